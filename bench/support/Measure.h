@@ -1,0 +1,37 @@
+#pragma once
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <QString>
+#include <functional>
+
+namespace kelvo::bench {
+
+double WallSeconds(const std::function<void()>& work);
+// User and system time of a process so far.
+double ProcessorSeconds(pid_t process = getpid());
+// User and system time of the children that have been waited for.
+double ChildProcessorSeconds();
+// Proportional set size: shared pages count by their share.
+double MemoryMiB(pid_t process = getpid());
+
+// Prints each figure beside its bar.
+class Report {
+public:
+    explicit Report(const QString& title);
+
+    void Note(const QString& what, double value, const QString& unit);
+    void AtMost(const QString& what, double value, double bar);
+    void AtLeast(const QString& what, double value, double bar);
+
+    // 1 when a bar was missed.
+    int ExitCode() const { return missed_; }
+
+private:
+    void Judge(const QString& what, double value, const char* relation, double bar, bool met);
+
+    bool missed_ = false;
+};
+
+}  // namespace kelvo::bench

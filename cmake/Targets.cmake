@@ -1,0 +1,77 @@
+# A folder with a CMakeLists.txt is one target, made of all sources in and below it.
+# The functions take the libraries to link, as for target_link_libraries.
+include(GoogleTest)
+
+function(kelvo_add_folders floor)
+    file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${floor}/CMakeLists.txt)
+    foreach(list IN LISTS lists)
+        get_filename_component(folder ${list} DIRECTORY)
+        add_subdirectory(${folder})
+    endforeach()
+endfunction()
+
+# A precompiled header that all targets of one kind share.
+function(_kelvo_shared_header kind libraries)
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/pch_${kind}.cpp CONTENT "")
+    add_library(pch_${kind} OBJECT ${PROJECT_BINARY_DIR}/pch_${kind}.cpp)
+    target_link_libraries(pch_${kind} PUBLIC ${libraries})
+    target_include_directories(pch_${kind} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_precompile_headers(pch_${kind} PRIVATE ${ARGN})
+endfunction()
+
+set(_core_headers <algorithm> <array> <atomic> <chrono> <condition_variable> <deque> <functional> <map>
+    <memory> <mutex> <optional> <span> <string> <thread> <variant> <vector>
+    <QByteArray> <QDateTime> <QDir> <QFile> <QObject> <QRect> <QString> <QStringList> <QTimer>)
+_kelvo_shared_header(core Qt6::Core ${_core_headers})
+_kelvo_shared_header(ui Qt6::Widgets ${_core_headers} <QtWidgets>)
+_kelvo_shared_header(tests "Qt6::Widgets;GTest::gmock" ${_core_headers} <QWidget> <gtest/gtest.h> <gmock/gmock.h>
+    [["tests/support/Printers.h"]])
+
+function(_kelvo_set_up name header)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS *.cpp *.h)
+    target_sources(${name} PRIVATE ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    get_target_property(libraries pch_${header} LINK_LIBRARIES)
+    target_link_libraries(${name} PRIVATE ${libraries})
+    target_precompile_headers(${name} REUSE_FROM pch_${header})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+endfunction()
+
+# core/storage becomes core_storage, ui/live becomes ui_live. SHARED makes a shared library.
+function(kelvo_library name)
+    cmake_parse_arguments(arg SHARED "" "" ${ARGN})
+    if(arg_SHARED)
+        add_library(${name} SHARED)
+    else()
+        add_library(${name} STATIC)
+    endif()
+    if(name MATCHES "^(core|bench)_|^streamhub$")
+        _kelvo_set_up(${name} core)
+    else()
+        _kelvo_set_up(${name} ui)
+    endif()
+    target_link_libraries(${name} ${arg_UNPARSED_ARGUMENTS})
+endfunction()
+
+function(_kelvo_executable name header folder)
+    add_executable(${name})
+    _kelvo_set_up(${name} ${header})
+    target_link_libraries(${name} PRIVATE ${ARGN})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${folder})
+endfunction()
+
+function(kelvo_program name)
+    _kelvo_executable(${name} ui bin ${ARGN})
+endfunction()
+
+# bench/store becomes bench_store, which `./run bench store` runs.
+function(kelvo_benchmark name)
+    _kelvo_executable(${name} core bench bench_support ${ARGN})
+endfunction()
+
+# Each test runs in a process of its own, side by side with the others, on an off-screen display.
+function(kelvo_tests name)
+    _kelvo_executable(${name} tests tests tests_main ${ARGN})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+        TEST_PREFIX ${name}. PROPERTIES TIMEOUT 180)
+endfunction()

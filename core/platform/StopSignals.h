@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+namespace kelvo {
+
+// Calls `stop` from the event loop when the process gets SIGTERM or SIGINT, while `context` lives.
+// Also keeps a closed socket or pipe from killing the process. One call per program.
+void OnStopSignal(QObject* context, std::function<void()> stop);
+
+}  // namespace kelvo
