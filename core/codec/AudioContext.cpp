@@ -11,8 +11,8 @@ constexpr int kAdpcmBits = 4;
 struct AudioCodec {
     AudioType type;
     AVCodecID id;
-    int fixedSampleRate = 0; // 0: as the stream description says
-    int blockBytes = 0;      // 0: each frame is one block
+    int fixedSampleRate = 0;  // 0: as the stream description says
+    int blockBytes = 0;       // 0: each frame is one block
 };
 
 constexpr AudioCodec kAudioCodecs[] = {
@@ -29,8 +29,7 @@ constexpr AudioCodec kAudioCodecs[] = {
     {AudioType::Aac, AV_CODEC_ID_AAC},
 };
 
-int BitsPerSample(const AudioFormat& format, int sampleRate)
-{
+int BitsPerSample(const AudioFormat& format, int sampleRate) {
     constexpr int kMinG726Bits = 2;
     constexpr int kMaxG726Bits = 5;
     if (format.type != AudioType::G726 || format.bitRate <= 0 || sampleRate == 0)
@@ -38,10 +37,9 @@ int BitsPerSample(const AudioFormat& format, int sampleRate)
     return std::clamp(format.bitRate / sampleRate, kMinG726Bits, kMaxG726Bits);
 }
 
-} // namespace
+}  // namespace
 
-AvPtr<AVCodecContext> MakeAudioContext(const AudioFormat& format, const AVCodec* (*find)(AVCodecID))
-{
+AvPtr<AVCodecContext> MakeAudioContext(const AudioFormat& format, const AVCodec* (*find)(AVCodecID)) {
     const auto* codec = std::ranges::find(kAudioCodecs, format.type, &AudioCodec::type);
     if (codec == std::end(kAudioCodecs))
         return nullptr;
@@ -59,4 +57,4 @@ AvPtr<AVCodecContext> MakeAudioContext(const AudioFormat& format, const AVCodec*
     return context;
 }
 
-} // namespace kelvo
+}  // namespace kelvo

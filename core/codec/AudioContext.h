@@ -9,4 +9,4 @@ namespace kelvo {
 // or the encoder. Null for an unknown audio type or an impossible sample rate.
 AvPtr<AVCodecContext> MakeAudioContext(const AudioFormat& format, const AVCodec* (*find)(AVCodecID));
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -5,25 +5,36 @@
 namespace kelvo {
 namespace {
 
-constexpr size_t kImaAdpcmHeaderBytes = 28; // the camera's own, in front of every frame
+// The bytes of an audio frame that hold sound.
+Bytes Payload(AudioType type, Bytes data) {
+    constexpr size_t kImaAdpcmHeaderBytes = 28;  // the camera's own
+    return type == AudioType::ImaAdpcm ? data.subspan(std::min(kImaAdpcmHeaderBytes, data.size())) : data;
+}
 
-} // namespace
+// The AMR decoder takes one speech frame at a time, while a camera may send several together.
+Bytes FirstPacket(AudioType type, Bytes payload) {
+    constexpr size_t kAmrBytesByMode[16] = {13, 14, 16, 18, 20, 21, 27, 32, 6, 1, 1, 1, 1, 1, 1, 1};
+    if (type != AudioType::AmrNb)
+        return payload;
+    return payload.first(std::min(kAmrBytesByMode[payload[0] >> 3 & 0xF], payload.size()));
+}
+
+}  // namespace
 
 AudioDecoder::AudioDecoder(const AudioFormat& format, std::optional<PcmFormat> target)
-    : context_(MakeAudioContext(format, avcodec_find_decoder))
-    , headerBytes_(format.type == AudioType::ImaAdpcm ? kImaAdpcmHeaderBytes : 0)
-    , resampler_(target)
-{
+    : context_(MakeAudioContext(format, avcodec_find_decoder)), type_(format.type), resampler_(target) {
     if (context_ && avcodec_open2(context_.get(), nullptr, nullptr) < 0)
         context_.reset();
 }
 
-Pcm AudioDecoder::Decode(Bytes data)
-{
+Pcm AudioDecoder::Decode(Bytes data) {
     Pcm pcm;
-    if (context_ && data.size() > headerBytes_)
-        resampler_.AppendDecoded(*context_, *MakeAvPacket(data.subspan(headerBytes_)), pcm);
+    for (Bytes rest = Payload(type_, data); context_ && !rest.empty();) {
+        const Bytes packet = FirstPacket(type_, rest);
+        resampler_.AppendDecoded(*context_, *MakeAvPacket(packet), pcm);
+        rest = rest.subspan(packet.size());
+    }
     return pcm;
 }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -19,8 +19,8 @@ public:
 
 private:
     AvPtr<AVCodecContext> context_;
-    size_t headerBytes_;
+    AudioType type_;
     Resampler resampler_;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -31,4 +31,4 @@ private:
     int64_t position_ = 0;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

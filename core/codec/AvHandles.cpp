@@ -7,27 +7,23 @@ namespace kelvo {
 namespace {
 
 template <typename T>
-AvPtr<T> Own(T* allocated)
-{
+AvPtr<T> Own(T* allocated) {
     if (!allocated)
         throw std::bad_alloc();
     return AvPtr<T>(allocated);
 }
 
-} // namespace
+}  // namespace
 
-AvPtr<AVFrame> MakeAvFrame()
-{
+AvPtr<AVFrame> MakeAvFrame() {
     return Own(av_frame_alloc());
 }
 
-AvPtr<AVPacket> MakeAvPacket()
-{
+AvPtr<AVPacket> MakeAvPacket() {
     return Own(av_packet_alloc());
 }
 
-AvPtr<AVPacket> MakeAvPacket(Bytes bytes)
-{
+AvPtr<AVPacket> MakeAvPacket(Bytes bytes) {
     auto packet = MakeAvPacket();
     if (av_new_packet(packet.get(), static_cast<int>(bytes.size())) < 0)
         throw std::bad_alloc();
@@ -35,8 +31,7 @@ AvPtr<AVPacket> MakeAvPacket(Bytes bytes)
     return packet;
 }
 
-AvPtr<AVCodecContext> MakeCodecContext(const AVCodec* codec)
-{
+AvPtr<AVCodecContext> MakeCodecContext(const AVCodec* codec) {
     if (!codec)
         return nullptr;
     auto context = Own(avcodec_alloc_context3(codec));
@@ -44,4 +39,4 @@ AvPtr<AVCodecContext> MakeCodecContext(const AVCodec* codec)
     return context;
 }
 
-} // namespace kelvo
+}  // namespace kelvo

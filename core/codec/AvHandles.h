@@ -31,8 +31,8 @@ AvPtr<AVPacket> MakeAvPacket();
 // A packet with its own copy of `bytes`, padded as the decoders require.
 AvPtr<AVPacket> MakeAvPacket(Bytes bytes);
 
-// A context that is ready for its parameters, or null when `codec` is null. It logs nothing:
+// A context that is ready for its parameters, or null when `codec` is null. It keeps quiet:
 // damaged camera streams are everyday input.
 AvPtr<AVCodecContext> MakeCodecContext(const AVCodec* codec);
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -18,4 +18,4 @@ struct Pcm {
     std::vector<int16_t> samples;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

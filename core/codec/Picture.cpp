@@ -13,25 +13,21 @@ extern "C" {
 namespace kelvo {
 namespace {
 
-AVPixelFormat NativeFormat(PixelFormat format)
-{
+AVPixelFormat NativeFormat(PixelFormat format) {
     return format == PixelFormat::Rgb32   ? AV_PIX_FMT_RGB32
            : format == PixelFormat::Rgb24 ? AV_PIX_FMT_RGB24
                                           : AV_PIX_FMT_YUV420P;
 }
 
-AVColorRange NativeRange(PixelFormat format)
-{
+AVColorRange NativeRange(PixelFormat format) {
     return format == PixelFormat::Yuv420 ? AVCOL_RANGE_MPEG : AVCOL_RANGE_JPEG;
 }
 
-AVPixelFormat FormatOf(const AVFrame& frame)
-{
+AVPixelFormat FormatOf(const AVFrame& frame) {
     return static_cast<AVPixelFormat>(frame.format);
 }
 
-std::shared_ptr<AVFrame> Allocate(QSize size, AVPixelFormat format, AVColorRange range)
-{
+std::shared_ptr<AVFrame> Allocate(QSize size, AVPixelFormat format, AVColorRange range) {
     auto frame = MakeAvFrame();
     frame->width = size.width();
     frame->height = size.height();
@@ -42,56 +38,44 @@ std::shared_ptr<AVFrame> Allocate(QSize size, AVPixelFormat format, AVColorRange
     return frame;
 }
 
-} // namespace
+}  // namespace
 
-bool Picture::IsValidSize(QSize size)
-{
+bool Picture::IsValidSize(QSize size) {
     return !size.isEmpty() && size.width() <= kMaxSide && size.height() <= kMaxSide;
 }
 
 Picture::Picture(QSize size, PixelFormat format)
-    : frame_(Allocate(size, NativeFormat(format), NativeRange(format)))
-{
-}
+    : frame_(Allocate(size, NativeFormat(format), NativeRange(format))) {}
 
-Picture::Picture(std::shared_ptr<AVFrame> frame)
-    : frame_(std::move(frame))
-{
-}
+Picture::Picture(std::shared_ptr<AVFrame> frame) : frame_(std::move(frame)) {}
 
-QSize Picture::Size() const
-{
+QSize Picture::Size() const {
     return frame_ ? QSize(frame_->width, frame_->height) : QSize(0, 0);
 }
 
-bool Picture::Is(PixelFormat format) const
-{
+bool Picture::Is(PixelFormat format) const {
     const bool fullRange = frame_->color_range == AVCOL_RANGE_JPEG;
     return frame_->format == NativeFormat(format) && fullRange == (NativeRange(format) == AVCOL_RANGE_JPEG);
 }
 
-Plane Picture::PlaneAt(int index) const
-{
+Plane Picture::PlaneAt(int index) const {
     const AVPixelFormat format = FormatOf(*frame_);
     const int rowShift = index == 0 ? 0 : av_pix_fmt_desc_get(format)->log2_chroma_h;
     return {frame_->data[index], frame_->linesize[index], av_image_get_linesize(format, frame_->width, index),
             AV_CEIL_RSHIFT(frame_->height, rowShift)};
 }
 
-int Picture::PlaneCount() const
-{
+int Picture::PlaneCount() const {
     return av_pix_fmt_count_planes(FormatOf(*frame_));
 }
 
-QImage Picture::AsImage() const
-{
+QImage Picture::AsImage() const {
     const auto release = [](void* owner) { delete static_cast<Picture*>(owner); };
     return {frame_->data[0],      frame_->width, frame_->height,    frame_->linesize[0],
             QImage::Format_RGB32, release,       new Picture(*this)};
 }
 
-Picture Picture::Turned(bool flip, bool mirror) const
-{
+Picture Picture::Turned(bool flip, bool mirror) const {
     if (!flip && !mirror)
         return *this;
     Picture turned(Allocate(Size(), FormatOf(*frame_), frame_->color_range));
@@ -109,4 +93,4 @@ Picture Picture::Turned(bool flip, bool mirror) const
     return turned;
 }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -11,10 +11,10 @@ struct AVFrame;
 namespace kelvo {
 
 enum class PixelFormat {
-    Yuv420,     // planes Y, U, V in video range: what MPEG-4 and H.264 encode
-    Yuv420Full, // the same in full range: what MJPEG encodes
-    Rgb24,      // one plane: red, green, blue
-    Rgb32,      // one plane, as QImage::Format_RGB32
+    Yuv420,      // planes Y, U, V in video range: what MPEG-4 and H.264 encode
+    Yuv420Full,  // the same in full range: what MJPEG encodes
+    Rgb24,       // one plane: red, green, blue
+    Rgb32,       // one plane, as QImage::Format_RGB32
 };
 
 // One plane of a picture: `height` rows of `width` bytes that start `stride` bytes apart.
@@ -24,8 +24,7 @@ struct Plane {
     int width = 0;
     int height = 0;
 
-    std::span<uint8_t> Row(int y) const
-    {
+    std::span<uint8_t> Row(int y) const {
         return {data + static_cast<ptrdiff_t>(y) * stride, static_cast<size_t>(width)};
     }
 };
@@ -61,4 +60,4 @@ private:
     std::shared_ptr<AVFrame> frame_;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

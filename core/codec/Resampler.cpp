@@ -4,13 +4,9 @@
 
 namespace kelvo {
 
-Resampler::Resampler(std::optional<PcmFormat> target)
-    : target_(target)
-{
-}
+Resampler::Resampler(std::optional<PcmFormat> target) : target_(target) {}
 
-void Resampler::Append(const AVFrame& frame, Pcm& pcm)
-{
+void Resampler::Append(const AVFrame& frame, Pcm& pcm) {
     const PcmFormat from{frame.sample_rate, frame.ch_layout.nb_channels};
     const PcmFormat to = target_.value_or(from);
     if (!Prepare(frame, from, to))
@@ -27,16 +23,14 @@ void Resampler::Append(const AVFrame& frame, Pcm& pcm)
     pcm.samples.resize(start + static_cast<size_t>(std::max(written, 0) * to.channels));
 }
 
-void Resampler::AppendDecoded(AVCodecContext& decoder, const AVPacket& packet, Pcm& pcm)
-{
+void Resampler::AppendDecoded(AVCodecContext& decoder, const AVPacket& packet, Pcm& pcm) {
     avcodec_send_packet(&decoder, &packet);
     const auto frame = MakeAvFrame();
     while (avcodec_receive_frame(&decoder, frame.get()) >= 0)
         Append(*frame, pcm);
 }
 
-bool Resampler::Prepare(const AVFrame& frame, PcmFormat from, PcmFormat to)
-{
+bool Resampler::Prepare(const AVFrame& frame, PcmFormat from, PcmFormat to) {
     if (context_ && from == from_ && frame.format == fromSampleFormat_)
         return true;
     from_ = from;
@@ -55,4 +49,4 @@ bool Resampler::Prepare(const AVFrame& frame, PcmFormat from, PcmFormat to)
     return context_ != nullptr;
 }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -27,4 +27,4 @@ private:
     int fromSampleFormat_ = AV_SAMPLE_FMT_NONE;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -14,8 +14,7 @@ namespace {
 
 using PlanePointers = std::array<const uint8_t*, 4>;
 
-PlanePointers PlanesFrom(const AVFrame& frame, QPoint origin)
-{
+PlanePointers PlanesFrom(const AVFrame& frame, QPoint origin) {
     const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
     std::array<int, 4> pixelBytes{};
     av_image_fill_max_pixsteps(pixelBytes.data(), nullptr, descriptor);
@@ -30,15 +29,13 @@ PlanePointers PlanesFrom(const AVFrame& frame, QPoint origin)
     return planes;
 }
 
-} // namespace
+}  // namespace
 
-Picture Scaler::Scale(const Picture& source, QSize size, PixelFormat format)
-{
+Picture Scaler::Scale(const Picture& source, QSize size, PixelFormat format) {
     return Scale(source, QRect(QPoint(), source.Size()), size, format);
 }
 
-Picture Scaler::Scale(const Picture& source, QRect part, QSize size, PixelFormat format)
-{
+Picture Scaler::Scale(const Picture& source, QRect part, QSize size, PixelFormat format) {
     part &= QRect(QPoint(), source.Size());
     if (part.isEmpty() || !Picture::IsValidSize(size))
         return {};
@@ -54,13 +51,11 @@ Picture Scaler::Scale(const Picture& source, QRect part, QSize size, PixelFormat
     return result;
 }
 
-Scaler::Layout Scaler::LayoutOf(const AVFrame& frame, QSize size)
-{
+Scaler::Layout Scaler::LayoutOf(const AVFrame& frame, QSize size) {
     return {size, frame.format, frame.color_range == AVCOL_RANGE_JPEG};
 }
 
-bool Scaler::Prepare(const Layout& from, const Layout& to)
-{
+bool Scaler::Prepare(const Layout& from, const Layout& to) {
     if (context_ && from == from_ && to == to_)
         return true;
     from_ = from;
@@ -70,9 +65,9 @@ bool Scaler::Prepare(const Layout& from, const Layout& to)
         return false;
 
     const std::pair<const char*, int> options[] = {
-        {"srcw", from.size.width()}, {"srch", from.size.height()}, {"src_format", from.format},
-        {"dstw", to.size.width()},   {"dsth", to.size.height()},   {"dst_format", to.format},
-        {"src_range", from.fullRange}, {"dst_range", to.fullRange}, {"sws_flags", SWS_BILINEAR},
+        {"srcw", from.size.width()},   {"srch", from.size.height()}, {"src_format", from.format},
+        {"dstw", to.size.width()},     {"dsth", to.size.height()},   {"dst_format", to.format},
+        {"src_range", from.fullRange}, {"dst_range", to.fullRange},  {"sws_flags", SWS_BILINEAR},
     };
     for (const auto& [name, value] : options)
         av_opt_set_int(context_.get(), name, value, 0);
@@ -81,4 +76,4 @@ bool Scaler::Prepare(const Layout& from, const Layout& to)
     return context_ != nullptr;
 }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -33,4 +33,4 @@ private:
     Layout to_;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -17,15 +17,13 @@ constexpr std::pair<AVPixelFormat, AVPixelFormat> kFullRangeAliases[] = {
     {AV_PIX_FMT_YUVJ411P, AV_PIX_FMT_YUV411P},
 };
 
-AVCodecID CodecId(VideoCodec codec)
-{
-    return codec == VideoCodec::MotionJpeg  ? AV_CODEC_ID_MJPEG
-           : codec == VideoCodec::H264 ? AV_CODEC_ID_H264
-                                       : AV_CODEC_ID_MPEG4;
+AVCodecID CodecId(VideoCodec codec) {
+    return codec == VideoCodec::MotionJpeg ? AV_CODEC_ID_MJPEG
+           : codec == VideoCodec::H264     ? AV_CODEC_ID_H264
+                                           : AV_CODEC_ID_MPEG4;
 }
 
-void ResolveAlias(AVFrame& frame)
-{
+void ResolveAlias(AVFrame& frame) {
     for (const auto& [alias, format] : kFullRangeAliases) {
         if (frame.format == alias) {
             frame.format = format;
@@ -34,11 +32,10 @@ void ResolveAlias(AVFrame& frame)
     }
 }
 
-} // namespace
+}  // namespace
 
 VideoDecoder::VideoDecoder(VideoCodec codec)
-    : context_(MakeCodecContext(avcodec_find_decoder(CodecId(codec))))
-{
+    : context_(MakeCodecContext(avcodec_find_decoder(CodecId(codec)))) {
     if (!context_)
         return;
     context_->flags |= AV_CODEC_FLAG_LOW_DELAY;
@@ -48,15 +45,15 @@ VideoDecoder::VideoDecoder(VideoCodec codec)
         context_.reset();
 }
 
-Picture VideoDecoder::Decode(Bytes data)
-{
+Picture VideoDecoder::Decode(Bytes data) {
     // An empty packet would tell the decoder that the stream has ended.
     if (!context_ || data.empty())
         return {};
     avcodec_send_packet(context_.get(), MakeAvPacket(data).get());
 
     Picture picture;
-    for (auto frame = MakeAvFrame(); avcodec_receive_frame(context_.get(), frame.get()) >= 0; frame = MakeAvFrame()) {
+    for (auto frame = MakeAvFrame(); avcodec_receive_frame(context_.get(), frame.get()) >= 0;
+         frame = MakeAvFrame()) {
         ResolveAlias(*frame);
         picture = Picture(std::move(frame));
     }
@@ -67,10 +64,9 @@ Picture VideoDecoder::Decode(Bytes data)
     return picture;
 }
 
-void VideoDecoder::Flush()
-{
+void VideoDecoder::Flush() {
     if (context_)
         avcodec_flush_buffers(context_.get());
 }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -25,4 +25,4 @@ private:
     Scaler converter_;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -7,26 +7,25 @@ extern "C" {
 namespace kelvo {
 namespace {
 
-const char* EncoderName(VideoCodec codec)
-{
+const char* EncoderName(VideoCodec codec) {
     return codec == VideoCodec::MotionJpeg ? "mjpeg" : codec == VideoCodec::H264 ? "libx264" : "mpeg4";
 }
 
-void TuneH264(AVCodecContext& context)
-{
-    constexpr std::pair<const char*, const char*> kOptions[] = {
-        {"preset", "superfast"}, {"tune", "zerolatency"}, {"forced-idr", "1"}, {"x264-params", "scenecut=0:log=-1"}};
+void TuneH264(AVCodecContext& context) {
+    constexpr std::pair<const char*, const char*> kOptions[] = {{"preset", "superfast"},
+                                                                {"tune", "zerolatency"},
+                                                                {"forced-idr", "1"},
+                                                                {"x264-params", "scenecut=0:log=-1"}};
     for (const auto& [name, value] : kOptions)
         av_opt_set(context.priv_data, name, value, 0);
 }
 
-} // namespace
+}  // namespace
 
 VideoEncoder::VideoEncoder(const VideoEncoderSettings& settings)
-    : size_(settings.size)
-    , format_(settings.codec == VideoCodec::MotionJpeg ? PixelFormat::Yuv420Full : PixelFormat::Yuv420)
-    , context_(MakeCodecContext(avcodec_find_encoder_by_name(EncoderName(settings.codec))))
-{
+    : size_(settings.size),
+      format_(settings.codec == VideoCodec::MotionJpeg ? PixelFormat::Yuv420Full : PixelFormat::Yuv420),
+      context_(MakeCodecContext(avcodec_find_encoder_by_name(EncoderName(settings.codec)))) {
     if (!context_)
         return;
     context_->width = size_.width();
@@ -45,8 +44,7 @@ VideoEncoder::VideoEncoder(const VideoEncoderSettings& settings)
         context_.reset();
 }
 
-std::optional<EncodedPicture> VideoEncoder::Encode(const Picture& picture, bool forceKeyFrame)
-{
+std::optional<EncodedPicture> VideoEncoder::Encode(const Picture& picture, bool forceKeyFrame) {
     if (!context_ || !picture)
         return std::nullopt;
     const bool fits = picture.Size() == size_ && picture.Is(format_);
@@ -58,9 +56,11 @@ std::optional<EncodedPicture> VideoEncoder::Encode(const Picture& picture, bool 
     frame->pict_type = forceKeyFrame ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
 
     const auto packet = MakeAvPacket();
-    if (avcodec_send_frame(context_.get(), frame.get()) < 0 || avcodec_receive_packet(context_.get(), packet.get()) < 0)
+    if (avcodec_send_frame(context_.get(), frame.get()) < 0 ||
+        avcodec_receive_packet(context_.get(), packet.get()) < 0)
         return std::nullopt;
-    return EncodedPicture{{packet->data, packet->data + packet->size}, (packet->flags & AV_PKT_FLAG_KEY) != 0};
+    return EncodedPicture{{packet->data, packet->data + packet->size},
+                          (packet->flags & AV_PKT_FLAG_KEY) != 0};
 }
 
-} // namespace kelvo
+}  // namespace kelvo

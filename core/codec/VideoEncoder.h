@@ -12,9 +12,9 @@ namespace kelvo {
 
 struct VideoEncoderSettings {
     VideoCodec codec = VideoCodec::Mpeg4;
-    QSize size; // both sides even
+    QSize size;  // both sides even
     int frameRate = 30;
-    int keyFrameInterval = 30; // in pictures
+    int keyFrameInterval = 30;  // in pictures
     int bitRate = 2'097'152;
 };
 
@@ -43,4 +43,4 @@ private:
     int64_t pictureCount_ = 0;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -19,16 +19,14 @@ struct InputCloser {
 using Input = std::unique_ptr<AVFormatContext, InputCloser>;
 
 // Protocol and format are fixed, so that a name from the settings can open nothing but a WAV file.
-Input OpenInput(const QString& path)
-{
+Input OpenInput(const QString& path) {
     AVFormatContext* input = nullptr;
     if (QFileInfo(path).isFile())
         avformat_open_input(&input, QFile::encodeName("file:" + path), av_find_input_format("wav"), nullptr);
     return Input(input);
 }
 
-AvPtr<AVCodecContext> OpenDecoder(const AVCodecParameters& parameters)
-{
+AvPtr<AVCodecContext> OpenDecoder(const AVCodecParameters& parameters) {
     auto decoder = MakeCodecContext(avcodec_find_decoder(parameters.codec_id));
     const bool open = decoder && parameters.codec_type == AVMEDIA_TYPE_AUDIO &&
                       avcodec_parameters_to_context(decoder.get(), &parameters) >= 0 &&
@@ -36,10 +34,9 @@ AvPtr<AVCodecContext> OpenDecoder(const AVCodecParameters& parameters)
     return open ? std::move(decoder) : nullptr;
 }
 
-} // namespace
+}  // namespace
 
-Pcm ReadWaveFile(const QString& path)
-{
+Pcm ReadWaveFile(const QString& path) {
     const Input input = OpenInput(path);
     const auto decoder = input && input->nb_streams > 0 ? OpenDecoder(*input->streams[0]->codecpar) : nullptr;
     Pcm pcm;
@@ -53,4 +50,4 @@ Pcm ReadWaveFile(const QString& path)
     return pcm;
 }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -10,4 +10,4 @@ namespace kelvo {
 // file that is missing or is something else.
 Pcm ReadWaveFile(const QString& path);
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -20,7 +20,8 @@ Picture TwoColours(QSize size) {
 
 MATCHER_P3(LooksLike, red, green, blue, "") {
     *result_listener << std::hex << arg;
-    return std::abs(qRed(arg) - red) < 8 && std::abs(qGreen(arg) - green) < 8 && std::abs(qBlue(arg) - blue) < 8;
+    return std::abs(qRed(arg) - red) < 8 && std::abs(qGreen(arg) - green) < 8 &&
+           std::abs(qBlue(arg) - blue) < 8;
 }
 
 class VideoCodecTest : public testing::TestWithParam<VideoCodec> {};
@@ -34,7 +35,8 @@ TEST_P(VideoCodecTest, EveryPictureComesBackAtOnceAndDecodingStartsAtAnyKeyFrame
         const bool forced = index == 11;
         const auto encoded = encoder.Encode(TwoColours({320, 240}), forced);
         ASSERT_TRUE(encoded) << index;
-        EXPECT_EQ(encoded->keyFrame, index % 10 == 0 || forced || GetParam() == VideoCodec::MotionJpeg) << index;
+        EXPECT_EQ(encoded->keyFrame, index % 10 == 0 || forced || GetParam() == VideoCodec::MotionJpeg)
+            << index;
         if (!encoded->keyFrame)
             continue;
         const Picture picture = VideoDecoder(GetParam()).Decode(encoded->data);
