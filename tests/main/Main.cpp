@@ -4,6 +4,7 @@
 
 #include "tests/support/Paths.h"
 #include "tests/support/TempFolder.h"
+#include "ui/widgets/Theme.h"
 
 int main(int argc, char** argv) {
     using namespace kelvo::test;
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("KELVO_TEST_PLATFORM", offscreen).toUtf8());
 
     const QApplication application(argc, argv);
+    kelvo::ApplyTheme();
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,39 @@
+#include "tests/support/Windows.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+namespace kelvo::test {
+
+void Click(QWidget* control) {
+    QTest::mouseClick(control, Qt::LeftButton);
+}
+
+void Click(const QObject& window, const QString& objectName) {
+    Click(Find(window, objectName));
+}
+
+BoxAnswerer::BoxAnswerer(QMessageBox::StandardButton answer) : answer(answer) {
+    qApp->installEventFilter(this);
+}
+
+bool BoxAnswerer::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Show || event->spontaneous())
+        return false;
+    if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+        captions << box->windowTitle();
+        texts << box->text();
+        QAbstractButton* button = box->button(answer) ? box->button(answer) : box->buttons().first();
+        QTimer::singleShot(0, button, &QAbstractButton::click);
+    }
+    return false;
+}
+
+void Screenshot(QWidget& window, const QString& name) {
+    if (const QString folder = qEnvironmentVariable("KELVO_SCREENSHOTS"); !folder.isEmpty())
+        window.grab().save(folder + '/' + name + ".png");
+}
+
+}  // namespace kelvo::test

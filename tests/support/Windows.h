@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QWidget>
+#include <stdexcept>
+
+namespace kelvo::test {
+
+// The control of that name. A missing one fails the test.
+template <class Control = QWidget>
+Control* Find(const QObject& window, const QString& objectName) {
+    auto* control = window.findChild<Control*>(objectName);
+    if (!control)
+        throw std::runtime_error("There is no control " + objectName.toStdString());
+    return control;
+}
+
+// A left click in the middle of a control, as the mouse delivers it.
+void Click(QWidget* control);
+void Click(const QObject& window, const QString& objectName);
+
+// While it lives, notes each message box that opens and presses `answer`, or the box's only button.
+class BoxAnswerer : public QObject {
+public:
+    explicit BoxAnswerer(QMessageBox::StandardButton answer = QMessageBox::Yes);
+
+    QMessageBox::StandardButton answer;
+    QStringList captions;
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// Saves a picture of the window as <name>.png in the folder $KELVO_SCREENSHOTS, when that is set.
+void Screenshot(QWidget& window, const QString& name);
+
+}  // namespace kelvo::test

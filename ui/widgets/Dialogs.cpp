@@ -1,0 +1,92 @@
+#include "ui/widgets/Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPointer>
+
+#include "core/platform/Files.h"
+#include "ui/widgets/Theme.h"
+#include "ui/widgets/Translation.h"
+
+namespace kelvo {
+namespace {
+
+QMessageBox::Icon IconFor(Text caption) {
+    switch (caption) {
+        case Text::Error:
+        case Text::Exception:
+            return QMessageBox::Critical;
+        case Text::Warning:
+        case Text::Authority:
+        case Text::PlaybackAuthority:
+            return QMessageBox::Warning;
+        case Text::Question:
+            return QMessageBox::Question;
+        default:
+            return QMessageBox::Information;
+    }
+}
+
+QMessageBox* MakeBox(QWidget* parent, Text caption, const QString& text,
+                     QMessageBox::StandardButtons buttons) {
+    auto* box = new QMessageBox(IconFor(caption), UiText(caption), text, buttons, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setPalette(LightPalette());
+    for (QAbstractButton* button : box->buttons()) {
+        button->setText(button->text().remove('&'));
+        TranslateControl(button);
+    }
+    return box;
+}
+
+// The parent may go while the box is open, and take the box with it.
+QMessageBox::StandardButton Ask(QWidget* parent, Text caption, const QString& text,
+                                QMessageBox::StandardButtons buttons) {
+    const QPointer box = MakeBox(parent, caption, text, buttons);
+    const int answer = box->exec();
+    if (!box)
+        return QMessageBox::Cancel;
+    delete box;
+    return QMessageBox::StandardButton(answer);
+}
+
+}  // namespace
+
+void ShowMessage(QWidget* parent, Text caption, const QString& text) {
+    Ask(parent, caption, text, QMessageBox::Ok);
+}
+
+bool AskYesNo(QWidget* parent, Text caption, const QString& text) {
+    return Ask(parent, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool AskOkCancel(QWidget* parent, Text caption, const QString& text) {
+    return Ask(parent, caption, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton AskYesNoCancel(QWidget* parent, Text caption, const QString& text) {
+    return Ask(parent, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
+
+void PostMessage(QWidget* parent, Text caption, const QString& text) {
+    QMessageBox* box = MakeBox(parent, caption, text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
+void ShowLastErrorBox(QWidget* parent, const QString& context) {
+    ShowMessage(parent, Text::Error, Status::LastError(context).Message());
+}
+
+std::optional<QString> BrowseForFolder(QWidget* parent, const QString& startFolder) {
+    const QString folder =
+        QFileDialog::getExistingDirectory(parent, {}, IsDirectory(startFolder) ? startFolder : QString());
+    return folder.isEmpty() ? std::nullopt : std::optional(folder);
+}
+
+bool AutoLogoutAllowed() {
+    return !QApplication::activeModalWidget();
+}
+
+}  // namespace kelvo

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QMessageBox>
+#include <optional>
+
+#include "core/foundation/Texts.h"
+
+namespace kelvo {
+
+// Only the GUI thread opens a box, and never under a lock. Texts are shown as they are, not as markup.
+
+// These return when the user has answered: they are for what the user has just asked for.
+// The caption also chooses the symbol: Error, Exception, Warning, Authority or Info.
+void ShowMessage(QWidget* parent, Text caption, const QString& text);
+bool AskYesNo(QWidget* parent, Text caption, const QString& text);
+bool AskOkCancel(QWidget* parent, Text caption, const QString& text);
+QMessageBox::StandardButton AskYesNoCancel(QWidget* parent, Text caption, const QString& text);
+
+// Returns at once and blocks no window: for what the program has to say by itself.
+void PostMessage(QWidget* parent, Text caption, const QString& text);
+
+// "<context> - <reason> [<code>]" for the system call that has just failed.
+void ShowLastErrorBox(QWidget* parent, const QString& context);
+
+// The folder that the user picks, starting from `startFolder` when that exists.
+std::optional<QString> BrowseForFolder(QWidget* parent, const QString& startFolder);
+
+// False while a modal dialog or box is open, so that nobody is logged out under it.
+bool AutoLogoutAllowed();
+
+}  // namespace kelvo

@@ -1,0 +1,80 @@
+#include "ui/widgets/FlatButtons.h"
+
+#include <QStyleOption>
+#include <QStylePainter>
+
+namespace kelvo {
+namespace {
+
+QPixmap WithoutKeyColour(QImage face) {
+    face.convertTo(QImage::Format_ARGB32);
+    const QRgb key = face.pixel(0, face.height() - 1);
+    auto* pixels = reinterpret_cast<QRgb*>(face.bits());
+    std::replace(pixels, pixels + face.width() * face.height(), key, qRgba(0, 0, 0, 0));
+    return QPixmap::fromImage(face);
+}
+
+}  // namespace
+
+TFlatBitBtn::TFlatBitBtn(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
+    setAttribute(Qt::WA_Hover);
+    setAutoDefault(false);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void TFlatBitBtn::SetNumGlyph(int count) {
+    numGlyph_ = std::min<int>(count, kFaceCount);
+}
+
+void TFlatBitBtn::SetGlyph(const QImage& glyph) {
+    glyph_ = glyph;
+    faces_.clear();
+    const int width = numGlyph_ > 0 ? glyph.width() / numGlyph_ : 0;
+    for (int face = 0; width > 0 && face < numGlyph_; ++face)
+        faces_ << WithoutKeyColour(glyph.copy(face * width, 0, width, glyph.height()));
+    updateGeometry();
+    update();
+}
+
+TFlatBitBtn::Face TFlatBitBtn::CurrentFace() const {
+    if (!isEnabled())
+        return Disabled;
+    if (isDown() || StaysDown())
+        return Pressed;
+    return underMouse() ? MouseOver : Normal;
+}
+
+QSize TFlatBitBtn::sizeHint() const {
+    return faces_.isEmpty() ? QPushButton::sizeHint() : faces_.first().size();
+}
+
+void TFlatBitBtn::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    if (faces_.isEmpty()) {
+        option.state.setFlag(QStyle::State_On, StaysDown());
+        painter.drawControl(QStyle::CE_PushButton, option);
+        return;
+    }
+    painter.drawPixmap(0, 0, faces_.value(CurrentFace(), faces_.first()));
+    if (hasFocus())
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+}
+
+void TFlatSpeedBtn::SetDown(bool down) {
+    down_ = down;
+    update();
+}
+
+SingleButtonGroup::SingleButtonGroup(TFlatBitBtn* button, QWidget* parent)
+    : QGroupBox(parent), button_(button) {
+    button_->setParent(this);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void SingleButtonGroup::resizeEvent(QResizeEvent*) {
+    button_->setGeometry(rect());
+}
+
+}  // namespace kelvo
