@@ -12,6 +12,7 @@ namespace {
 
 constexpr qreal kRadius = 4;
 constexpr int kControlHeight = 26;
+constexpr QPoint kGroupTitleOffset(10, 7);
 
 QColor Blend(const QColor& from, const QColor& to, float share) {
     const auto mix = [share](float a, float b) { return a + (b - a) * share; };
@@ -201,6 +202,19 @@ void FlatStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
     }
 }
 
+// A group is a card with its title inside.
+QRect FlatStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                                const QWidget* widget) const {
+    const QRect area = QProxyStyle::subControlRect(control, option, part, widget);
+    const auto* group = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+    if (control != CC_GroupBox || !group || part == SC_GroupBoxFrame)
+        return area;
+    if (part != SC_GroupBoxContents)
+        return area.translated(kGroupTitleOffset);
+    const int titleHeight = group->text.isEmpty() ? 0 : kGroupTitleOffset.y() + group->fontMetrics.height();
+    return group->rect.adjusted(1, 1 + titleHeight, -1, -1);
+}
+
 QSize FlatStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
                                   const QWidget* widget) const {
     const QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
@@ -211,6 +225,8 @@ QSize FlatStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
         case CT_ComboBox:
         case CT_SpinBox:
             return size.expandedTo({0, kControlHeight});
+        case CT_GroupBox:
+            return size + QSize(2 * kGroupTitleOffset.x(), 0);
         case CT_TabBarTab:
             return size + QSize(4, 4);
         default:
