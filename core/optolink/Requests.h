@@ -1,0 +1,165 @@
+#pragma once
+
+// What is read from and written to a camera.
+
+#include <QSize>
+#include <QString>
+#include <array>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "core/config/Detection.h"
+#include "core/foundation/CardFile.h"
+#include "core/foundation/StreamInfo.h"
+#include "core/optolink/Ptz.h"
+
+namespace kelvo {
+
+// 0 and above count as connected. The numbers travel to remote clients.
+enum class LinkStatus {
+    Streaming = 0,
+    VideoLoss = 5,  // linked, but no pictures come
+    NoLink = -1,    // not opened, or the first attempt is still running
+    LoginRefused = -4,
+    Unreachable = -12,
+    ConnectionFull = -13,
+    LimitationFull = -14,
+    UnknownType = -15,  // something answers, but not with a stream
+    UnsupportedType = -18,
+    Dropped = -100,
+};
+
+constexpr bool IsConnected(LinkStatus status) {
+    return status >= LinkStatus::Streaming;
+}
+
+struct MotionArea {
+    bool enabled = false;
+    AreaRect rect;  // on the reference grid
+    int sensitivity = 0;
+
+    bool operator==(const MotionArea&) const = default;
+};
+
+using MotionAreaSet = std::array<MotionArea, 3>;
+
+struct SensitivityInfo {
+    int areaCount = 0;
+    int minimum = 0;
+    int maximum = 0;
+
+    bool operator==(const SensitivityInfo&) const = default;
+};
+
+// The span of the recordings on a device's own disks.
+struct RemoteDiskInfo {
+    FileTime first;
+    FileTime last;
+    int disks = 0;  // 1: MASTER; 2 or 3: MASTER and SLAVE
+};
+
+enum class DiskEventType { Unknown, RecordStart, PowerOn, ExternalAlarm, VideoLoss, Motion };
+
+struct Cgi_EventInfo {
+    static constexpr int kNoChannel = 16;
+
+    FileTime time;
+    DiskEventType type = DiskEventType::Unknown;
+    int channel = kNoChannel;
+};
+
+namespace optolink {
+
+struct Capabilities {
+    uint32_t ptzProtocol = 0;  // the PtzProtocolBit in use; 0: no PTZ
+    bool customPtz = false;
+    int dvrChannels = 0;  // 4, 8 or 16 when a DVR stands behind the link
+    bool ownPlayback = false;
+    bool audioOut = false;
+    int inputs = 0;
+    int outputs = 0;
+};
+
+enum class Quality { Low, Medium, Standard, High, Best };
+
+// In a write, what is missing stays as it is.
+struct VideoSettings {
+    std::optional<QSize> size;
+    std::optional<VideoCodec> format;
+    std::optional<Quality> quality;
+    std::optional<int> frameRate;
+
+    bool operator==(const VideoSettings&) const = default;
+};
+
+// The choices may come in any order.
+struct VideoState {
+    VideoSettings current;
+    std::vector<QSize> sizes;
+    std::vector<VideoCodec> formats;
+    std::vector<Quality> qualities;
+    std::vector<int> frameRates;
+};
+
+struct ImageAdjust {
+    int brightness = 0;
+    int contrast = 0;
+    int saturation = 0;
+    int hue = 0;
+};
+
+struct CcdOptions {
+    int autoShutter = 0;
+    int backLight = 0;
+    int autoGain = 0;
+    int flickerless = 0;
+};
+
+struct MotionState {
+    MotionAreaSet areas;
+    SensitivityInfo limits;
+};
+
+struct PtzState {
+    uint32_t protocol = 0;   // one PtzProtocolBit
+    uint32_t protocols = 0;  // the bits of all that can be chosen
+    int deviceId = 0;
+    int baudRate = 0;
+    int speed = 0;
+    std::map<int, QString> presets;      // the names of those that are set
+    std::array<int, 33> alarmPresets{};  // by alarm point
+};
+
+struct Outputs {
+    static constexpr int kTriggerMode = 1;  // an output falls back after `triggerSeconds`
+
+    int mode = 0;
+    int triggerSeconds = 5;
+    std::array<bool, 4> states{};
+
+    bool operator==(const Outputs&) const = default;
+};
+
+struct DvrCommand {
+    DvrKey key = DvrKey::Stop;
+    FileTime time;  // for PlayFrom
+
+    bool operator==(const DvrCommand&) const = default;
+};
+
+// A detection that runs in the camera.
+struct Detection {
+    DetectType kind = DetectType::None;
+    bool enabled = false;
+    int level = 5;
+    int seconds = 3;
+    std::array<AreaRect, 3> areas;
+    std::array<line_info, 2> lines;  // cameras count directions the other way round than we do
+    AreaRect sizeFilter;
+
+    bool operator==(const Detection&) const = default;
+};
+
+}  // namespace optolink
+}  // namespace kelvo

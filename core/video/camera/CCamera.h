@@ -1,0 +1,105 @@
+#pragma once
+
+#include <memory>
+
+#include "core/foundation/Locks.h"
+#include "core/video/camera/CCameraImpl.h"
+
+namespace kelvo {
+
+// Makes the camera of a channel that is not attached; null when the channel has none.
+using CameraFactory = std::function<std::shared_ptr<CCameraImpl>(const sys_camera_set&, int channel)>;
+
+// The camera of one channel, whether it is on the network, behind a remote recorder or absent.
+// Any thread may call anything, and a call that waits for the camera holds up no other.
+class CCamera {
+public:
+    CCamera(CameraFactory factory, const sys_camera_set& settings, int channel);
+    ~CCamera();
+
+    // Closes the link, then starts anew with a copy of `settings`.
+    void Recreate(const sys_camera_set& settings, int channel);
+    void Disconnect() { Camera()->Disconnect(); }
+
+    bool HasImplementation() const;
+    bool IsConnected() const { return Camera()->IsConnected(); }
+    LinkStatus GetLinkStatus() const { return Camera()->GetLinkStatus(); }
+
+    // The bit of the protocol in use (see PtzProtocolOfBit); 0 without PTZ.
+    uint32_t SupportsPTZ() const { return Camera()->SupportsPTZ(); }
+    // The channel count of a DVR behind the link; 0 for a plain camera.
+    int SupportsDVR() const { return Camera()->SupportsDVR(); }
+    // Whether the device plays recordings of its own.
+    bool QueryCapability3() const { return Camera()->QueryCapability3(); }
+    // Whether the camera takes custom PTZ commands.
+    bool QueryCapability5() const { return Camera()->QueryCapability5(); }
+    bool SupportsAudioOut() const { return Camera()->SupportsAudioOut(); }
+    int GetInputCount() const { return Camera()->GetInputCount(); }
+    int GetOutputCount() const { return Camera()->GetOutputCount(); }
+
+    // Reads wait for the camera and see the writes made before them. These six are false only
+    // without a camera: when it does not answer they leave the values named here.
+
+    // Resolution, VideoFormat, FrameRate and CompressionR; else -1 each.
+    bool GetVideoSettings(sys_camera_set& settings) { return Camera()->GetVideoSettings(settings); }
+    // Brightness, Contrast, Saturation and Hue; else unchanged.
+    bool GetImageAdjust(sys_camera_set& settings) { return Camera()->GetImageAdjust(settings); }
+    // AutoShutter, BackLight, AutoGain and Flickerless; else unchanged.
+    bool GetCCDOptions(sys_camera_set& settings) { return Camera()->GetCCDOptions(settings); }
+    // Else empty areas of sensitivity 5.
+    bool GetMotionAreas(MotionAreaSet& areas) { return Camera()->GetMotionAreas(areas); }
+    // PTZProtocol, DeviceID, BaudRate, Speed and AlarmPointPreset; else zeros and no presets.
+    bool GetPTZSettings(sys_camera_set& settings, PresetNames& presets) {
+        return Camera()->GetPTZSettings(settings, presets);
+    }
+    // OutputMode, OutputInterval and OutputState; else 0, 5 and all off.
+    bool GetOutputState(sys_camera_set& settings) { return Camera()->GetOutputState(settings); }
+
+    // The detections that run in the camera; none when it does not answer.
+    std::vector<detect_info> GetDetectInfo() { return Camera()->GetDetectInfo(); }
+    std::optional<RemoteDiskInfo> GetRemoteDiskInfo() { return Camera()->GetRemoteDiskInfo(); }
+    // The events on disk 0 or 1.
+    std::optional<std::vector<Cgi_EventInfo>> SelectRemoteDisk(int index) {
+        return Camera()->SelectRemoteDisk(index);
+    }
+    std::optional<CardFileSet> GetSDFileList() { return Camera()->GetSDFileList(); }
+    // `name` is as in "20101201/101500m.avi" or "20101201/101500a/101500_1.jpg".
+    std::optional<QByteArray> DownloadSDFile(const QString& name) { return Camera()->DownloadSDFile(name); }
+
+    // What the last reads found. The settings record holds positions in these lists.
+    QStringList GetResolutionList() const { return Camera()->GetResolutionList(); }
+    QStringList GetQualityList() const { return Camera()->GetQualityList(); }
+    QStringList GetVideoFormatList() const { return Camera()->GetVideoFormatList(); }
+    QStringList GetFrameRateList() const { return Camera()->GetFrameRateList(); }
+    QStringList GetPTZProtocolList() const { return Camera()->GetPTZProtocolList(); }
+    int GetMotionAreaCount() const { return Camera()->GetMotionAreaCount(); }
+    SensitivityInfo GetSensitivityInfo() const { return Camera()->GetSensitivityInfo(); }
+
+    // Writes return at once and reach the camera in order.
+    void ApplyVideoSettings(const sys_camera_set& settings, WriteDone done = {});
+    void SetMotionAreas(const MotionAreaSet& areas, WriteDone done = {});
+    void SetOutputState(const sys_camera_set& settings, WriteDone done = {});
+    // Taken when the camera took every one.
+    void SetDetectInfo(const std::vector<detect_info>& detections, WriteDone done = {});
+    // An operation that lacks its argument is not sent.
+    void PTZControl(PtzOperation operation, const PtzArgument& argument = {}, WriteDone done = {});
+    void SendDVRKey(DvrKey key, FileTime playFrom = {}) { Camera()->SendDVRKey(key, playFrom); }
+
+    // Whether audio frames come, by RecAudio.
+    void SetAudioEnable(const sys_camera_set& settings) { Camera()->SetAudioEnable(settings); }
+    // Talk-back, in the format of the camera's own sound. Negative when the camera refuses.
+    int EnableTwoWayAudio(bool on) { return Camera()->EnableTwoWayAudio(on); }
+    int SendAudioOut(Bytes block) { return Camera()->SendAudioOut(block); }
+
+private:
+    // Never null, and alive for as long as the caller holds it.
+    std::shared_ptr<CCameraImpl> Camera() const;
+
+    const CameraFactory factory_;
+    const std::shared_ptr<CCameraImpl> absent_ = std::make_shared<CCameraImpl>();
+    CPemoCriticalSection recreateLock_;
+    mutable CPemoCriticalSection lock_;
+    std::shared_ptr<CCameraImpl> camera_ = absent_;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QStringList>
+#include <functional>
+#include <variant>
+
+#include "core/config/CameraSettings.h"
+#include "core/optolink/Requests.h"
+
+namespace kelvo {
+
+// The name of a preset that is not set. One that is set reads "<number>:<name>".
+inline constexpr char kUnsetPreset[] = "not available.";
+// The one entry of a list without choices.
+inline constexpr char kNoChoice[] = "-----";
+
+using PresetNames = std::array<QString, kPresetSlots>;
+
+// The serial line of a PTZ head, as in the settings record.
+struct PtzLine {
+    int protocol = 0;  // position in the camera's protocol list
+    int deviceId = 0;
+    int baudRate = 0;
+    int speed = 0;
+
+    static PtzLine Of(const sys_camera_set& settings) {
+        return {settings.PTZProtocol, settings.DeviceID, settings.BaudRate, settings.Speed};
+    }
+};
+
+struct AlarmPreset {
+    int alarmPoint = 0;
+    int preset = 0;
+};
+
+// int:     AutoTour, SelectProtocol (list position), SetDeviceId, SetBaudRate, SetSpeed, GoToPreset
+// QString: SetPreset ("12:Door"), RemovePreset ("12" or "12:Door"), Custom ("FF 01 0A")
+// The three records belong to ApplySettings, CentreOn and SetAlarmPreset.
+using PtzArgument = std::variant<std::monostate, int, QString, PtzLine, PaneClick, AlarmPreset>;
+
+// Tells, once and on any thread, whether the camera took a write. It must not wait for the camera.
+using WriteDone = std::function<void(bool taken)>;
+
+// What stands behind a CCamera, which documents the operations. Several threads call it at once.
+// The answers given here are those of a channel without a camera.
+class CCameraImpl {
+public:
+    virtual ~CCameraImpl() = default;
+
+    virtual void Disconnect() {}
+    virtual bool IsConnected() { return false; }
+    virtual LinkStatus GetLinkStatus() { return LinkStatus::NoLink; }
+
+    virtual uint32_t SupportsPTZ() { return 0; }
+    virtual int SupportsDVR() { return 0; }
+    virtual bool QueryCapability3() { return false; }
+    virtual bool QueryCapability5() { return false; }
+    virtual bool SupportsAudioOut() { return false; }
+    virtual int GetInputCount() { return 0; }
+    virtual int GetOutputCount() { return 0; }
+
+    virtual bool GetVideoSettings(sys_camera_set&) { return false; }
+    virtual bool GetImageAdjust(sys_camera_set&) { return false; }
+    virtual bool GetCCDOptions(sys_camera_set&) { return false; }
+    virtual bool GetMotionAreas(MotionAreaSet&) { return false; }
+    virtual bool GetPTZSettings(sys_camera_set&, PresetNames&) { return false; }
+    virtual bool GetOutputState(sys_camera_set&) { return false; }
+    virtual std::vector<detect_info> GetDetectInfo() { return {}; }
+    virtual std::optional<RemoteDiskInfo> GetRemoteDiskInfo() { return {}; }
+    virtual std::optional<std::vector<Cgi_EventInfo>> SelectRemoteDisk(int /*index*/) { return {}; }
+    virtual std::optional<CardFileSet> GetSDFileList() { return {}; }
+    virtual std::optional<QByteArray> DownloadSDFile(const QString& /*name*/) { return {}; }
+
+    virtual QStringList GetResolutionList() { return {}; }
+    virtual QStringList GetQualityList() { return {}; }
+    virtual QStringList GetVideoFormatList() { return {}; }
+    virtual QStringList GetFrameRateList() { return {}; }
+    virtual QStringList GetPTZProtocolList() { return {}; }
+    virtual int GetMotionAreaCount() { return 0; }
+    virtual SensitivityInfo GetSensitivityInfo() { return {}; }
+
+    // `done` is never empty.
+    virtual void ApplyVideoSettings(const sys_camera_set&, WriteDone done) { done(false); }
+    virtual void SetMotionAreas(const MotionAreaSet&, WriteDone done) { done(false); }
+    virtual void SetOutputState(const sys_camera_set&, WriteDone done) { done(false); }
+    virtual void SetDetectInfo(const std::vector<detect_info>&, WriteDone done) { done(false); }
+    virtual void PTZControl(PtzOperation, const PtzArgument&, WriteDone done) { done(false); }
+    virtual void SendDVRKey(DvrKey, FileTime) {}
+
+    virtual void SetAudioEnable(const sys_camera_set&) {}
+    virtual int EnableTwoWayAudio(bool /*on*/) { return 0; }
+    virtual int SendAudioOut(Bytes) { return 0; }
+};
+
+}  // namespace kelvo
