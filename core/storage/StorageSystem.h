@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+
+#include "core/foundation/TVornThread.h"
+#include "core/platform/Status.h"
+#include "core/storage/CardDownloads.h"
+#include "core/storage/StorageError.h"
+#include "core/storage/StorageTypes.h"
+#include "core/storage/search/EventFrames.h"
+
+namespace kelvo {
+namespace VornStorage {
+
+// The video store. Any thread may call it; every call can wait for a disk.
+class StorageSystem {
+public:
+    // Both open every date, and repair what needs it, before they return.
+    // The first keeps its folder list in StorageInfo.ini of `programFolder`, the second in memory only.
+    StorageSystem(const StoreOptions& options, const QString& programFolder);
+    StorageSystem(const StoreOptions& options, const std::vector<FolderInfo>& folders);
+    ~StorageSystem();
+
+    std::vector<FolderInfo> GetDiskInformation() const;
+    // The list is in force even when it could not be saved.
+    Status SetFolderList(const std::vector<FolderInfo>& folders);
+    // kRecycleStepMinutes overwrites the oldest recordings when space is short, 0 never does.
+    void SetRecycleStepMinutes(int minutes);
+    // Deletes older recordings now and from now on. 0 keeps everything.
+    void SetKeepDays(int days);
+
+    // A system GOP is only remembered; it is written ahead of the channel's video wherever needed.
+    StorageError WriteGOP(int channel, const VornGOP& gop);
+    // One step of syncing, closing idle files and writing indexes. The store takes one about every second.
+    void RefreshFolders();
+
+    // Null when no folder has a data file in the range. A search may outlive the store; it then ends.
+    std::unique_ptr<SearchResult> OpenSearch(int channel, FileTime start, FileTime stop, Trim trim) const;
+    // Sorted by start. Periods of different days or folders are not joined.
+    VornResultList GetRecordPeriods(int channel, RecordKind kind) const;
+    // The events of one frame type, or of kMotionAndAlarm, in the range's whole minutes; in time order.
+    std::vector<RecordEvent> GetRecordTimeList(int channel, FileTime from, FileTime to, FrameType type) const;
+    bool HasRecord(int channel, QDate date, int hour = kAnyHour, int minute = kAnyMinute) const;
+    // What a decoder needs for the picture at `time`; nothing when none is recorded within a second.
+    std::optional<EventFrames> FindEventFrames(int channel, FileTime time) const;
+
+    // The storage folder for a download of `size` bytes, chosen as for recording.
+    StorageError ChooseFolderForChannel(int channel, uint64_t size, QString& path);
+    enum class PathKind { Folder, File };
+    // The first storage folder's path joined with `relativePath` that exists; empty when none does.
+    QString FindExistingPath(const QString& relativePath, PathKind kind) const;
+    void ListSDFiles(int channel, SDListing& listing) const;
+
+private:
+    struct Shared;
+
+    void PurgeIfDue(FileTime frameTime);
+    void Purge(FileTime now);
+
+    const std::shared_ptr<Shared> shared_;
+    std::optional<QString> programFolder_;
+    // Under the shared lock:
+    std::map<int, FramePtr> systemFrames_;
+    int keepDays_ = 0;
+    FileTime lastPurgeTime_;
+
+    TVornThread monitor_;
+};
+
+}  // namespace VornStorage
+
+using VornStorage::StorageSystem;
+
+}  // namespace kelvo

@@ -1,0 +1,199 @@
+#include "core/storage/folders/CDateFolder.h"
+
+#include <QDir>
+
+#include "core/storage/folders/DateFolderRecovery.h"
+
+namespace kelvo::VornStorage {
+namespace {
+
+using Kind = CStorageMon::Kind;
+using State = CStorageMon::State;
+
+constexpr auto kIdleTime = 10s;
+constexpr size_t kMaxOpenFiles = 8;
+
+enum class Upkeep { CloseIdleFiles, SyncData, FlushEvents, FlushMinutes };
+constexpr Upkeep kUpkeepSteps[] = {Upkeep::CloseIdleFiles, Upkeep::SyncData,     Upkeep::FlushEvents,
+                                   Upkeep::SyncData,       Upkeep::FlushMinutes, Upkeep::SyncData};
+
+CStorageMon::MonitorInfo BeingWritten(TimeCode minute) {
+    return {Kind::DataFile, State::Writing, int32_t(minute)};
+}
+
+bool IsOfType(const EventIndexField& event, FrameType type) {
+    if (type == kMotionAndAlarm)
+        return event.type == FrameType::Motion || event.type == FrameType::Alarm;
+    return event.type == type;
+}
+
+}  // namespace
+
+CDateFolder::CDateFolder(DateDirectory directory, DateCode date, const StoreOptions& options)
+    : options_(options), files_(std::move(directory), date, options) {
+    RecoverDateFolder(files_, options_);
+}
+
+CDateFolder::~CDateFolder() {
+    CloseWhere([](TimeCode, const OpenFile&) { return true; });
+}
+
+StorageError CDateFolder::WriteGOP(uint16_t channel, const FramePtr& systemFrame, const VornGOP& gop) {
+    const TimeCode minute = FileTimeToCodes(gop.front()->time).time;
+    OpenFile* open = OpenForWriting(minute);
+    if (!open)
+        return StorageError::InvalidFile;
+    if (std::exchange(currentMinute_, minute) != minute)
+        writtenSystemFrames_.clear();
+
+    CVideoDataFile& file = *open->file;
+    StorageError error = WriteSystemFrame(file, channel, systemFrame, gop.front()->time);
+    const uint32_t offset = file.Index().offset;
+    if (error == StorageError::None)
+        error = file.WriteGOP(channel, gop);
+    files_.SetSize(minute, file.Size());
+    if (error != StorageError::None)
+        return error;
+
+    open->lastWrite = options_.clock->Steady();
+    open->synced = false;
+    IndexGOP(channel, gop, minute, offset);
+    return StorageError::None;
+}
+
+CDateFolder::OpenFile* CDateFolder::OpenForWriting(TimeCode minute) {
+    if (const auto open = openFiles_.find(minute); open != openFiles_.end()) {
+        if (!open->second.file->IsDeleted())
+            return &open->second;
+        Close(minute);
+    }
+    if (openFiles_.size() >= kMaxOpenFiles)
+        Close(std::ranges::min_element(openFiles_, {}, [](const auto& open) {
+                  return open.second.lastWrite;
+              })->first);
+
+    const CAutoMon creating(files_.journal, {Kind::DataFile, State::Creating, int32_t(minute)});
+    auto file = std::make_unique<CVideoDataFile>(files_.directory, minute, options_,
+                                                 CVideoDataFile::IfMissing::Create);
+    if (!file->IsOpen())
+        return nullptr;
+    {
+        const CAutoMon appending(files_.journal, {Kind::FileIndex, State::Writing});
+        files_.fileIndex.Append(minute);
+    }
+    files_.journal.AddEntry(BeingWritten(minute));
+    return &(openFiles_[minute] = {std::move(file), options_.clock->Steady()});
+}
+
+StorageError CDateFolder::WriteSystemFrame(CVideoDataFile& file, uint16_t channel,
+                                           const FramePtr& systemFrame, FileTime time) {
+    if (writtenSystemFrames_[channel] == systemFrame)
+        return StorageError::None;
+    const FramePtr copy = FrameFactor::CreateFrame(FrameType::System, time, systemFrame->Data());
+    const StorageError error = copy ? file.WriteGOP(channel, {copy}) : StorageError::NoSystemFrame;
+    if (error == StorageError::None)
+        writtenSystemFrames_[channel] = systemFrame;
+    return error;
+}
+
+void CDateFolder::IndexGOP(uint16_t channel, const VornGOP& gop, TimeCode minute, uint32_t offset) {
+    files_.videoIndex.SetMinute(channel, RecordKind::Video, minute);
+    for (size_t i = 0; i < gop.size(); ++i) {
+        if (!gop[i]->IsEvent())
+            continue;
+        const auto event = EventIndexField::For(*gop[i], channel, minute, offset, i);
+        files_.eventIndex.Queue(event);
+        files_.videoIndex.SetEvent(event);
+    }
+}
+
+void CDateFolder::Close(TimeCode minute) {
+    // The journal entry vouches for the file's events and minutes too, so they reach the disk first.
+    files_.eventIndex.FlushEvents();
+    files_.videoIndex.Flush();
+    if (openFiles_.extract(minute).mapped().file->Commit())
+        files_.journal.RemoveEntry(BeingWritten(minute));
+    if (currentMinute_ == minute)
+        currentMinute_.reset();
+}
+
+void CDateFolder::CloseWhere(const std::function<bool(TimeCode, const OpenFile&)>& condition) {
+    for (auto next = openFiles_.begin(); next != openFiles_.end();) {
+        const auto& [minute, open] = *next++;
+        if (condition(minute, open))
+            Close(minute);
+    }
+}
+
+void CDateFolder::Flush(std::vector<File>& toSync) {
+    const Upkeep step = kUpkeepSteps[flushStep_];
+    flushStep_ = (flushStep_ + 1) % int(std::size(kUpkeepSteps));
+    switch (step) {
+        case Upkeep::CloseIdleFiles:
+            return CloseWhere([now = options_.clock->Steady()](TimeCode, const OpenFile& open) {
+                return now - open.lastWrite >= kIdleTime;
+            });
+        case Upkeep::SyncData:
+            for (auto& [minute, open] : openFiles_) {
+                if (!std::exchange(open.synced, true))
+                    toSync.push_back(open.file->DuplicateHandle());
+            }
+            return;
+        case Upkeep::FlushEvents:
+            return files_.eventIndex.FlushEvents();
+        case Upkeep::FlushMinutes:
+            return files_.videoIndex.Flush();
+    }
+}
+
+void CDateFolder::RecycleMinutes(TimeCode time) {
+    const CAutoMon recycling(files_.journal, {Kind::Recycle, State::Recycling, int32_t(time)});
+    DeleteThrough(RecycleWindowEnd(time, options_.recycleStepMinutes));
+}
+
+void CDateFolder::DeleteThrough(TimeCode last) {
+    CloseWhere([last](TimeCode minute, const OpenFile&) { return minute <= last; });
+    files_.DeleteThrough(last);
+}
+
+void CDateFolder::Delete() {
+    DeleteThrough(kEndOfDay);
+    for (const char* name : {kVideoIndexName, kEventIndexName, kFileIndexName, kJournalName})
+        files_.directory.Remove(name);
+    QDir().rmdir(files_.directory.path);
+    Abandon();
+}
+
+std::optional<TimeCode> CDateFolder::GetOldestTime() const {
+    return IsEmpty() ? std::nullopt : std::optional(files_.sizes.begin()->first);
+}
+
+std::vector<TimeCode> CDateFolder::ListDataFiles(TimeCode first, TimeCode last) const {
+    std::vector<TimeCode> minutes;
+    for (auto file = files_.sizes.lower_bound(first); file != files_.sizes.end() && file->first <= last;
+         ++file)
+        minutes.push_back(file->first);
+    return minutes;
+}
+
+std::vector<GOPIndexField> CDateFolder::GetChannelIndex(TimeCode minute, uint16_t channel) const {
+    if (const auto open = openFiles_.find(minute); open != openFiles_.end())
+        return open->second.file->GetChannelIndex(channel);
+
+    CVideoDataFile file(files_.directory, minute, options_);
+    const bool expected = Minutes().HasRecord(channel, MinuteOfDay(minute) / 60, MinuteOfDay(minute) % 60);
+    if (expected && file.IsOpen() && !file.Index().channels.contains(channel))
+        file.Repair();
+    return file.GetChannelIndex(channel);
+}
+
+void CDateFolder::SearchEvents(int channel, TimeCode first, TimeCode last, FrameType type,
+                               std::vector<RecordEvent>& events) const {
+    for (const EventIndexField& event : files_.eventIndex.Events()) {
+        if (event.channel == channel && IsOfType(event, type) && event.minute >= first &&
+            event.minute <= last)
+            events.push_back({event.time, uint8_t(event.state)});
+    }
+}
+
+}  // namespace kelvo::VornStorage

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/storage/folders/DateFiles.h"
+#include "core/storage/format/CVideoDataFile.h"
+
+namespace kelvo::VornStorage {
+
+// One day of one storage folder. Not thread-safe: the store's lock guards it.
+class CDateFolder {
+public:
+    // Checks and repairs the folder.
+    CDateFolder(DateDirectory directory, DateCode date, const StoreOptions& options);
+    ~CDateFolder();
+
+    // `systemFrame` goes ahead of the GOP wherever the channel's part of a data file begins.
+    StorageError WriteGOP(uint16_t channel, const FramePtr& systemFrame, const VornGOP& gop);
+    // One step of the upkeep. Adds the files that the caller is to sync, once it has let go of its lock.
+    void Flush(std::vector<File>& toSync);
+    // Deletes the data files up to the end of the recycle window that holds `time`.
+    void RecycleMinutes(TimeCode time);
+    void DeleteThrough(TimeCode last);
+    // Deletes the store's own files, and the folder when nothing else is in it. Nothing may follow.
+    void Delete();
+    // For a folder that is no longer the one at its path: from now on nothing is written.
+    void Abandon() { files_.directory.writable = false; }
+
+    bool IsEmpty() const { return files_.sizes.empty(); }
+    uint64_t DataSize() const { return files_.totalSize; }
+    std::optional<TimeCode> GetOldestTime() const;
+    std::vector<TimeCode> ListDataFiles(TimeCode first, TimeCode last) const;
+    std::vector<GOPIndexField> GetChannelIndex(TimeCode minute, uint16_t channel) const;
+    const VideoIndex& Minutes() const { return files_.videoIndex; }
+    // Adds the events of the data files from `first` to `last`.
+    void SearchEvents(int channel, TimeCode first, TimeCode last, FrameType type,
+                      std::vector<RecordEvent>& events) const;
+
+private:
+    struct OpenFile {
+        std::unique_ptr<CVideoDataFile> file;
+        SteadyTime lastWrite;
+        bool synced = true;
+    };
+
+    OpenFile* OpenForWriting(TimeCode minute);
+    StorageError WriteSystemFrame(CVideoDataFile& file, uint16_t channel, const FramePtr& systemFrame,
+                                  FileTime time);
+    void IndexGOP(uint16_t channel, const VornGOP& gop, TimeCode minute, uint32_t offset);
+    void Close(TimeCode minute);
+    void CloseWhere(const std::function<bool(TimeCode minute, const OpenFile& open)>& condition);
+
+    const StoreOptions& options_;
+    DateFiles files_;
+    std::map<TimeCode, OpenFile> openFiles_;
+    std::optional<TimeCode> currentMinute_;
+    std::map<uint16_t, FramePtr> writtenSystemFrames_;  // since the current minute last changed
+    int flushStep_ = 0;
+};
+
+}  // namespace kelvo::VornStorage

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <map>
+
+#include "core/storage/format/CStorageMon.h"
+#include "core/storage/format/FileIndex.h"
+#include "core/storage/format/VideoIndex.h"
+
+namespace kelvo::VornStorage {
+
+// The files of one date folder, shared by its recovery and its daily work.
+struct DateFiles {
+    // Lists the data files; checks nothing.
+    DateFiles(DateDirectory where, DateCode date, const StoreOptions& options);
+    DateFiles(const DateFiles&) = delete;
+
+    std::set<TimeCode> Minutes() const;
+    // Size 0 and nothing differ: the first is an empty file, the second none.
+    void SetSize(TimeCode minute, std::optional<uint64_t> size);
+    // Deletes the data files up to and with `last`, then their traces in the indexes.
+    void DeleteThrough(TimeCode last);
+
+    DateDirectory directory;
+    CStorageMon journal;
+    FileIndex fileIndex;
+    EventIndex eventIndex;
+    VideoIndex videoIndex;
+    std::map<TimeCode, uint64_t> sizes;  // of the data files
+    uint64_t totalSize = 0;
+};
+
+}  // namespace kelvo::VornStorage

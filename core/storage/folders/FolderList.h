@@ -1,0 +1,36 @@
+#pragma once
+
+#include <deque>
+
+#include "core/storage/folders/FolderManager.h"
+
+namespace kelvo::VornStorage {
+
+// The storage folders in their order, and which of them each channel records to. Not thread-safe.
+class FolderList {
+public:
+    using Attempt = std::function<StorageError(FolderManager&)>;
+
+    explicit FolderList(const StoreOptions& options) : options_(options) {}
+
+    // Closes every folder before it opens the new ones.
+    void Assign(const std::vector<FolderInfo>& folders);
+
+    // Tries the channel's folder, then the others in order, until one succeeds; that one becomes the
+    // channel's. When space is short and overwriting is on, recycles and tries again.
+    StorageError Place(int channel, const Attempt& attempt);
+    void DeleteDatesBefore(FileTime cutoff);
+
+    auto begin() { return folders_.begin(); }
+    auto end() { return folders_.end(); }
+
+private:
+    std::vector<FolderManager*> CandidatesFor(int channel);
+    StorageError RecycleOldestDate();
+
+    const StoreOptions& options_;
+    std::deque<FolderManager> folders_;
+    std::map<int, FolderManager*> folderOfChannel_;
+};
+
+}  // namespace kelvo::VornStorage

@@ -1,0 +1,187 @@
+#include "core/storage/folders/FolderManager.h"
+
+#include <sys/statvfs.h>
+
+#include <QDir>
+
+#include "core/platform/Files.h"
+#include "core/storage/CardDownloads.h"
+
+namespace kelvo::VornStorage {
+namespace {
+
+std::optional<uint64_t> ReadFreeBytes(const QString& path) {
+    struct statvfs disk;
+    if (::statvfs(QFile::encodeName(path), &disk) != 0)
+        return std::nullopt;
+    return uint64_t(disk.f_bavail) * disk.f_frsize;
+}
+
+}  // namespace
+
+FolderManager::FolderManager(FolderInfo settings, const StoreOptions& options)
+    : settings_(std::move(settings)),
+      options_(options),
+      space_(settings_.limit, [this] { return ReadFreeBytes(Path()); }) {
+    Load();
+}
+
+void FolderManager::Load() {
+    for (auto& [date, folder] : dates_)
+        folder.Abandon();
+    dates_.clear();
+    if (!options_.readOnly && !Path().isEmpty())
+        QDir().mkpath(Path());
+    identity_ = IdentifyFolder(Path());
+    for (const DateCode date : ListDates(Path()))
+        OpenDate(date);
+    RefreshSpace();
+}
+
+CDateFolder& FolderManager::OpenDate(DateCode date) {
+    const DateDirectory directory{DateFolderPath(Path(), date), IsWritable()};
+    return dates_.try_emplace(date, directory, date, options_).first->second;
+}
+
+FolderInfo FolderManager::Info() const {
+    FolderInfo info = settings_;
+    info.free = space_.Free();
+    info.used = space_.Used();
+    info.reserve = space_.Reserve();
+    return info;
+}
+
+StorageError FolderManager::CheckWrite(int channel, uint64_t size) {
+    if (!IsWritable())
+        return StorageError::FolderReadOnly;
+    if (std::ranges::count(settings_.allowedChannels, channel + 1) == 0)
+        return StorageError::ChannelNotAllowed;
+    // The folder may have been deleted, or its disk taken away or brought back.
+    if (!identity_ || identity_ != IdentifyFolder(Path()))
+        Load();
+    return identity_ ? space_.CheckSpace(size) : StorageError::InvalidFile;
+}
+
+StorageError FolderManager::WriteGOP(int channel, const FramePtr& systemFrame, const VornGOP& gop) {
+    if (const StorageError refusal = CheckWrite(channel, BodySize(gop)); refusal != StorageError::None)
+        return refusal;
+    if (!systemFrame)
+        return StorageError::NoSystemFrame;
+
+    CDateFolder* date = DateForWriting(ToDateCode(gop.front()->time.Date()));
+    const StorageError error =
+        date ? date->WriteGOP(uint16_t(channel), systemFrame, gop) : StorageError::InvalidFile;
+    space_.SetUsed(CalcRecordDataSize());
+    if (error == StorageError::None)
+        return error;
+    // Another program may have filled the disk behind the figures' back.
+    space_.Refresh();
+    return space_.CheckSpace(BodySize(gop)) == StorageError::DiskFull ? StorageError::DiskFull : error;
+}
+
+CDateFolder* FolderManager::DateForWriting(DateCode date) {
+    const QString path = DateFolderPath(Path(), date);
+    if (!IsDirectory(path)) {
+        if (auto vanished = dates_.extract(date))
+            vanished.mapped().Abandon();
+        if (!QDir().mkpath(path))
+            return nullptr;
+    }
+    return &OpenDate(date);
+}
+
+void FolderManager::FlushDateFolders(std::vector<File>& toSync) {
+    for (auto& [date, folder] : dates_)
+        folder.Flush(toSync);
+}
+
+std::optional<SearchUnit> FolderManager::GetOldestDate() {
+    while (!dates_.empty()) {
+        const auto& [date, folder] = *dates_.begin();
+        if (const std::optional<TimeCode> time = folder.GetOldestTime())
+            return SearchUnit{date, *time};
+        DeleteDate(date);
+    }
+    return std::nullopt;
+}
+
+void FolderManager::RecycleOldest(SearchUnit oldest) {
+    PurgeSDFolders(Path(), oldest);
+    if (const auto date = dates_.find(oldest.date); date != dates_.end()) {
+        date->second.RecycleMinutes(oldest.time);
+        if (date->second.IsEmpty())
+            DeleteDate(oldest.date);
+    }
+    RefreshSpace();
+}
+
+void FolderManager::DeleteDatesBefore(FileTime cutoff) {
+    const SearchUnit minute = FileTimeToCodes(cutoff);
+    PurgeSDFolders(Path(), {minute.date, ToTimeCode(cutoff.TimeOfDay())});
+    while (!dates_.empty() && dates_.begin()->first < minute.date)
+        DeleteDate(dates_.begin()->first);
+
+    if (const auto date = dates_.find(minute.date); date != dates_.end() && minute.time > 0) {
+        date->second.DeleteThrough(minute.time - 1);
+        if (date->second.IsEmpty() && !IsDirectory(SDFolderPath(Path(), minute.date)))
+            DeleteDate(minute.date);
+    }
+    RefreshSpace();
+}
+
+void FolderManager::DeleteDate(DateCode date) {
+    DeleteFolderTree(SDFolderPath(Path(), date));
+    dates_.extract(date).mapped().Delete();
+}
+
+const CDateFolder* FolderManager::FindDate(DateCode date) const {
+    const auto found = dates_.find(date);
+    return found == dates_.end() ? nullptr : &found->second;
+}
+
+std::vector<SearchUnit> FolderManager::ListDataFiles(FileTime from, FileTime to) const {
+    std::vector<SearchUnit> units;
+    ForEachDate(from, to, [&](DateCode date, const CDateFolder& folder, TimeCode first, TimeCode last) {
+        for (const TimeCode minute : folder.ListDataFiles(first, last))
+            units.push_back({date, minute});
+    });
+    return units;
+}
+
+void FolderManager::GetRecordPeriods(int channel, RecordKind kind, VornResultList& periods) const {
+    for (const auto& [date, folder] : dates_)
+        folder.Minutes().GetPeriods(channel, kind, periods);
+}
+
+void FolderManager::GetRecordTimeList(int channel, FileTime from, FileTime to, FrameType type,
+                                      std::vector<RecordEvent>& events) const {
+    ForEachDate(from, to, [&](DateCode, const CDateFolder& folder, TimeCode first, TimeCode last) {
+        folder.SearchEvents(channel, first, last, type, events);
+    });
+}
+
+void FolderManager::ForEachDate(
+    FileTime from, FileTime to,
+    const std::function<void(DateCode, const CDateFolder&, TimeCode, TimeCode)>& visit) const {
+    const SearchUnit first = FileTimeToCodes(from);
+    const SearchUnit last = FileTimeToCodes(to);
+    for (auto entry = dates_.lower_bound(first.date); entry != dates_.end() && entry->first <= last.date;
+         ++entry) {
+        const auto& [date, folder] = *entry;
+        visit(date, folder, date == first.date ? first.time : 0, date == last.date ? last.time : kEndOfDay);
+    }
+}
+
+uint64_t FolderManager::CalcRecordDataSize() const {
+    uint64_t size = 0;
+    for (const auto& [date, folder] : dates_)
+        size += folder.DataSize();
+    return size;
+}
+
+void FolderManager::RefreshSpace() {
+    space_.SetUsed(CalcRecordDataSize());
+    space_.Refresh();
+}
+
+}  // namespace kelvo::VornStorage

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/storage/folders/CDateFolder.h"
+#include "core/storage/folders/FolderSpace.h"
+
+namespace kelvo::VornStorage {
+
+// One storage folder: its settings, its space and its dates. Not thread-safe: the store's lock guards it.
+class FolderManager {
+public:
+    // Makes the folder when it is missing and opens every date in it.
+    FolderManager(FolderInfo settings, const StoreOptions& options);
+    FolderManager(const FolderManager&) = delete;
+
+    FolderInfo Info() const;
+    const QString& Path() const { return settings_.path; }
+    bool IsWritable() const { return !settings_.readOnly && !options_.readOnly; }
+
+    StorageError CheckWrite(int channel, uint64_t size);
+    StorageError WriteGOP(int channel, const FramePtr& systemFrame, const VornGOP& gop);
+    void FlushDateFolders(std::vector<File>& toSync);
+
+    // These three are for writable folders. The first deletes the empty dates that it passes.
+    std::optional<SearchUnit> GetOldestDate();
+    void RecycleOldest(SearchUnit oldest);
+    // Deletes the data files that lie wholly before `cutoff`, and the downloads up to it.
+    void DeleteDatesBefore(FileTime cutoff);
+
+    // Null when the folder has no such date.
+    const CDateFolder* FindDate(DateCode date) const;
+    std::vector<SearchUnit> ListDataFiles(FileTime from, FileTime to) const;
+    void GetRecordPeriods(int channel, RecordKind kind, VornResultList& periods) const;
+    void GetRecordTimeList(int channel, FileTime from, FileTime to, FrameType type,
+                           std::vector<RecordEvent>& events) const;
+
+private:
+    void Load();
+    CDateFolder& OpenDate(DateCode date);
+    CDateFolder* DateForWriting(DateCode date);
+    void DeleteDate(DateCode date);
+    void ForEachDate(
+        FileTime from, FileTime to,
+        const std::function<void(DateCode, const CDateFolder&, TimeCode first, TimeCode last)>& visit) const;
+    uint64_t CalcRecordDataSize() const;
+    void RefreshSpace();
+
+    const FolderInfo settings_;
+    const StoreOptions& options_;
+    FolderSpace space_;
+    FolderIdentity identity_;
+    std::map<DateCode, CDateFolder> dates_;
+};
+
+}  // namespace kelvo::VornStorage

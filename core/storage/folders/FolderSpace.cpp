@@ -1,0 +1,40 @@
+#include "core/storage/folders/FolderSpace.h"
+
+namespace kelvo::VornStorage {
+namespace {
+
+constexpr uint64_t kReservePercent = 5;
+constexpr uint64_t kMaxReserve = 256 << 20;
+
+}  // namespace
+
+FolderSpace::FolderSpace(uint64_t limit, ReadFreeBytes readFreeBytes)
+    : limit_(limit), readFreeBytes_(std::move(readFreeBytes)) {}
+
+StorageError FolderSpace::CheckSpace(uint64_t size) {
+    if (free_ < reserve_ + size && !Refresh())
+        return StorageError::InvalidFile;
+    if (free_ < reserve_ + size)
+        return StorageError::DiskFull;
+    return limit_ != 0 && used_ + reserve_ + size >= limit_ ? StorageError::LimitReached : StorageError::None;
+}
+
+void FolderSpace::SetUsed(uint64_t used) {
+    if (used > used_)
+        free_ -= std::min(free_, used - used_);
+    used_ = used;
+}
+
+bool FolderSpace::Refresh() {
+    const std::optional<uint64_t> free = readFreeBytes_();
+    free_ = free.value_or(free_);
+    ComputeReserve();
+    return free.has_value();
+}
+
+void FolderSpace::ComputeReserve() {
+    const uint64_t base = limit_ == 0 ? free_ + used_ : std::min(free_ + used_, limit_);
+    reserve_ = std::min(base * kReservePercent / 100, kMaxReserve);
+}
+
+}  // namespace kelvo::VornStorage

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "core/storage/StorageError.h"
+
+namespace kelvo::VornStorage {
+
+// The space figures of a storage folder. The disk is asked only when they no longer suffice.
+class FolderSpace {
+public:
+    // Nothing when the disk does not answer.
+    using ReadFreeBytes = std::function<std::optional<uint64_t>()>;
+
+    // A limit of 0 is none.
+    FolderSpace(uint64_t limit, ReadFreeBytes readFreeBytes);
+
+    // None, DiskFull or LimitReached; InvalidFile when the disk is gone, which overwriting cannot help.
+    StorageError CheckSpace(uint64_t size);
+    // After a write: what was added is taken from the free bytes.
+    void SetUsed(uint64_t used);
+    // Asks the disk and works out the reserve anew.
+    bool Refresh();
+
+    uint64_t Free() const { return free_; }
+    uint64_t Used() const { return used_; }
+    uint64_t Reserve() const { return reserve_; }
+
+private:
+    void ComputeReserve();
+
+    const uint64_t limit_;
+    const ReadFreeBytes readFreeBytes_;
+    uint64_t free_ = 0;
+    uint64_t used_ = 0;
+    uint64_t reserve_ = 0;
+};
+
+}  // namespace kelvo::VornStorage

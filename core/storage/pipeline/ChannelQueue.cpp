@@ -1,0 +1,53 @@
+#include "core/storage/pipeline/ChannelQueue.h"
+
+namespace kelvo {
+
+using VornStorage::IsSystemGOP;
+
+void ChannelQueue::SetSettings(const RecordSettings& settings) {
+    settings_ = settings;
+    Decide();
+}
+
+void ChannelQueue::Push(FramePtr frame) {
+    if (frame->type == FrameType::Marker)
+        std::erase_if(held_, std::not_fn(IsSystemGOP));
+    decision_.Observe(*frame);
+    Add(cutter_.Push(std::move(frame)));
+}
+
+void ChannelQueue::Finish() {
+    Add(cutter_.Finish());
+}
+
+std::optional<VornGOP> ChannelQueue::TakeDue() {
+    if (due_.empty())
+        return std::nullopt;
+    VornGOP gop = std::move(due_.front());
+    due_.pop_front();
+    return gop;
+}
+
+void ChannelQueue::Add(std::optional<VornGOP> gop) {
+    const bool full = held_.size() + due_.size() >= kMaxGOPs;
+    if (gop && (!full || IsSystemGOP(*gop))) {
+        // Without its system frame the video that follows could not be played. Of two in a row one will do.
+        std::deque<VornGOP>& newest = held_.empty() ? due_ : held_;
+        if (full && IsSystemGOP(newest.back()))
+            newest.pop_back();
+        held_.push_back(std::move(*gop));
+    }
+    Decide();
+}
+
+void ChannelQueue::Decide() {
+    for (; !held_.empty(); held_.pop_front()) {
+        const RecordDecision::Verdict verdict = decision_.Decide(held_.front(), settings_);
+        if (verdict == RecordDecision::Verdict::Hold)
+            return;
+        if (verdict == RecordDecision::Verdict::Write)
+            due_.push_back(std::move(held_.front()));
+    }
+}
+
+}  // namespace kelvo

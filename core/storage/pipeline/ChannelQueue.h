@@ -1,0 +1,41 @@
+#pragma once
+
+#include <deque>
+
+#include "core/storage/pipeline/GopCutter.h"
+#include "core/storage/pipeline/RecordDecision.h"
+
+namespace kelvo {
+
+// One channel's way from frames to the GOPs that are to be written. Each GOP is decided on as soon as
+// it can be, so a slow disk does not change what is recorded. Not thread-safe.
+class ChannelQueue {
+public:
+    // Held and due GOPs together. A GOP that finds the queue full is lost, except a system GOP.
+    static constexpr size_t kMaxGOPs = 128;
+
+    explicit ChannelQueue(FileTime start) : decision_(start) {}
+
+    const RecordSettings& Settings() const { return settings_; }
+    void SetSettings(const RecordSettings& settings);
+
+    // A marker drops the unfinished GOP and the pre-recording.
+    void Push(FramePtr frame);
+    // Ends the stream: the unfinished GOP is decided on like any other.
+    void Finish();
+
+    bool HasDue() const { return !due_.empty(); }
+    std::optional<VornGOP> TakeDue();
+
+private:
+    void Add(std::optional<VornGOP> gop);
+    void Decide();
+
+    RecordSettings settings_;
+    GopCutter cutter_;
+    RecordDecision decision_;
+    std::deque<VornGOP> held_;  // the pre-recording, and whatever waits behind it
+    std::deque<VornGOP> due_;
+};
+
+}  // namespace kelvo
