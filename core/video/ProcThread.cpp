@@ -1,0 +1,126 @@
+#include "core/video/ProcThread.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <QDebug>
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
+namespace kelvo {
+namespace {
+
+using std::chrono::steady_clock;
+
+constexpr auto kRetryDelay = 100ms;
+
+void BecomeBackgroundThread()
+{
+    constexpr int kNiceness = 2; // Linux keeps one for each thread
+    pthread_setname_np(pthread_self(), "ProcSubThread");
+    std::ignore = nice(kNiceness);
+}
+
+ProcThread::NextRun RunGuarded(const ProcThread::ProcJob& job)
+{
+    try {
+        return job();
+    } catch (const std::exception& error) {
+        qWarning() << "A video job failed:" << error.what();
+        return steady_clock::now() + kRetryDelay;
+    }
+}
+
+} // namespace
+
+ProcThread::ProcThread(unsigned threadCount)
+{
+    for (unsigned i = 0; i < std::max(threadCount, 1u); ++i)
+        threads_.emplace_back([this](const std::stop_token& stop) { Execute(stop); });
+}
+
+ProcThread::JobId ProcThread::AddJob(ProcJob job)
+{
+    const std::scoped_lock lock(mutex_);
+    const JobId id{++jobsAdded_};
+    jobs_[id].job = std::move(job);
+    return id;
+}
+
+void ProcThread::Wake(JobId id)
+{
+    {
+        const std::scoped_lock lock(mutex_);
+        const auto found = jobs_.find(id);
+        if (found == jobs_.end() || found->second.leaving)
+            return;
+        Entry& entry = found->second;
+        if (entry.running) {
+            entry.wokenWhileRunning = true;
+            return;
+        }
+        const SteadyTime now = steady_clock::now();
+        if (entry.appointment && (*entry.appointment)->first <= now)
+            return;
+        Cancel(entry);
+        entry.appointment = agenda_.emplace(now, id);
+    }
+    agendaChanged_.notify_one();
+}
+
+void ProcThread::RemoveJobs(JobId id)
+{
+    std::unique_lock lock(mutex_);
+    const auto found = jobs_.find(id);
+    if (found == jobs_.end())
+        return;
+    Entry& entry = found->second;
+    entry.leaving = true;
+    Cancel(entry);
+    runEnded_.wait(lock, [&] { return !entry.running; });
+    jobs_.erase(found);
+}
+
+void ProcThread::Execute(const std::stop_token& stop)
+{
+    BecomeBackgroundThread();
+    std::unique_lock lock(mutex_);
+    while (agendaChanged_.wait(lock, stop, [this] { return !agenda_.empty(); }) && !stop.stop_requested()) {
+        const SteadyTime due = agenda_.begin()->first;
+        if (due <= steady_clock::now())
+            RunFirst(lock);
+        else
+            agendaChanged_.wait_until(lock, stop, due, [&] { return agenda_.empty() || agenda_.begin()->first != due; });
+    }
+}
+
+void ProcThread::RunFirst(std::unique_lock<std::mutex>& lock)
+{
+    const JobId id = agenda_.begin()->second;
+    Entry& entry = jobs_.at(id);
+    Cancel(entry);
+    entry.running = true;
+    if (!agenda_.empty())
+        agendaChanged_.notify_one(); // this thread may have been the only one watching the time
+
+    lock.unlock();
+    NextRun next = RunGuarded(entry.job);
+    lock.lock();
+
+    entry.running = false;
+    if (std::exchange(entry.wokenWhileRunning, false))
+        next = steady_clock::now();
+    if (entry.leaving)
+        runEnded_.notify_all();
+    else if (next)
+        entry.appointment = agenda_.emplace(*next, id);
+}
+
+void ProcThread::Cancel(Entry& entry)
+{
+    if (entry.appointment)
+        agenda_.erase(*std::exchange(entry.appointment, std::nullopt));
+}
+
+} // namespace kelvo

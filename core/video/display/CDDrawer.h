@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QImage>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "core/codec/Scaler.h"
+#include "core/config/CameraSettings.h"
+#include "core/platform/Time.h"
+#include "core/video/display/Enhancement.h"
+#include "core/video/display/View.h"
+
+namespace kelvo {
+
+// A picture that is ready to be copied into one window. A null image blanks the window.
+struct ShownPicture {
+    QImage image;  // has the size of placement.destination
+    Placement placement;
+    FileTime time;
+};
+
+// A window that shows a stream.
+class DisplayTarget {
+public:
+    virtual ~DisplayTarget() = default;
+    // Called on a worker. It must neither block nor call the filter object.
+    virtual void Present(ShownPicture picture) = 0;
+};
+
+struct DecodedPicture {
+    Picture picture;
+    FileTime time;
+    bool borderCrop = false;
+    std::vector<QRect> changedBlocks;  // found by a motion search
+};
+
+// What is done to every picture on its way to the screen.
+struct Retouch {
+    Enhancement enhancement;
+    PrivacyMasks masks{};
+    bool showChangedBlocks = false;  // instead of the masks
+};
+
+// Brings one stream's pictures into its windows, scaling once for all windows that want the same.
+// Any thread may change the targets; one at a time may render.
+class CDDrawer {
+public:
+    // Adds the target or changes its view. False when that changes nothing.
+    bool AddTarget(DisplayTarget& target, const View& view);
+    // On return the target is not called again.
+    void RemoveTarget(DisplayTarget& target);
+    bool HasTargets() const;
+
+    void Render(const DecodedPicture& decoded, const Retouch& retouch);
+
+private:
+    using Targets = std::map<DisplayTarget*, View>;
+
+    Targets CurrentTargets() const;
+    Picture Enhanced(const Picture& picture, const Enhancement& enhancement);
+    QImage Scaled(const Picture& picture, const Placement& placement, size_t scalerIndex);
+    void Deliver(DisplayTarget* target, ShownPicture picture);
+
+    mutable std::mutex mutex_;
+    Targets targets_;
+    Scaler enhancementScaler_;
+    std::vector<Scaler> scalers_;
+};
+
+}  // namespace kelvo

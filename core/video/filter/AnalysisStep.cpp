@@ -1,0 +1,82 @@
+#include "core/video/filter/AnalysisStep.h"
+
+#include "core/video/filter/DetectGeometry.h"
+
+namespace kelvo {
+
+void AnalysisStep::SetAnalyzer(std::unique_ptr<PictureAnalyzer> analyzer) {
+    analyzer_ = std::move(analyzer);
+    SetActive(active_);
+    StartOver();
+}
+
+void AnalysisStep::SetActive(bool active) {
+    active_ = active;
+    running_ = active && analyzer_;
+}
+
+void AnalysisStep::SetSettings(DetectionMap settings) {
+    settings_ = std::move(settings);
+    SetActive(!settings_.empty());
+    StartOver();
+}
+
+void AnalysisStep::ResetDetector(DetectType type) {
+    if (analyzer_)
+        analyzer_->ResetDetector(type);
+}
+
+void AnalysisStep::ResetAlarms() {
+    if (analyzer_)
+        analyzer_->ResetAlarms();
+    lastAnalysisTime_.reset();
+}
+
+AnalysisResult AnalysisStep::Run(const Picture& picture, const FramePtr& frame) {
+    if (!running_)
+        return {};
+    if (picture.Size() != configuredSize_) {
+        StartOver();
+        configuredSize_ = picture.Size();
+        analyzer_->Configure(ScaleDetections(settings_, configuredSize_), configuredSize_);
+    }
+    if (lastAnalysisTime_ && frame->time < *lastAnalysisTime_) {
+        lastAnalysisTime_.reset();
+        analyzer_->ResetTimes();
+    }
+    AnalysisResult result = IsDue(frame->time) ? Analyse(picture, frame->time) : RepeatedVerdicts();
+    for (Receive_Detect_State& state : result.states)
+        state.frame = frame;
+    return result;
+}
+
+void AnalysisStep::StartOver() {
+    configuredSize_ = {};
+    lastAnalysisTime_.reset();
+    lastVerdicts_.clear();
+}
+
+bool AnalysisStep::IsDue(FileTime time) const {
+    const auto interval = analyzer_->Interval();
+    return !interval || !lastAnalysisTime_ ||
+           std::chrono::floor<std::chrono::milliseconds>(time - *lastAnalysisTime_) > *interval;
+}
+
+AnalysisResult AnalysisStep::Analyse(const Picture& picture, FileTime time) {
+    lastAnalysisTime_ = time;
+    AnalysisResult result = analyzer_->Analyse(picture, time);
+    if (detectMode_) {
+        for (const Receive_Detect_State& state : result.states)
+            lastVerdicts_[state.detectType] = state;
+    }
+    return result;
+}
+
+AnalysisResult AnalysisStep::RepeatedVerdicts() const {
+    AnalysisResult result;
+    for (const auto& [type, state] : lastVerdicts_)
+        result.states.push_back(state);
+    return result;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,44 @@
+#include "core/video/filter/Pacing.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kelvo {
+namespace {
+
+constexpr Ticks kLongestGap = 24h * 365;  // keeps a hostile time stamp from overflowing the clock
+// A fast picture that is less late than this counts as punctual, so channels stay in step.
+constexpr auto kForgivenLateness = 20ms;
+
+constexpr int kBacklogPerDivisor = 10;
+constexpr unsigned kDivisors[] = {1, 2, 6, 12, 20, 30, 42, 56, 72, 90, 100};
+
+}  // namespace
+
+void PacingClock::SetSpeed(int speed) {
+    if (std::exchange(speed_, speed) != speed)
+        Reset();
+}
+
+SteadyTime PacingClock::DueTime(FileTime frameTime, SteadyTime now) {
+    if (IsLive())
+        return now;
+    if (!anchor_)
+        anchor_ = {frameTime, now};
+    const Ticks gap = std::clamp(frameTime - anchor_->frameTime, -kLongestGap, kLongestGap);
+    return anchor_->due + std::chrono::abs(gap) / speed_;
+}
+
+void PacingClock::PictureShown(FileTime frameTime, SteadyTime now) {
+    if (speed_ <= 1 || !anchor_)
+        return;
+    const SteadyTime due = DueTime(frameTime, now);
+    anchor_ = {frameTime, now - due < kForgivenLateness ? due : now};
+}
+
+bool Thinning::Keeps(int backlog) {
+    const unsigned divisor = kDivisors[std::min<size_t>(backlog / kBacklogPerDivisor, std::size(kDivisors) - 1)];
+    return divisor == 1 || counter_++ % divisor == 0;
+}
+
+}  // namespace kelvo

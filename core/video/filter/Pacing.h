@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+
+#include "core/platform/Clock.h"
+
+namespace kelvo {
+
+// Tells when the frames of a recording are due, forwards or backwards. Pictures and sound share one.
+class PacingClock {
+public:
+    // 0 or less: live, everything is due at once. 1: real time. n: n times faster.
+    void SetSpeed(int speed);
+    bool IsLive() const { return speed_ <= 0; }
+
+    // The first frame asked about is due at once and anchors the clock. In real time the anchor
+    // stays, so lateness does not add up; faster, each picture is timed from the one before.
+    SteadyTime DueTime(FileTime frameTime, SteadyTime now);
+    void PictureShown(FileTime frameTime, SteadyTime now);
+    // Drops the anchor, so that a stream does not try to catch up after a pause.
+    void Reset() { anchor_.reset(); }
+
+private:
+    struct Anchor {
+        FileTime frameTime;
+        SteadyTime due;
+    };
+
+    int speed_ = 1;
+    std::optional<Anchor> anchor_;
+};
+
+// Chooses the live pictures that are worth scaling while frames wait for the decoder: every one with
+// fewer than 10 waiting, one in 2 from there, down to one in 100.
+class Thinning {
+public:
+    bool Keeps(int backlog);
+
+private:
+    unsigned counter_ = 0;
+};
+
+}  // namespace kelvo

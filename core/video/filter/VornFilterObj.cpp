@@ -1,0 +1,378 @@
+#include "core/video/filter/VornFilterObj.h"
+
+#include "core/video/filter/DetectGeometry.h"
+
+namespace kelvo {
+namespace {
+
+SteadyTime Now() {
+    return std::chrono::steady_clock::now();
+}
+
+bool HasRaggedBorder(const StreamInfo& stream) {
+    constexpr int kVideoServerKinds[] = {90, 91, 92, 99};
+    return std::ranges::count(kVideoServerKinds, stream.sourceKind) > 0;
+}
+
+template <class T>
+T TakeFirst(std::deque<T>& queue) {
+    T first = std::move(queue.front());
+    queue.pop_front();
+    return first;
+}
+
+}  // namespace
+
+VornFilterObj::VornFilterObj(ProcThread& pool, SoundDevices* sound, Purpose purpose)
+    : pool_(pool),
+      purpose_(purpose),
+      analysis_(purpose == Purpose::Search),
+      videoJob_(pool.AddJob([this] { return VideoJob(); })),
+      audioJob_(pool.AddJob([this] { return AudioJob(); })) {
+    if (sound)
+        sound_.emplace(*sound);
+}
+
+VornFilterObj::~VornFilterObj() {
+    pool_.RemoveJobs(videoJob_);
+    pool_.RemoveJobs(audioJob_);
+}
+
+bool VornFilterObj::PushFrame(FramePtr frame) {
+    if (!frame)
+        return false;
+    const std::scoped_lock lock(mutex_);
+    if (frame->IsVideo())
+        return Enqueue(videoQueue_, std::move(frame), videoJob_);
+    if (frame->type == FrameType::Audio)
+        return sound_ && Enqueue(audioQueue_, std::move(frame), audioJob_);
+    return PushSystemFrame(std::move(frame));
+}
+
+bool VornFilterObj::PushSystemFrame(FramePtr frame) {
+    const auto stream = StreamInfo::From(*frame);
+    if (!stream || stream == lastPushedStream_ || !Picture::IsValidSize(stream->PictureSize()) ||
+        !Enqueue(videoQueue_, std::move(frame), videoJob_))
+        return false;
+    lastPushedStream_ = stream;
+    if (sound_ && sound_->Open(stream->audio))
+        audioQueue_.clear();
+    return true;
+}
+
+bool VornFilterObj::Enqueue(std::deque<FramePtr>& queue, FramePtr frame, ProcThread::JobId job) {
+    if (std::ssize(queue) >= kMaxQueuedFrames)
+        return false;
+    queue.push_back(std::move(frame));
+    if (queue.size() == 1)
+        pool_.Wake(job);
+    return true;
+}
+
+VornFilterObj::QueueSizes VornFilterObj::GetQueueSizes() const {
+    const std::scoped_lock lock(mutex_);
+    return {int(videoQueue_.size()), int(audioQueue_.size())};
+}
+
+bool VornFilterObj::IsDrained() const {
+    const std::scoped_lock lock(mutex_);
+    return videoQueue_.empty() && !busy_ && !pending_;
+}
+
+void VornFilterObj::Control(const std::function<void()>& change) {
+    const std::scoped_lock lock(mutex_);
+    change();
+    pool_.Wake(videoJob_);
+    if (!audioQueue_.empty())
+        pool_.Wake(audioJob_);
+}
+
+void VornFilterObj::SetSpeed(int speed) {
+    Control([&] { clock_.SetSpeed(speed); });
+}
+
+void VornFilterObj::Pause() {
+    Control([&] {
+        paused_ = true;
+        clock_.Reset();
+    });
+}
+
+void VornFilterObj::Resume() {
+    Control([&] { paused_ = false; });
+}
+
+void VornFilterObj::StepFrame() {
+    Pause();
+    Control([&] { ++pendingSteps_; });
+}
+
+void VornFilterObj::Stop() {
+    Pause();
+    Control([&] { pendingSteps_ = 0; });
+    Flush();
+}
+
+void VornFilterObj::FlushVideo() {
+    // The queue goes first, so that a busy decoder lets go of its lock after this one frame.
+    Control([&] { std::erase_if(videoQueue_, [](const FramePtr& frame) { return frame->IsVideo(); }); });
+    const std::scoped_lock lock(decodeMutex_);
+    decoder_.Flush();
+    Control([&] {
+        pending_.reset();
+        clock_.Reset();
+    });
+}
+
+void VornFilterObj::FlushAudio() {
+    const std::scoped_lock lock(mutex_);
+    audioQueue_.clear();
+    if (sound_)
+        sound_->Reset();
+}
+
+void VornFilterObj::Flush() {
+    FlushVideo();
+    FlushAudio();
+}
+
+FileTime VornFilterObj::GetLastFrameTime() const {
+    const std::scoped_lock lock(mutex_);
+    return shown_.time;
+}
+
+QSize VornFilterObj::VideoSize() const {
+    const std::scoped_lock lock(mutex_);
+    return videoSize_;
+}
+
+void VornFilterObj::AttachWindow(DisplayTarget& target, const View& view) {
+    if (drawer_.AddTarget(target, view))
+        Control([&] { needsRedraw_ = true; });
+}
+
+void VornFilterObj::RemoveDisplayWindow(DisplayTarget& target) {
+    drawer_.RemoveTarget(target);
+}
+
+bool VornFilterObj::IsVideoNeeded() const {
+    return drawer_.HasTargets() || analysis_.IsRunning();
+}
+
+void VornFilterObj::Blank() {
+    Control([&] {
+        shown_.picture = {};
+        needsRedraw_ = true;
+    });
+}
+
+void VornFilterObj::SetMaskRegions(const PrivacyMasks& masks) {
+    Control([&] {
+        retouch_.masks = masks;
+        needsRedraw_ = true;
+    });
+}
+
+void VornFilterObj::SetEnhancement(const Enhancement& enhancement) {
+    Control([&] {
+        retouch_.enhancement = enhancement;
+        needsRedraw_ = true;
+    });
+}
+
+Enhancement VornFilterObj::GetEnhancement() const {
+    const std::scoped_lock lock(mutex_);
+    return retouch_.enhancement;
+}
+
+QImage VornFilterObj::SnapshotToBitmap() const {
+    std::unique_lock lock(mutex_);
+    const Picture picture = shown_.picture;
+    lock.unlock();
+    return ToBitmap(picture);
+}
+
+Status VornFilterObj::SaveSnapshotJpeg(const QString& path, const SnapshotCaptions& captions, int quality) const {
+    return SaveCaptionedJpeg(SnapshotToBitmap(), path, captions, quality);
+}
+
+void VornFilterObj::SetAnalyzer(std::unique_ptr<PictureAnalyzer> analyzer) {
+    const std::scoped_lock lock(decodeMutex_);
+    analysis_.SetAnalyzer(std::move(analyzer));
+    Control([&] { detectStates_.clear(); });
+}
+
+void VornFilterObj::ApplyDetectSettings(const DetectionMap& settings) {
+    const std::scoped_lock lock(decodeMutex_);
+    analysis_.SetSettings(settings);
+    Control([&] { detectStates_.clear(); });
+    emit OverlayChanged(DetectOverlay(settings));
+}
+
+DetectionMap VornFilterObj::DetectSettings() const {
+    const std::scoped_lock lock(decodeMutex_);
+    return analysis_.Settings();
+}
+
+void VornFilterObj::SetFastMode(bool on) {
+    const std::scoped_lock lock(decodeMutex_);
+    analysis_.SetActive(on && purpose_ == Purpose::Search);
+    pool_.Wake(videoJob_);
+}
+
+void VornFilterObj::SetSearchFlag(bool on) {
+    Control([&] { retouch_.showChangedBlocks = on; });
+}
+
+void VornFilterObj::SetDetectInterval(std::chrono::milliseconds interval) {
+    if (interval > 0ms)
+        Control([&] { detectInterval_ = interval; });
+}
+
+void VornFilterObj::ResetDetector(DetectType type) {
+    const std::scoped_lock lock(decodeMutex_);
+    analysis_.ResetDetector(type);
+}
+
+void VornFilterObj::ResetAlarms() {
+    const std::scoped_lock lock(decodeMutex_);
+    analysis_.ResetAlarms();
+}
+
+std::optional<Receive_Detect_State> VornFilterObj::PopDetectState() {
+    const std::scoped_lock lock(mutex_);
+    if (detectStates_.empty())
+        return std::nullopt;
+    if (std::ssize(detectStates_) == kMaxDetectStates)
+        pool_.Wake(videoJob_);
+    return TakeFirst(detectStates_);
+}
+
+int VornFilterObj::GetDetectStateCount() const {
+    const std::scoped_lock lock(mutex_);
+    return int(detectStates_.size());
+}
+
+void VornFilterObj::SetFrameCallback(FrameCallback callback) {
+    const std::scoped_lock lock(decodeMutex_);
+    frameCallback_ = std::move(callback);
+}
+
+// One run decodes at most one frame, so that the streams take turns on the pool.
+ProcThread::NextRun VornFilterObj::VideoJob() {
+    const QSize sizeBefore = VideoSize();
+    const bool decoded = DecodeNext();
+    if (const QSize size = VideoSize(); size != sizeBefore)
+        emit VideoSizeChanged(size);
+    const bool displayed = DisplayNext();
+
+    std::unique_lock lock(mutex_);
+    busy_ = false;
+    const SteadyTime now = Now();
+    const ProcThread::NextRun next = MayDecode() ? now : PendingDueTime(now);
+    lock.unlock();
+    if (decoded || displayed)
+        emit Progressed();
+    return next;
+}
+
+bool VornFilterObj::MayDecode() const {
+    const bool searchMustWait =
+        purpose_ == Purpose::Search && analysis_.IsRunning() && std::ssize(detectStates_) >= kMaxDetectStates;
+    return !videoQueue_.empty() && (!pending_ || clock_.IsLive()) && !searchMustWait;
+}
+
+bool VornFilterObj::DecodeNext() {
+    const std::scoped_lock decodeLock(decodeMutex_);
+    std::unique_lock lock(mutex_);
+    if (!MayDecode())
+        return false;
+    busy_ = true;
+    const int backlog = int(videoQueue_.size());
+    const FramePtr frame = TakeFirst(videoQueue_);
+    if (const auto stream = StreamInfo::From(*frame)) {
+        decoder_.Open(*stream);
+        borderCrop_ = HasRaggedBorder(*stream);
+        videoSize_ = stream->PictureSize();
+    } else {
+        lock.unlock();
+        Decode(frame, backlog);
+    }
+    return true;
+}
+
+void VornFilterObj::Decode(const FramePtr& frame, int backlog) {
+    const Picture picture = decoder_.Decode(*frame);
+    if (!picture)
+        return;
+    AnalysisResult analysed = analysis_.Run(picture, frame);
+    if (analysed.overlay != OSDParam{})
+        emit OverlayChanged(analysed.overlay);
+    if (frameCallback_)
+        std::ranges::for_each(analysed.events, frameCallback_);
+
+    const std::scoped_lock lock(mutex_);
+    videoSize_ = picture.Size();
+    QueueVerdicts(std::move(analysed.states));
+    if (IsWorthShowing(backlog))
+        pending_ = {picture, frame->time, borderCrop_, std::move(analysed.changedBlocks)};
+}
+
+void VornFilterObj::QueueVerdicts(std::vector<Receive_Detect_State> verdicts) {
+    std::ranges::move(verdicts, std::back_inserter(detectStates_));
+    while (purpose_ == Purpose::Viewing && std::ssize(detectStates_) > kMaxDetectStates)
+        detectStates_.pop_front();
+}
+
+bool VornFilterObj::IsWorthShowing(int backlog) {
+    if (!analysis_.IsRunning() || detectInterval_ == 0ms)
+        return !clock_.IsLive() || thinning_.Keeps(backlog);
+    const SteadyTime now = Now();
+    if (now < nextAnalysedShow_ && pendingSteps_ == 0)
+        return false;
+    nextAnalysedShow_ = now + detectInterval_;
+    return true;
+}
+
+ProcThread::NextRun VornFilterObj::PendingDueTime(SteadyTime now) {
+    if (!pending_ || (paused_ && pendingSteps_ == 0))
+        return std::nullopt;
+    return paused_ ? now : clock_.DueTime(pending_->time, now);
+}
+
+bool VornFilterObj::DisplayNext() {
+    std::unique_lock lock(mutex_);
+    const SteadyTime now = Now();
+    const ProcThread::NextRun due = PendingDueTime(now);
+    const bool isNew = due && *due <= now;
+    if (isNew) {
+        busy_ = true;
+        shown_ = *std::exchange(pending_, std::nullopt);
+        pendingSteps_ = std::max(pendingSteps_ - 1, 0);
+        clock_.PictureShown(shown_.time, now);
+    }
+    if (!std::exchange(needsRedraw_, false) && !isNew)
+        return false;
+    const DecodedPicture picture = shown_;
+    Retouch retouch = retouch_;
+    lock.unlock();
+
+    retouch.showChangedBlocks &= analysis_.IsRunning();
+    drawer_.Render(picture, retouch);
+    if (isNew)
+        emit PictureShown(picture.time);
+    return isNew;
+}
+
+ProcThread::NextRun VornFilterObj::AudioJob() {
+    const std::scoped_lock lock(mutex_);
+    const SteadyTime now = Now();
+    while (!paused_ && !audioQueue_.empty()) {
+        if (const SteadyTime due = clock_.DueTime(audioQueue_.front()->time, now); due > now)
+            return due;
+        sound_->Play(*TakeFirst(audioQueue_), now);
+    }
+    return sound_->CloseWhenIdle(now);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,55 @@
+#include "core/video/filter/Pacing.h"
+
+namespace kelvo::test {
+namespace {
+
+const FileTime kStart{1'000'000'000};
+const SteadyTime kNow = SteadyTime() + 1h;
+
+TEST(PacingTest, FramesKeepTheirSpacingDividedByTheSpeed) {
+    const struct {
+        int speed;
+        std::chrono::milliseconds frameStep, shownStep;
+    } cases[] = {{1, 40ms, 40ms}, {4, 40ms, 10ms}, {1, -40ms, 40ms}, {4, -400ms, 100ms}};
+    for (const auto& [speed, frameStep, shownStep] : cases) {
+        PacingClock clock;
+        clock.SetSpeed(speed);
+        for (int index = 0; index < 5; ++index) {
+            const SteadyTime due = clock.DueTime(kStart + index * frameStep, kNow);
+            EXPECT_EQ(due, kNow + index * shownStep) << speed << ' ' << index;
+            clock.PictureShown(kStart + index * frameStep, due + 3ms);  // lateness does not add up
+        }
+    }
+}
+
+TEST(PacingTest, AfterAStallRealTimeCatchesUpButFastPlayDoesNot) {
+    for (const auto& [speed, nextDue] : {std::pair(1, kNow + 80ms), std::pair(2, kNow + 5s + 20ms)}) {
+        PacingClock clock;
+        clock.SetSpeed(speed);
+        clock.DueTime(kStart, kNow);
+        clock.PictureShown(kStart + 40ms, kNow + 5s);
+        EXPECT_EQ(clock.DueTime(kStart + 80ms, kNow + 5s), nextDue) << speed;
+    }
+}
+
+TEST(PacingTest, ANewSpeedStartsAfreshAndHostileTimesDoNotOverflow) {
+    PacingClock clock;
+    clock.SetSpeed(8);
+    clock.DueTime(kStart, kNow);
+    clock.SetSpeed(1);
+    EXPECT_EQ(clock.DueTime(kStart + 1min, kNow + 1s), kNow + 1s);
+    EXPECT_GT(clock.DueTime({INT64_MIN}, kNow), kNow);
+}
+
+TEST(PacingTest, ThinningKeepsFewerPicturesTheLongerTheBacklog) {
+    for (const auto& [backlog, kept] : {std::pair(9, 600), {10, 300}, {35, 50}, {100, 6}, {1000, 6}}) {
+        Thinning thinning;
+        int count = 0;
+        for (int picture = 0; picture < 600; ++picture)
+            count += thinning.Keeps(backlog);
+        EXPECT_EQ(count, kept) << backlog;
+    }
+}
+
+}  // namespace
+}  // namespace kelvo::test

@@ -1,0 +1,351 @@
+#include "core/video/filter/VornFilterObj.h"
+
+#include <latch>
+
+#include "core/video/filter/LiveFeed.h"
+#include "tests/support/FakeSoundDevices.h"
+#include "tests/support/Pictures.h"
+#include "tests/support/Wait.h"
+
+namespace kelvo::test {
+namespace {
+
+using std::chrono::steady_clock;
+using testing::ElementsAre;
+
+class Window : public DisplayTarget {
+public:
+    void Present(ShownPicture picture) override {
+        const std::scoped_lock lock(mutex_);
+        if (!picture.image.isNull() && picture.time != last_.time)
+            times_.push_back(picture.time);
+        last_ = std::move(picture);
+    }
+
+    ShownPicture Last() const {
+        const std::scoped_lock lock(mutex_);
+        return last_;
+    }
+
+    std::vector<FileTime> Times() const {
+        const std::scoped_lock lock(mutex_);
+        return times_;
+    }
+
+    [[nodiscard]] bool Shows(QPoint point, QColor colour) const {
+        return WaitFor([&] {
+            const QImage image = Last().image;
+            return image.rect().contains(point) && testing::Value(image.pixel(point), LooksLike(colour));
+        });
+    }
+
+private:
+    mutable std::mutex mutex_;
+    ShownPicture last_;
+    std::vector<FileTime> times_;
+};
+
+std::vector<FileTime> TimesOf(std::span<const FramePtr> frames) {
+    std::vector<FileTime> times;
+    for (const FramePtr& frame : frames)
+        times.push_back(frame->time);
+    return times;
+}
+
+class FilterTest : public testing::Test {
+protected:
+    explicit FilterTest(VornFilterObj::Purpose purpose = VornFilterObj::Purpose::Viewing)
+        : filter(pool, &sound, purpose) {
+        filter.AttachWindow(window, {{160, 120}});
+    }
+
+    void Push(const Clip& clip, size_t from = 0) {
+        filter.PushFrame(clip.info.ToFrame({}));
+        for (const FramePtr& frame : std::span(clip.frames).subspan(from))
+            filter.PushFrame(frame);
+    }
+
+    void Play(const Clip& clip, size_t from = 0) {
+        Push(clip, from);
+        ASSERT_TRUE(WaitFor([&] { return filter.IsDrained(); }));
+    }
+
+    ProcThread pool{2};
+    FakeSoundDevices sound;
+    Window window;
+    VornFilterObj filter;
+};
+
+TEST_F(FilterTest, ShowsEveryCodecFromItsFirstKeyFrameThroughChangesOfSize) {
+    filter.SetSpeed(100);
+    std::vector<FileTime> expected;
+    FileTime start = At("2009-01-13 12:00:00");
+    for (const VideoCodec codec : {VideoCodec::Mpeg4, VideoCodec::H264, VideoCodec::MotionJpeg}) {
+        ClipOptions options{.codec = codec, .size = {352, 240}, .frameCount = 6, .gopLength = 3, .start = start += 1s};
+        const Clip small = QuartersClip(options);
+        Play(small, 1);
+        std::ranges::copy(TimesOf(std::span(small.frames).subspan(codec == VideoCodec::MotionJpeg ? 1 : 3)),
+                          std::back_inserter(expected));
+
+        options.size = {704, 576};
+        options.start = start += 1s;
+        Clip unannounced = QuartersClip(options);
+        unannounced.info = small.info;
+        Play(unannounced);
+        std::ranges::copy(TimesOf(unannounced.frames), std::back_inserter(expected));
+        EXPECT_EQ(filter.VideoSize(), QSize(704, 576));
+        EXPECT_TRUE(window.Shows({150, 10}, Qt::green));
+    }
+    EXPECT_EQ(window.Times(), expected);
+}
+
+TEST_F(FilterTest, ANewOrientationAppliesWithoutWaitingForAKeyFrame) {
+    Clip clip = QuartersClip({.frameCount = 2});
+    const FramePtr predicted = clip.frames.back();
+    clip.frames.pop_back();
+    Play(clip);
+    clip.info.height = -clip.info.height;
+    clip.frames = {predicted};
+    Play(clip);
+    EXPECT_TRUE(window.Shows({10, 10}, Qt::blue));
+    EXPECT_THAT(filter.SnapshotToBitmap().pixel(10, 10), LooksLike(Qt::blue));
+}
+
+TEST_F(FilterTest, RefusesFramesItCannotUse) {
+    const StreamInfo stream{.width = 320, .height = 240};
+    EXPECT_TRUE(filter.PushFrame(stream.ToFrame({})));
+    const FramePtr refused[] = {
+        stream.ToFrame({}),
+        StreamInfo{.width = 0, .height = 240}.ToFrame({}),
+        StreamInfo{.width = INT32_MIN, .height = 240}.ToFrame({}),
+        FrameFactor::CreateFrame(FrameType::System, {}, stream.ToFrame({})->Data().first(20)),
+        FrameFactor::CreateFrame(FrameType::Motion, {}, size_t(1)),
+        nullptr,
+    };
+    for (const FramePtr& frame : refused)
+        EXPECT_FALSE(filter.PushFrame(frame)) << &frame - refused;
+    EXPECT_FALSE(VornFilterObj(pool).PushFrame(FrameFactor::CreateFrame(FrameType::Audio, {}, size_t(160))));
+}
+
+TEST_F(FilterTest, AfterAFrameWithoutAPictureNothingShowsUntilTheNextKeyFrame) {
+    Clip clip = MakeClip({.codec = VideoCodec::Mpeg4, .frameCount = 8, .gopLength = 5});
+    const auto times = TimesOf(clip.frames);
+    clip.frames[2] = FrameFactor::CreateFrame(FrameType::Predicted, times[2], AsBytes("garbage"));
+    filter.SetSpeed(100);
+    Play(clip);
+    EXPECT_THAT(window.Times(), ElementsAre(times[0], times[1], times[5], times[6], times[7]));
+}
+
+TEST_F(FilterTest, PlayShowsEveryPictureAndNoneEarly) {
+    const Clip clip = MakeClip({.frameCount = 11});
+    const auto start = steady_clock::now();
+    Play(clip);
+    EXPECT_GE(steady_clock::now() - start, 400ms);
+    EXPECT_EQ(window.Times(), TimesOf(clip.frames));
+}
+
+TEST_F(FilterTest, ThreeStepsShowThreePicturesHoweverFarApart) {
+    Clip clip = MakeClip({.frameCount = 6});
+    for (FileTime time = clip.frames[0]->time; FramePtr& frame : clip.frames)
+        frame = Retimed(*frame, time += 1h);
+    filter.Pause();
+    Push(clip);
+    for (int step = 0; step < 3; ++step)
+        filter.StepFrame();
+    // The fourth picture is decoded and then waits.
+    ASSERT_TRUE(WaitFor([&] { return filter.GetQueueSizes().video == 2; }));
+    filter.Stop();
+    EXPECT_EQ(window.Times(), TimesOf(std::span(clip.frames).first(3)));
+    EXPECT_EQ(filter.GetLastFrameTime(), clip.frames[2]->time);
+}
+
+TEST_F(FilterTest, StopKeepsTheSystemFrameThatWaits) {
+    filter.Pause();
+    Push(MakeClip({.frameCount = 3}));
+    const Clip next = QuartersClip({.codec = VideoCodec::MotionJpeg, .frameCount = 1});
+    Push(next);
+    filter.Stop();
+    filter.PushFrame(next.frames[0]);
+    filter.StepFrame();
+    EXPECT_TRUE(window.Shows({10, 10}, Qt::red));
+}
+
+TEST_F(FilterTest, MasksAndEnhancementShowOnAPausedPictureAndMasksFollowTheResolution) {
+    filter.AttachWindow(window, {{704, 576}});
+    Play(QuartersClip({.frameCount = 1}));
+    filter.Pause();
+    filter.SetEnhancement({.negative = true});
+    EXPECT_TRUE(window.Shows({10, 10}, Qt::cyan));
+    filter.SetMaskRegions({{{true, {0, 0, 160, 120}}}});
+    EXPECT_TRUE(window.Shows({10, 10}, Qt::black));
+
+    filter.Resume();
+    Play(MakeClip({.size = {704, 576}, .frameCount = 1, .source = "color=black"}));
+    const QImage image = window.Last().image;
+    EXPECT_THAT(image.pixel(352, 287), LooksLike(Qt::black));
+    EXPECT_THAT(image.pixel(353, 287), LooksLike(Qt::white));
+    EXPECT_THAT(image.pixel(352, 288), LooksLike(Qt::white));
+
+    filter.AttachWindow(window, {.area = {100, 100}, .zoom = {{4, 4}, {1, 1, 2, 2}}});
+    ASSERT_TRUE(WaitFor([&] { return window.Last().image.width() == 100; }));
+    EXPECT_THAT(window.Last().image.pixel(48, 48), LooksLike(Qt::black));
+    EXPECT_THAT(window.Last().image.pixel(53, 48), LooksLike(Qt::white));
+}
+
+TEST_F(FilterTest, WindowsOfOneSizeShareOneScaledPictureAndAllGoBlank) {
+    Window twin;
+    filter.AttachWindow(twin, {{160, 120}});
+    Play(MakeClip({.frameCount = 1}));
+    EXPECT_EQ(twin.Last().image.constBits(), window.Last().image.constBits());
+    filter.Blank();
+    EXPECT_TRUE(WaitFor([&] { return twin.Last().image.isNull() && window.Last().image.isNull(); }));
+    filter.RemoveDisplayWindow(twin);
+}
+
+TEST_F(FilterTest, SoundPlaysWhenDueAndAFlushSilencesIt) {
+    const FileTime start = At("2009-01-13 12:00:00");
+    filter.PushFrame(StreamInfo{.width = 320, .height = 240, .audio = {AudioType::MuLaw, 0, 8000}}.ToFrame(start));
+    for (const FileTime time : {start, start + 20ms, start + 1h})
+        filter.PushFrame(FrameFactor::CreateFrame(FrameType::Audio, time, std::vector<uint8_t>(160, 0x80)));
+    ASSERT_TRUE(WaitFor([&] { return filter.GetQueueSizes().audio == 1; }));
+    EXPECT_EQ(sound.Listen(200).samples, std::vector<int16_t>(200, 32124));
+
+    filter.FlushAudio();
+    EXPECT_EQ(filter.GetQueueSizes().audio, 0);
+    EXPECT_EQ(sound.OpenStreams(), 0u);
+}
+
+// Finds something in every picture, and writes down what it is told.
+class Spy : public PictureAnalyzer {
+public:
+    Spy(QStringList& calls, std::optional<std::chrono::milliseconds> interval) : calls_(calls), interval_(interval) {}
+
+    std::optional<std::chrono::milliseconds> Interval() const override { return interval_; }
+    void Configure(const DetectionMap& settings, QSize) override {
+        for (const auto& [type, detection] : settings)
+            calls_ << QString("area to %1").arg(detection.Areas[0].Right);
+    }
+    AnalysisResult Analyse(const Picture&, FileTime time) override {
+        calls_ << time.TimeOfDay().toString("s.zzz");
+        return {.states = {{.found = true, .pictureTime = time}},
+                .events = {FrameFactor::CreateFrame(FrameType::Detection, time)},
+                .changedBlocks = {{0, 0, 40, 40}}};
+    }
+    void ResetTimes() override { calls_ << "times reset"; }
+
+private:
+    QStringList& calls_;
+    const std::optional<std::chrono::milliseconds> interval_;
+};
+
+class SearchFilterTest : public FilterTest {
+protected:
+    SearchFilterTest() : FilterTest(VornFilterObj::Purpose::Search) { filter.SetSpeed(0); }
+    ~SearchFilterTest() override { filter.SetAnalyzer(nullptr); }
+
+    QStringList calls;
+};
+
+TEST_F(SearchFilterTest, AnalysesAtItsIntervalThroughJumpsBackAndChangesOfSize) {
+    int events = 0;
+    filter.SetFrameCallback([&](const FramePtr&) { ++events; });
+    filter.SetAnalyzer(std::make_unique<Spy>(calls, 100ms));
+    filter.ApplyDetectSettings({{DetectType::MissingObj, {.Areas = {{{0, 0, 101, 50}}}}}});
+    const Clip clip = MakeClip({.frameCount = 5});
+    Play(clip);
+    Play(clip);
+    Play(MakeClip({.size = {176, 144}, .frameCount = 1}));
+    Play(clip);
+
+    EXPECT_EQ(calls.join(", "),
+              "area to 101, 0.000, 0.120, times reset, 0.000, 0.120, area to 55, 0.000, area to 101, 0.000, 0.120");
+    EXPECT_EQ(events, 7);
+    ASSERT_EQ(filter.GetDetectStateCount(), 16);
+    filter.PopDetectState();
+    const auto repeated = filter.PopDetectState();
+    EXPECT_EQ(repeated->pictureTime, clip.frames[0]->time);
+    EXPECT_EQ(repeated->frame, clip.frames[1]);
+}
+
+TEST_F(SearchFilterTest, ShowsFewPicturesButLosesNoVerdictWhenNobodyCollectsThem) {
+    filter.SetAnalyzer(std::make_unique<Spy>(calls, std::nullopt));
+    filter.SetDetectInterval(1h);
+    filter.SetSearchFlag(true);
+    const Clip clip = MakeClip({.size = {80, 64}, .frameCount = 600, .source = "color=black"});
+    Play(clip);
+    Push(clip);
+    ASSERT_TRUE(WaitFor([&] { return filter.GetDetectStateCount() == VornFilterObj::kMaxDetectStates; }));
+    int verdicts = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        while (filter.PopDetectState())
+            ++verdicts;
+        return verdicts == 1200;
+    }));
+    EXPECT_EQ(window.Times().size(), 1u);
+    EXPECT_TRUE(window.Shows({10, 10}, Qt::blue));
+}
+
+// Keeps a pool's only thread busy, so that frames pile up.
+class Blockade {
+public:
+    explicit Blockade(ProcThread& pool) : pool_(pool) {
+        pool_.Wake(job_);
+        began_.wait();
+    }
+    ~Blockade() {
+        lifted_.count_down();
+        pool_.RemoveJobs(job_);
+    }
+
+private:
+    ProcThread& pool_;
+    std::latch began_{1};
+    std::latch lifted_{1};
+    const ProcThread::JobId job_ = pool_.AddJob([this] {
+        began_.count_down();
+        lifted_.wait();
+        return std::nullopt;
+    });
+};
+
+class LiveFeedTest : public testing::Test {
+protected:
+    LiveFeedTest() { feed.Filter()->AttachWindow(window, {{16, 12}}); }
+
+    int Admitted(FrameType type, int count) {
+        int admitted = 0;
+        while (count-- > 0)
+            admitted += feed.Push(FrameFactor::CreateFrame(type, {}, size_t(4)));
+        return admitted;
+    }
+
+    ProcThread pool{1};
+    FakeSoundDevices sound;
+    Window window;
+    LiveFeed feed{pool, &sound};
+};
+
+TEST_F(LiveFeedTest, DropsFromTheHighWatermarkToTheLowOneAndThenUpToAKeyFrame) {
+    const Blockade blockade(pool);
+    EXPECT_EQ(Admitted(FrameType::Key, 40), 31);
+    // Moving the marks stands for the queue getting shorter.
+    feed.SetWatermarks({50, 30});
+    EXPECT_EQ(Admitted(FrameType::Key, 1), 0);
+    feed.SetWatermarks({50, 31});
+    EXPECT_EQ(Admitted(FrameType::Predicted, 3), 0);
+    EXPECT_EQ(Admitted(FrameType::Key, 1), 1);
+    EXPECT_EQ(Admitted(FrameType::Predicted, 3), 3);
+    EXPECT_EQ(Admitted(FrameType::Audio, 9), 5);
+}
+
+TEST_F(LiveFeedTest, DecodesNothingWithoutAWindowAndStartsAgainAtAKeyFrame) {
+    feed.Filter()->RemoveDisplayWindow(window);
+    EXPECT_EQ(Admitted(FrameType::Key, 1), 0);
+    EXPECT_TRUE(feed.Push(StreamInfo{.width = 320, .height = 240}.ToFrame({})));
+    feed.Filter()->AttachWindow(window, {{16, 12}});
+    EXPECT_EQ(Admitted(FrameType::Predicted, 1), 0);
+    EXPECT_EQ(Admitted(FrameType::Key, 1), 1);
+}
+
+}  // namespace
+}  // namespace kelvo::test
