@@ -15,15 +15,13 @@ using std::chrono::steady_clock;
 
 constexpr auto kRetryDelay = 100ms;
 
-void BecomeBackgroundThread()
-{
-    constexpr int kNiceness = 2; // Linux keeps one for each thread
+void BecomeBackgroundThread() {
+    constexpr int kNiceness = 2;  // Linux keeps one for each thread
     pthread_setname_np(pthread_self(), "ProcSubThread");
     std::ignore = nice(kNiceness);
 }
 
-ProcThread::NextRun RunGuarded(const ProcThread::ProcJob& job)
-{
+ProcThread::NextRun RunGuarded(const ProcThread::ProcJob& job) {
     try {
         return job();
     } catch (const std::exception& error) {
@@ -32,24 +30,21 @@ ProcThread::NextRun RunGuarded(const ProcThread::ProcJob& job)
     }
 }
 
-} // namespace
+}  // namespace
 
-ProcThread::ProcThread(unsigned threadCount)
-{
+ProcThread::ProcThread(unsigned threadCount) {
     for (unsigned i = 0; i < std::max(threadCount, 1u); ++i)
         threads_.emplace_back([this](const std::stop_token& stop) { Execute(stop); });
 }
 
-ProcThread::JobId ProcThread::AddJob(ProcJob job)
-{
+ProcThread::JobId ProcThread::AddJob(ProcJob job) {
     const std::scoped_lock lock(mutex_);
     const JobId id{++jobsAdded_};
     jobs_[id].job = std::move(job);
     return id;
 }
 
-void ProcThread::Wake(JobId id)
-{
+void ProcThread::Wake(JobId id) {
     {
         const std::scoped_lock lock(mutex_);
         const auto found = jobs_.find(id);
@@ -69,8 +64,7 @@ void ProcThread::Wake(JobId id)
     agendaChanged_.notify_one();
 }
 
-void ProcThread::RemoveJobs(JobId id)
-{
+void ProcThread::RemoveJobs(JobId id) {
     std::unique_lock lock(mutex_);
     const auto found = jobs_.find(id);
     if (found == jobs_.end())
@@ -82,8 +76,7 @@ void ProcThread::RemoveJobs(JobId id)
     jobs_.erase(found);
 }
 
-void ProcThread::Execute(const std::stop_token& stop)
-{
+void ProcThread::Execute(const std::stop_token& stop) {
     BecomeBackgroundThread();
     std::unique_lock lock(mutex_);
     while (agendaChanged_.wait(lock, stop, [this] { return !agenda_.empty(); }) && !stop.stop_requested()) {
@@ -91,18 +84,18 @@ void ProcThread::Execute(const std::stop_token& stop)
         if (due <= steady_clock::now())
             RunFirst(lock);
         else
-            agendaChanged_.wait_until(lock, stop, due, [&] { return agenda_.empty() || agenda_.begin()->first != due; });
+            agendaChanged_.wait_until(lock, stop, due,
+                                      [&] { return agenda_.empty() || agenda_.begin()->first != due; });
     }
 }
 
-void ProcThread::RunFirst(std::unique_lock<std::mutex>& lock)
-{
+void ProcThread::RunFirst(std::unique_lock<std::mutex>& lock) {
     const JobId id = agenda_.begin()->second;
     Entry& entry = jobs_.at(id);
     Cancel(entry);
     entry.running = true;
     if (!agenda_.empty())
-        agendaChanged_.notify_one(); // this thread may have been the only one watching the time
+        agendaChanged_.notify_one();  // this thread may have been the only one watching the time
 
     lock.unlock();
     NextRun next = RunGuarded(entry.job);
@@ -117,10 +110,9 @@ void ProcThread::RunFirst(std::unique_lock<std::mutex>& lock)
         entry.appointment = agenda_.emplace(*next, id);
 }
 
-void ProcThread::Cancel(Entry& entry)
-{
+void ProcThread::Cancel(Entry& entry) {
     if (entry.appointment)
         agenda_.erase(*std::exchange(entry.appointment, std::nullopt));
 }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -57,4 +57,4 @@ private:
     std::vector<std::jthread> threads_;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -21,8 +21,7 @@ constexpr size_t kSwapReserve = 200;
 
 using KeyStream = std::array<uint8_t, 512>;
 
-KeyStream BuildDescrambleKeyStream(std::string_view key)
-{
+KeyStream BuildDescrambleKeyStream(std::string_view key) {
     KeyStream stream{};
     std::ranges::copy(key, stream.begin());
     for (size_t i = key.size(); i < stream.size(); ++i)
@@ -32,10 +31,9 @@ KeyStream BuildDescrambleKeyStream(std::string_view key)
     return stream;
 }
 
-} // namespace
+}  // namespace
 
-bool DescrambleFrame(std::string_view key, std::span<uint8_t> data)
-{
+bool DescrambleFrame(std::string_view key, std::span<uint8_t> data) {
     if (key.size() < kMinKeyLength || key.size() > kMaxKeyLength)
         return false;
     const KeyStream stream = BuildDescrambleKeyStream(key);
@@ -57,4 +55,4 @@ bool DescrambleFrame(std::string_view key, std::span<uint8_t> data)
     return true;
 }
 
-} // namespace kelvo
+}  // namespace kelvo

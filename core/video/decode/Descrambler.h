@@ -10,4 +10,4 @@ namespace kelvo {
 // Returns false, with the data unchanged, unless the key has 8 to 18 bytes.
 bool DescrambleFrame(std::string_view key, std::span<uint8_t> data);
 
-} // namespace kelvo
+}  // namespace kelvo

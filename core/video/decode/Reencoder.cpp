@@ -18,7 +18,8 @@ void Fill(const Plane& plane, QRect area, uint8_t value) {
 void BlankMaskRegions(Picture& picture, const PrivacyMasks& masks) {
     constexpr uint8_t kBlackLuma = 16;
     for (const QRect& mask : MaskRects(masks, picture.Size())) {
-        const QRect chroma(QPoint(mask.left() / 2, mask.top() / 2), QPoint(mask.right() / 2, mask.bottom() / 2));
+        const QRect chroma(QPoint(mask.left() / 2, mask.top() / 2),
+                           QPoint(mask.right() / 2, mask.bottom() / 2));
         Fill(picture.PlaneAt(0), mask, kBlackLuma);
         Fill(picture.PlaneAt(1), chroma, kMidLevel);
         Fill(picture.PlaneAt(2), chroma, kMidLevel);

@@ -63,7 +63,8 @@ void CDDrawer::Render(const DecodedPicture& decoded, const Retouch& retouch) {
     std::vector<ShownPicture> made;
     for (const auto& [target, view] : targets) {
         const Placement placement = Place(view, picture.Size(), decoded.borderCrop);
-        auto same = std::ranges::find_if(made, [&](const auto& one) { return HasSamePixels(one.placement, placement); });
+        auto same = std::ranges::find_if(
+            made, [&](const auto& one) { return HasSamePixels(one.placement, placement); });
         if (same == made.end()) {
             QImage image = Scaled(picture, placement, made.size());
             if (retouch.showChangedBlocks)
@@ -92,8 +93,8 @@ Picture CDDrawer::Enhanced(const Picture& picture, const Enhancement& enhancemen
 
 QImage CDDrawer::Scaled(const Picture& picture, const Placement& placement, size_t scalerIndex) {
     scalers_.resize(std::max(scalers_.size(), scalerIndex + 1));
-    const Picture scaled =
-        scalers_[scalerIndex].Scale(picture, placement.source, placement.destination.size(), PixelFormat::Rgb32);
+    const Picture scaled = scalers_[scalerIndex].Scale(picture, placement.source,
+                                                       placement.destination.size(), PixelFormat::Rgb32);
     return scaled ? scaled.AsImage() : QImage();
 }
 

@@ -8,8 +8,7 @@ namespace {
 
 constexpr int kLevels = 256;
 
-void AdjustLevels(cv::Mat& image, int brightness, int contrast)
-{
+void AdjustLevels(cv::Mat& image, int brightness, int contrast) {
     const double cut = std::abs(contrast);
     const double slope = contrast > 0 ? 255 / (255 - 2 * cut) : (256 - 2 * cut) / 255;
     const double offset = contrast > 0 ? (brightness - cut) * slope : brightness * slope + cut;
@@ -19,8 +18,7 @@ void AdjustLevels(cv::Mat& image, int brightness, int contrast)
     cv::LUT(image, table, image);
 }
 
-void AdjustColour(cv::Mat& image, int hue, int saturation)
-{
+void AdjustColour(cv::Mat& image, int hue, int saturation) {
     cv::Mat_<cv::Vec3b> table(1, kLevels);
     for (int level = 0; level < kLevels; ++level) {
         table(level) = {static_cast<uchar>(level + hue - Enhancement::kNeutralHue),
@@ -34,33 +32,30 @@ void AdjustColour(cv::Mat& image, int hue, int saturation)
     cv::cvtColor(hsv, image, cv::COLOR_HSV2RGB_FULL);
 }
 
-void Smooth(cv::Mat& image, int radius)
-{
+void Smooth(cv::Mat& image, int radius) {
     cv::GaussianBlur(image, image, {2 * radius + 1, 2 * radius + 1}, 0);
 }
 
-void Sharpen(cv::Mat& image, int sharpness)
-{
+void Sharpen(cv::Mat& image, int sharpness) {
     const float centre = 5 + 0.02f * static_cast<float>(sharpness);
     cv::filter2D(image, image, -1, cv::Matx33f(0, -1, 0, -1, centre, -1, 0, -1, 0));
 }
 
-void RemoveColour(cv::Mat& image)
-{
+void RemoveColour(cv::Mat& image) {
     for (int y = 0; y < image.rows; ++y) {
         for (cv::Vec3b& pixel : std::span(image.ptr<cv::Vec3b>(y), static_cast<size_t>(image.cols)))
             pixel = cv::Vec3b::all(static_cast<uchar>((pixel[0] + pixel[1] + pixel[2]) / 3));
     }
 }
 
-} // namespace
+}  // namespace
 
-void EnhancePicture(Picture& picture, const Enhancement& enhancement)
-{
+void EnhancePicture(Picture& picture, const Enhancement& enhancement) {
     const Plane plane = picture.PlaneAt(0);
-    cv::Mat image(plane.height, picture.Size().width(), CV_8UC3, plane.data, static_cast<size_t>(plane.stride));
-    const bool recolours =
-        enhancement.hue != Enhancement::kNeutralHue || enhancement.saturation != Enhancement::kNeutralSaturation;
+    cv::Mat image(plane.height, picture.Size().width(), CV_8UC3, plane.data,
+                  static_cast<size_t>(plane.stride));
+    const bool recolours = enhancement.hue != Enhancement::kNeutralHue ||
+                           enhancement.saturation != Enhancement::kNeutralSaturation;
 
     if (enhancement.brightness != 0 || enhancement.contrast != 0)
         AdjustLevels(image, enhancement.brightness, enhancement.contrast);
@@ -76,4 +71,4 @@ void EnhancePicture(Picture& picture, const Enhancement& enhancement)
         cv::bitwise_not(image, image);
 }
 
-} // namespace kelvo
+}  // namespace kelvo

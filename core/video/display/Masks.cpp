@@ -5,7 +5,9 @@
 namespace kelvo {
 
 std::vector<QRect> MaskRects(const PrivacyMasks& masks, QSize picture) {
-    const auto x = [&](int grid) { return std::clamp(grid, 0, kReferenceWidth) * picture.width() / kReferenceWidth; };
+    const auto x = [&](int grid) {
+        return std::clamp(grid, 0, kReferenceWidth) * picture.width() / kReferenceWidth;
+    };
     const auto y = [&](int grid) {
         return std::clamp(grid, 0, kReferenceHeight) * picture.height() / kReferenceHeight;
     };

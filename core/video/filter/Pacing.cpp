@@ -37,7 +37,8 @@ void PacingClock::PictureShown(FileTime frameTime, SteadyTime now) {
 }
 
 bool Thinning::Keeps(int backlog) {
-    const unsigned divisor = kDivisors[std::min<size_t>(backlog / kBacklogPerDivisor, std::size(kDivisors) - 1)];
+    const unsigned divisor =
+        kDivisors[std::min<size_t>(backlog / kBacklogPerDivisor, std::size(kDivisors) - 1)];
     return divisor == 1 || counter_++ % divisor == 0;
 }
 

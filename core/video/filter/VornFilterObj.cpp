@@ -192,7 +192,8 @@ QImage VornFilterObj::SnapshotToBitmap() const {
     return ToBitmap(picture);
 }
 
-Status VornFilterObj::SaveSnapshotJpeg(const QString& path, const SnapshotCaptions& captions, int quality) const {
+Status VornFilterObj::SaveSnapshotJpeg(const QString& path, const SnapshotCaptions& captions,
+                                       int quality) const {
     return SaveCaptionedJpeg(SnapshotToBitmap(), path, captions, quality);
 }
 

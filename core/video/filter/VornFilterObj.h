@@ -34,7 +34,8 @@ public:
     };
 
     // Without `sound`, audio frames are refused.
-    explicit VornFilterObj(ProcThread& pool, SoundDevices* sound = nullptr, Purpose purpose = Purpose::Viewing);
+    explicit VornFilterObj(ProcThread& pool, SoundDevices* sound = nullptr,
+                           Purpose purpose = Purpose::Viewing);
     ~VornFilterObj() override;
 
     // Takes video, audio and system frames. False when the frame was not queued; a system frame is

@@ -21,7 +21,8 @@ bool AlarmSound::PlayFile(const QString& path) {
 }
 
 void AlarmSound::Loop(Pcm pcm) {
-    auto supplier = [samples = std::move(pcm.samples), position = size_t(0)](std::span<int16_t> output) mutable {
+    auto supplier = [samples = std::move(pcm.samples),
+                     position = size_t(0)](std::span<int16_t> output) mutable {
         std::ranges::generate(output, [&] { return samples[position++ % samples.size()]; });
         return output.size();
     };

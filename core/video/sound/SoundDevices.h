@@ -32,4 +32,4 @@ public:
     virtual std::unique_ptr<SoundStream> OpenSource(PcmFormat format, Consumer consumer) = 0;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -14,8 +14,7 @@ namespace {
 constexpr qint64 kSampleBytes = sizeof(int16_t);
 constexpr qint64 kDeviceBufferMicroseconds = 100'000;
 
-QAudioFormat QtFormat(PcmFormat format)
-{
+QAudioFormat QtFormat(PcmFormat format) {
     QAudioFormat result;
     result.setSampleRate(format.sampleRate);
     result.setChannelCount(format.channels);
@@ -27,14 +26,9 @@ QAudioFormat QtFormat(PcmFormat format)
 class Pipe final : public QIODevice {
 public:
     Pipe(PcmFormat format, SoundDevices::Supplier supplier, SoundDevices::Consumer consumer)
-        : format_(QtFormat(format))
-        , supplier_(std::move(supplier))
-        , consumer_(std::move(consumer))
-    {
-    }
+        : format_(QtFormat(format)), supplier_(std::move(supplier)), consumer_(std::move(consumer)) {}
 
-    void Play()
-    {
+    void Play() {
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (device.isNull())
             return;
@@ -44,8 +38,7 @@ public:
         sink_->start(this);
     }
 
-    bool Record()
-    {
+    bool Record() {
         open(WriteOnly | Unbuffered);
         source_ = std::make_unique<QAudioSource>(QMediaDevices::defaultAudioInput(), format_);
         source_->setBufferSize(format_.bytesForDuration(kDeviceBufferMicroseconds));
@@ -54,8 +47,7 @@ public:
     }
 
     // Any thread.
-    void Disconnect()
-    {
+    void Disconnect() {
         const std::scoped_lock lock(mutex_);
         supplier_ = nullptr;
         consumer_ = nullptr;
@@ -66,8 +58,7 @@ public:
 
 private:
     // Gaps are filled with silence: a sink that runs dry stops asking.
-    qint64 readData(char* data, qint64 size) override
-    {
+    qint64 readData(char* data, qint64 size) override {
         size -= size % format_.bytesPerFrame();
         samples_.assign(static_cast<size_t>(size / kSampleBytes), 0);
         const std::scoped_lock lock(mutex_);
@@ -77,8 +68,7 @@ private:
         return size;
     }
 
-    qint64 writeData(const char* data, qint64 size) override
-    {
+    qint64 writeData(const char* data, qint64 size) override {
         samples_.resize(static_cast<size_t>(size / kSampleBytes));
         std::memcpy(samples_.data(), data, std::span(samples_).size_bytes());
         const std::scoped_lock lock(mutex_);
@@ -99,14 +89,11 @@ private:
 // Hands its pipe to the sound thread, which also deletes it.
 class PipeStream final : public SoundStream {
 public:
-    PipeStream(std::unique_ptr<Pipe> pipe, QThread& thread)
-        : pipe_(*pipe.release())
-    {
+    PipeStream(std::unique_ptr<Pipe> pipe, QThread& thread) : pipe_(*pipe.release()) {
         pipe_.moveToThread(&thread);
     }
 
-    ~PipeStream() override
-    {
+    ~PipeStream() override {
         pipe_.Disconnect();
         pipe_.deleteLater();
     }
@@ -117,46 +104,43 @@ private:
     Pipe& pipe_;
 };
 
-} // namespace
+}  // namespace
 
-SystemSoundDevices::SystemSoundDevices()
-{
+SystemSoundDevices::SystemSoundDevices() {
     thread_.setObjectName("Sound");
     context_.moveToThread(&thread_);
     thread_.start();
 }
 
-SystemSoundDevices::~SystemSoundDevices()
-{
+SystemSoundDevices::~SystemSoundDevices() {
     thread_.quit();
     thread_.wait();
 }
 
-std::unique_ptr<SoundStream> SystemSoundDevices::OpenSink(PcmFormat format, Supplier supplier)
-{
-    auto stream = std::make_unique<PipeStream>(std::make_unique<Pipe>(format, std::move(supplier), nullptr), thread_);
+std::unique_ptr<SoundStream> SystemSoundDevices::OpenSink(PcmFormat format, Supplier supplier) {
+    auto stream =
+        std::make_unique<PipeStream>(std::make_unique<Pipe>(format, std::move(supplier), nullptr), thread_);
     QMetaObject::invokeMethod(&stream->Get(), &Pipe::Play, Qt::QueuedConnection);
     return stream;
 }
 
-bool SystemSoundDevices::HasSource()
-{
+bool SystemSoundDevices::HasSource() {
     return Ask([] { return !QMediaDevices::defaultAudioInput().isNull(); });
 }
 
-std::unique_ptr<SoundStream> SystemSoundDevices::OpenSource(PcmFormat format, Consumer consumer)
-{
-    auto stream = std::make_unique<PipeStream>(std::make_unique<Pipe>(format, nullptr, std::move(consumer)), thread_);
+std::unique_ptr<SoundStream> SystemSoundDevices::OpenSource(PcmFormat format, Consumer consumer) {
+    auto stream =
+        std::make_unique<PipeStream>(std::make_unique<Pipe>(format, nullptr, std::move(consumer)), thread_);
     if (!Ask([&] { return stream->Get().Record(); }))
         return nullptr;
     return stream;
 }
 
-bool SystemSoundDevices::Ask(const std::function<bool()>& question)
-{
+bool SystemSoundDevices::Ask(const std::function<bool()>& question) {
     bool answer = false;
-    QMetaObject::invokeMethod(&context_, [&] { answer = question(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &context_, [&] { answer = question(); }, Qt::BlockingQueuedConnection);
     return answer;
 }
 
-} // namespace kelvo
+}  // namespace kelvo

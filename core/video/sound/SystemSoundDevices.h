@@ -22,7 +22,7 @@ private:
     bool Ask(const std::function<bool()>& question);
 
     QThread thread_;
-    QObject context_; // lives on the sound thread
+    QObject context_;  // lives on the sound thread
 };
 
-} // namespace kelvo
+}  // namespace kelvo

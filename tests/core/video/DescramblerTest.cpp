@@ -17,7 +17,8 @@ std::vector<uint8_t> Counting(size_t length) {
 TEST(DescramblerTest, MatchesTheCamerasScramblingOfALongFrame) {
     auto data = Counting(5000);
     ASSERT_TRUE(DescrambleFrame("secret-key", data));
-    EXPECT_EQ(QCryptographicHash::hash(ToByteArray(data), QCryptographicHash::Md5).toHex(), "d208851c75257e7c16ea623306b24989");
+    EXPECT_EQ(QCryptographicHash::hash(ToByteArray(data), QCryptographicHash::Md5).toHex(),
+              "d208851c75257e7c16ea623306b24989");
 }
 
 TEST(DescramblerTest, IsItsOwnInverseAndStaysInsideShortFrames) {
@@ -27,7 +28,8 @@ TEST(DescramblerTest, IsItsOwnInverseAndStaysInsideShortFrames) {
         const auto frame = std::span(buffer).first(length);
         ASSERT_TRUE(DescrambleFrame("eighteen-bytes-key", frame));
         const size_t untouchedFrom = length <= 401 ? std::min<size_t>(length, 90) : length;
-        EXPECT_TRUE(std::equal(buffer.begin() + untouchedFrom, buffer.end(), plain.begin() + untouchedFrom)) << length;
+        EXPECT_TRUE(std::equal(buffer.begin() + untouchedFrom, buffer.end(), plain.begin() + untouchedFrom))
+            << length;
         EXPECT_EQ(buffer == plain, length == 0) << length;
         DescrambleFrame("eighteen-bytes-key", frame);
         EXPECT_EQ(buffer, plain) << length;

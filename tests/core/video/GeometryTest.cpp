@@ -21,8 +21,11 @@ TEST(GeometryTest, PlacesThePictureInItsWindow) {
         {"aspect", {{1000, 288}, false, true}, false, whole, {324, 0, 352, 288}},
         {"zoom", {{9, 9}, false, false, quarter}, false, {352, 288, 352, 288}, {0, 0, 9, 9}},
         {"zoom inside the border", {{9, 9}, false, false, quarter}, true, {354, 291, 340, 281}, {0, 0, 9, 9}},
-        {"zoom beyond the edges", {{9, 9}, false, false, {{352, 288}, {-5, 144, 900, 900}}}, false,
-         {0, 288, 704, 288}, {0, 0, 9, 9}},
+        {"zoom beyond the edges",
+         {{9, 9}, false, false, {{352, 288}, {-5, 144, 900, 900}}},
+         false,
+         {0, 288, 704, 288},
+         {0, 0, 9, 9}},
         {"empty zoom", {{9, 9}, false, false, {{352, 288}, {10, 10, 0, 0}}}, false, whole, {0, 0, 9, 9}},
     };
     for (const auto& [what, view, borderCrop, source, destination] : cases) {

@@ -61,8 +61,8 @@ TEST(AlarmSoundTest, RepeatsABuzzerOrAFileUntilItIsStopped) {
     EXPECT_FALSE(std::ranges::search(later.samples, pattern).empty());
 
     const TempFolder folder;
-    ASSERT_EQ(QProcess::execute("ffmpeg", {"-nostdin", "-v", "error", "-f", "lavfi", "-i", "sine=437:r=8000:d=0.1",
-                                           folder.Path("bell.wav")}),
+    ASSERT_EQ(QProcess::execute("ffmpeg", {"-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                                           "sine=437:r=8000:d=0.1", folder.Path("bell.wav")}),
               0);
     ASSERT_TRUE(alarm.PlayFile(folder.Path("bell.wav")));
     const Pcm round = devices.Listen(800);

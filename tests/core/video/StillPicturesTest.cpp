@@ -35,7 +35,8 @@ TEST(SnapshotTest, SavesAJpegWithBothCaptionsOrSaysWhyNot) {
         }
         return false;
     };
-    EXPECT_THAT((std::array{hasText(0), hasText(270), hasText(540)}), testing::ElementsAre(true, false, true));
+    EXPECT_THAT((std::array{hasText(0), hasText(270), hasText(540)}),
+                testing::ElementsAre(true, false, true));
     EXPECT_FALSE(SaveCaptionedJpeg(image, folder.Path("missing/a.jpg"), {}, 80));
     EXPECT_FALSE(SaveCaptionedJpeg({}, folder.Path("b.jpg"), {}, 80));
     EXPECT_FALSE(folder.Has("b.jpg"));

@@ -81,7 +81,8 @@ TEST_F(FilterTest, ShowsEveryCodecFromItsFirstKeyFrameThroughChangesOfSize) {
     std::vector<FileTime> expected;
     FileTime start = At("2009-01-13 12:00:00");
     for (const VideoCodec codec : {VideoCodec::Mpeg4, VideoCodec::H264, VideoCodec::MotionJpeg}) {
-        ClipOptions options{.codec = codec, .size = {352, 240}, .frameCount = 6, .gopLength = 3, .start = start += 1s};
+        ClipOptions options{
+            .codec = codec, .size = {352, 240}, .frameCount = 6, .gopLength = 3, .start = start += 1s};
         const Clip small = QuartersClip(options);
         Play(small, 1);
         std::ranges::copy(TimesOf(std::span(small.frames).subspan(codec == VideoCodec::MotionJpeg ? 1 : 3)),
@@ -146,7 +147,7 @@ TEST_F(FilterTest, PlayShowsEveryPictureAndNoneEarly) {
 
 TEST_F(FilterTest, ThreeStepsShowThreePicturesHoweverFarApart) {
     Clip clip = MakeClip({.frameCount = 6});
-    for (FileTime time = clip.frames[0]->time; FramePtr& frame : clip.frames)
+    for (FileTime time = clip.frames[0]->time; FramePtr & frame : clip.frames)
         frame = Retimed(*frame, time += 1h);
     filter.Pause();
     Push(clip);
@@ -204,7 +205,8 @@ TEST_F(FilterTest, WindowsOfOneSizeShareOneScaledPictureAndAllGoBlank) {
 
 TEST_F(FilterTest, SoundPlaysWhenDueAndAFlushSilencesIt) {
     const FileTime start = At("2009-01-13 12:00:00");
-    filter.PushFrame(StreamInfo{.width = 320, .height = 240, .audio = {AudioType::MuLaw, 0, 8000}}.ToFrame(start));
+    filter.PushFrame(
+        StreamInfo{.width = 320, .height = 240, .audio = {AudioType::MuLaw, 0, 8000}}.ToFrame(start));
     for (const FileTime time : {start, start + 20ms, start + 1h})
         filter.PushFrame(FrameFactor::CreateFrame(FrameType::Audio, time, std::vector<uint8_t>(160, 0x80)));
     ASSERT_TRUE(WaitFor([&] { return filter.GetQueueSizes().audio == 1; }));
@@ -218,7 +220,8 @@ TEST_F(FilterTest, SoundPlaysWhenDueAndAFlushSilencesIt) {
 // Finds something in every picture, and writes down what it is told.
 class Spy : public PictureAnalyzer {
 public:
-    Spy(QStringList& calls, std::optional<std::chrono::milliseconds> interval) : calls_(calls), interval_(interval) {}
+    Spy(QStringList& calls, std::optional<std::chrono::milliseconds> interval)
+        : calls_(calls), interval_(interval) {}
 
     std::optional<std::chrono::milliseconds> Interval() const override { return interval_; }
     void Configure(const DetectionMap& settings, QSize) override {
@@ -257,8 +260,9 @@ TEST_F(SearchFilterTest, AnalysesAtItsIntervalThroughJumpsBackAndChangesOfSize) 
     Play(MakeClip({.size = {176, 144}, .frameCount = 1}));
     Play(clip);
 
-    EXPECT_EQ(calls.join(", "),
-              "area to 101, 0.000, 0.120, times reset, 0.000, 0.120, area to 55, 0.000, area to 101, 0.000, 0.120");
+    EXPECT_EQ(
+        calls.join(", "),
+        "area to 101, 0.000, 0.120, times reset, 0.000, 0.120, area to 55, 0.000, area to 101, 0.000, 0.120");
     EXPECT_EQ(events, 7);
     ASSERT_EQ(filter.GetDetectStateCount(), 16);
     filter.PopDetectState();

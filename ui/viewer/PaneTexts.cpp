@@ -1,0 +1,74 @@
+#include "ui/viewer/PaneTexts.h"
+
+#include "core/foundation/Formats.h"
+
+namespace kelvo {
+namespace {
+
+constexpr int kDefaultPointSize = 9;
+constexpr int kCaptionClearance = 14;
+
+void PaintMessage(QPainter& painter, QRect area, const QString& message) {
+    constexpr int kHeightsPerPoint = 9;
+    constexpr double kUsableWidth = 0.85;
+    QFont font;
+    font.setPointSize(std::max(area.height() / kHeightsPerPoint, 1));
+    painter.setFont(FittedFont(font, message, int(area.width() * kUsableWidth)));
+    painter.setPen(Qt::yellow);
+    painter.drawText(area, Qt::AlignCenter, message);
+}
+
+QFont TextFont(const ViewerOptions& options) {
+    QFont plain;
+    plain.setPointSize(kDefaultPointSize);
+    return options.font.value_or(plain);
+}
+
+bool IsAtTop(Corner corner) {
+    return corner == Corner::TopLeft || corner == Corner::TopRight;
+}
+
+// Returns the width taken.
+int PaintInCorner(QPainter& painter, const QImage& image, QRect area, Corner corner) {
+    const QRect box = InCorner(image.deviceIndependentSize().toSize(), area, corner);
+    painter.drawImage(box.topLeft(), image);
+    return box.width();
+}
+
+}  // namespace
+
+QString PaneTexts::TimeText(FileTime pictureTime, int dateFormat) const {
+    QString text;
+    if (pictureTime == FileTime{} || !message.isEmpty())
+        return text;
+    const bool showBoth = revealed && !showTime && !showDate;
+    if (showDate || showBoth)
+        text = FormatDateTimeBySetting(pictureTime, dateFormat, TimeDetail::DateOnly);
+    if (showTime || showBoth)
+        text += ' ' + pictureTime.TimeOfDay().toString(Qt::ISODate);
+    return text;
+}
+
+void TextPainter::Paint(QPainter& painter, QRect area, const PaneTexts& texts, FileTime pictureTime,
+                        const ViewerOptions& options) {
+    if (!texts.message.isEmpty())
+        PaintMessage(painter, area, texts.message);
+
+    OutlinedText::Content content{.text = texts.TimeText(pictureTime, options.dateFormat),
+                                  .font = TextFont(options),
+                                  .colour = options.textColour,
+                                  .pixelRatio = painter.device()->devicePixelRatio()};
+    int captionRoom = area.width() - kCaptionClearance;
+    if (!content.text.isEmpty()) {
+        const int timeWidth = PaintInCorner(painter, time_.Image(content), area, options.corners.time);
+        if (IsAtTop(options.corners.time) == IsAtTop(options.corners.caption))
+            captionRoom -= timeWidth;
+    }
+    if (texts.showCaption || texts.revealed) {
+        content.text = texts.caption;
+        content.maxWidth = captionRoom;
+        PaintInCorner(painter, caption_.Image(content), area, options.corners.caption);
+    }
+}
+
+}  // namespace kelvo
