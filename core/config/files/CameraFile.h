@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/config/CameraSettings.h"
+#include "core/config/files/SettingsFile.h"
+
+namespace kelvo {
+
+// GeneralCamera.xml: a row for each channel. Rows of further channels stay as they are.
+class CameraFile {
+public:
+    explicit CameraFile(const SettingsFolder& folder);
+
+    // Fills the stored fields of as many channels as `cameras` has. A missing row is added, with defaults.
+    Status Load(CameraList& cameras);
+    Status Save(CameraList cameras);
+    // Zooming is frequent and worth little, so this leaves the backup copy alone.
+    Status SaveZoom(int channel, DigitalZoom zoom);
+
+private:
+    const Vorn4blowfish& cipher_;
+    SettingsFile file_;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHash>
+
+#include "core/config/files/Field.h"
+#include "core/platform/Status.h"
+
+namespace kelvo {
+
+// The content of an XML settings file: typed columns, and rows that hold a text for each.
+// Columns and rows that a program does not know pass through it unchanged.
+class DataTable {
+public:
+    // A table with the columns of `fields` and no row.
+    explicit DataTable(const Fields& fields = {});
+
+    // Nothing when the text is no such table.
+    static std::optional<DataTable> FromXml(const QString& xml);
+    QByteArray ToXml() const;  // UTF-8
+
+    // Brings an older file up to date: adds the columns that it lacks and corrects widths.
+    // Fails when it lacks a column that every version has.
+    Status Upgrade(const std::vector<Column>& current);
+
+    const std::vector<Column>& Columns() const { return columns_; }
+    int RowCount() const { return int(rows_.size()); }
+    std::optional<int> FindRow(const QString& column, const QString& text) const;
+
+    // Fills the variables behind `fields` from a row.
+    Status Read(int row, const Fields& fields) const;
+    // Both fail on a value that its column cannot hold: nothing is ever cut.
+    Status Write(int row, const Fields& fields);
+    Status Append(const Fields& fields);
+
+    bool operator==(const DataTable&) const = default;
+
+private:
+    using Row = QHash<QString, QString>;
+
+    std::vector<Column> columns_;
+    std::vector<Row> rows_;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+#include "core/config/UserGroup.h"
+#include "core/platform/Status.h"
+
+namespace kelvo {
+
+// Where a user is logged in, as far as that matters for deleting it.
+enum class UserPresence {
+    Absent,
+    Here,        // in this very program
+    Remote,      // on a remote client of this recorder
+    AtRecorder,  // at the recorder that this client is connected to
+};
+
+// A recorder's user table as the administration window sees it, at the recorder or from afar.
+class UserDirectory : public QObject {
+    Q_OBJECT
+
+public:
+    virtual UserTable Table() const = 0;
+    virtual Status Save(const UserTable& table) = 0;
+    // Nothing when it cannot be found out.
+    virtual std::optional<UserPresence> PresenceOf(const QString& user) const = 0;
+
+signals:
+    // Somebody else has replaced the table.
+    void Replaced();
+};
+
+}  // namespace kelvo
