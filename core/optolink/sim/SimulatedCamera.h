@@ -1,0 +1,81 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <variant>
+
+#include "core/optolink/sim/Analytics.h"
+#include "core/optolink/sim/Card.h"
+#include "core/optolink/sim/DvrDeck.h"
+#include "core/optolink/sim/PtzHead.h"
+#include "core/optolink/sim/SimOptions.h"
+#include "core/platform/Clock.h"
+
+namespace kelvo::optolink {
+
+// A camera that exists only in this process, for the demo and for tests, which get it from
+// Library::Simulated to make things happen and to see what it was sent. Thread-safe.
+class SimulatedCamera {
+public:
+    using Request = std::variant<VideoSettings, MotionAreaSet, PtzCommand, DvrCommand, Outputs, Detection>;
+
+    // Of the requests, and of the events that wait for a link, the oldest go beyond this many.
+    static constexpr size_t kMemory = 1000;
+
+    SimulatedCamera(const SimOptions& options, const Clock& clock);
+
+    // Events leave with the next picture.
+    void SetMotion(bool on);
+    void SetInput(int input, bool on);
+    void SetDetection(DetectType kind, bool on, const AreaRect& object = {});
+    void SetCounts(int in, int out);
+
+    // Any status but Streaming stops the frames; a negative one also fails all requests.
+    void SetStatus(LinkStatus status);
+    void RefuseRequests(int count);
+    // While set, requests wait for their answer.
+    void HoldRequests(bool held);
+
+    // The writes of one type that it took, oldest first.
+    template <class Kind>
+    std::vector<Kind> Received() const {
+        const std::lock_guard lock(mutex_);
+        std::vector<Kind> found;
+        for (const Request& request : received_) {
+            if (const auto* match = std::get_if<Kind>(&request))
+                found.push_back(*match);
+        }
+        return found;
+    }
+    // The last megabyte at most.
+    QByteArray TalkBackReceived() const;
+
+private:
+    friend class SimulatedDriver;
+
+    void Queue(FramePtr event);
+    void Perform(const SimCue& cue);
+
+    const SimOptions options_;
+    const Clock& clock_;
+    const Card card_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable_any released_;
+    LinkStatus status_ = LinkStatus::Streaming;
+    int refusals_ = 0;
+    bool held_ = false;
+
+    VideoSettings video_;
+    PtzHead head_;
+    DvrDeck deck_;
+    Analytics analytics_;
+    Outputs outputs_;
+    SteadyTime outputsSetAt_;
+    bool talkBackOn_ = false;
+    QByteArray talkBack_;
+    std::deque<FramePtr> events_;
+    std::deque<Request> received_;
+};
+
+}  // namespace kelvo::optolink

@@ -1,0 +1,115 @@
+#include "core/optolink/stream/Connection.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <netdb.h>
+
+#include <future>
+
+#include "core/optolink/Sleep.h"
+
+namespace kelvo::optolink {
+namespace {
+
+constexpr std::pair<const char*, const char*> kOptions[] = {
+    {"protocol_whitelist", "tcp,tls,http,https"},  // also binds redirections
+    {"http_proxy", ""},                            // not the environment's
+    {"rtsp_transport", "tcp"},
+    {"allowed_media_types", "video+audio"},
+};
+
+// FFmpeg tells only the class of most refusals. Among "other 4xx" are RTSP's "Not Enough Bandwidth"
+// and HTTP's "Too Many Requests"; the server error of a camera is "Service Unavailable".
+constexpr std::pair<int, LinkStatus> kFailures[] = {
+    {AVERROR_HTTP_UNAUTHORIZED, LinkStatus::LoginRefused},
+    {AVERROR_HTTP_FORBIDDEN, LinkStatus::LoginRefused},
+    {AVERROR_HTTP_SERVER_ERROR, LinkStatus::ConnectionFull},
+    {AVERROR_HTTP_OTHER_4XX, LinkStatus::LimitationFull},
+    {AVERROR_HTTP_BAD_REQUEST, LinkStatus::UnknownType},
+    {AVERROR_HTTP_NOT_FOUND, LinkStatus::UnknownType},
+    {AVERROR_INVALIDDATA, LinkStatus::UnknownType},
+    {AVERROR(EPROTONOSUPPORT), LinkStatus::UnsupportedType},
+};
+
+LinkStatus StatusOf(int error) {
+    const auto* known = std::ranges::find(kFailures, error, [](const auto& row) { return row.first; });
+    return known != std::end(kFailures) ? known->second : LinkStatus::Unreachable;
+}
+
+bool LookUp(const std::string& host, int flags) {
+    const addrinfo hints{.ai_flags = flags, .ai_socktype = SOCK_STREAM};
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0)
+        return false;
+    freeaddrinfo(found);
+    return true;
+}
+
+}  // namespace
+
+Connection::~Connection() {
+    // A moment to say goodbye: cameras allow few viewers and are slow to miss one.
+    stop_ = {};
+    deadline_ = RealNow() + 100ms;
+    avformat_close_input(&input_);
+}
+
+LinkStatus Connection::Open(const QUrl& url, std::chrono::milliseconds limit) {
+    if (!NameResolves(url.host(QUrl::FullyEncoded)))
+        return LinkStatus::Unreachable;
+
+    deadline_ = RealNow() + limit;
+    input_ = avformat_alloc_context();
+    if (!input_)
+        return LinkStatus::Unreachable;
+    input_->interrupt_callback = {[](void* self) -> int { return static_cast<Connection*>(self)->GivesUp(); },
+                                  this};
+
+    // The format is never guessed: a playlist could make FFmpeg open whatever it names.
+    const AVInputFormat* format = av_find_input_format(url.scheme() == "rtsp" ? "rtsp" : "mpjpeg");
+    AVDictionary* options = nullptr;
+    for (const auto& [name, value] : kOptions)
+        av_dict_set(&options, name, value, 0);
+    const int result = avformat_open_input(&input_, url.toEncoded().constData(), format, &options);
+    av_dict_free(&options);
+
+    if (result < 0)
+        return GivesUp() ? LinkStatus::Unreachable : StatusOf(result);
+    return LinkStatus::Streaming;
+}
+
+std::span<AVStream*> Connection::Streams() const {
+    return {input_->streams, input_->nb_streams};
+}
+
+bool Connection::Read(AVPacket& packet, std::chrono::milliseconds limit) {
+    av_packet_unref(&packet);
+    deadline_ = RealNow() + limit;
+    // What FFmpeg hands out after giving up is the part of a picture that it had.
+    return av_read_frame(input_, &packet) >= 0 && !GivesUp();
+}
+
+bool Connection::TimedOut() const {
+    return RealNow() > deadline_;
+}
+
+// FFmpeg's own lookup cannot be interrupted, so the name is tried first where a hung name server
+// holds up only a thread that nobody waits for.
+bool Connection::NameResolves(const QString& host) const {
+    const std::string name = host.toStdString();
+    if (LookUp(name, AI_NUMERICHOST))
+        return true;
+
+    std::packaged_task lookup([name] { return LookUp(name, 0); });
+    auto answer = lookup.get_future();
+    std::thread(std::move(lookup)).detach();
+    while (answer.wait_for(100ms) != std::future_status::ready) {
+        if (stop_.stop_requested())
+            return false;
+    }
+    return answer.get();
+}
+
+}  // namespace kelvo::optolink

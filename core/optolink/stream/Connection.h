@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QUrl>
+#include <stop_token>
+
+#include "core/optolink/Requests.h"
+#include "core/platform/Clock.h"
+
+struct AVFormatContext;
+struct AVPacket;
+struct AVStream;
+
+namespace kelvo::optolink {
+
+// One connection to a stream: RTSP over TCP, or Motion JPEG over HTTP. Every wait ends at its time
+// limit, and within a moment of `stop`.
+class Connection {
+public:
+    explicit Connection(std::stop_token stop) : stop_(std::move(stop)) {}
+    Connection(const Connection&) = delete;
+    ~Connection();
+
+    // Streaming, or why not.
+    LinkStatus Open(const QUrl& url, std::chrono::milliseconds limit);
+    std::span<AVStream*> Streams() const;
+    // False when the connection has ended.
+    bool Read(AVPacket& packet, std::chrono::milliseconds limit);
+    bool TimedOut() const;
+
+private:
+    bool GivesUp() const { return stop_.stop_requested() || TimedOut(); }
+    bool NameResolves(const QString& host) const;
+
+    std::stop_token stop_;
+    SteadyTime deadline_;
+    AVFormatContext* input_ = nullptr;
+};
+
+}  // namespace kelvo::optolink

@@ -1,0 +1,38 @@
+#include "core/optolink/stream/FrameTimer.h"
+
+#include <algorithm>
+
+namespace kelvo::optolink {
+namespace {
+
+// Beyond these the stream's time has jumped. A stalled network makes frames late, never early.
+constexpr Ticks kLatest = 10s;
+constexpr Ticks kEarliest = 2s;
+constexpr Ticks kLongestStepBack = 1s;
+
+// The spacing of two frames is bent by one part in this many at most.
+constexpr int kSlew = 100;
+constexpr Ticks kLeastSpacing = 1ms;
+
+}  // namespace
+
+FileTime FrameTimer::Stamp(std::optional<Ticks> streamTime) {
+    const auto now = std::chrono::duration_cast<Ticks>(clock_.Steady().time_since_epoch());
+    lastStamp_ = std::max(streamTime ? Follow(*streamTime, now) : now, lastStamp_ + kLeastSpacing);
+    lastStamp_ = std::min(lastStamp_, now + 2 * kEarliest);
+    return clock_.Now() + (lastStamp_ - now);
+}
+
+Ticks FrameTimer::Follow(Ticks streamTime, Ticks now) {
+    const Ticks step = streamTime - lastStreamTime_.value_or(streamTime);
+    const Ticks lateness = now - (streamTime + offset_);
+    const bool jumped =
+        !lastStreamTime_ || step < -kLongestStepBack || lateness > kLatest || lateness < -kEarliest;
+    const Ticks slew = std::chrono::abs(step) / kSlew;
+
+    offset_ += jumped ? lateness : std::clamp(lateness, -slew, slew);
+    lastStreamTime_ = streamTime;
+    return streamTime + offset_;
+}
+
+}  // namespace kelvo::optolink

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+
+#include "core/platform/Clock.h"
+
+namespace kelvo::optolink {
+
+// Turns the time stamps of one track into local times that keep the track's spacing, however the
+// network bunches the frames, and that stay close to the PC's clock, however the camera's drifts.
+// They go back only when the PC's clock does.
+class FrameTimer {
+public:
+    explicit FrameTimer(const Clock& clock) : clock_(clock) {}
+
+    // For a frame that has just arrived. Without a stream time it gets the time of arrival.
+    FileTime Stamp(std::optional<Ticks> streamTime);
+
+private:
+    Ticks Follow(Ticks streamTime, Ticks now);
+
+    const Clock& clock_;
+    std::optional<Ticks> lastStreamTime_;
+    Ticks offset_{};  // from stream time to steady time
+    Ticks lastStamp_ = Ticks::min();
+};
+
+}  // namespace kelvo::optolink

@@ -1,0 +1,92 @@
+#include "core/optolink/stream/StreamDriver.h"
+
+#include "core/optolink/Sleep.h"
+#include "core/optolink/stream/StreamReader.h"
+
+namespace kelvo::optolink {
+namespace {
+
+constexpr std::chrono::milliseconds kFirstBackOff = 500ms;
+constexpr std::chrono::milliseconds kLongestBackOff = 2s;
+
+// Of the failures of several streams, the one that says most.
+LinkStatus MoreTelling(LinkStatus first, LinkStatus second) {
+    return first == LinkStatus::Unreachable || second == LinkStatus::LoginRefused ? second : first;
+}
+
+}  // namespace
+
+StreamDriver::StreamDriver(LinkContext context, int videoStream, Locator locator)
+    : context_(std::move(context)),
+      videoStream_(videoStream),
+      locator_(std::move(locator)),
+      thread_("camera stream", [this](std::stop_token stop) { Run(stop); }) {}
+
+std::optional<VideoState> StreamDriver::ReadVideo() {
+    const auto video = health_.Video();
+    if (!video)
+        return {};
+    VideoState state{.current = *video, .sizes = {*video->size}, .formats = {*video->format}};
+    if (video->frameRate)
+        state.frameRates = {*video->frameRate};
+    return state;
+}
+
+void StreamDriver::Run(std::stop_token stop) {
+    auto backOff = kFirstBackOff;
+    for (SteadyTime next = RealNow(); SleepUntil(next, stop);) {
+        const SteadyTime started = RealNow();
+        const LinkStatus status = Attempt(stop);
+        health_.Ended(status);
+
+        // An attempt that waited long for its answer has backed off already.
+        const bool dropped = status == LinkStatus::Dropped;
+        backOff = dropped ? kFirstBackOff : std::min(2 * backOff, kLongestBackOff);
+        next = (dropped ? RealNow() : started) + backOff;
+    }
+}
+
+LinkStatus StreamDriver::Attempt(const std::stop_token& stop) {
+    std::vector<QUrl> urls = locator_(stop);
+    std::ranges::stable_partition(urls, [this](const QUrl& url) { return url == lastLinked_; });
+
+    LinkStatus failure = LinkStatus::Unreachable;
+    for (const QUrl& url : urls) {
+        StreamReader reader(context_, stop);
+        const LinkStatus status = reader.Open(url, videoStream_);
+        if (IsConnected(status)) {
+            lastLinked_ = url;
+            return Play(reader);
+        }
+        failure = MoreTelling(failure, status);
+    }
+    return failure;
+}
+
+LinkStatus StreamDriver::Play(StreamReader& reader) {
+    health_.Linked();
+    bool hadPictures = false;
+    while (const auto arrival = reader.Read()) {
+        if (arrival->isPicture) {
+            hadPictures = true;
+            health_.PictureArrived();
+        }
+        if (arrival->system) {
+            health_.Described(*StreamInfo::From(*arrival->system));
+            Deliver(arrival->system);
+        }
+        if (arrival->media && (arrival->isPicture || audioOn_))
+            Deliver(arrival->media);
+    }
+
+    if (hadPictures)
+        return LinkStatus::Dropped;
+    return reader.FellSilent() ? LinkStatus::VideoLoss : LinkStatus::Unreachable;
+}
+
+void StreamDriver::Deliver(const FramePtr& frame) {
+    context_.deliver(frame);
+    motion_.Push(frame);
+}
+
+}  // namespace kelvo::optolink

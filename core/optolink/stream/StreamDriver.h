@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QUrl>
+#include <atomic>
+
+#include "core/optolink/MotionWatch.h"
+#include "core/optolink/stream/StreamHealth.h"
+
+namespace kelvo::optolink {
+
+class StreamReader;
+
+// A camera of which only the stream is known. It connects again for ever, and finds motion itself.
+// A driver that speaks a camera's control protocol owns one of these for the video.
+class StreamDriver : public Driver {
+public:
+    // Gives the streams to try. It runs on the driver's thread before every attempt, so it may ask
+    // the camera; none counts as unreachable.
+    using Locator = std::function<std::vector<QUrl>(std::stop_token)>;
+
+    StreamDriver(LinkContext context, int videoStream, Locator locator);
+
+    void Interrupt() override { thread_.request_stop(); }
+    LinkStatus GetStatus() const override { return health_.GetStatus(); }
+    void SetAudioDelivery(bool on) override { audioOn_ = on; }
+
+    // The only choices are the present values.
+    std::optional<VideoState> ReadVideo() override;
+    std::optional<MotionState> ReadMotionAreas() override { return motion_.Read(); }
+    bool WriteMotionAreas(const MotionAreaSet& areas) override { return motion_.Write(areas); }
+
+private:
+    void Run(std::stop_token stop);
+    // These return the status in which they end.
+    LinkStatus Attempt(const std::stop_token& stop);
+    LinkStatus Play(StreamReader& reader);
+    void Deliver(const FramePtr& frame);
+
+    const LinkContext context_;
+    const int videoStream_;
+    const Locator locator_;
+    QUrl lastLinked_;
+    std::atomic<bool> audioOn_ = false;
+    StreamHealth health_;
+    MotionWatch motion_{context_};
+    TVornThread thread_;
+    std::stop_callback<std::function<void()>> onClosing_{context_.libraryClosing,
+                                                         [this] { StreamDriver::Interrupt(); }};
+};
+
+}  // namespace kelvo::optolink

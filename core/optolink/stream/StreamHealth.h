@@ -1,0 +1,33 @@
+#pragma once
+
+#include <mutex>
+
+#include "core/optolink/Requests.h"
+#include "core/platform/Clock.h"
+
+namespace kelvo::optolink {
+
+// What can be told of a stream by watching it arrive. Thread-safe.
+class StreamHealth {
+public:
+    void Linked();
+    void Described(const StreamInfo& info);
+    void PictureArrived();
+    void Ended(LinkStatus status);
+
+    // A new link keeps the status before it until a picture comes or is overdue: the wait for the
+    // first one is no video loss.
+    LinkStatus GetStatus() const;
+    // Nothing while no video comes. The rate is measured, or as declared until then.
+    std::optional<VideoSettings> Video() const;
+
+private:
+    mutable std::mutex mutex_;
+    LinkStatus status_ = LinkStatus::NoLink;
+    std::optional<SteadyTime> pictureDue_;  // while linked
+    std::optional<VideoSettings> video_;
+    SteadyTime countingSince_;
+    int picturesCounted_ = 0;
+};
+
+}  // namespace kelvo::optolink

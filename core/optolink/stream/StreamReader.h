@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/optolink/LinkContext.h"
+#include "core/optolink/stream/AudioTrack.h"
+#include "core/optolink/stream/Connection.h"
+#include "core/optolink/stream/FrameTimer.h"
+#include "core/optolink/stream/VideoTrack.h"
+
+namespace kelvo::optolink {
+
+// Reads the frames of one connection.
+class StreamReader {
+public:
+    // What one packet gave. Before the first key frame, a picture gives no frames.
+    struct Arrival {
+        bool isPicture = false;
+        FramePtr system;  // goes first
+        FramePtr media;
+    };
+
+    StreamReader(const LinkContext& context, std::stop_token stop);
+
+    // Streaming, or why not. Of several video tracks it takes number `videoStream`, else the first.
+    LinkStatus Open(const QUrl& url, int videoStream);
+    // Nothing when the connection has ended.
+    std::optional<Arrival> Read();
+    bool FellSilent() const { return connection_.TimedOut(); }
+
+private:
+    Arrival TakePicture();
+    FileTime Stamp(FrameTimer& timer) const;
+
+    const LinkContext& context_;
+    Connection connection_;
+    const AvPtr<AVPacket> packet_ = MakeAvPacket();
+    bool hasStreamTimes_ = false;
+
+    int videoIndex_ = -1;
+    std::optional<VideoTrack> video_;
+    FrameTimer videoTimer_;
+    int audioIndex_ = -1;
+    std::optional<AudioTrack> audio_;
+    FrameTimer audioTimer_;
+    std::optional<StreamInfo> announced_;
+};
+
+}  // namespace kelvo::optolink

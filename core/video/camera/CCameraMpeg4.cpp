@@ -1,0 +1,200 @@
+#include "core/video/camera/CCameraMpeg4.h"
+
+#include "core/video/camera/CameraDetections.h"
+#include "core/video/camera/PtzCommands.h"
+
+namespace kelvo {
+namespace {
+
+using optolink::Driver;
+
+constexpr int kHighestPort = 65535;
+constexpr int kUnknownSensitivity = 5;
+
+std::unique_ptr<Driver> Connect(optolink::Library& library, optolink::FrameHandler handler,
+                                const sys_camera_set& settings, int channel) {
+    if (!settings.EnableCam || channel < 0 || settings.HttpPort < 1 || settings.HttpPort > kHighestPort)
+        return nullptr;
+    return library.Open(
+        {settings.IP, settings.HttpPort, settings.VideoStream, settings.Account, settings.Password}, channel,
+        std::move(handler));
+}
+
+// To be called `count` times; then it tells `done` whether all were taken.
+WriteDone WhenAll(size_t count, WriteDone done) {
+    struct Tally {
+        std::atomic<size_t> open;
+        std::atomic<bool> allTaken = true;
+    };
+    return [tally = std::make_shared<Tally>(count), done = std::move(done)](bool taken) {
+        if (!taken)
+            tally->allTaken = false;
+        if (--tally->open == 0)
+            done(tally->allTaken);
+    };
+}
+
+}  // namespace
+
+CameraFactory NetworkCameras(optolink::Library& library, optolink::FrameHandler handler) {
+    return [&library, handler = std::move(handler)](const sys_camera_set& settings, int channel) {
+        return settings.IP.isEmpty() ? nullptr
+                                     : std::make_shared<CCameraMpeg4>(library, handler, settings, channel);
+    };
+}
+
+CCameraMpeg4::CCameraMpeg4(optolink::Library& library, optolink::FrameHandler handler,
+                           const sys_camera_set& settings, int channel)
+    : link_(Connect(library, std::move(handler), settings, channel), library.Options()) {
+    CCameraMpeg4::SetAudioEnable(settings);
+}
+
+LinkStatus CCameraMpeg4::GetLinkStatus() {
+    return link_.Ask([](Driver& driver) { return std::optional(driver.GetStatus()); })
+        .value_or(LinkStatus::NoLink);
+}
+
+bool CCameraMpeg4::GetVideoSettings(sys_camera_set& settings) {
+    if (const auto state = link_.Read(&Driver::ReadVideo)) {
+        const auto choices = VideoChoices::Of(*state);
+        choices.Fill(settings, state->current);
+        Remember(video_, choices);
+    } else {
+        settings.Resolution = settings.VideoFormat = settings.FrameRate = settings.CompressionR = -1;
+    }
+    return true;
+}
+
+bool CCameraMpeg4::GetImageAdjust(sys_camera_set& settings) {
+    if (const auto image = link_.Read(&Driver::ReadImageAdjust)) {
+        settings.Brightness = image->brightness;
+        settings.Contrast = image->contrast;
+        settings.Saturation = image->saturation;
+        settings.Hue = image->hue;
+    }
+    return true;
+}
+
+bool CCameraMpeg4::GetCCDOptions(sys_camera_set& settings) {
+    if (const auto options = link_.Read(&Driver::ReadCcdOptions)) {
+        settings.AutoShutter = options->autoShutter;
+        settings.BackLight = options->backLight;
+        settings.AutoGain = options->autoGain;
+        settings.Flickerless = options->flickerless;
+    }
+    return true;
+}
+
+bool CCameraMpeg4::GetMotionAreas(MotionAreaSet& areas) {
+    const auto state = link_.Read(&Driver::ReadMotionAreas);
+    if (!state) {
+        areas.fill({.sensitivity = kUnknownSensitivity});
+        return true;
+    }
+    for (int index = 0; index < std::ssize(areas); ++index)
+        areas[index] = index < state->limits.areaCount ? state->areas[index] : MotionArea{};
+    if (state->limits.areaCount > 0)
+        Remember(motionLimits_, state->limits);
+    return true;
+}
+
+bool CCameraMpeg4::GetPTZSettings(sys_camera_set& settings, PresetNames& presets) {
+    const auto state = link_.Read(&Driver::ReadPtz).value_or(optolink::PtzState{});
+    const ProtocolChoices protocols = ProtocolChoicesOf(state.protocols);
+    Remember(protocols_, protocols);
+
+    settings.PTZProtocol = protocols.PositionOf(state.protocol);
+    settings.DeviceID = state.deviceId;
+    settings.BaudRate = state.baudRate;
+    settings.Speed = state.speed;
+    settings.AlarmPointPreset = state.alarmPresets;
+    for (int number = 0; number < kPresetSlots; ++number) {
+        const auto preset = state.presets.find(number);
+        presets[number] = preset != state.presets.end() ? QString::number(number) + ':' + preset->second
+                                                        : QString(kUnsetPreset);
+    }
+    return true;
+}
+
+bool CCameraMpeg4::GetOutputState(sys_camera_set& settings) {
+    const auto outputs = link_.Read(&Driver::ReadOutputs).value_or(optolink::Outputs{});
+    settings.OutputMode = outputs.mode;
+    settings.OutputInterval = outputs.triggerSeconds;
+    settings.OutputState = outputs.states;
+    return true;
+}
+
+std::vector<detect_info> CCameraMpeg4::GetDetectInfo() {
+    std::vector<detect_info> found;
+    for (const auto& detection :
+         link_.Read(&Driver::ReadDetections).value_or(std::vector<optolink::Detection>())) {
+        if (const auto info = FromCamera(detection))
+            found.push_back(*info);
+    }
+    return found;
+}
+
+std::optional<RemoteDiskInfo> CCameraMpeg4::GetRemoteDiskInfo() {
+    return link_.Read(&Driver::ReadDiskInfo);
+}
+
+std::optional<std::vector<Cgi_EventInfo>> CCameraMpeg4::SelectRemoteDisk(int index) {
+    return link_.Read(&Driver::ReadDiskEvents, index);
+}
+
+std::optional<CardFileSet> CCameraMpeg4::GetSDFileList() {
+    return link_.Read(&Driver::ReadCardList);
+}
+
+std::optional<QByteArray> CCameraMpeg4::DownloadSDFile(const QString& name) {
+    return link_.Read(&Driver::ReadCardFile, name);
+}
+
+void CCameraMpeg4::ApplyVideoSettings(const sys_camera_set& settings, WriteDone done) {
+    link_.Write("video", &Driver::WriteVideo, Recall(video_).Chosen(settings), std::move(done));
+}
+
+void CCameraMpeg4::SetMotionAreas(const MotionAreaSet& areas, WriteDone done) {
+    link_.Write("motion areas", &Driver::WriteMotionAreas, areas, std::move(done));
+}
+
+void CCameraMpeg4::SetOutputState(const sys_camera_set& settings, WriteDone done) {
+    const optolink::Outputs outputs{settings.OutputMode, settings.OutputInterval, settings.OutputState};
+    link_.Write("outputs", &Driver::WriteOutputs, outputs, std::move(done));
+}
+
+void CCameraMpeg4::SetDetectInfo(const std::vector<detect_info>& detections, WriteDone done) {
+    if (detections.empty())
+        return done(true);
+    const WriteDone each = WhenAll(detections.size(), std::move(done));
+    for (const detect_info& info : detections)
+        link_.Write("detection " + DetectTypeName(info.Type), &Driver::WriteDetection, ToCamera(info), each);
+}
+
+void CCameraMpeg4::PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) {
+    if (const auto command = MakePtzCommand(operation, argument, Recall(protocols_)))
+        link_.Write(SubjectOf(*command), &Driver::WritePtz, *command, std::move(done));
+    else
+        done(false);
+}
+
+void CCameraMpeg4::SendDVRKey(DvrKey key, FileTime playFrom) {
+    link_.Write(key == DvrKey::Stop ? "DVR stop" : "", &Driver::WriteDvrKey, {key, playFrom}, [](bool) {});
+}
+
+void CCameraMpeg4::SetAudioEnable(const sys_camera_set& settings) {
+    link_.Ask([&](Driver& driver) {
+        driver.SetAudioDelivery(settings.RecAudio);
+        return true;
+    });
+}
+
+int CCameraMpeg4::EnableTwoWayAudio(bool on) {
+    return link_.Ask(&Driver::EnableTalkBack, on) ? 0 : -1;
+}
+
+int CCameraMpeg4::SendAudioOut(Bytes block) {
+    return link_.Ask(&Driver::SendTalkBack, block) ? 0 : -1;
+}
+
+}  // namespace kelvo

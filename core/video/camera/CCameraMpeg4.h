@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/optolink/Library.h"
+#include "core/video/camera/CCamera.h"
+#include "core/video/camera/CameraChoices.h"
+#include "core/video/camera/CameraLink.h"
+
+namespace kelvo {
+
+// For the recorder's CCamera objects: a CCameraMpeg4 for every channel that has an address.
+// `library` must outlive them.
+CameraFactory NetworkCameras(optolink::Library& library, optolink::FrameHandler handler);
+
+// A network camera, of any video format, reached through the camera library.
+class CCameraMpeg4 : public CCameraImpl {
+public:
+    // Opens the link when the camera is enabled, its address and port are valid and `channel` is not -1.
+    CCameraMpeg4(optolink::Library& library, optolink::FrameHandler handler, const sys_camera_set& settings,
+                 int channel);
+
+    void Disconnect() override { link_.Close(); }
+    bool IsConnected() override { return kelvo::IsConnected(GetLinkStatus()); }
+    LinkStatus GetLinkStatus() override;
+
+    uint32_t SupportsPTZ() override { return Capabilities().ptzProtocol; }
+    int SupportsDVR() override { return Capabilities().dvrChannels; }
+    bool QueryCapability3() override { return Capabilities().ownPlayback; }
+    bool QueryCapability5() override { return Capabilities().customPtz; }
+    bool SupportsAudioOut() override { return Capabilities().audioOut; }
+    int GetInputCount() override { return Capabilities().inputs; }
+    int GetOutputCount() override { return Capabilities().outputs; }
+
+    bool GetVideoSettings(sys_camera_set& settings) override;
+    bool GetImageAdjust(sys_camera_set& settings) override;
+    bool GetCCDOptions(sys_camera_set& settings) override;
+    bool GetMotionAreas(MotionAreaSet& areas) override;
+    bool GetPTZSettings(sys_camera_set& settings, PresetNames& presets) override;
+    bool GetOutputState(sys_camera_set& settings) override;
+    std::vector<detect_info> GetDetectInfo() override;
+    std::optional<RemoteDiskInfo> GetRemoteDiskInfo() override;
+    std::optional<std::vector<Cgi_EventInfo>> SelectRemoteDisk(int index) override;
+    std::optional<CardFileSet> GetSDFileList() override;
+    std::optional<QByteArray> DownloadSDFile(const QString& name) override;
+
+    QStringList GetResolutionList() override { return Recall(video_).sizes.Names(); }
+    QStringList GetQualityList() override { return Recall(video_).qualities.Names(); }
+    QStringList GetVideoFormatList() override { return Recall(video_).formats.Names(); }
+    QStringList GetFrameRateList() override { return Recall(video_).frameRates; }
+    QStringList GetPTZProtocolList() override { return Recall(protocols_).Names(); }
+    int GetMotionAreaCount() override { return Recall(motionLimits_).areaCount; }
+    SensitivityInfo GetSensitivityInfo() override { return Recall(motionLimits_); }
+
+    void ApplyVideoSettings(const sys_camera_set& settings, WriteDone done) override;
+    void SetMotionAreas(const MotionAreaSet& areas, WriteDone done) override;
+    void SetOutputState(const sys_camera_set& settings, WriteDone done) override;
+    void SetDetectInfo(const std::vector<detect_info>& detections, WriteDone done) override;
+    void PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) override;
+    void SendDVRKey(DvrKey key, FileTime playFrom) override;
+
+    void SetAudioEnable(const sys_camera_set& settings) override;
+    int EnableTwoWayAudio(bool on) override;
+    int SendAudioOut(Bytes block) override;
+
+private:
+    optolink::Capabilities Capabilities() { return link_.Ask(&optolink::Driver::GetCapabilities); }
+
+    // What the last reads found is reached only through these two.
+    template <class T>
+    T Recall(const T& member) {
+        const CPemoAutoLock locked(&lock_);
+        return member;
+    }
+    template <class T>
+    void Remember(T& member, const T& value) {
+        const CPemoAutoLock locked(&lock_);
+        member = value;
+    }
+
+    CPemoCriticalSection lock_;
+    VideoChoices video_;
+    ProtocolChoices protocols_;
+    SensitivityInfo motionLimits_;
+    CameraLink link_;
+};
+
+}  // namespace kelvo

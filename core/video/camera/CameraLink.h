@@ -1,0 +1,51 @@
+#pragma once
+
+#include <shared_mutex>
+
+#include "core/optolink/Driver.h"
+#include "core/optolink/LinkOptions.h"
+#include "core/video/camera/RequestQueue.h"
+
+namespace kelvo {
+
+// Shares a driver between threads, and closes it under them. Once it is closed, or when there never
+// was one, everything fails.
+class CameraLink {
+public:
+    CameraLink(std::unique_ptr<optolink::Driver> driver, const optolink::LinkOptions& options);
+    ~CameraLink() { Close(); }
+
+    // Gives the writes that wait a moment to leave. No frame comes after it.
+    void Close();
+
+    // Calls an operation of the driver.
+    template <class Operation, class... Arguments>
+    auto Ask(Operation operation, const Arguments&... arguments) {
+        using Answer = std::invoke_result_t<Operation, optolink::Driver&, const Arguments&...>;
+        const std::shared_lock lock(driverMutex_);
+        return driver_ ? std::invoke(operation, *driver_, arguments...) : Answer{};
+    }
+
+    // The same, after the writes that wait.
+    template <class Operation, class... Arguments>
+    auto Read(Operation operation, const Arguments&... arguments) {
+        requests_.Flush(writeLimit_);
+        return Ask(operation, arguments...);
+    }
+
+    // Queues a write; see RequestQueue for the subject.
+    template <class Value>
+    void Write(const QString& subject, bool (optolink::Driver::*operation)(const Value&), const Value& value,
+               WriteDone done) {
+        requests_.Submit({subject, [=, this] { return Ask(operation, value); }, std::move(done)});
+    }
+
+private:
+    const std::chrono::milliseconds writeLimit_;
+    std::mutex closing_;
+    std::shared_mutex driverMutex_;
+    std::unique_ptr<optolink::Driver> driver_;
+    RequestQueue requests_;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/video/camera/CameraChoices.h"
+
+namespace kelvo {
+
+// Nothing when the operation is unknown, or lacks the argument that it needs.
+std::optional<optolink::PtzCommand> MakePtzCommand(PtzOperation operation, const PtzArgument& argument,
+                                                   const ProtocolChoices& protocols);
+
+// What the command stops or sets, for the RequestQueue; empty for a movement.
+QString SubjectOf(const optolink::PtzCommand& command);
+
+}  // namespace kelvo

@@ -1,0 +1,64 @@
+#include "core/video/camera/RequestQueue.h"
+
+#include "core/optolink/Sleep.h"
+
+namespace kelvo {
+namespace {
+
+constexpr auto kRetryAfter = 10ms;
+
+}  // namespace
+
+RequestQueue::RequestQueue() : thread_("camera requests", [this](std::stop_token stop) { Run(stop); }) {}
+
+RequestQueue::~RequestQueue() {
+    thread_.request_stop();
+    thread_.join();
+    for (const Request& request : waiting_)
+        request.done(false);
+}
+
+void RequestQueue::Submit(Request request) {
+    WriteDone refused;
+    {
+        const std::lock_guard lock(mutex_);
+        const bool full = waiting_.size() >= kLength;
+        if (full && request.subject.isEmpty()) {
+            refused = std::move(request.done);
+        } else {
+            const auto older = std::ranges::find(waiting_, request.subject, &Request::subject);
+            if (full && older != waiting_.end()) {
+                refused = std::move(older->done);
+                waiting_.erase(older);
+            }
+            waiting_.push_back(std::move(request));
+            changed_.notify_all();
+        }
+    }
+    if (refused)
+        refused(false);
+}
+
+bool RequestQueue::Flush(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [this] { return waiting_.empty() && !sending_; });
+}
+
+void RequestQueue::Run(std::stop_token stop) {
+    std::unique_lock lock(mutex_);
+    while (changed_.wait(lock, stop, [this] { return !waiting_.empty(); }) && !stop.stop_requested()) {
+        const Request request = std::move(waiting_.front());
+        waiting_.pop_front();
+        sending_ = true;
+        lock.unlock();
+
+        request.done(request.send() ||
+                     (optolink::SleepUntil(optolink::RealNow() + kRetryAfter, stop) && request.send()));
+
+        lock.lock();
+        sending_ = false;
+        changed_.notify_all();
+    }
+}
+
+}  // namespace kelvo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+
+#include "core/foundation/TVornThread.h"
+#include "core/video/camera/CCameraImpl.h"
+
+namespace kelvo {
+
+// Sends the writes of one camera in order, on a thread of its own; one that fails is tried once more.
+//
+// When kLength writes wait, a new one without a subject is refused, and one with a subject takes the
+// place of one that waits with the same. So the last stop and the last of each setting always arrive.
+class RequestQueue {
+public:
+    static constexpr size_t kLength = 64;
+
+    struct Request {
+        QString subject;  // what it sets; empty for a movement or a key
+        std::function<bool()> send;
+        WriteDone done;
+    };
+
+    RequestQueue();
+    // Waits for the write that is being sent, and refuses the rest.
+    ~RequestQueue();
+
+    void Submit(Request request);
+    // Waits until nothing is left to send; false when that takes longer than `limit`.
+    bool Flush(std::chrono::milliseconds limit);
+
+private:
+    void Run(std::stop_token stop);
+
+    std::mutex mutex_;
+    std::condition_variable_any changed_;
+    std::deque<Request> waiting_;
+    bool sending_ = false;
+    TVornThread thread_;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,207 @@
+#include <QBuffer>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include "core/codec/VideoDecoder.h"
+#include "core/optolink/Library.h"
+#include "tests/core/optolink/ScriptedServer.h"
+#include "tests/support/FrameLog.h"
+#include "tests/support/RtspCameras.h"
+#include "tests/support/Wait.h"
+
+namespace kelvo::optolink {
+namespace {
+
+using namespace test;
+
+class Stream : public testing::Test {
+protected:
+    void Open(const Endpoint& endpoint) {
+        link.reset();
+        frames.Clear();
+        library.emplace(folder.Path());
+        link = library->Open(endpoint, 0, frames.Handler());
+    }
+
+    bool Becomes(LinkStatus status) {
+        return WaitFor([&] { return link->GetStatus() == status; });
+    }
+    bool GetsPictures(size_t count) {
+        const size_t before = frames.Video().size();
+        return WaitFor([&] { return frames.Video().size() >= before + count; });
+    }
+
+    TempFolder folder;
+    FrameLog frames;
+    std::optional<Library> library;
+    std::unique_ptr<Driver> link;
+};
+
+QByteArray Jpeg(QSize size, QRect whiteBox = {}) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkGray);
+    QPainter(&image).fillRect(whiteBox, Qt::white);
+    QBuffer buffer;
+    image.save(&buffer, "JPEG");
+    return buffer.data();
+}
+
+qsizetype EntriesIn(const char* folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System).size();
+}
+
+TEST_F(Stream, EveryFrameOfAnRtspCameraArrivesAndDecodes) {
+    const RtspCameras cameras({.login = "guard:p@ss/w:%41 #d"});
+    Open({.address = cameras.Url(), .account = "guard", .password = "wrong"});
+    EXPECT_TRUE(Becomes(LinkStatus::LoginRefused));
+    EXPECT_FALSE(link->ReadVideo());
+
+    Open({.address = cameras.Url(), .account = "guard", .password = "p@ss/w:%41 #d"});
+    ASSERT_TRUE(GetsPictures(3 * RtspCameras::kFrameRate));
+    EXPECT_EQ(link->GetStatus(), LinkStatus::Streaming);
+    EXPECT_EQ(StreamInfo::From(*frames.All().front()),
+              (StreamInfo{.codec = VideoCodec::H264, .width = 320, .height = 240, .frameRate = 30}));
+    EXPECT_EQ(frames.Of(FrameType::System).size(), 1U);
+
+    const auto video = frames.Video();
+    VideoDecoder decoder(VideoCodec::H264);
+    for (size_t index = 0; index < video.size(); ++index) {
+        EXPECT_EQ(video[index]->IsKey(), index % RtspCameras::kFrameRate == 0) << index;
+        EXPECT_EQ(decoder.Decode(video[index]->Data()).Size(), QSize(320, 240)) << index;
+    }
+    EXPECT_NEAR((video[70]->time - video[40]->time) / 1ms, 1000, 15);
+    EXPECT_EQ(link->ReadVideo()->current.size, QSize(320, 240));
+    EXPECT_FALSE(link->WritePtz({.operation = PtzOperation::Up}));
+}
+
+TEST_F(Stream, FollowsACameraThatDiesAndHangsWithoutLeaking) {
+    folder.Write(LinkOptions::kFileName, "Ping_Timeout=5000<E>\r\nGet_Timeout=3000<E>\r\n");
+    RtspCameras cameras;
+    Open({.address = cameras.Url()});
+    ASSERT_TRUE(GetsPictures(1));
+    const auto resources = [] { return std::pair(EntriesIn("/proc/self/task"), EntriesIn("/proc/self/fd")); };
+    const auto atFirst = resources();
+    const auto expectReturn = [&] {
+        ASSERT_TRUE(GetsPictures(1));
+        EXPECT_EQ(frames.All()[0]->type, FrameType::System);
+        EXPECT_EQ(frames.All()[1]->type, FrameType::Key);
+        EXPECT_EQ(link->GetStatus(), LinkStatus::Streaming);
+        EXPECT_EQ(resources(), atFirst);
+    };
+
+    cameras.Kill();
+    EXPECT_TRUE(Becomes(LinkStatus::Unreachable));
+    frames.Clear();
+    cameras.Start();
+    expectReturn();
+
+    cameras.Freeze();
+    for (const LinkStatus status : {LinkStatus::VideoLoss, LinkStatus::Dropped, LinkStatus::Unreachable})
+        EXPECT_TRUE(Becomes(status)) << int(status);
+    frames.Clear();
+    cameras.Thaw();
+    expectReturn();
+}
+
+TEST_F(Stream, ClosesWithoutWaitingForAHungCamera) {
+    folder.Write(LinkOptions::kFileName, "Get_Timeout=900000<E>\r\n");  // longer than any test may run
+    bool asked = false;
+    const ScriptedServer server([&](const QByteArray&, QTcpSocket&) { asked = true; });
+    for (const char* scheme : {"rtsp", "http"}) {
+        asked = false;
+        Open({.address = server.Url(scheme)});
+        ASSERT_TRUE(WaitFor([&] { return asked; }));
+        EXPECT_EQ(link->GetStatus(), LinkStatus::NoLink);
+        link.reset();
+    }
+}
+
+TEST_F(Stream, TellsWhyACameraGivesNoVideo) {
+    const QByteArray hevc = "v=0\r\nm=video 0 RTP/AVP 96\r\na=rtpmap:96 H265/90000\r\na=control:track\r\n";
+    const struct {
+        QString scheme;
+        QByteArray answer;
+        QByteArray body;
+        LinkStatus status;
+    } cases[] = {
+        {"http", "HTTP/1.0 401 Unauthorized", "", LinkStatus::LoginRefused},
+        {"http", "HTTP/1.0 200 OK\r\nContent-Type: text/html", "<html>\n", LinkStatus::UnknownType},
+        {"http", "HTTP/1.0 302 Found\r\nLocation: file:///dev/zero", "", LinkStatus::Unreachable},
+        {"rtsp", "RTSP/1.0 404 Not Found", "", LinkStatus::UnknownType},
+        {"rtsp", "RTSP/1.0 453 Not Enough Bandwidth", "", LinkStatus::LimitationFull},
+        {"rtsp", "RTSP/1.0 503 Service Unavailable", "", LinkStatus::ConnectionFull},
+        {"rtsp", "RTSP/1.0 200 OK\r\nTransport: RTP/AVP/TCP;interleaved=0-1", hevc,
+         LinkStatus::UnsupportedType},
+    };
+    for (const auto& test : cases) {
+        const ScriptedServer server([&](const QByteArray& request, QTcpSocket& socket) {
+            const QByteArray sequence =
+                QRegularExpression(R"(CSeq: (\d+))").match(request).captured(1).toLatin1();
+            socket.write(test.answer + "\r\nCSeq: " + sequence + "\r\nContent-Length: " +
+                         QByteArray::number(test.body.size()) + "\r\n\r\n" + test.body);
+        });
+        Open({.address = server.Url(test.scheme)});
+        EXPECT_TRUE(Becomes(test.status)) << test.answer.constData() << " gave " << int(link->GetStatus());
+    }
+}
+
+TEST_F(Stream, ABareHostFallsBackToMotionJpegAndANewSizeIsAnnounced) {
+    QSize size(320, 240);
+    const ScriptedServer server([&](const QByteArray& request, QTcpSocket& socket) {
+        if (request.startsWith("GET / ") &&
+            request.contains("Basic " + QByteArray("guard:secret").toBase64()))
+            return ServeMotionJpeg(socket, [&] { return Jpeg(size); });
+        socket.write("HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"camera\"\r\n\r\n");
+        socket.disconnectFromHost();
+    });
+    Open({.address = "localhost", .httpPort = server.Port(), .account = "guard", .password = "secret"});
+    ASSERT_TRUE(GetsPictures(3));
+    size = {642, 362};
+    ASSERT_TRUE(WaitFor([&] { return frames.Of(FrameType::System).size() == 2; }) && GetsPictures(1));
+
+    VideoDecoder decoder(VideoCodec::MotionJpeg);
+    QSize announced;
+    for (const FramePtr& frame : frames.All()) {
+        if (const auto info = StreamInfo::From(*frame))
+            announced = info->PictureSize();
+        else
+            EXPECT_EQ(decoder.Decode(frame->Data()).Size(), announced);
+    }
+    EXPECT_EQ(announced, size);
+}
+
+TEST_F(Stream, MovementRaisesMotionOnlyInsideAnEnabledArea) {
+    std::optional<int> lane = 400;
+    int step = 0;
+    const ScriptedServer server([&](const QByteArray&, QTcpSocket& socket) {
+        ServeMotionJpeg(socket, [&] {
+            return Jpeg({640, 480}, lane ? QRect(*lane, ++step * 8 % 400, 80, 80) : QRect());
+        });
+    });
+    const auto states = [&] {
+        std::vector<int> found;
+        for (const FramePtr& frame : frames.Of(FrameType::Motion))
+            found.push_back(frame->Data()[0]);
+        return found;
+    };
+    const MotionAreaSet areas{{{true, {0, 0, 160, 240}, 5}, {false, {160, 0, 320, 240}, 10}, {false, {}, 1}}};
+    Open({.address = server.Url("http")});
+    ASSERT_TRUE(link->WriteMotionAreas(areas));
+
+    Open({.address = server.Url("http")});
+    EXPECT_EQ(link->ReadMotionAreas()->areas, areas);
+    ASSERT_TRUE(GetsPictures(40));
+    EXPECT_THAT(states(), testing::IsEmpty());
+
+    lane = 100;
+    ASSERT_TRUE(WaitFor([&] { return states() == std::vector{1}; }));
+    lane.reset();
+    ASSERT_TRUE(WaitFor([&] { return states() == std::vector{1, 0}; }));
+    lane = 100;
+    ASSERT_TRUE(WaitFor([&] { return states().size() == 3; }));
+    link.reset();
+    EXPECT_EQ(states(), (std::vector{1, 0, 1, 0}));
+}
+
+}  // namespace
+}  // namespace kelvo::optolink

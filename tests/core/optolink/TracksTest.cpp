@@ -1,0 +1,110 @@
+#include "core/codec/VideoDecoder.h"
+#include "core/optolink/stream/AudioTrack.h"
+#include "core/optolink/stream/FrameTimer.h"
+#include "core/optolink/stream/VideoTrack.h"
+#include "tests/support/Clips.h"
+
+namespace kelvo::optolink {
+namespace {
+
+using namespace test;
+
+TEST(VideoTrack, PutsTheParameterSetsIntoKeyFramesThatLackThem) {
+    const struct {
+        VideoCodec codec;
+        AVCodecID id;
+        QByteArray pictureStart;
+    } cases[] = {{VideoCodec::H264, AV_CODEC_ID_H264, QByteArray::fromHex("00000165")},
+                 {VideoCodec::Mpeg4, AV_CODEC_ID_MPEG4, QByteArray::fromHex("000001b6")}};
+    for (const auto& test : cases) {
+        const auto split = [&](QSize size) {
+            const Clip clip = MakeClip({.codec = test.codec, .size = size, .frameCount = 1});
+            const QByteArray whole = ToByteArray(clip.frames[0]->Data());
+            const auto at = whole.indexOf(test.pictureStart);
+            return std::pair(whole.left(at), whole.mid(at));
+        };
+        const auto [headers, picture] = split({320, 240});
+        const auto [laterHeaders, laterPicture] = split({640, 360});
+        const auto sizeAlone = [&](const FramePtr& frame) {
+            return frame ? VideoDecoder(test.codec).Decode(frame->Data()).Size() : QSize();
+        };
+
+        EXPECT_FALSE(VideoTrack::For(test.id, {})->ToFrame(AsBytes(picture), true, {}));
+
+        auto track = *VideoTrack::For(test.id, AsBytes(headers));
+        EXPECT_FALSE(track.ToFrame(AsBytes(picture), false, {}));
+        EXPECT_EQ(sizeAlone(track.ToFrame(AsBytes(picture), true, {})), QSize(320, 240));
+
+        const QByteArray whole = laterHeaders + laterPicture;
+        EXPECT_EQ(ToByteArray(track.ToFrame(AsBytes(whole), true, {})->Data()), whole);
+        EXPECT_EQ(sizeAlone(track.ToFrame(AsBytes(laterPicture), true, {})), QSize(640, 360));
+        EXPECT_EQ(track.Info().PictureSize(), QSize(640, 360));
+    }
+}
+
+TEST(VideoTrack, DropsAJpegThatEndsBeforeItsSize) {
+    const Clip clip = MakeClip({.codec = VideoCodec::MotionJpeg, .frameCount = 1});
+    const Bytes jpeg = clip.frames[0]->Data();
+    auto track = *VideoTrack::For(AV_CODEC_ID_MJPEG, {});
+    const auto sizeEnds = size_t(ToByteArray(jpeg).indexOf("\xFF\xC0") + 9);
+    for (size_t length = 0; length <= sizeEnds; ++length)
+        EXPECT_EQ(track.ToFrame(jpeg.first(length), false, {}) != nullptr, length == sizeEnds) << length;
+}
+
+TEST(AudioTrack, KeepsAKnownTypeAndConvertsAnyOther) {
+    const QByteArray second(8000, '\x40');
+    const auto packet = MakeAvPacket(AsBytes(second));
+    AVCodecParameters parameters{
+        .codec_type = AVMEDIA_TYPE_AUDIO, .codec_id = AV_CODEC_ID_PCM_ALAW, .sample_rate = 8000};
+    av_channel_layout_default(&parameters.ch_layout, 1);
+
+    AudioTrack known(parameters);
+    EXPECT_EQ(known.Format(), (AudioFormat{.type = AudioType::ALaw, .sampleRate = 8000}));
+    EXPECT_EQ(ToByteArray(known.ToFrame(*packet, {})->Data()), second);
+
+    parameters.codec_id = AV_CODEC_ID_PCM_U8;
+    AudioTrack other(parameters);
+    EXPECT_EQ(other.Format().type, AudioType::Pcm);
+    EXPECT_NEAR(other.ToFrame(*packet, {})->Data().size(), 2 * other.Format().sampleRate, 200);
+}
+
+class Timing : public testing::Test {
+protected:
+    // Returns the distance from the stamp before.
+    Ticks Next(Ticks streamStep, Ticks realStep) {
+        clock.Advance(realStep);
+        const FileTime before = std::exchange(last, timer.Stamp(streamTime += streamStep));
+        return last - before;
+    }
+    Ticks Error() const { return std::chrono::abs(last - clock.Now()); }
+
+    FakeClock clock;
+    FrameTimer timer{clock};
+    Ticks streamTime = 1234s;
+    FileTime last = timer.Stamp(streamTime);
+};
+
+TEST_F(Timing, KeepsTheSpacingThroughAStallAndFollowsADriftingCamera) {
+    EXPECT_LT(std::chrono::abs(Next(40ms, 5s) - 40ms), 1ms);
+    for (int frame = 0; frame < 124; ++frame)
+        ASSERT_LT(std::chrono::abs(Next(40ms, 0s) - 40ms), 1ms);
+
+    for (const Ticks realStep : {Ticks(40'100us), Ticks(39'900us)}) {
+        for (int frame = 0; frame < 100'000; ++frame)
+            ASSERT_LT(std::chrono::abs(Next(40ms, realStep) - 40ms), 1ms);
+        EXPECT_LT(Error(), 5ms);
+    }
+}
+
+TEST_F(Timing, IgnoresJumpsOfTheStreamAndFollowsThoseOfThePc) {
+    for (const Ticks jump : {Ticks(1h), Ticks(-5s), Ticks(-1h)})
+        EXPECT_EQ(Next(jump, 40ms), 40ms);
+    EXPECT_GT(Next(-80ms, 40ms), 0ms) << "a picture that is sent out of order";
+
+    clock.Set(clock.Now() - 1h);
+    Next(160ms, 40ms);
+    EXPECT_LT(Error(), 5ms);
+}
+
+}  // namespace
+}  // namespace kelvo::optolink

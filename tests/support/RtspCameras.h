@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QProcess>
+#include <QSize>
+
+#include "tests/support/TempFolder.h"
+
+namespace kelvo::test {
+
+struct RtspCameraOptions {
+    int cameras = 1;
+    QSize size{320, 240};
+    int kilobitsPerSecond = 300;
+    QString login;  // "user:password" asks for a digest login
+};
+
+// Real H.264 cameras on a free loopback port, served by tools/rtsp-cameras. They run from
+// construction and end with the object or the process.
+class RtspCameras {
+public:
+    static constexpr int kFrameRate = 30;  // and one key frame a second
+
+    explicit RtspCameras(RtspCameraOptions options = {});
+    ~RtspCameras() { Kill(); }
+
+    // Cameras count from 0.
+    QString Url(int camera = 0) const;
+
+    // Like a loss of power, except that the sockets close.
+    void Kill();
+    // After Kill, on the same port. Returns when the cameras listen.
+    void Start();
+    // Like a hung camera: the sockets stay open and silent.
+    void Freeze();
+    void Thaw();
+
+private:
+    const RtspCameraOptions options_;
+    const int port_;
+    TempFolder scratch_;
+    QProcess server_;
+};
+
+}  // namespace kelvo::test
