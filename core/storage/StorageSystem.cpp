@@ -30,8 +30,13 @@ struct StorageSystem::Shared : IndexSource {
 
     std::vector<GOPIndexField> FindDataFile(const QString& path, SearchUnit unit, uint16_t channel) override {
         const std::lock_guard lock(mutex);
-        const auto folder = std::ranges::find(folders, path, &FolderManager::Path);
-        const CDateFolder* date = folder == folders.end() ? nullptr : folder->FindDate(unit.date);
+        // Of a folder that is listed twice, the entry that writes knows best.
+        const FolderManager* owner = nullptr;
+        for (const FolderManager& folder : folders) {
+            if (folder.Path() == path && (!owner || folder.IsWritable()))
+                owner = &folder;
+        }
+        const CDateFolder* date = owner ? owner->FindDate(unit.date) : nullptr;
         return date ? date->GetChannelIndex(unit.time, channel) : std::vector<GOPIndexField>();
     }
 

@@ -28,8 +28,13 @@ int Rank(StorageError error) {
 void FolderList::Assign(const std::vector<FolderInfo>& folders) {
     folderOfChannel_.clear();
     folders_.clear();
-    for (const FolderInfo& folder : folders)
-        folders_.emplace_back(folder, options_);
+    for (const FolderInfo& folder : folders) {
+        const FolderIdentity identity = IdentifyFolder(folder.path);
+        const bool taken = identity && std::ranges::any_of(folders_, [&](const FolderManager& earlier) {
+                               return earlier.IsWritable() && IdentifyFolder(earlier.Path()) == identity;
+                           });
+        folders_.emplace_back(folder, options_, taken);
+    }
 }
 
 StorageError FolderList::Place(int channel, const Attempt& attempt) {

@@ -19,9 +19,10 @@ std::optional<uint64_t> ReadFreeBytes(const QString& path) {
 
 }  // namespace
 
-FolderManager::FolderManager(FolderInfo settings, const StoreOptions& options)
+FolderManager::FolderManager(FolderInfo settings, const StoreOptions& options, bool taken)
     : settings_(std::move(settings)),
       options_(options),
+      writable_(!settings_.readOnly && !options.readOnly && !taken),
       space_(settings_.limit, [this] { return ReadFreeBytes(Path()); }) {
     Load();
 }

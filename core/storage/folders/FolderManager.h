@@ -8,13 +8,14 @@ namespace kelvo::VornStorage {
 // One storage folder: its settings, its space and its dates. Not thread-safe: the store's lock guards it.
 class FolderManager {
 public:
-    // Makes the folder when it is missing and opens every date in it.
-    FolderManager(FolderInfo settings, const StoreOptions& options);
+    // Makes the folder when it is missing and opens every date in it. `taken`: another entry of the
+    // list writes to the same folder, so this one must not.
+    FolderManager(FolderInfo settings, const StoreOptions& options, bool taken);
     FolderManager(const FolderManager&) = delete;
 
     FolderInfo Info() const;
     const QString& Path() const { return settings_.path; }
-    bool IsWritable() const { return !settings_.readOnly && !options_.readOnly; }
+    bool IsWritable() const { return writable_; }
 
     StorageError CheckWrite(int channel, uint64_t size);
     StorageError WriteGOP(int channel, const FramePtr& systemFrame, const VornGOP& gop);
@@ -46,6 +47,7 @@ private:
 
     const FolderInfo settings_;
     const StoreOptions& options_;
+    const bool writable_;
     FolderSpace space_;
     FolderIdentity identity_;
     std::map<DateCode, CDateFolder> dates_;

@@ -36,7 +36,8 @@ std::optional<EventFrames> ReadEventFrames(SearchResult& search, FileTime time) 
     while (const FramePtr frame = search.ReadNextFrame()) {
         if (!frame->IsVideo())
             continue;
-        found.systemFrame = search.GetSystemFrame();
+        if (found.systemFrame != search.GetSystemFrame())
+            found = {search.GetSystemFrame()};
         const std::optional<StreamInfo> stream = StreamInfo::From(*found.systemFrame);
         if (stream && IsKnown(stream->codec) && Add(found.frames, frame, stream->codec, time))
             break;

@@ -1,0 +1,201 @@
+#include <latch>
+
+#include "core/storage/FrameQueueManager.h"
+#include "tests/core/storage/StoreFixture.h"
+#include "tests/support/Clips.h"
+
+namespace kelvo::test {
+namespace {
+
+// "K1.5" is a key frame at 12:00:01.5; P predicted, A audio, | marker, S and J system frames of H.264 and
+// JPEG.
+FramePtr Frame(const QString& word) {
+    const FileTime time =
+        Today("12:00:00") + std::chrono::milliseconds(qRound(word.mid(1).toDouble() * 1000));
+    const std::map<QChar, FrameType> types = {{'K', FrameType::Key},
+                                              {'P', FrameType::Predicted},
+                                              {'A', FrameType::Audio},
+                                              {'|', FrameType::Marker}};
+    if (types.contains(word[0]))
+        return Picture(types.at(word[0]), time);
+    return SystemFrame(time, word[0] == 'J' ? VideoCodec::MotionJpeg : VideoCodec::H264);
+}
+
+// Pushes `script`; gives what became due, as in "[S] [K1 P1.5]".
+QString Due(ChannelQueue& queue, const QString& script) {
+    std::map<FramePtr, QString> words;
+    for (const QString& word : script.split(' '))
+        queue.Push(words.emplace(Frame(word), word).first->first);
+    QStringList gops;
+    while (const std::optional<VornGOP> gop = queue.TakeDue()) {
+        QStringList frames;
+        for (const FramePtr& frame : *gop)
+            frames << words[frame];
+        gops << '[' + frames.join(' ') + ']';
+    }
+    return gops.join(' ');
+}
+
+ChannelQueue Queue(const RecordSettings& settings) {
+    ChannelQueue queue(Today("11:00:00"));
+    queue.SetSettings(settings);
+    return queue;
+}
+
+TEST(ChannelQueueTest, CutsGops) {
+    const std::pair<QString, QString> cases[] = {
+        {"S K P P K P", "[S] [K P P]"},
+        {"S P A K P S A K K", "[S A] [K P] [S A] [K]"},
+        {"J K0.1 K0.6 A1 K1.2 K1.8 K2 K62 K63", "[J] [K0.1 K0.6 A1] [K1.2 K1.8] [K2] [K62]"},
+        {"J K K0.5 S K1 K1.5", "[J] [K K0.5] [S] [K1]"},
+        {"S K P K P | P K", "[S] [K P] [| P]"},
+        {"S A | K K", "[S] [|] [K]"},
+        {"S K " + QString("P ").repeated(255) + "K", "[S] [K" + QString(" P").repeated(255) + "]"},
+        {"S K A " + QString("P ").repeated(300) + "K P K", "[S] [A] [K P]"},
+    };
+    for (const auto& [script, expected] : cases) {
+        ChannelQueue queue = Queue({.schedule = true});
+        EXPECT_EQ(Due(queue, script), expected);
+    }
+}
+
+TEST(ChannelQueueTest, AMarkerDropsThePreRecordingButNoSystemFrame) {
+    ChannelQueue queue = Queue({.preRecord = 60s});
+    EXPECT_EQ(Due(queue, "K1 K2 S3 K3 K4 |5"), "[S3]");
+}
+
+TEST(ChannelQueueTest, AFullQueueLosesTheNewestVideoButNoSystemFrame) {
+    ChannelQueue queue = Queue({.schedule = true});
+    EXPECT_EQ(Due(queue, QString("K1 ").repeated(128) + "K2 S3 K3 S4 K4 K5"),
+              QString("[K1] ").repeated(128) + "[S4]");
+}
+
+TEST(ChannelQueueTest, PreRecordingGoesOnAfterTheClockIsSetBack) {
+    ChannelQueue queue = Queue({.preRecord = 5s});
+    EXPECT_EQ(Due(queue, "K3600 K3601 S0 K0"), "[S0]");
+}
+
+TEST(ChannelQueueTest, RecordsAroundEvents) {
+    struct Case {
+        RecordSettings settings;
+        FrameType event;
+        uint8_t countsAsMotion;
+        std::pair<int, int> seconds;  // of the first and last GOP
+    };
+    const std::pair none(0, 0);
+    const Case cases[] = {
+        {{.onMotion = true, .preRecord = 5s, .postRecord = 10s}, FrameType::Motion, 0, {14, 39}},
+        {{.onAlarm = true, .preRecord = 5s, .postRecord = 10s}, FrameType::Alarm, 0, {14, 39}},
+        {{.onMotion = true}, FrameType::Motion, 0, {19, 30}},
+        {{.onMotion = true}, FrameType::Detection, 1, {19, 30}},
+        {{.onMotion = true}, FrameType::Detection, 0, none},
+        {{.onMotion = true}, FrameType::Alarm, 0, none},
+        {{.onAlarm = true}, FrameType::Motion, 0, none},
+        {{.preRecord = 5s}, FrameType::Motion, 0, none},
+    };
+    for (const Case& test : cases) {
+        ChannelQueue queue = Queue(test.settings);
+        for (int second = 0; second < 60; ++second) {
+            const VornGOP gop = Gop(Today("12:00:00") + second * 1s);
+            queue.Push(gop[0]);
+            if (second == 20 || second == 30)
+                queue.Push(FrameFactor::CreateFrame(test.event, gop[0]->time,
+                                                    std::array{uint8_t(second == 20), test.countsAsMotion}));
+            queue.Push(gop[1]);
+        }
+        queue.Finish();
+        std::vector<int> seconds;
+        while (const std::optional<VornGOP> gop = queue.TakeDue())
+            seconds.push_back(gop->front()->time.TimeOfDay().second());
+        EXPECT_EQ(seconds.empty() ? none : std::pair(seconds.front(), seconds.back()), test.seconds)
+            << &test - cases;
+        EXPECT_TRUE(seconds.empty() || std::ssize(seconds) == seconds.back() - seconds.front() + 1);
+    }
+}
+
+TEST(RecordingReporterTest, WarnsOnceAndLightsTheIndicator) {
+    FakeClock clock;
+    QStringList calls;
+    RecordingReporter reporter(
+        {.recorded = [&](int, int ticks) { calls << QString::number(ticks); },
+         .storageFull = [&] { calls << "full"; },
+         .writeFailed = [&](int, StorageError error) { calls << StorageErrorText(error); }},
+        clock);
+    const auto report = [&](StorageError result, const VornGOP& gop = {Frame("K0"), Frame("P0.2")}) {
+        reporter.Report(0, gop, result);
+        return std::exchange(calls, {}).join(", ");
+    };
+    EXPECT_EQ(report(StorageError::None, {Frame("K0"), Frame("P2.4")}), "6");
+    EXPECT_EQ(report(StorageError::DiskFull), "Disk space is not enough, full");
+    EXPECT_EQ(report(StorageError::DiskFull), "");
+    EXPECT_EQ(report(StorageError::None), "3");
+    clock.Advance(11s);
+    EXPECT_EQ(report(StorageError::None, {Frame("S")}), "");
+    EXPECT_EQ(report(StorageError::LimitReached), "Reach the limitation size");
+    report(StorageError::None);
+    EXPECT_EQ(report(StorageError::LimitReached), "Reach the limitation size, full");
+    reporter.RearmStorageWarning();
+    EXPECT_EQ(report(StorageError::LimitReached), "full");
+}
+
+class FrameQueueManagerTest : public StoreTest {
+protected:
+    // Records the clip on channel 1 and stops.
+    void RecordClip(const Clip& clip, const RecordingCallbacks& callbacks = {}) {
+        FrameQueueManager manager(kChannels, *store, callbacks, clock);
+        EXPECT_FALSE(manager.PushFrame(kChannels, clip.systemFrame) || manager.SetScheduleRecord(-1, true));
+        manager.SetScheduleRecord(1, true);
+        manager.PushFrame(1, clip.systemFrame);
+        for (const FramePtr& frame : clip.frames)
+            manager.PushFrame(1, frame);
+    }
+};
+
+TEST_F(FrameQueueManagerTest, H264AcrossMidnightReadsBackIdenticalAfterACleanStop) {
+    const Clip clip = MakeClip({.frameCount = 110, .start = Today("23:59:57.500")});
+    Open();
+    RecordClip(clip);
+    Open();
+    EXPECT_EQ(List("a"), (QStringList{"20090113", "20090114"}));
+    EXPECT_TRUE(SameFrames(Recorded(1), clip.frames));
+    const auto nextDay =
+        store->OpenSearch(1, Today("00:00:00") + 24h, Today("01:00:00") + 24h, Trim::ToRange);
+    EXPECT_EQ(StreamInfo::From(*nextDay->ReadNextFrame()), clip.info);
+}
+
+TEST_F(FrameQueueManagerTest, MotionJpegGivesOneGopASecond) {
+    const Clip clip = MakeClip({.codec = VideoCodec::MotionJpeg, .frameRate = 5, .frameCount = 15});
+    Open();
+    RecordClip(clip);
+    EXPECT_TRUE(SameFrames(Recorded(1), clip.frames));
+    EXPECT_EQ(Describe(ReadAll(*Search(1), &SearchResult::ReadPrevKeyFrame)),
+              "S320 K12:00:02 K12:00:01 K12:00:00");
+}
+
+TEST_F(FrameQueueManagerTest, AFullStoreWithoutOverwritingWarnsOnce) {
+    FolderInfo folder = Folder("a");
+    folder.limit = 20'000;
+    Open({folder});
+    store->SetRecycleStepMinutes(0);
+    int warnings = 0;
+    RecordClip(MakeClip({.gopLength = 5}), {.storageFull = [&] { ++warnings; }});
+    EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(FrameQueueManagerTest, FramesAreTakenAndSearchedWhileTheWriterIsHeldUp) {
+    Open();
+    std::latch heldUp(1);
+    {
+        FrameQueueManager manager(kChannels, *store, {.recorded = [&](int, int) { heldUp.wait(); }}, clock);
+        manager.SetScheduleRecord(0, true);
+        for (int second = 0; second < 100; ++second)
+            manager.PushFrame(0, Picture(FrameType::Key, Today("12:00:00") + second * 1s));
+        manager.SetScheduleRecord(0, false);
+        heldUp.count_down();
+        EXPECT_LE(Recorded().size(), 99);
+    }
+    EXPECT_EQ(Recorded().size(), 99);
+}
+
+}  // namespace
+}  // namespace kelvo::test

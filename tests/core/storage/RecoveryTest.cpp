@@ -1,0 +1,190 @@
+#include "tests/core/storage/StoreFixture.h"
+
+namespace kelvo::test {
+namespace {
+
+const QString kDay = "a/20090113/";
+const QString kFirstFile = kDay + "D00T120000.dat";
+const QString kSound =
+    "12:00:00 12:00:01 12:00:02 12:04:00 12:05:00 | 12:00-12:00 12:04-12:05 | 12:00-12:00 12:05-12:05 | "
+    "12:00:01+ 12:05:00-";
+
+class RecoveryTest : public StoreTest {
+protected:
+    void SetUp() override {
+        Open();
+        Record({"12:00:00"});
+        RecordEvent("12:00:01", FrameType::Motion, true);
+        Record({"12:00:01"}, 1);
+        Record({"12:00:02", "12:04:00"});
+        RecordEvent("12:05:00", FrameType::Motion, false);
+        store.reset();
+        sound = Snapshot();
+    }
+
+    QString Summary() const {
+        return QStringList{KeyTimes(), Periods(), Periods(RecordKind::Motion), Events()}.join(" | ");
+    }
+    void Remove(const QString& name) { ASSERT_TRUE(QFile::remove(temp.Path(kDay + name))); }
+    void Cut(const QString& name, int bytes) {
+        temp.Write(kDay + name, temp.Read(kDay + name).chopped(bytes));
+    }
+    void Keep(const QString& name, int bytes) { temp.Write(kDay + name, temp.Read(kDay + name).left(bytes)); }
+    void EmptyTable(const QString& name) {
+        temp.Write(kDay + name, temp.Read(kDay + name).left(24) + "\xFF\xFF\xFF\xFF");
+    }
+    void EmptyVideoIndex() { temp.Write(kDay + "VideoIndex.idx", QByteArray(kChannels * 720, 0)); }
+    void Journal(int kind, int state, int number = -1) {
+        temp.Write(kDay + "StorageMonitor.log",
+                   ByteWriter().Write<int32_t>(kind).Write<int32_t>(state).Write<int32_t>(number).Data());
+    }
+
+    // Each of these loses no GOP.
+    std::map<std::string, std::function<void()>> Mishaps() {
+        return {
+            {"indexes deleted",
+             [&] {
+                 for (const QString& name : List(kDay, "*.idx"))
+                     Remove(name);
+             }},
+            {"file index cut", [&] { Cut("FileIndex.idx", 30); }},
+            {"event index cut", [&] { Cut("EventIndex.idx", 10); }},
+            {"event index cut to nothing", [&] { Keep("EventIndex.idx", 3); }},
+            {"video index cut", [&] { Keep("VideoIndex.idx", 50); }},
+            {"file index half rebuilt", [&] { EmptyTable("FileIndex.idx"), Journal(1, 0); }},
+            {"event index half rebuilt", [&] { EmptyTable("EventIndex.idx"), Journal(2, 0); }},
+            {"video index half rebuilt", [&] { EmptyVideoIndex(), Journal(3, 0); }},
+            {"killed while reopening a file", [&] { Journal(4, 0, 120000); }},
+            {"killed while creating a file",
+             [&] { temp.Write(kDay + "D00T130000.dat", ""), Journal(4, 0, 130000); }},
+            {"killed before index and event were written",
+             [&] {
+                 Cut("D00T120500.dat", 36);
+                 temp.Write(kDay + "EventIndex.idx", temp.Read(kDay + "EventIndex.idx").remove(49, 25));
+                 Journal(4, 1, 120500);
+             }},
+            {"killed within a GOP",
+             [&] {
+                 const QByteArray file = temp.Read(kFirstFile);
+                 temp.Write(kFirstFile, file.left(file.indexOf("IDXH")) + file.mid(89, 100));
+                 Journal(4, 1, 120000);
+             }},
+        };
+    }
+
+    std::map<QString, QByteArray> sound;
+};
+
+TEST_F(RecoveryTest, RestoresEveryFileByteForByte) {
+    for (const auto& [name, mishap] : Mishaps()) {
+        SCOPED_TRACE(name);
+        Restore(sound);
+        mishap();
+        Open();
+        EXPECT_EQ(Summary(), kSound);
+        store.reset();
+        EXPECT_EQ(Snapshot(), sound);
+    }
+}
+
+TEST_F(RecoveryTest, ChangesNoByteInAReadOnlyFolderOrStore) {
+    for (const bool wholeStore : {false, true}) {
+        for (const auto& [name, mishap] : Mishaps()) {
+            SCOPED_TRACE(name);
+            Restore(sound);
+            mishap();
+            const auto damaged = Snapshot();
+            FolderInfo folder = Folder("a");
+            folder.readOnly = !wholeStore;
+            readOnlyMode = wholeStore;
+            Open({folder});
+            clock.Advance(1000h);
+            store->SetKeepDays(1);
+            EXPECT_EQ(Write("12:06:00"), StorageError::FolderReadOnly);
+            EXPECT_EQ(Summary(), kSound);
+            store.reset();
+            EXPECT_EQ(Snapshot(), damaged);
+        }
+    }
+}
+
+TEST_F(RecoveryTest, TellsWhatItRebuilds) {
+    Mishaps()["indexes deleted"]();
+    Cut("D00T120400.dat", 1);
+    Open();
+    for (const QString& line : QStringList{"Checking storage system ...", "Rebuilding file index ... 3 files",
+                                           "Rebuilding event table ... 3 / 3 (approximate time 0 min 0 sec)",
+                                           "Video index error ...", "Rebuilding video index ... 2 / 3",
+                                           temp.Path(kDay + "D00T120400.dat") + " error ... repairing"})
+        EXPECT_THAT(statusLines, testing::Contains(line));
+}
+
+TEST_F(RecoveryTest, FinishesAnInterruptedRecycleOrPurge) {
+    Remove("D00T120000.dat");
+    Open();
+    EXPECT_EQ(Summary(), "12:04:00 12:05:00 | 12:04-12:05 | 12:05-12:05 | 12:05:00-");
+    store.reset();
+
+    Restore(sound);
+    Journal(0, 2, 120000);
+    Open();
+    EXPECT_EQ(Summary(), "12:05:00 | 12:05-12:05 | 12:05-12:05 | 12:05:00-");
+    EXPECT_EQ(List(kDay, "*.dat"), QStringList{"D00T120500.dat"});
+}
+
+// Whether the GOP that starts with `key` lies unharmed in `file`, and so has to play.
+bool IsIntact(const FramePtr& key, const QByteArray& soundFile, const QByteArray& file) {
+    const qsizetype data = soundFile.indexOf(ToByteArray(key->Data()));
+    if (data < 0)
+        return true;
+    const qsizetype start = soundFile.lastIndexOf("GOPH", data);
+    const qsizetype next = soundFile.indexOf("GOPH", data);
+    const qsizetype size = (next < 0 ? soundFile.indexOf("IDXH") : next) - start;
+    return file.mid(start, size) == soundFile.mid(start, size);
+}
+
+TEST_F(RecoveryTest, IntactGopsPlayWhereverAFileIsCutOrAByteFlipped) {
+    Open();
+    VornGOP keys = Recorded();
+    std::erase_if(keys, [](const FramePtr& frame) { return !frame->IsKey(); });
+    store.reset();
+    Journal(2, 4);
+    readOnlyMode = true;  // the same checks, without thousands of syncs
+
+    for (const auto& [name, content] : Snapshot()) {
+        const qsizetype stride = name.endsWith("VideoIndex.idx") ? 45 : 1;
+        for (qsizetype at = 0; at < content.size(); at += stride) {
+            QByteArray flipped = content;
+            flipped[at] = char(~flipped[at]);
+            for (const QByteArray& damaged : {content.left(at), flipped}) {
+                temp.Write(name, damaged);
+                Open();
+                const VornGOP forward = Recorded();
+                const VornGOP backward = ReadAll(*Search(), &SearchResult::ReadPrevKeyFrame);
+                for (const FramePtr& key : keys) {
+                    const auto isKey = [&](const FramePtr& frame) { return SameFrames({frame}, {key}); };
+                    ASSERT_TRUE(!IsIntact(key, content, damaged) ||
+                                (std::ranges::any_of(forward, isKey) && std::ranges::any_of(backward, isKey)))
+                        << qPrintable(name) << (damaged == flipped ? " flipped at " : " cut at ") << at
+                        << ": " << qPrintable(Describe(key));
+                }
+                Periods(RecordKind::Motion);
+                Events();
+            }
+        }
+        temp.Write(name, content);
+    }
+}
+
+TEST_F(RecoveryTest, RepairKeepsTheBlocksBehindADamagedOne) {
+    QByteArray file = temp.Read(kFirstFile);
+    file[file.indexOf("GOPH", 1) + 19] = '\x7F';  // the body size of the first video GOP
+    temp.Write(kFirstFile, file.chopped(1));
+    Open();
+    Record({"12:00:03"});
+    Open();
+    EXPECT_EQ(KeyTimes(), "12:00:01 12:00:02 12:00:03 12:04:00 12:05:00");
+}
+
+}  // namespace
+}  // namespace kelvo::test

@@ -1,0 +1,259 @@
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "core/storage/folders/FolderSpace.h"
+#include "tests/core/storage/StoreFixture.h"
+
+namespace kelvo::test {
+namespace {
+
+class WritePathTest : public StoreTest {
+protected:
+    FolderInfo Folder(
+        const QString& name, const std::function<void(FolderInfo&)>& change = [](FolderInfo&) {}) const {
+        FolderInfo folder = StoreTest::Folder(name);
+        change(folder);
+        return folder;
+    }
+    FolderInfo ReadOnly(const QString& name) const {
+        return Folder(name, [](FolderInfo& f) { f.readOnly = true; });
+    }
+    FolderInfo ForOthers(const QString& name) const {
+        return Folder(name, [](FolderInfo& f) { f.allowedChannels = {2, 3}; });
+    }
+    FolderInfo Limited(const QString& name, uint64_t limit) const {
+        return Folder(name, [=](FolderInfo& f) { f.limit = limit; });
+    }
+    FolderInfo Unreachable() const {
+        return Folder("plain-file/below", [&](FolderInfo&) { temp.Write("plain-file", ""); });
+    }
+
+    // The limit at which the first folder takes no further GOP.
+    uint64_t LimitWhenFull() const { return store->GetDiskInformation()[0].used * 100 / 95 + 50; }
+};
+
+TEST_F(WritePathTest, SaysWhyNoFolderTakesAGop) {
+    struct Case {
+        std::vector<FolderInfo> folders;
+        int recycleStep;
+        StorageError expected;
+    };
+    const Case cases[] = {
+        {{}, 5, StorageError::NoFolders},
+        {{ReadOnly("a")}, 5, StorageError::FolderReadOnly},
+        {{ReadOnly("a"), ForOthers("b")}, 5, StorageError::ChannelNotAllowed},
+        {{Limited("a", 1), ForOthers("b")}, 0, StorageError::LimitReached},
+        {{Limited("a", 1)}, 5, StorageError::NoOldestDate},
+        {{Limited("a", 1), ReadOnly("b")}, 5, StorageError::FolderReadOnly},
+        {{Unreachable(), ForOthers("b")}, 5, StorageError::InvalidFile},
+        {{Folder("a", [](FolderInfo& f) { f.path.clear(); })}, 5, StorageError::InvalidFile},
+        {{ReadOnly("a"), ForOthers("b"), Limited("c", 1), Unreachable(), Folder("d")}, 0, StorageError::None},
+    };
+    for (const Case& test : cases) {
+        Open(test.folders);
+        store->SetRecycleStepMinutes(test.recycleStep);
+        QString path;
+        EXPECT_EQ(store->ChooseFolderForChannel(0, 100, path), test.expected) << &test - cases;
+        EXPECT_EQ(path, test.expected == StorageError::None ? temp.Path("d") : "");
+        EXPECT_EQ(Write("12:00:00"), test.expected) << &test - cases;
+    }
+    EXPECT_EQ(store->WriteGOP(0, {}), StorageError::EmptyGop);
+    store = std::make_unique<StorageSystem>(Options(), std::vector{Folder("e")});
+    EXPECT_EQ(Write("12:00:00"), StorageError::NoSystemFrame);
+}
+
+TEST_F(WritePathTest, AFolderThatIsListedTwiceHasOneWriter) {
+    Open({ReadOnly("a"), ForOthers("a"), Folder("a/")});
+    Record({"12:00:00"}, 1);
+    EXPECT_EQ(Write("12:00:01", 0), StorageError::ChannelNotAllowed);
+    EXPECT_EQ(KeyTimes(1), "12:00:00");
+}
+
+TEST(FolderSpaceTest, KeepsFivePercentAndAtMost256MBFree) {
+    constexpr uint64_t kGigabyte = 1 << 30;
+    std::optional<uint64_t> disk = 500 * kGigabyte;
+    VornStorage::FolderSpace limited(kGigabyte, [&] { return disk; });
+    limited.Refresh();
+    EXPECT_EQ(limited.Reserve(), 53'687'091);
+    EXPECT_EQ(limited.CheckSpace(kGigabyte - 53'687'092), StorageError::None);
+    EXPECT_EQ(limited.CheckSpace(kGigabyte - 53'687'091), StorageError::LimitReached);
+
+    VornStorage::FolderSpace space(0, [&] { return disk; });
+    space.Refresh();
+    EXPECT_EQ(space.Reserve(), 256 << 20);
+    space.SetUsed(500 * kGigabyte - (256 << 20));
+    disk = 256 << 20;
+    EXPECT_EQ(space.CheckSpace(1), StorageError::DiskFull);
+    disk = kGigabyte;
+    EXPECT_EQ(space.CheckSpace(1), StorageError::None);
+}
+
+TEST_F(WritePathTest, AFullFolderFreesItsOldestFiveMinutes) {
+    Open();
+    RecordEvent("13:07:00", FrameType::Motion, true);
+    Record({"13:09:00"});
+    RecordEvent("13:10:00", FrameType::Motion, false);
+    RecordEvent("13:09:50", FrameType::Motion, true);  // out of order, as pre-recording writes
+    for (const char* name : {"20090112/SD/CH01/230000M.avi", "20090113/SD/CH01/130700M.avi",
+                             "20090113/SD/CH01/130701M.jpg", "20090113/SD/CH02/120000A/120000_1.jpg"})
+        temp.Write(QString("a/") + name, "x");
+    Open({Limited("a", LimitWhenFull())});
+
+    Record({"13:11:00"});
+    EXPECT_EQ(List("a"), QStringList{"20090113"});
+    EXPECT_EQ(List("a/20090113/SD") + List("a/20090113/SD/CH01"), (QStringList{"CH01", "130701M.jpg"}));
+    const uint64_t used = store->GetDiskInformation()[0].used;
+    for (const char* state : {"at once", "reopened"}) {
+        EXPECT_EQ(KeyTimes() + ", " + Periods() + ", " + Periods(RecordKind::Motion) + ", " + Events(),
+                  "13:10:00 13:11:00, 13:10-13:11, 13:10-13:10, 13:10:00-")
+            << state;
+        Open();
+        EXPECT_EQ(statusLines.filter("Rebuilding"), QStringList());
+    }
+    EXPECT_EQ(used,
+              temp.Read("a/20090113/D00T131000.dat").size() + temp.Read("a/20090113/D00T131100.dat").size());
+}
+
+TEST_F(WritePathTest, RecyclingTheFileBeingWrittenStartsItAnew) {
+    Open({Limited("a", 500)});
+    Record({"12:00:00", "12:00:01", "12:00:02"});
+    EXPECT_EQ(KeyTimes(), "12:00:02");
+}
+
+TEST_F(WritePathTest, DeletesOnlyItsOwnFiles) {
+    const QStringList foreign = {"20081340/D00T120000.dat", "20090101 holiday/photo.jpg",
+                                 "20090102/photo.jpg", "20090113/D00T120000.dat.bak"};
+    for (const QString& name : foreign)
+        temp.Write("a/" + name, "mine");
+    Open();
+    Record({"12:00:00"});
+    Open({Limited("a", 1)});
+    EXPECT_EQ(Write("12:00:01"), StorageError::NoOldestDate);
+    store.reset();
+
+    QStringList left;
+    for (const auto& [name, content] : Snapshot())
+        left << name.mid(2);
+    EXPECT_EQ(left, foreign);
+}
+
+TEST_F(WritePathTest, KeepDaysDeletesWhatLiesWhollyBeforeTheCutoffAndSparesReadOnlyFolders) {
+    for (const char* folder : {"a", "b"}) {
+        Open({Folder(folder)});
+        store->WriteGOP(0, Gop(Today("23:00:00") - 24h));
+        Record({"12:00:59", "12:01:00", "12:02:00"});
+    }
+    Open({Folder("a"), ReadOnly("b")});
+    store->SetKeepDays(30'000);  // more seconds than 32 bits hold
+    EXPECT_EQ(List("a").size(), 2);
+
+    clock.Set(Today("12:01:30") + 7 * 24h);
+    store->SetKeepDays(7);
+    EXPECT_EQ(List("a") + List("a/20090113", "*.dat"),
+              (QStringList{"20090113", "D00T120100.dat", "D00T120200.dat"}));
+    EXPECT_EQ(List("b").size() + List("b/20090113", "*.dat").size(), 2 + 3);
+}
+
+TEST_F(WritePathTest, KeepDaysGoesOnWhileRecordingButTrustsNeitherTimeAlone) {
+    Open();
+    Record({"12:00:00", "12:10:00"});
+    store->SetKeepDays(1);
+    const auto filesAfterWriting = [&](FileTime frameTime, FileTime clockTime) {
+        clock.Set(clockTime);
+        EXPECT_EQ(store->WriteGOP(1, Gop(frameTime)), StorageError::None);
+        return List("a/20090113", "*.dat").size();
+    };
+    const FileTime tomorrow = Today("12:05:00") + 24h;
+    EXPECT_EQ(filesAfterWriting(tomorrow + 9000h, Today("12:20:00")), 2);
+    EXPECT_EQ(filesAfterWriting(tomorrow - 1h, tomorrow + 9000h), 2);
+    EXPECT_EQ(filesAfterWriting(tomorrow, tomorrow), 1);
+    store->SetKeepDays(0);
+    EXPECT_EQ(filesAfterWriting(tomorrow + 1h, tomorrow + 1h), 1);
+}
+
+TEST_F(WritePathTest, AClockSetBackOverwritesNothing) {
+    Open();
+    Record({"02:30:10", "02:30:50", "02:59:59"});
+    Open();
+    Record({"02:00:00", "02:30:10", "02:30:20"});
+    Open();
+    EXPECT_EQ(KeyTimes(), "02:00:00 02:30:10 02:30:50 02:30:10 02:30:20 02:59:59");
+}
+
+TEST_F(WritePathTest, AFailedWriteLeavesNoPartOfItsBlock) {
+    Open();
+    Record({"12:00:00"});
+    const QByteArray before = temp.Read("a/20090113/D00T120000.dat");
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit usual;
+    getrlimit(RLIMIT_FSIZE, &usual);
+    const rlimit small{100'000, usual.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+    const StorageError error = store->WriteGOP(0, Gop(Today("12:00:01"), 70'000));
+    setrlimit(RLIMIT_FSIZE, &usual);
+
+    EXPECT_EQ(error, StorageError::WriteFrameDataFailed);
+    EXPECT_EQ(temp.Read("a/20090113/D00T120000.dat"), before);
+    Record({"12:00:02"});
+    EXPECT_EQ(KeyTimes(), "12:00:00 12:00:02");
+}
+
+TEST_F(WritePathTest, RecordingGoesOnWhenItsFileOrFolderIsDeleted) {
+    for (const char* victim : {"a/20090113/D00T120000.dat", "a/20090113", "a"}) {
+        Open();
+        Record({"12:00:00"});
+        ASSERT_TRUE(DeleteFolderTree(temp.Path(victim)) || QFile::remove(temp.Path(victim)));
+        Record({"12:00:01"});
+        Open();
+        EXPECT_EQ(KeyTimes() + ' ' + Periods(), "12:00:01 12:00-12:00") << victim;
+    }
+}
+
+TEST_F(WritePathTest, TheNextFolderTakesOverFromOneThatIsGoneUntilItIsBack) {
+    Open({Folder("a"), ForOthers("b")});
+    Record({"12:00:00"}, 0);
+    Record({"12:00:00"}, 1);
+    QDir(temp.Path()).rename("a", "away");
+    temp.Write("a", "in the way");
+    EXPECT_EQ(Write("12:00:01", 0), StorageError::InvalidFile);
+    EXPECT_EQ(Write("12:00:01", 1), StorageError::None);
+
+    QFile::remove(temp.Path("a"));
+    QDir(temp.Path()).rename("away", "a");
+    Record({"12:00:02"}, 0);
+    EXPECT_EQ(KeyTimes(0), "12:00:00 12:00:02");
+    EXPECT_EQ(KeyTimes(1), "12:00:00 12:00:01");
+}
+
+TEST_F(WritePathTest, ListsAndFindsCardDownloads) {
+    for (const char* name :
+         {"a/20101231/SD/CH03/120000M.avi", "a/20101231/SD/CH03/120001A.AVI", "a/20101231/SD/CH03/120002M",
+          "a/20101231/SD/CH04/120003M.avi", "b/20101231/SD/CH03/120000A.jpg",
+          "b/20101231/SD/CH03/120004M/120004_10.jpg", "b/20101231/SD/CH03/120004M/120004_9.jpg",
+          "b/20101231/SD/CH03/120004M/other.jpg"})
+        temp.Write(name, "x");
+    Open({Folder("a/"), Folder("b")});
+
+    SDListing listing;
+    store->ListSDFiles(2, listing);
+    QStringList lines;
+    for (const auto& [key, entry] : listing)
+        lines << QString("%1 %2%3 %4 ")
+                         .arg(entry.date)
+                         .arg(entry.time)
+                         .arg(entry.eventLetter)
+                         .arg(int(entry.kind)) +
+                     entry.pictures.join(',');
+    EXPECT_EQ(lines, (QStringList{"20101231 120000M 0 ", "20101231 120001A 1 ",
+                                  "20101231 120004M 2 120004_9.jpg,120004_10.jpg"}));
+
+    const QString series = VornStorage::SDChannelFolderPath({}, 20101231, 2) + "/120004M";
+    EXPECT_EQ(store->FindExistingPath(series, StorageSystem::PathKind::Folder),
+              temp.Path("b/20101231/SD/CH03/120004M"));
+    EXPECT_EQ(store->FindExistingPath(series, StorageSystem::PathKind::File), "");
+}
+
+}  // namespace
+}  // namespace kelvo::test
