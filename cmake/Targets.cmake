@@ -64,6 +64,11 @@ function(kelvo_program name)
     _kelvo_executable(${name} ui bin ${ARGN})
 endfunction()
 
+# A program that the build itself runs.
+function(kelvo_tool name)
+    _kelvo_executable(${name} ui generators ${ARGN})
+endfunction()
+
 # bench/store becomes bench_store, which `./run bench store` runs.
 function(kelvo_benchmark name)
     _kelvo_executable(${name} core bench bench_support ${ARGN})

@@ -53,13 +53,13 @@ void TSchedualRebootForm::BuildButtons() {
     const auto add = [this](const char* name, Text caption, int left) {
         auto* button = Named<TFlatBitBtn>(name, EnglishText(caption));
         SetHint(button, caption);
-        (new SingleButtonGroup(button, this))->setGeometry(left, 324, 88, 32);
+        (new SingleButtonGroup(button, this))->setGeometry(left, 320, 64, 40);
         return button;
     };
-    TFlatBitBtn* ok = add("RebootBitBtnOK", Text::Ok, 132);
+    TFlatBitBtn* ok = add("RebootBitBtnOK", Text::Ok, 186);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(add("RebootBitBtnCancel", Text::Cancel, 228), &QPushButton::clicked, this, &QDialog::reject);
+    connect(add("RebootBitBtnCancel", Text::Cancel, 254), &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TSchedualRebootForm::SetPlan(const RebootPlan& plan) {

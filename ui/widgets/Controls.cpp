@@ -4,6 +4,16 @@
 
 namespace kelvo {
 
+QPixmap WithoutKeyColour(QImage picture) {
+    if (picture.isNull())
+        return {};
+    picture.convertTo(QImage::Format_ARGB32);
+    const QRgb key = picture.pixel(0, picture.height() - 1);
+    auto* pixels = reinterpret_cast<QRgb*>(picture.bits());
+    std::replace(pixels, pixels + picture.width() * picture.height(), key, qRgba(0, 0, 0, 0));
+    return QPixmap::fromImage(picture);
+}
+
 PlainLabel::PlainLabel(const QString& text, QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setText(text);

@@ -6,6 +6,9 @@
 
 namespace kelvo {
 
+// The picture with the colour of its bottom-left pixel made transparent.
+QPixmap WithoutKeyColour(QImage picture);
+
 // The skin tells these kinds of control apart by their types.
 
 // A transparent container.

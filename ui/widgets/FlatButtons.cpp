@@ -3,18 +3,9 @@
 #include <QStyleOption>
 #include <QStylePainter>
 
+#include "ui/widgets/Controls.h"
+
 namespace kelvo {
-namespace {
-
-QPixmap WithoutKeyColour(QImage face) {
-    face.convertTo(QImage::Format_ARGB32);
-    const QRgb key = face.pixel(0, face.height() - 1);
-    auto* pixels = reinterpret_cast<QRgb*>(face.bits());
-    std::replace(pixels, pixels + face.width() * face.height(), key, qRgba(0, 0, 0, 0));
-    return QPixmap::fromImage(face);
-}
-
-}  // namespace
 
 TFlatBitBtn::TFlatBitBtn(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
     setAttribute(Qt::WA_Hover);
@@ -75,6 +66,28 @@ SingleButtonGroup::SingleButtonGroup(TFlatBitBtn* button, QWidget* parent)
 
 void SingleButtonGroup::resizeEvent(QResizeEvent*) {
     button_->setGeometry(rect());
+}
+
+ButtonBay::ButtonBay(std::initializer_list<QWidget*> buttons, QWidget* parent) : QWidget(parent) {
+    constexpr int kGap = 6;
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    int left = 0;
+    for (QWidget* button : buttons) {
+        button->setParent(this);
+        button->setGeometry({QPoint(left, 0), button->sizeHint()});
+        button->installEventFilter(this);
+        left += button->width() + kGap;
+    }
+}
+
+QSize ButtonBay::sizeHint() const {
+    return {childrenRect().right() + 1, childrenRect().bottom() + 1};
+}
+
+bool ButtonBay::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        updateGeometry();
+    return false;
 }
 
 }  // namespace kelvo

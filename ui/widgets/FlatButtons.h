@@ -74,4 +74,18 @@ private:
     TFlatBitBtn* const button_;
 };
 
+// Lets a layout hold buttons that the skin places: the layout places the bay, the skin places the
+// buttons within it, and the bay is as large as they need. Until then they stand in a row.
+class ButtonBay : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ButtonBay(std::initializer_list<QWidget*> buttons, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
 }  // namespace kelvo
