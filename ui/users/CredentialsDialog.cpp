@@ -55,7 +55,8 @@ void CredentialsDialog::BuildButtons(int top) {
     connect(ok, &QPushButton::clicked, this, &CredentialsDialog::TryToAccept);
     connect(add("BitBtnVKB", "GroupBoxVKB", Text::Keyboard), &QPushButton::clicked, this,
             &CredentialsDialog::ToggleKeyboard);
-    connect(add("BitBtnCancel", "GroupBoxCancel", Text::Cancel), &QPushButton::clicked, this, &QDialog::reject);
+    connect(add("BitBtnCancel", "GroupBoxCancel", Text::Cancel), &QPushButton::clicked, this,
+            &QDialog::reject);
 }
 
 void CredentialsDialog::showEvent(QShowEvent* event) {

@@ -19,14 +19,10 @@ struct RightControl {
 
 // In the order of Right.
 constexpr RightControl kRightControls[] = {
-    {"CheckBoxDef", "Default", "Default"},
-    {"CheckBoxSetting", "Setting", "Setting"},
-    {"CheckBoxSS", "System Shutdown", "Shutdown"},
-    {"CheckBoxControl", "Control", "Control"},
-    {"CheckBoxSearch", "Search", "Search"},
-    {"CheckBoxBackup", "Backup", "Backup"},
-    {"CheckBoxNetwork", "Network", "Network"},
-    {"CheckBoxMap", "E-Map", "E-Map"},
+    {"CheckBoxDef", "Default", "Default"},         {"CheckBoxSetting", "Setting", "Setting"},
+    {"CheckBoxSS", "System Shutdown", "Shutdown"}, {"CheckBoxControl", "Control", "Control"},
+    {"CheckBoxSearch", "Search", "Search"},        {"CheckBoxBackup", "Backup", "Backup"},
+    {"CheckBoxNetwork", "Network", "Network"},     {"CheckBoxMap", "E-Map", "E-Map"},
 };
 
 QStringList Headings() {
@@ -66,7 +62,7 @@ void GroupPanel::BuildEntries() {
     lines->setContentsMargins(0, 12, 0, 0);
     lines->setVerticalSpacing(16);
     form->addRow(lines);
-    for (int index = 0; QCheckBox*& box : boxes_) {
+    for (int index = 0; QCheckBox * &box : boxes_) {
         box = Named<QCheckBox>(kRightControls[index].boxName, kRightControls[index].caption);
         lines->addWidget(box, index / kBoxesPerLine, index % kBoxesPerLine);
         connect(box, &QCheckBox::clicked, this, [this, box] { ApplyBoxes(box); });

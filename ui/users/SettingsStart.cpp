@@ -14,10 +14,11 @@ namespace {
 class FirstPasswordDialog : public CredentialsDialog {
 public:
     explicit FirstPasswordDialog(QWidget* parent)
-        : CredentialsDialog({"NewPassword", "Password", QLineEdit::Password},
-                            {"Confirmation", "Confirm Password", QLineEdit::Password},
-                            "Choose a password for the user \"admin\". You need it to log in and to change the settings.",
-                            parent) {
+        : CredentialsDialog(
+              {"NewPassword", "Password", QLineEdit::Password},
+              {"Confirmation", "Confirm Password", QLineEdit::Password},
+              "Choose a password for the user \"admin\". You need it to log in and to change the settings.",
+              parent) {
         setObjectName("FirstPassword");
         setWindowTitle(kProductTitle);
         TranslateFormCaptions(this);
@@ -38,7 +39,8 @@ private:
 }  // namespace
 
 bool LoadSettingsAtStart(SettingsStore& store, bool hasScreen, QWidget* parent) {
-    const Status loaded = store.Load([&] { return hasScreen ? FirstPasswordDialog(parent).Ask() : std::nullopt; });
+    const Status loaded =
+        store.Load([&] { return hasScreen ? FirstPasswordDialog(parent).Ask() : std::nullopt; });
     if (loaded)
         return true;
     const QString message = "Load database failed - " + loaded.Message();

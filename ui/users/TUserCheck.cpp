@@ -5,8 +5,8 @@
 namespace kelvo {
 
 TUserCheck::TUserCheck(UserAccounts& accounts, QWidget* parent)
-    : CredentialsDialog({"LogName", "User Name", QLineEdit::Normal}, {"PassWord", "Password", QLineEdit::Password},
-                        {}, parent),
+    : CredentialsDialog({"LogName", "User Name", QLineEdit::Normal},
+                        {"PassWord", "Password", QLineEdit::Password}, {}, parent),
       accounts_(accounts) {
     setObjectName("UserCheck");
     setWindowTitle(EnglishText(Text::UserLogin));

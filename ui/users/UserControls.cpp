@@ -10,6 +10,7 @@ namespace {
 
 constexpr QSize kButtonSize(92, 32);
 constexpr int kRowSpacing = 10;
+constexpr int kMinColumnWidth = 60;
 
 }  // namespace
 
@@ -18,11 +19,14 @@ void QuickClearEdit::mouseDoubleClickEvent(QMouseEvent*) {
     emit Cleared();
 }
 
-TextGrid::TextGrid(const QStringList& headings, QWidget* parent) : QTableWidget(0, int(headings.size()), parent) {
+TextGrid::TextGrid(const QStringList& headings, QWidget* parent)
+    : QTableWidget(0, int(headings.size()), parent) {
     setHorizontalHeaderLabels(headings);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setMinimumSectionSize(kMinColumnWidth);
+    horizontalHeader()->setMinimumHeight(verticalHeader()->defaultSectionSize());
     verticalHeader()->hide();
     setEditTriggers(NoEditTriggers);
     setSelectionMode(SingleSelection);

@@ -101,7 +101,8 @@ bool UserPanel::ConfirmDeletion(const QString& name) {
         return refuse(UiText(Text::CannotDeleteCurrentUser));
     if (presence == UserPresence::AtRecorder)
         return refuse(UiText(Text::CannotDeleteServerUser));
-    return presence == UserPresence::Absent || AskYesNo(this, Text::Warning, UiText(Text::DeleteConnectedUser));
+    return presence == UserPresence::Absent ||
+           AskYesNo(this, Text::Warning, UiText(Text::DeleteConnectedUser));
 }
 
 void UserPanel::EditCell(int row, int column) {
@@ -125,8 +126,9 @@ void UserPanel::OfferGroups(QPoint place) {
         return;
     groupMenu_->clear();
     for (const User_Group& group : editor_.GroupRows()) {
-        groupMenu_->addAction(QString(group.Group).replace('&', "&&"), this,
-                              [this, user = cell.row(), name = group.Group] { emit Edited(editor_.MoveUser(user, name)); });
+        groupMenu_->addAction(
+            QString(group.Group).replace('&', "&&"), this,
+            [this, user = cell.row(), name = group.Group] { emit Edited(editor_.MoveUser(user, name)); });
     }
     groupMenu_->popup(grid_->viewport()->mapToGlobal(place));
 }

@@ -79,7 +79,8 @@ TEST_F(SettingsStoreTest, WhatCannotBeStoredIsRefusedAndChangesNothing) {
         [](auto& camera) { camera.Scheduale.Modes[23][6] = RecordMode(12); },
     };
     for (const auto& edit : edits) {
-        EXPECT_THAT(store->SaveCameraSettings([&](CameraList& all) { edit(all[2]); }).Message(), Contains("Ch3"));
+        EXPECT_THAT(store->SaveCameraSettings([&](CameraList& all) { edit(all[2]); }).Message(),
+                    Contains("Ch3"));
         EXPECT_EQ(*store->Camera(2), DefaultCameraSettings(2));
     }
     EXPECT_EQ(folder.Read(kCameras), before);
@@ -238,7 +239,8 @@ TEST_F(SettingsStoreTest, ExpiredPeriodsLeaveTheFile) {
     EXPECT_THAT(store->Schedules()->at(0), testing::IsEmpty());
     EXPECT_THAT(store->Schedules()->at(7), testing::ElementsAre(later));
     EXPECT_EQ(folder.Read(kSchedule).count("<ROW "), 1);
-    EXPECT_THAT(folder.Read(kSchedule), Contains(R"(ITEM="1" Channel="7" StartTime="2009-01-15T12:00:00.000")"));
+    EXPECT_THAT(folder.Read(kSchedule),
+                Contains(R"(ITEM="1" Channel="7" StartTime="2009-01-15T12:00:00.000")"));
 }
 
 TEST_F(SettingsStoreTest, DetectionsSurviveARestart) {
@@ -253,8 +255,9 @@ TEST_F(SettingsStoreTest, DetectionsSurviveARestart) {
         cameras[3].AlarmActions[2] = {{ActionType::PlaySound, "Life=0&Method=0"}};
     }));
     const QByteArray file = folder.Read("DetectConfig.ini");
-    EXPECT_TRUE(file.startsWith("[SYSTEM]\r\nInputCount=1\r\nDetectCount=1\r\n[Alarm 0]\r\nChannel=3\r\nAlarmNum=2\r\n"
-                                "ActionCount=1\r\nActionType_0=3\r\nActionParam_0=Life=0&Method=0\r\n[Detect 0]"));
+    EXPECT_TRUE(file.startsWith(
+        "[SYSTEM]\r\nInputCount=1\r\nDetectCount=1\r\n[Alarm 0]\r\nChannel=3\r\nAlarmNum=2\r\n"
+        "ActionCount=1\r\nActionType_0=3\r\nActionParam_0=Life=0&Method=0\r\n[Detect 0]"));
     EXPECT_THAT(file, Contains("Line9_x1=5"));
     EXPECT_EQ(folder.Read("Backup/DetectConfig.ini"), file);
 
@@ -264,15 +267,17 @@ TEST_F(SettingsStoreTest, DetectionsSurviveARestart) {
 }
 
 TEST_F(SettingsStoreTest, SenselessDetectionEntriesAreSkipped) {
-    folder.Write("DetectConfig.ini",
-                 "[SYSTEM]\nInputCount=2000000000\nDetectCount=3\n"
-                 "[Alarm 0]\nChannel=36\nAlarmNum=0\n[Alarm 1]\nChannel=0\n"
-                 "[Detect 0]\nChannel=0\nType=0\n[Detect 1]\nChannel=-1\nType=2\n[Detect 3]\nChannel=0\nType=3\n"
-                 "[Detect 2]\nChannel=0\nType=7\nAreaCount=9\nLineCount=99\nActionCount=2000000000\n"
-                 "ActionType_0=3\nActionParam_0=xxx\nActionType_1=2\n"
-                 "ActionType_2=4\nActionParam_2=first\nActionType_3=4\nActionParam_3=second\n");
+    folder.Write(
+        "DetectConfig.ini",
+        "[SYSTEM]\nInputCount=2000000000\nDetectCount=3\n"
+        "[Alarm 0]\nChannel=36\nAlarmNum=0\n[Alarm 1]\nChannel=0\n"
+        "[Detect 0]\nChannel=0\nType=0\n[Detect 1]\nChannel=-1\nType=2\n[Detect 3]\nChannel=0\nType=3\n"
+        "[Detect 2]\nChannel=0\nType=7\nAreaCount=9\nLineCount=99\nActionCount=2000000000\n"
+        "ActionType_0=3\nActionParam_0=xxx\nActionType_1=2\n"
+        "ActionType_2=4\nActionParam_2=first\nActionType_3=4\nActionParam_3=second\n");
     Start();
-    const detect_info boundary{.Type = DetectType::Boundary, .Enable = false, .Actions = {{ActionType::PopUp, "first"}}};
+    const detect_info boundary{
+        .Type = DetectType::Boundary, .Enable = false, .Actions = {{ActionType::PopUp, "first"}}};
     EXPECT_EQ(store->Camera(0)->Detections, (DetectionMap{{DetectType::Boundary, boundary}}));
     EXPECT_THAT(store->Camera(0)->AlarmActions, testing::IsEmpty());
 }
@@ -299,7 +304,8 @@ TEST_F(SettingsStoreTest, AKillDuringASaveLeavesTheOldOrTheNewSettings) {
         const pid_t saver = fork();
         for (int count = 0; saver == 0; ++count) {
             std::ignore = store->SaveUserGroup(DefaultUserTable("secret", QString::number(count)));
-            std::ignore = store->SaveCameraSettings([&](CameraList& all) { all[0].Hue = all[35].Hue = count; });
+            std::ignore =
+                store->SaveCameraSettings([&](CameraList& all) { all[0].Hue = all[35].Hue = count; });
         }
         std::this_thread::sleep_for(round * 5ms);  // not a wait: it moves the moment of the kill
         kill(saver, SIGKILL);
@@ -317,9 +323,14 @@ TEST(ScheduleTest, PeriodsWidenTheWeeklyPlan) {
     const FileTime sundayNight = At("2009-01-18 23:30:00");
     const std::array<RecordMode, 3> cases[] = {
         // plan, period, result
-        {Motion, None, Motion},  {Event, Normal, Normal},         {Normal, MotionAndEvent, Normal},
-        {None, Motion, Motion},  {Motion, Event, MotionAndEvent}, {Event, Motion, MotionAndEvent},
-        {Event, Event, Event},   {None, MotionAndEvent, MotionAndEvent},
+        {Motion, None, Motion},
+        {Event, Normal, Normal},
+        {Normal, MotionAndEvent, Normal},
+        {None, Motion, Motion},
+        {Motion, Event, MotionAndEvent},
+        {Event, Motion, MotionAndEvent},
+        {Event, Event, Event},
+        {None, MotionAndEvent, MotionAndEvent},
     };
     for (const auto& [planned, added, result] : cases) {
         WeeklyPlan plan;

@@ -15,7 +15,8 @@ protected:
         EXPECT_TRUE(SplitLayoutFile(folder.Path(), rules).ReadScreenSplitSet(area, list));
         QStringList names;
         for (const SplitLayoutEntry& layout : list)
-            names << layout.Name() + (layout.Kind == SplitKind::Free ? "" : ":" + QString::number(int(layout.Kind)));
+            names << layout.Name() +
+                         (layout.Kind == SplitKind::Free ? "" : ":" + QString::number(int(layout.Kind)));
         return names.join(' ');
     }
 
@@ -57,8 +58,9 @@ TEST_F(SplitLayoutFileTest, ADamagedSectionIsBuiltAnewAndCostsNoOther) {
     Read();
     Set("2x2", "TurnSet", "03020100");
     Set("axb", "TurnSet", "00");
-    const std::pair<QString, QString> damages[] = {{"NowEqualTag", "three"}, {"EqualTag", ""},  {"TurnNumber", "37"},
-                                                   {"TurnNumber", "0"},      {"TurnSet", "36"}, {"TurnSet", "-1"}};
+    const std::pair<QString, QString> damages[] = {{"NowEqualTag", "three"}, {"EqualTag", ""},
+                                                   {"TurnNumber", "37"},     {"TurnNumber", "0"},
+                                                   {"TurnSet", "36"},        {"TurnSet", "-1"}};
     for (const auto& [key, value] : damages) {
         Set("3x3", key, value);
         Read();
@@ -108,7 +110,8 @@ TEST_F(SplitLayoutFileTest, AVeryWideScreenLosesTheMostStretchedGrids) {
 
 TEST_F(SplitLayoutFileTest, TheClientHasItsOwnStandardLayouts) {
     EXPECT_THAT(Read(kSmallArea, SplitRules::Client(72)).split(' '),
-                testing::UnorderedElementsAre("1x1:1", "2x2:2", "3x3:3", "4x3", "4x4:4", "6x6:6", "8x1:8", "13x1:13"));
+                testing::UnorderedElementsAre("1x1:1", "2x2:2", "3x3:3", "4x3", "4x4:4", "6x6:6", "8x1:8",
+                                              "13x1:13"));
     EXPECT_FALSE(Ini().HasSection("NowChannel"));
 }
 

@@ -13,7 +13,9 @@ const QString kMarker = "FirstStart.marker";
 class UserFileTest : public Installation {
 protected:
     void Reboot() { folder.Write(kMarker, "the id of an earlier boot"); }
-    bool IsDigitsOnly() { return QRegularExpression("\\A(\\d{24})+\\z").match(folder.Read(kUsers)).hasMatch(); }
+    bool IsDigitsOnly() {
+        return QRegularExpression("\\A(\\d{24})+\\z").match(folder.Read(kUsers)).hasMatch();
+    }
 };
 
 TEST_F(UserFileTest, TheFirstStartCreatesFourRowsWithoutABuiltInPassword) {
@@ -44,7 +46,8 @@ TEST_F(UserFileTest, TheDefaultUsersReturnOnlyOncePerBoot) {
     Start();
     const QByteArray first = folder.Read(kUsers);
     QFile::remove(folder.Path(kUsers));
-    EXPECT_EQ(NewStore().Load().Message(), "Failed to load User Account.(Can't find file:" + folder.Path(kUsers) + ")");
+    EXPECT_EQ(NewStore().Load().Message(),
+              "Failed to load User Account.(Can't find file:" + folder.Path(kUsers) + ")");
 
     folder.Write(kUsers, "123x");
     folder.Write("Backup/" + kUsers, "456x");
@@ -63,7 +66,8 @@ TEST_F(UserFileTest, ADamagedOrUserlessFileComesBackFromItsBackupCopy) {
     const UserTable users = *store->Users();
     const Vorn4blowfish cipher;
     const QString xml = *cipher.DecryptText(folder.Read(kUsers));
-    const QByteArray userless = cipher.EncryptToDigits(QString(xml).remove(QRegularExpression("<ROW [^>]*>")).toUtf8());
+    const QByteArray userless =
+        cipher.EncryptToDigits(QString(xml).remove(QRegularExpression("<ROW [^>]*>")).toUtf8());
     for (const QByteArray& damaged : {folder.Read(kUsers).replace(50, 1, "x"), userless}) {
         folder.Write(kUsers, damaged);
         Start();
@@ -187,8 +191,9 @@ TEST(UserTableEditorTest, NoEditTakesTheLastAdministratorAway) {
 
     EXPECT_EQ(editor.MoveUserToNextGroup(0), std::nullopt);
     EXPECT_EQ(editor.MoveUserToNextGroup(1), std::nullopt);
-    EXPECT_THAT(editor.Table(), ElementsAre(User_Group{"admin", "guest", "g", table[2].Rights},
-                                            User_Group{"guest", "admin", "a", table[0].Rights}, table[0], table[2]));
+    EXPECT_THAT(editor.Table(),
+                ElementsAre(User_Group{"admin", "guest", "g", table[2].Rights},
+                            User_Group{"guest", "admin", "a", table[0].Rights}, table[0], table[2]));
 }
 
 }  // namespace

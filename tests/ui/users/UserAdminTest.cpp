@@ -135,8 +135,9 @@ TEST_F(UserAdminTest, DeletingAUserIsGuarded) {
     remote.connected = {"guest"};
     boxes.answer = QMessageBox::No;
     DeleteUser(0);
-    EXPECT_THAT(boxes.texts, ElementsAre("User Name was already exist!", "It's the current user, can't be deleted!",
-                                         "Remote User Connect, Are You Sure To Delete?"));
+    EXPECT_THAT(boxes.texts,
+                ElementsAre("User Name was already exist!", "It's the current user, can't be deleted!",
+                            "Remote User Connect, Are You Sure To Delete?"));
     EXPECT_THAT(ShownUsers(), ElementsAre("guest/guest", "admin/admin", "ann/admin"));
 
     boxes.answer = QMessageBox::Yes;
