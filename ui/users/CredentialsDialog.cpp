@@ -1,34 +1,32 @@
 #include "ui/users/CredentialsDialog.h"
 
-#include "ui/widgets/Controls.h"
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/Theme.h"
 
 namespace kelvo {
 namespace {
 
-constexpr int kWidth = 340;
+constexpr int kWidth = 300;
 constexpr int kMargin = 24;
-constexpr int kEditsHeight = 80;
-constexpr int kIntroductionHeight = 64;
-constexpr int kButtonBandHeight = 60;
-constexpr int kButtonPitch = 100;
+constexpr int kGap = 8;
 
 }  // namespace
 
 CredentialsDialog::CredentialsDialog(const Entry& first, const Entry& second, const QString& introduction,
                                      QWidget* parent)
     : QDialog(parent, Qt::WindowStaysOnTopHint),
+      background_(Named<TImage>("Image_UserCheck", this)),
       first_(Named<QuickClearEdit>(first.objectName)),
       second_(Named<QuickClearEdit>(second.objectName)),
       keyboard_(new TVirtualKeyBoard(this)) {
-    const int formHeight = kEditsHeight + (introduction.isEmpty() ? 0 : kIntroductionHeight);
     setModal(true);
     setPalette(LightPalette());
-    setFixedSize(kWidth, kMargin + formHeight + kButtonBandHeight);
-    Named<TImage>("Image_UserCheck", this)->setGeometry(rect());
 
-    QFormLayout* form = AddForm(this, {kMargin, kMargin, kWidth - 2 * kMargin, formHeight});
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    column->addStrut(kWidth);
+    QFormLayout* form = AddForm(column);
     if (!introduction.isEmpty()) {
         auto* label = new TLabel(introduction);
         label->setWordWrap(true);
@@ -38,25 +36,21 @@ CredentialsDialog::CredentialsDialog(const Entry& first, const Entry& second, co
     AddRow(form, "Label2", second.label, second_);
     first_->setEchoMode(first.echo);
     second_->setEchoMode(second.echo);
-    BuildButtons(kMargin + formHeight + 4);
+    column->addSpacing(kGap);
+    column->addWidget(BuildButtons(), 0, Qt::AlignRight);
 }
 
-void CredentialsDialog::BuildButtons(int top) {
-    int left = kMargin;
-    const auto add = [&](const char* name, const char* groupName, Text caption) {
-        TFlatBitBtn* button = AddButton(this, name, EnglishText(caption), caption, {left, top});
-        button->parent()->setObjectName(groupName);
-        left += kButtonPitch;
-        return button;
-    };
-    TFlatBitBtn* ok = add("BitBtnOk", "GroupBoxOk", Text::Ok);
+QWidget* CredentialsDialog::BuildButtons() {
+    TFlatBitBtn* keyboard = MakeButton("BitBtnVKB", "Keyboard", Text::Keyboard);
+    TFlatBitBtn* ok = MakeButton("BitBtnOk", "OK", Text::Ok);
+    TFlatBitBtn* cancel = MakeButton("BitBtnCancel", "Cancel", Text::Cancel);
+    auto* bay = new ButtonBay({keyboard, ok, cancel}, this);
     ok->setDefault(true);
     keyboard_->SetDefaultButton(ok);
+    connect(keyboard, &QPushButton::clicked, this, &CredentialsDialog::ToggleKeyboard);
     connect(ok, &QPushButton::clicked, this, &CredentialsDialog::TryToAccept);
-    connect(add("BitBtnVKB", "GroupBoxVKB", Text::Keyboard), &QPushButton::clicked, this,
-            &CredentialsDialog::ToggleKeyboard);
-    connect(add("BitBtnCancel", "GroupBoxCancel", Text::Cancel), &QPushButton::clicked, this,
-            &QDialog::reject);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    return bay;
 }
 
 void CredentialsDialog::showEvent(QShowEvent* event) {

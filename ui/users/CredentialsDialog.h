@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "ui/users/UserControls.h"
+#include "ui/widgets/Controls.h"
 #include "ui/widgets/TVirtualKeyBoard.h"
 
 namespace kelvo {
@@ -28,12 +29,14 @@ protected:
     virtual std::optional<QString> Submit(const QString& first, const QString& second) = 0;
 
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent*) override { background_->setGeometry(rect()); }
 
 private:
-    void BuildButtons(int top);
+    QWidget* BuildButtons();
     void ToggleKeyboard();
     void TryToAccept();
 
+    TImage* const background_;
     QuickClearEdit* const first_;
     QuickClearEdit* const second_;
     TVirtualKeyBoard* const keyboard_;

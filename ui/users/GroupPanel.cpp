@@ -34,18 +34,18 @@ QStringList Headings() {
 
 }  // namespace
 
-GroupPanel::GroupPanel(UserTableEditor& editor, bool managesGroups, QWidget* parent)
-    : QGroupBox("Group", parent),
+GroupPanel::GroupPanel(UserTableEditor& editor, bool managesGroups)
+    : QGroupBox("Group"),
       editor_(editor),
       managesGroups_(managesGroups),
       name_(Named<QuickClearEdit>("EditGroupName")) {
     setObjectName("GroupBox3");
-    resize(636, 654);
-    BuildEntries();
-    BuildButtons();
+    auto* column = new QVBoxLayout(this);
+    BuildEntries(column);
+    BuildButtons(column);
 
-    grid_ = Named<TextGrid>("StringGridGroup", Headings(), this);
-    grid_->setGeometry(16, 256, 604, 382);
+    grid_ = Named<TextGrid>("StringGridGroup", Headings());
+    column->addWidget(grid_);
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     connect(grid_, &QTableWidget::currentCellChanged, this, &GroupPanel::SelectGroup);
@@ -53,8 +53,8 @@ GroupPanel::GroupPanel(UserTableEditor& editor, bool managesGroups, QWidget* par
     connect(grid_, &QTableWidget::cellDoubleClicked, this, &GroupPanel::ToggleRight);
 }
 
-void GroupPanel::BuildEntries() {
-    QFormLayout* form = AddForm(this, {16, 40, 604, 150});
+void GroupPanel::BuildEntries(QVBoxLayout* column) {
+    QFormLayout* form = AddForm(column);
     AddRow(form, "Label5", "Group Name", name_);
     connect(name_, &QuickClearEdit::Cleared, this, &GroupPanel::ClearEntries);
 
@@ -70,9 +70,10 @@ void GroupPanel::BuildEntries() {
     }
 }
 
-void GroupPanel::BuildButtons() {
-    TFlatBitBtn* add = AddButton(this, "AddGroupBitBtn", "Add", Text::AddGroup, {428, 202});
-    TFlatBitBtn* remove = AddButton(this, "DelGroupBitBtn", "Delete", Text::DelGroup, {528, 202});
+void GroupPanel::BuildButtons(QVBoxLayout* column) {
+    TFlatBitBtn* add = MakeButton("AddGroupBitBtn", "Add", Text::AddGroup);
+    TFlatBitBtn* remove = MakeButton("DelGroupBitBtn", "Delete", Text::DelGroup);
+    column->addWidget(new ButtonBay({add, remove}), 0, Qt::AlignRight);
     add->setEnabled(managesGroups_);
     remove->setEnabled(managesGroups_);
     connect(add, &QPushButton::clicked, this, &GroupPanel::AddGroup);

@@ -12,7 +12,7 @@ class GroupPanel : public QGroupBox {
     Q_OBJECT
 
 public:
-    GroupPanel(UserTableEditor& editor, bool managesGroups, QWidget* parent);
+    GroupPanel(UserTableEditor& editor, bool managesGroups);
 
     void ShowTable();
     void ClearEntries();
@@ -22,8 +22,8 @@ signals:
     void Edited(UserVerdict refusal);
 
 private:
-    void BuildEntries();
-    void BuildButtons();
+    void BuildEntries(QVBoxLayout* column);
+    void BuildButtons(QVBoxLayout* column);
     bool IsProtected(const QString& group) const;
     void ShowEntries(const QString& name, const RightSet& rights);
     RightSet CheckedRights() const;

@@ -14,16 +14,17 @@ TUser_Admin::TUser_Admin(UserDirectory& directory, const UserAdminFeatures& feat
     : QWidget(parent), directory_(directory) {
     setObjectName("User_Admin");
     setWindowTitle("User_Admin");
-    resize(1024, 734);
+    resize(1014, 700);
     Named<TImage>("Image_UserAdmin", this)->setGeometry(rect());
 
     auto* content = Named<QGroupBox>("MainGroupBox", this);
     content->setFlat(true);
-    content->setGeometry(7, 14, 1010, 670);
-    groups_ = new GroupPanel(editor_, features.managesGroups, content);
-    groups_->move(8, 8);
-    users_ = new UserPanel(editor_, directory, content);
-    users_->move(656, 8);
+    content->setGeometry(0, 0, 1010, 670);
+    groups_ = new GroupPanel(editor_, features.managesGroups);
+    users_ = new UserPanel(editor_, directory);
+    auto* halves = new QHBoxLayout(content);
+    halves->addWidget(groups_, 13);
+    halves->addWidget(users_, 7);
     TranslateFormCaptions(this);
 
     connect(groups_, &GroupPanel::Edited, this, &TUser_Admin::ShowOutcome);

@@ -8,7 +8,6 @@
 namespace kelvo {
 namespace {
 
-constexpr QSize kButtonSize(92, 32);
 constexpr int kRowSpacing = 10;
 constexpr int kMinColumnWidth = 60;
 
@@ -19,8 +18,7 @@ void QuickClearEdit::mouseDoubleClickEvent(QMouseEvent*) {
     emit Cleared();
 }
 
-TextGrid::TextGrid(const QStringList& headings, QWidget* parent)
-    : QTableWidget(0, int(headings.size()), parent) {
+TextGrid::TextGrid(const QStringList& headings) : QTableWidget(0, int(headings.size())) {
     setHorizontalHeaderLabels(headings);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -43,12 +41,10 @@ void TextGrid::SetRows(const QList<QStringList>& rows) {
     }
 }
 
-QFormLayout* AddForm(QWidget* parent, const QRect& place) {
-    auto* panel = new TPanel(parent);
-    panel->setGeometry(place);
-    auto* form = new QFormLayout(panel);
-    form->setContentsMargins({});
-    form->setSpacing(kRowSpacing);
+QFormLayout* AddForm(QVBoxLayout* column) {
+    auto* form = new QFormLayout;
+    column->setSpacing(kRowSpacing);
+    column->addLayout(form);
     return form;
 }
 
@@ -57,10 +53,9 @@ void AddRow(QFormLayout* form, const char* labelName, const QString& label, QWid
     control->setAccessibleName(Translate(label));
 }
 
-TFlatBitBtn* AddButton(QWidget* parent, const char* name, const QString& caption, Text hint, QPoint place) {
+TFlatBitBtn* MakeButton(const char* name, const QString& caption, Text hint) {
     auto* button = Named<TFlatBitBtn>(name, caption);
     SetHint(button, hint);
-    (new SingleButtonGroup(button, parent))->setGeometry({place, kButtonSize});
     return button;
 }
 

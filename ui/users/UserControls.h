@@ -3,6 +3,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include "core/foundation/Texts.h"
 #include "ui/widgets/FlatButtons.h"
@@ -30,17 +31,16 @@ class TextGrid : public QTableWidget {
     Q_OBJECT
 
 public:
-    TextGrid(const QStringList& headings, QWidget* parent);
+    explicit TextGrid(const QStringList& headings);
 
     // Keeps the current cell, and emits no signal.
     void SetRows(const QList<QStringList>& rows);
 };
 
-// A panel at a fixed place, for rows of a label and a control.
-QFormLayout* AddForm(QWidget* parent, const QRect& place);
+// Rows of a label and a control, at the end of `column`.
+QFormLayout* AddForm(QVBoxLayout* column);
 void AddRow(QFormLayout* form, const char* labelName, const QString& label, QWidget* control);
 
-// A button in a group of its own, where the skin can move it.
-TFlatBitBtn* AddButton(QWidget* parent, const char* name, const QString& caption, Text hint, QPoint place);
+TFlatBitBtn* MakeButton(const char* name, const QString& caption, Text hint);
 
 }  // namespace kelvo

@@ -13,8 +13,8 @@ enum UserColumn { kNameColumn, kGroupColumn };
 
 }  // namespace
 
-UserPanel::UserPanel(UserTableEditor& editor, const UserDirectory& directory, QWidget* parent)
-    : QGroupBox("User", parent),
+UserPanel::UserPanel(UserTableEditor& editor, const UserDirectory& directory)
+    : QGroupBox("User"),
       editor_(editor),
       directory_(directory),
       name_(Named<QLineEdit>("Edit1")),
@@ -23,13 +23,13 @@ UserPanel::UserPanel(UserTableEditor& editor, const UserDirectory& directory, QW
       group_(Named<QComboBox>("ComboBoxGroup")),
       groupMenu_(Named<QMenu>("PopupMenu1", this)) {
     setObjectName("GroupBox1");
-    resize(346, 654);
-    BuildEntries();
-    BuildGrid();
+    auto* column = new QVBoxLayout(this);
+    BuildEntries(column);
+    BuildGrid(column);
 }
 
-void UserPanel::BuildEntries() {
-    QFormLayout* form = AddForm(this, {16, 40, 314, 156});
+void UserPanel::BuildEntries(QVBoxLayout* column) {
+    QFormLayout* form = AddForm(column);
     AddRow(form, "Label1", "User Name", name_);
     AddRow(form, "Label2", "Password", password_);
     AddRow(form, "Label3", "Confirm Password", confirmation_);
@@ -37,17 +37,18 @@ void UserPanel::BuildEntries() {
     password_->setEchoMode(QLineEdit::Password);
     confirmation_->setEchoMode(QLineEdit::Password);
 
-    TFlatBitBtn* add = AddButton(this, "AddUserBitBtn", "Add", Text::AddUser, {138, 202});
-    TFlatBitBtn* remove = AddButton(this, "DelUserBitBtn", "Delete", Text::DelUser, {238, 202});
+    TFlatBitBtn* add = MakeButton("AddUserBitBtn", "Add", Text::AddUser);
+    TFlatBitBtn* remove = MakeButton("DelUserBitBtn", "Delete", Text::DelUser);
+    column->addWidget(new ButtonBay({add, remove}), 0, Qt::AlignRight);
     for (TFlatBitBtn* button : {add, remove})
         button->setFocusPolicy(Qt::StrongFocus);  // taking the focus ends a rename first
     connect(add, &QPushButton::clicked, this, &UserPanel::AddUser);
     connect(remove, &QPushButton::clicked, this, &UserPanel::DeleteUser);
 }
 
-void UserPanel::BuildGrid() {
-    grid_ = Named<TextGrid>("StringGridUser", QStringList{"User", "Group"}, this);
-    grid_->setGeometry(16, 256, 314, 382);
+void UserPanel::BuildGrid(QVBoxLayout* column) {
+    grid_ = Named<TextGrid>("StringGridUser", QStringList{"User", "Group"});
+    column->addWidget(grid_);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, &UserPanel::EditCell);
     connect(grid_, &QTableWidget::itemChanged, this, &UserPanel::CommitRename);

@@ -14,7 +14,7 @@ class UserPanel : public QGroupBox {
     Q_OBJECT
 
 public:
-    UserPanel(UserTableEditor& editor, const UserDirectory& directory, QWidget* parent);
+    UserPanel(UserTableEditor& editor, const UserDirectory& directory);
 
     void ShowTable();
     // Drops the selection, a rename under way and an open menu, which all belong to the old table.
@@ -25,8 +25,8 @@ signals:
     void Edited(UserVerdict refusal);
 
 private:
-    void BuildEntries();
-    void BuildGrid();
+    void BuildEntries(QVBoxLayout* column);
+    void BuildGrid(QVBoxLayout* column);
 
     void AddUser();
     void DeleteUser();

@@ -4,6 +4,7 @@
 
 #include "tests/core/config/Installation.h"
 #include "tests/support/Windows.h"
+#include "ui/skin/Skin.h"
 #include "ui/users/SettingsStart.h"
 #include "ui/users/TUserCheck.h"
 #include "ui/widgets/Dialogs.h"
@@ -15,11 +16,14 @@ using testing::ElementsAre;
 
 class LoginTest : public Installation {
 protected:
+    LoginTest() { skin.ApplySkinToAllForms(); }
+
     void Open(QDialog& dialog) {
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     }
 
+    Skin skin{folder.Path(), {1024, 768}};
     BoxAnswerer boxes;
 };
 
@@ -77,6 +81,8 @@ TEST_F(LoginTest, TheFirstStartAsksForTheAdminPassword) {
     qunsetenv("KELVO_ADMIN_PASSWORD");
     QTimer::singleShot(0, [] {
         QWidget& dialog = *QApplication::activeModalWidget();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QApplication::processEvents();
         Find<QLineEdit>(dialog, "NewPassword")->setText("chosen");
         Screenshot(dialog, "first-password");
         for (const char* confirmation : {"mistyped", "chosen"}) {

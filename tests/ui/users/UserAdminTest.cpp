@@ -9,6 +9,7 @@
 #include "tests/core/config/Installation.h"
 #include "tests/support/Wait.h"
 #include "tests/support/Windows.h"
+#include "ui/skin/Skin.h"
 #include "ui/users/TUser_Admin.h"
 
 namespace kelvo::test {
@@ -89,6 +90,8 @@ protected:
 };
 
 TEST_F(UserAdminTest, AGroupsRightsReachItsUsersAndSurviveARestart) {
+    Skin skin(folder.Path(), {1024, 768});
+    skin.ApplySkinToAllForms();
     Open();
     EXPECT_FALSE(window->IsModified());
     DoubleClick(groups, 0, kNetworkColumn);
@@ -181,6 +184,7 @@ TEST_F(UserAdminTest, AUserChangesGroupByDoubleClickOrMenu) {
     ASSERT_EQ(menu->actions().size(), 3);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().last()).center());
     EXPECT_EQ(ShownUsers().first(), "guest/R&D");
+    Screenshot(*window, "user-admin-plain");
 
     for (const int row : {0, 2}) {  // the first group always stays
         Select(groups, row);
