@@ -2,12 +2,10 @@
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <deque>
 
 #include "bench/support/Measure.h"
 #include "core/optolink/Library.h"
 #include "tests/support/RtspCameras.h"
-#include "tests/support/Wait.h"
 
 namespace kelvo::bench {
 namespace {
@@ -37,13 +35,42 @@ struct Tally {
     }
 };
 
-struct Ingest {
-    double processorSeconds = 0;
-    int frames = 0;
-    int lost = 0;
+// One `ffmpeg -c copy` for each camera.
+class Copies {
+public:
+    explicit Copies(const RtspCameras& cameras) {
+        const QString arguments =
+            "-nostdin -v fatal -progress - -rtsp_transport tcp -i %1 -c copy -f null /dev/null";
+        for (int camera = 0; camera < kCameras; ++camera)
+            processes_[camera].start("ffmpeg", arguments.arg(cameras.Url(camera)).split(' '));
+        for (QProcess& process : processes_) {
+            if (!process.waitForReadyRead())
+                qFatal("ffmpeg does not copy");
+        }
+    }
+
+    ~Copies() {
+        for (QProcess& process : processes_) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    double Seconds() const {
+        double seconds = 0;
+        for (const QProcess& process : processes_)
+            seconds += ProcessorSeconds(pid_t(process.processId()));
+        return seconds;
+    }
+
+private:
+    std::array<QProcess, kCameras> processes_;
 };
 
-Ingest MeasureLibrary(const RtspCameras& cameras) {
+// Both sides take the same frames at the same time, and neither is charged for starting.
+int Run() {
+    Report report("Ingest: 36 RTSP cameras, 1080p30, 4 Mbit/s");
+    const RtspCameras cameras({.cameras = kCameras, .size = {1920, 1080}, .kilobitsPerSecond = 4000});
     const test::TempFolder folder;
     std::array<Tally, kCameras> tallies;
     optolink::Library library(folder.Path());
@@ -53,65 +80,29 @@ Ingest MeasureLibrary(const RtspCameras& cameras) {
             library.Open({.address = cameras.Url(camera)}, camera,
                          [&](int channel, const FramePtr& frame) { tallies[channel].Count(*frame); }));
     }
-    if (!test::WaitFor(
-            [&] { return std::ranges::all_of(tallies, [](auto& tally) { return tally.frames > 0; }); }))
-        qFatal("Not every camera streams");
+    const Copies copies(cameras);
     std::this_thread::sleep_for(kWarmUp);
 
     for (Tally& tally : tallies)
         tally.frames = tally.lost = 0;
-    const double before = ProcessorSeconds();
+    const double oursBefore = ProcessorSeconds();
+    const double theirsBefore = copies.Seconds();
     std::this_thread::sleep_for(kMeasured);
-    Ingest ingest{ProcessorSeconds() - before};
+    const double ours = ProcessorSeconds() - oursBefore;
+    const double theirs = copies.Seconds() - theirsBefore;
+    int frames = 0;
+    int lost = 0;
     for (const Tally& tally : tallies) {
-        ingest.frames += tally.frames;
-        ingest.lost += tally.lost;
+        frames += tally.frames;
+        lost += tally.lost;
     }
     library.CloseAll();
-    return ingest;
-}
 
-// Only once they run: starting 36 programs is not their steady cost.
-double MeasureFfmpeg(const RtspCameras& cameras) {
-    std::deque<QProcess> copies(kCameras);
-    for (int camera = 0; camera < kCameras; ++camera) {
-        const QString arguments =
-            "-nostdin -v fatal -progress - -rtsp_transport tcp -i %1 -c copy -f null /dev/null";
-        copies[camera].start("ffmpeg", arguments.arg(cameras.Url(camera)).split(' '));
-    }
-    for (QProcess& copy : copies) {
-        if (!copy.waitForReadyRead())
-            qFatal("ffmpeg does not copy");
-    }
-    const auto total = [&] {
-        double seconds = 0;
-        for (const QProcess& copy : copies)
-            seconds += ProcessorSeconds(pid_t(copy.processId()));
-        return seconds;
-    };
-    std::this_thread::sleep_for(kWarmUp);
-
-    const double before = total();
-    std::this_thread::sleep_for(kMeasured);
-    const double used = total() - before;
-    for (QProcess& copy : copies) {
-        copy.kill();
-        copy.waitForFinished();
-    }
-    return used;
-}
-
-int Run() {
-    const RtspCameras cameras({.cameras = kCameras, .size = {1920, 1080}, .kilobitsPerSecond = 4000});
-    const Ingest ours = MeasureLibrary(cameras);
-    const double reference = MeasureFfmpeg(cameras);
-
-    Report report("Ingest: 36 RTSP cameras, 1080p30, 4 Mbit/s");
-    report.Note("camera library", ours.processorSeconds / kMeasured.count(), "processors");
-    report.Note("36 x ffmpeg -c copy", reference / kMeasured.count(), "processors");
-    report.AtLeast("frames a second and camera", double(ours.frames) / kCameras / kMeasured.count(), 29.7);
-    report.AtMost("frames lost", ours.lost, 0);
-    report.AtMost("processor time against ffmpeg", ours.processorSeconds / reference, 0.8);
+    report.Note("camera library", ours / kMeasured.count(), "processors");
+    report.Note("36 x ffmpeg -c copy", theirs / kMeasured.count(), "processors");
+    report.AtLeast("frames a second and camera", double(frames) / kCameras / kMeasured.count(), 29.7);
+    report.AtMost("frames lost", lost, 0);
+    report.AtMost("processor time against ffmpeg", ours / theirs, 0.8);
     return report.ExitCode();
 }
 

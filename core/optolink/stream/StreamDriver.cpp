@@ -71,10 +71,8 @@ LinkStatus StreamDriver::Play(StreamReader& reader) {
             hadPictures = true;
             health_.PictureArrived();
         }
-        if (arrival->system) {
-            health_.Described(*StreamInfo::From(*arrival->system));
+        if (arrival->system)
             Deliver(arrival->system);
-        }
         if (arrival->media && (arrival->isPicture || audioOn_))
             Deliver(arrival->media);
     }
@@ -85,6 +83,7 @@ LinkStatus StreamDriver::Play(StreamReader& reader) {
 }
 
 void StreamDriver::Deliver(const FramePtr& frame) {
+    health_.Measure(*frame);
     context_.deliver(frame);
     motion_.Push(frame);
 }

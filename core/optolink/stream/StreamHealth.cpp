@@ -8,7 +8,7 @@ namespace kelvo::optolink {
 namespace {
 
 constexpr auto kVideoLossAfter = 3s;
-constexpr auto kCountingTime = 4s;
+constexpr auto kCountingTime = 2s;
 constexpr double kHighestCredibleRate = 240;
 
 }  // namespace
@@ -18,27 +18,32 @@ void StreamHealth::Linked() {
     pictureDue_ = RealNow() + kVideoLossAfter;
 }
 
-void StreamHealth::Described(const StreamInfo& info) {
-    const std::lock_guard lock(mutex_);
-    video_ = {.size = info.PictureSize(), .format = info.codec};
-    if (info.frameRate >= 1 && info.frameRate <= kHighestCredibleRate)
-        video_->frameRate = std::lround(info.frameRate);
-    countingSince_ = RealNow();
-    picturesCounted_ = 0;
-}
-
 void StreamHealth::PictureArrived() {
-    const SteadyTime now = RealNow();
     const std::lock_guard lock(mutex_);
     status_ = LinkStatus::Streaming;
-    pictureDue_ = now + kVideoLossAfter;
+    pictureDue_ = RealNow() + kVideoLossAfter;
+}
+
+void StreamHealth::Measure(const tagFrame& frame) {
+    const std::lock_guard lock(mutex_);
+    if (const auto info = StreamInfo::From(frame)) {
+        video_ = {.size = info->PictureSize(), .format = info->codec};
+        if (info->frameRate >= 1 && info->frameRate <= kHighestCredibleRate)
+            video_->frameRate = std::lround(info->frameRate);
+        countingSince_ = {};
+    }
+    if (!frame.IsVideo() || !video_)
+        return;
 
     ++picturesCounted_;
-    if (const std::chrono::duration<double> span = now - countingSince_; video_ && span >= kCountingTime) {
+    const std::chrono::duration<double> span = frame.time - countingSince_;
+    if (span >= 0s && span < kCountingTime)
+        return;
+    // Any other span is the first one, or a jump of the clock.
+    if (span >= kCountingTime && span < 2 * kCountingTime)
         video_->frameRate = std::max<int>(1, std::lround(picturesCounted_ / span.count()));
-        countingSince_ = now;
-        picturesCounted_ = 0;
-    }
+    countingSince_ = frame.time;
+    picturesCounted_ = 0;
 }
 
 void StreamHealth::Ended(LinkStatus status) {

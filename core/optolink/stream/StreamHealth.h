@@ -11,8 +11,10 @@ namespace kelvo::optolink {
 class StreamHealth {
 public:
     void Linked();
-    void Described(const StreamInfo& info);
+    // Also for a picture that gave no frame.
     void PictureArrived();
+    // Takes the system and video frames.
+    void Measure(const tagFrame& frame);
     void Ended(LinkStatus status);
 
     // A new link keeps the status before it until a picture comes or is overdue: the wait for the
@@ -26,7 +28,7 @@ private:
     LinkStatus status_ = LinkStatus::NoLink;
     std::optional<SteadyTime> pictureDue_;  // while linked
     std::optional<VideoSettings> video_;
-    SteadyTime countingSince_;
+    FileTime countingSince_;
     int picturesCounted_ = 0;
 };
 

@@ -70,7 +70,7 @@ TEST_F(Stream, EveryFrameOfAnRtspCameraArrivesAndDecodes) {
         EXPECT_EQ(decoder.Decode(video[index]->Data()).Size(), QSize(320, 240)) << index;
     }
     EXPECT_NEAR((video[70]->time - video[40]->time) / 1ms, 1000, 15);
-    EXPECT_EQ(link->ReadVideo()->current.size, QSize(320, 240));
+    EXPECT_EQ(link->ReadVideo().value().current, (VideoSettings{{{320, 240}}, VideoCodec::H264, {}, 30}));
     EXPECT_FALSE(link->WritePtz({.operation = PtzOperation::Up}));
 }
 
