@@ -7,6 +7,7 @@ extern "C" {
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "core/codec/AvHandles.h"
 
@@ -27,12 +28,17 @@ AVPixelFormat FormatOf(const AVFrame& frame) {
     return static_cast<AVPixelFormat>(frame.format);
 }
 
-std::shared_ptr<AVFrame> Allocate(QSize size, AVPixelFormat format, AVColorRange range) {
+AvPtr<AVFrame> WithoutPixels(QSize size, AVPixelFormat format, AVColorRange range) {
     auto frame = MakeAvFrame();
     frame->width = size.width();
     frame->height = size.height();
     frame->format = format;
     frame->color_range = range;
+    return frame;
+}
+
+std::shared_ptr<AVFrame> Allocate(QSize size, AVPixelFormat format, AVColorRange range) {
+    auto frame = WithoutPixels(size, format, range);
     if (av_frame_get_buffer(frame.get(), 0) < 0)
         throw std::bad_alloc();
     return frame;
@@ -91,6 +97,24 @@ Picture Picture::Turned(bool flip, bool mirror) const {
         }
     }
     return turned;
+}
+
+Picture PicturePool::Make(QSize size, PixelFormat format) {
+    // Vector code works in whole registers, and so reaches past the end of a row and of the picture.
+    constexpr int kAlignment = 64;
+    const int width = FFALIGN(size.width(), kAlignment);
+    const size_t bufferSize =
+        av_image_get_buffer_size(NativeFormat(format), width, size.height(), kAlignment) + kAlignment;
+    if (std::exchange(bufferSize_, bufferSize) != bufferSize || !buffers_)
+        buffers_ = AvPtr<AVBufferPool>(av_buffer_pool_init(bufferSize, nullptr));
+
+    auto frame = WithoutPixels(size, NativeFormat(format), NativeRange(format));
+    frame->buf[0] = buffers_ ? av_buffer_pool_get(buffers_.get()) : nullptr;
+    if (!frame->buf[0])
+        throw std::bad_alloc();
+    av_image_fill_arrays(frame->data, frame->linesize, frame->buf[0]->data, NativeFormat(format), width,
+                         size.height(), kAlignment);
+    return Picture(std::move(frame));
 }
 
 }  // namespace kelvo

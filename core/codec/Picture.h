@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 
+struct AVBufferPool;
 struct AVFrame;
 
 namespace kelvo {
@@ -58,6 +59,17 @@ public:
 
 private:
     std::shared_ptr<AVFrame> frame_;
+};
+
+// Makes pictures like Picture's constructor, but from the memory of earlier ones that have gone: fresh
+// pages cost more than filling them. The pictures may outlive the pool. Not thread-safe.
+class PicturePool {
+public:
+    Picture Make(QSize size, PixelFormat format);
+
+private:
+    std::shared_ptr<AVBufferPool> buffers_;
+    size_t bufferSize_ = 0;
 };
 
 }  // namespace kelvo

@@ -40,7 +40,7 @@ Picture Scaler::Scale(const Picture& source, QRect part, QSize size, PixelFormat
     if (part.isEmpty() || !Picture::IsValidSize(size))
         return {};
 
-    Picture result(size, format);
+    Picture result = pictures_.Make(size, format);
     const AVFrame& from = source.Native();
     const AVFrame& to = result.Native();
     if (!Prepare(LayoutOf(from, part.size()), LayoutOf(to, size)))
@@ -67,7 +67,7 @@ bool Scaler::Prepare(const Layout& from, const Layout& to) {
     const std::pair<const char*, int> options[] = {
         {"srcw", from.size.width()},   {"srch", from.size.height()}, {"src_format", from.format},
         {"dstw", to.size.width()},     {"dsth", to.size.height()},   {"dst_format", to.format},
-        {"src_range", from.fullRange}, {"dst_range", to.fullRange},  {"sws_flags", SWS_BILINEAR},
+        {"src_range", from.fullRange}, {"dst_range", to.fullRange},  {"sws_flags", SWS_AREA},
     };
     for (const auto& [name, value] : options)
         av_opt_set_int(context_.get(), name, value, 0);

@@ -29,6 +29,7 @@ private:
     bool Prepare(const Layout& from, const Layout& to);
 
     AvPtr<SwsContext> context_;
+    PicturePool pictures_;
     Layout from_;
     Layout to_;
 };
