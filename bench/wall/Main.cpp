@@ -44,7 +44,8 @@ public:
         setGeometry({QPoint(), kPaneSize * kSide});
         for (int index = 0; index < kPanes; ++index) {
             auto* pane = new CViewer(CViewer::Role::Live, this);
-            pane->setGeometry({{index % kSide * kPaneSize.width(), index / kSide * kPaneSize.height()}, kPaneSize});
+            pane->setGeometry(
+                {{index % kSide * kPaneSize.width(), index / kSide * kPaneSize.height()}, kPaneSize});
             pane->LinkFilter(feeds.emplace_back(pool, nullptr).Filter());
             pane->SetCaption(QString("Camera %1").arg(index + 1));
             pane->ShowCaption(true);
@@ -97,7 +98,8 @@ std::vector<double> Run(const test::Clip& clip, Wall& wall) {
     });
     const TVornThread user("User", [&](const std::stop_token& stop) {
         for (; !stop.stop_requested(); std::this_thread::sleep_for(20ms))
-            QMetaObject::invokeMethod(&loop, [&, asked = Stamp()] { answers.push_back(MillisecondsSince(asked)); });
+            QMetaObject::invokeMethod(&loop,
+                                      [&, asked = Stamp()] { answers.push_back(MillisecondsSince(asked)); });
     });
     loop.exec();
     return answers;
@@ -113,7 +115,9 @@ double ReferenceSeconds(const test::Clip& clip) {
     QStringList inputs;
     QStringList outputs;
     for (int index = 0; index < kPanes; ++index) {
-        inputs << "-threads" << "1" << "-i" << path;
+        inputs << "-threads"
+               << "1"
+               << "-i" << path;
         outputs << QString("-map %1 -vf scale=%2:%3:flags=bilinear:threads=1 -pix_fmt bgra -f null -")
                        .arg(index)
                        .arg(kPaneSize.width())
@@ -121,7 +125,8 @@ double ReferenceSeconds(const test::Clip& clip) {
                        .split(' ');
     }
     const double before = ChildProcessorSeconds();
-    if (QProcess::execute("ffmpeg", QString("-nostdin -v error -filter_threads 1").split(' ') + inputs + outputs) != 0)
+    if (QProcess::execute("ffmpeg",
+                          QString("-nostdin -v error -filter_threads 1").split(' ') + inputs + outputs) != 0)
         qFatal("ffmpeg failed");
     return ChildProcessorSeconds() - before;
 }
@@ -160,7 +165,8 @@ int Benchmark() {
 int main(int argc, char** argv) {
     if (argc == 1) {
         qputenv("QT_QPA_PLATFORM", "xcb");
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", argv[0], "--this-screen", nullptr);
+        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", argv[0], "--this-screen",
+               nullptr);
         qFatal("Cannot start xvfb-run");
     }
     const QApplication application(argc, argv);

@@ -1,5 +1,6 @@
 #include "ui/viewer/CViewer.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 
 #include "core/foundation/Texts.h"
@@ -163,6 +164,8 @@ void CViewer::SetAlarm(bool on) {
 }
 
 void CViewer::SetOSD(const OSDParam& change) {
+    if (filterListener_)
+        QCoreApplication::sendPostedEvents(filterListener_.get());  // the filter's earlier changes go first
     ApplyOverlay(change);
     for (CViewer* pane : attached_)
         pane->SetOSD(change);

@@ -16,10 +16,11 @@ QFont BoldFont(int pixelSize) {
 
 void PaintEventText(QPainter& painter, QRect area, const QString& text) {
     constexpr int kLinesPerPane = 8;
+    constexpr int kBelowCaption = 20;
     painter.setFont(
         FittedFont(BoldFont(area.height() / kLinesPerPane), text, area.width() - 2 * kTextMargin));
     painter.setPen(Qt::red);
-    painter.drawText(area.translated(0, kTextMargin), Qt::AlignHCenter | Qt::AlignTop, text);
+    painter.drawText(area.translated(0, kBelowCaption), Qt::AlignHCenter | Qt::AlignTop, text);
 }
 
 QImage PlainLamps(Lamps lamps) {

@@ -1,6 +1,10 @@
 #include "core/codec/AudioDecoder.h"
+#include "core/optolink/sim/SimulatedCamera.h"
+#include "core/video/camera/CCameraMpeg4.h"
+#include "core/video/filter/LiveFeed.h"
 #include "core/video/sound/CVornSoundOut.h"
 #include "tests/support/FakeSoundDevices.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/Wait.h"
 
 namespace kelvo::test {
@@ -69,6 +73,32 @@ TEST_F(TalkBackTest, SaysWhyItCannotStartAndLeavesTheSpeakerOff) {
     devices.hasMicrophone = speaker->busy = true;
     EXPECT_EQ(talkBack.Start(AudioType::MuLaw), TalkBackResult::CameraRefused);
     EXPECT_EQ(devices.OpenStreams(), 0u);
+}
+
+TEST(SimulatedCameraSoundTest, IsHeardAndHearsTalkBack) {
+    const TempFolder folder;
+    FakeSoundDevices devices;
+    ProcThread pool(1);
+    LiveFeed feed(pool, &devices);
+    std::atomic<AudioType> cameraAudio = AudioType::None;
+    const auto handler = [&](int, const FramePtr& frame) {
+        if (const auto stream = StreamInfo::From(*frame))
+            cameraAudio = stream->audio.type;
+        feed.Push(frame);
+    };
+    optolink::Library library(folder.Path(), SystemClock());
+    sys_camera_set settings{.EnableCam = true, .IP = "sim:size=320x240"};
+    settings.RecAudio = true;
+    CCamera camera(NetworkCameras(library, handler), settings, 0);
+    camera.SetAudioEnable(settings);
+    const auto isLoud = [](int16_t sample) { return sample > 500; };
+    ASSERT_TRUE(WaitFor([&] { return std::ranges::any_of(devices.Listen(8000).samples, isLoud); }));
+
+    CVornSoundOut talkBack(camera, devices);
+    ASSERT_EQ(talkBack.Start(cameraAudio), TalkBackResult::Started);
+    devices.Speak({{8000, 1}, std::vector<int16_t>(2048, 0x1111)});
+    EXPECT_TRUE(
+        WaitFor([&] { return library.Simulated(0)->TalkBackReceived() == QByteArray(4096, '\x11'); }));
 }
 
 }  // namespace

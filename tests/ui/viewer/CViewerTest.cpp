@@ -197,6 +197,17 @@ TEST_F(CViewerTest, DetectionLinesCarryArrowsThatTellTheirDirection) {
     EXPECT_NEAR(Extent(*live, Qt::darkGreen).bottom(), 170, 1);
 }
 
+TEST_F(CViewerTest, CountersSetAfterNewDetectionSettingsAreDrawn) {
+    SendGrey();
+    feed.Filter()->ApplyDetectSettings({});
+    live->SetOSD({.counterText = OSDParam::CounterText(12, 3)});
+    QCoreApplication::processEvents();
+    const QRect in = Extent(*live, Qt::darkGreen);
+    const QRect out = Extent(*live, Qt::blue);
+    EXPECT_TRUE(QRect(5, 202, 120, 24).contains(in | out));
+    EXPECT_LT(in.right(), out.left());
+}
+
 TEST_F(CViewerTest, ThePositionCodePlacesCaptionTimeAndLamps) {
     SendGrey();
     QFont font;
