@@ -46,7 +46,7 @@ AnalysisResult AnalysisStep::Run(const Picture& picture, const FramePtr& frame) 
     }
     AnalysisResult result = IsDue(frame->time) ? Analyse(picture, frame->time) : RepeatedVerdicts();
     for (Receive_Detect_State& state : result.states)
-        state.frame = frame;
+        state.Frame = frame;
     return result;
 }
 
@@ -67,7 +67,7 @@ AnalysisResult AnalysisStep::Analyse(const Picture& picture, FileTime time) {
     AnalysisResult result = analyzer_->Analyse(picture, time);
     if (detectMode_) {
         for (const Receive_Detect_State& state : result.states)
-            lastVerdicts_[state.detectType] = state;
+            lastVerdicts_[state.Type] = state;
     }
     return result;
 }

@@ -1,23 +1,11 @@
 #include "core/video/filter/DetectGeometry.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "core/analytics/AnalysisGeometry.h"
 
 namespace kelvo {
 namespace {
-
-// In turns, clockwise from "up".
-double Angle(const line_info& line) {
-    constexpr double kHalfPi = 1.5707963;
-    constexpr double kPi = 3.1415926;
-    const double dx = double(line.x2) - line.x1;
-    const double dy = double(line.y2) - line.y1;
-    if (dx == 0)
-        return dy > 0 ? 0.5 : 0.0;
-    if (dy == 0)
-        return dx > 0 ? 0.25 : 0.75;
-    return (std::atan(dy / dx) + kHalfPi + (dx < 0 ? kPi : 0)) / (2 * kPi);
-}
 
 void ScalePoint(int& x, int& y, QSize picture) {
     x = int(int64_t(x) * picture.width() / kReferenceWidth);
@@ -53,7 +41,7 @@ DetectionMap ScaleDetections(DetectionMap settings, QSize picture) {
         for (line_info& line : detection.Lines) {
             ScalePoint(line.x1, line.y1, picture);
             ScalePoint(line.x2, line.y2, picture);
-            line.angle = Angle(line);
+            line.angle = Direction(double(line.x2) - line.x1, double(line.y2) - line.y1);
         }
     }
     return settings;
@@ -64,13 +52,6 @@ OSDParam DetectOverlay(const DetectionMap& settings) {
             .lines = DrawnLines(settings, DetectType::Boundary, 1),
             .linePairs = DrawnLines(settings, DetectType::Counting, 2),
             .counterText = QString()};
-}
-
-QSize AnalysisSize(QSize picture) {
-    constexpr int kMaxAnalysisWidth = 400;
-    while (picture.width() > kMaxAnalysisWidth)
-        picture = {picture.width() / 2, picture.height() / 2};
-    return picture;
 }
 
 }  // namespace kelvo

@@ -14,7 +14,4 @@ DetectionMap ScaleDetections(DetectionMap settings, QSize picture);
 // and counters.
 OSDParam DetectOverlay(const DetectionMap& settings);
 
-// The size at which detectors work: the picture's, halved until it is at most 400 wide.
-QSize AnalysisSize(QSize picture);
-
 }  // namespace kelvo

@@ -3,22 +3,12 @@
 #include <QRect>
 #include <vector>
 
+#include "core/analytics/DetectState.h"
 #include "core/codec/Picture.h"
 #include "core/foundation/Frame.h"
 #include "core/video/display/OSDParam.h"
 
 namespace kelvo {
-
-// One verdict about one picture.
-struct Receive_Detect_State {
-    bool found = false;
-    DetectType detectType = DetectType::None;
-    FileTime pictureTime;          // of the picture that was analysed
-    FramePtr frame;                // that it is reported for; the filter object fills it in
-    std::vector<rect_info> rects;  // in picture pixels
-    int value1 = 0;                // crossings in
-    int value2 = 0;                // crossings out
-};
 
 struct AnalysisResult {
     std::vector<Receive_Detect_State> states;  // for PopDetectState

@@ -73,7 +73,6 @@ TEST(GeometryTest, DetectionsAreScaledForTheDetectorsAndShownOnTheGrid) {
 
     settings[DetectType::Counting].Lines = {};
     EXPECT_FALSE(ScaleDetections(settings, {640, 480}).at(DetectType::Counting).Enable);
-    EXPECT_EQ(AnalysisSize({1920, 1080}), QSize(240, 135));
 }
 
 }  // namespace

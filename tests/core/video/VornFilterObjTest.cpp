@@ -230,7 +230,7 @@ public:
     }
     AnalysisResult Analyse(const Picture&, FileTime time) override {
         calls_ << time.TimeOfDay().toString("s.zzz");
-        return {.states = {{.found = true, .pictureTime = time}},
+        return {.states = {{.Detected = true, .Time = time}},
                 .events = {FrameFactor::CreateFrame(FrameType::Detection, time)},
                 .changedBlocks = {{0, 0, 40, 40}}};
     }
@@ -267,8 +267,8 @@ TEST_F(SearchFilterTest, AnalysesAtItsIntervalThroughJumpsBackAndChangesOfSize) 
     ASSERT_EQ(filter.GetDetectStateCount(), 16);
     filter.PopDetectState();
     const auto repeated = filter.PopDetectState();
-    EXPECT_EQ(repeated->pictureTime, clip.frames[0]->time);
-    EXPECT_EQ(repeated->frame, clip.frames[1]);
+    EXPECT_EQ(repeated->Time, clip.frames[0]->time);
+    EXPECT_EQ(repeated->Frame, clip.frames[1]);
 }
 
 TEST_F(SearchFilterTest, ShowsFewPicturesButLosesNoVerdictWhenNobodyCollectsThem) {
