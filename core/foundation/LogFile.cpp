@@ -33,9 +33,17 @@ void Append(QFile& file, const QByteArray& line) {
     if (!file.isOpen())
         return;
     WriteStateMark(file, kWriting);
-    file.seek(file.size());
-    file.write(line);
+    const qint64 end = file.size();
+    file.seek(end);
+    if (file.write(line) != line.size())  // on a full disk, half an entry would swallow the next
+        file.resize(end);
     WriteStateMark(file, kComplete);
+}
+
+// By way of UTF-8, since a pattern matches nothing in a text that was cut inside a character.
+QByteArray OneLine(const QString& text) {
+    static const QRegularExpression lineEnd(R"(\R)");
+    return QString::fromUtf8(text.toUtf8()).replace(lineEnd, " ").toUtf8();
 }
 
 }  // namespace
@@ -66,8 +74,7 @@ void CLogFile::Repair() {
 }
 
 void CLogFile::WriteLog(const QString& text) {
-    static const QRegularExpression lineEnd(R"(\R)");
-    const QByteArray entry = QString(text).replace(lineEnd, " ").toUtf8();
+    const QByteArray entry = OneLine(text);
 
     // Without a safe copy the log grows past its limit, rather than lose its entries.
     if (log_.size() + entry.size() >= maxSize_ && CopyFileAtomically(log_.fileName(), oldPath_)) {

@@ -1,3 +1,7 @@
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "core/foundation/LogFileManager.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempFolder.h"
@@ -22,10 +26,11 @@ TEST_F(Logs, EntriesGoToBothFilesOfAnEnabledKind) {
     logs.WriteLogWhenAdded(LogKind::User, "held");
     logs.AddLogFile(LogKind::User, folder.Path(), "User");
     logs.WriteLog(LogKind::User, "Login\r\nforged", "admin");
+    logs.WriteLog(LogKind::User, QChar(0xD83D) + QString("cut\nforged"));
     logs.EnableLog(LogKind::User, false);
     logs.WriteLog(LogKind::User, "disabled");
 
-    EXPECT_EQ(folder.Read("User.log"), kFirstLine + Entry("held") + Entry("admin : Login forged"));
+    EXPECT_EQ(folder.Read("User.log"), kFirstLine + Entry("held") + Entry("admin : Login forged") + Entry("?cut forged"));
     EXPECT_EQ(folder.Read("User.bak"), folder.Read("User.log"));
 }
 
@@ -42,6 +47,21 @@ TEST_F(Logs, AFullLogMovesToOldButOnlyWhenItCan) {
     EXPECT_TRUE(folder.Read("System.old") == almostFull + Entry("12345"));
     EXPECT_EQ(folder.Read("System.log"), kFirstLine + Entry("next"));
     EXPECT_EQ(folder.Read("System.bak"), kFirstLine + Entry("next"));
+}
+
+TEST_F(Logs, AFullDiskLeavesNoHalfEntry) {
+    logs.AddLogFile(LogKind::System, folder.Path(), "System");
+    rlimit room{};
+    ::getrlimit(RLIMIT_FSIZE, &room);
+    const rlimit full{rlim_t(kFirstLine.size() + 10), room.rlim_max};
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    logs.WriteLog(LogKind::System, "lost");
+    ::setrlimit(RLIMIT_FSIZE, &room);
+    std::signal(SIGXFSZ, handler);
+
+    logs.WriteLog(LogKind::System, "next");
+    EXPECT_EQ(folder.Read("System.log"), kFirstLine + Entry("next"));
 }
 
 TEST_F(Logs, OpeningMendsOneFileFromTheOther) {
