@@ -129,7 +129,9 @@ TEST_F(SkinTest, OnePixelOfTheSheetColoursTheLightWindows) {
     const auto* label = new TLabel("Folder", group);
     skin.Dress(setup);
 
-    EXPECT_EQ(setup.grab().toImage().pixelColor(640, 500), sand);
+    const QImage picture = setup.grab().toImage();
+    EXPECT_EQ(picture.pixelColor(640, 500), sand);
+    EXPECT_EQ(picture.pixelColor(5, 5), sand) << "around the group";
     EXPECT_EQ(label->palette().windowText().color(), QColor(0, 0, 0x80));
 }
 
