@@ -132,6 +132,10 @@ void FlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
         case PE_IndicatorRadioButton:
             return shapes.Indicator(true);
         case PE_FrameGroupBox:
+            if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+                frame && frame->features & QStyleOptionFrame::Flat)
+                return;
+            [[fallthrough]];
         case PE_FrameTabWidget:
             return shapes.Box(option->rect, Qt::transparent, line, 6);
         case PE_Frame:

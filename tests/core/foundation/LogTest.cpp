@@ -30,7 +30,8 @@ TEST_F(Logs, EntriesGoToBothFilesOfAnEnabledKind) {
     logs.EnableLog(LogKind::User, false);
     logs.WriteLog(LogKind::User, "disabled");
 
-    EXPECT_EQ(folder.Read("User.log"), kFirstLine + Entry("held") + Entry("admin : Login forged") + Entry("?cut forged"));
+    EXPECT_EQ(folder.Read("User.log"),
+              kFirstLine + Entry("held") + Entry("admin : Login forged") + Entry("?cut forged"));
     EXPECT_EQ(folder.Read("User.bak"), folder.Read("User.log"));
 }
 
