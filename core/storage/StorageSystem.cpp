@@ -12,8 +12,8 @@ namespace {
 constexpr auto kRefreshInterval = 950ms;
 constexpr auto kPurgeInterval = 300s;
 constexpr int kMaxKeepDays = 100'000;
-// A GOP of 256 pictures, one a second, is the longest that a search for one picture looks back for.
-constexpr auto kLongestGop = 256s;
+// How far a search for one picture looks back for its key frame.
+constexpr auto kLongestGop = 10min;
 
 // False when the wait was ended by `stop`.
 bool Sleep(std::stop_token stop, std::chrono::milliseconds time) {

@@ -14,6 +14,7 @@ void ChannelQueue::Push(FramePtr frame) {
         std::erase_if(held_, std::not_fn(IsSystemGOP));
     decision_.Observe(*frame);
     Add(cutter_.Push(std::move(frame)));
+    scheduled_ |= settings_.schedule;
 }
 
 void ChannelQueue::Finish() {
@@ -28,14 +29,24 @@ std::optional<VornGOP> ChannelQueue::TakeDue() {
     return gop;
 }
 
+bool ChannelQueue::IsFull() const {
+    uint64_t bytes = 0;
+    for (const std::deque<VornGOP>* gops : {&held_, &due_}) {
+        for (const VornGOP& gop : *gops)
+            bytes += VornStorage::BodySize(gop);
+    }
+    return held_.size() + due_.size() >= kMaxGOPs || bytes >= kMaxBytes;
+}
+
 void ChannelQueue::Add(std::optional<VornGOP> gop) {
-    const bool full = held_.size() + due_.size() >= kMaxGOPs;
+    const bool full = gop && IsFull();
+    const bool scheduled = gop && std::exchange(scheduled_, false);  // then nothing is held before it
     if (gop && (!full || IsSystemGOP(*gop))) {
         // Without its system frame the video that follows could not be played. Of two in a row one will do.
         std::deque<VornGOP>& newest = held_.empty() ? due_ : held_;
         if (full && IsSystemGOP(newest.back()))
             newest.pop_back();
-        held_.push_back(std::move(*gop));
+        (scheduled ? due_ : held_).push_back(std::move(*gop));
     }
     Decide();
 }

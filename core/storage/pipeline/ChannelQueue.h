@@ -13,6 +13,7 @@ class ChannelQueue {
 public:
     // Held and due GOPs together. A GOP that finds the queue full is lost, except a system GOP.
     static constexpr size_t kMaxGOPs = 128;
+    static constexpr uint64_t kMaxBytes = 8 * GopCutter::kMaxBytes;
 
     explicit ChannelQueue(FileTime start) : decision_(start) {}
 
@@ -28,11 +29,14 @@ public:
     std::optional<VornGOP> TakeDue();
 
 private:
+    bool IsFull() const;
     void Add(std::optional<VornGOP> gop);
     void Decide();
 
     RecordSettings settings_;
     GopCutter cutter_;
+    // The unfinished GOP has frames from scheduled recording, and is written even if that ends first.
+    bool scheduled_ = false;
     RecordDecision decision_;
     std::deque<VornGOP> held_;  // the pre-recording, and whatever waits behind it
     std::deque<VornGOP> due_;

@@ -10,22 +10,22 @@ namespace kelvo {
 // A system frame heads a GOP of its own. Not thread-safe.
 class GopCutter {
 public:
-    static constexpr int kMaxVideoFrames = 256;
-    // For a stream that sends sound or events and no pictures.
+    // A GOP that reaches either is closed without a key frame; the next one continues it.
     static constexpr size_t kMaxFrames = 8192;
+    static constexpr uint64_t kMaxBytes = 32 << 20;
 
     // Returns the GOP that `frame` closes, if any. A marker drops what waits, except a system frame.
-    // When a GOP outgrows kMaxVideoFrames its video is dropped, and video resumes at a key frame.
+    // Video before a stream's first key frame is dropped.
     std::optional<VornGOP> Push(FramePtr frame);
     // The unfinished GOP.
     std::optional<VornGOP> Finish();
 
 private:
     bool StartsGOP(const tagFrame& frame) const;
-    bool AdmitVideo(const tagFrame& frame);
+    bool Admits(const tagFrame& frame);
 
     VornGOP waiting_;
-    int videoFrames_ = 0;
+    uint64_t waitingBytes_ = 0;
     bool perSecond_ = false;
     bool awaitingKeyFrame_ = true;
 };

@@ -6,6 +6,11 @@ namespace {
 constexpr size_t kWholeGop = SIZE_MAX;
 constexpr size_t kFirstFrame = 1;
 
+// The later pieces of a GOP that was too large to be stored in one.
+bool IsContinuation(const VornGOP& gop) {
+    return !gop.empty() && gop.front()->IsVideo() && !gop.front()->IsKey();
+}
+
 }  // namespace
 
 SearchResult::SearchResult(std::shared_ptr<IndexSource> source, uint16_t channel, GopCursor::Files files,
@@ -74,13 +79,13 @@ FramePtr SearchResult::ReadForward(size_t framesPerGop) {
     return TakeFrame();
 }
 
-// Reads the current GOP, unless it is damaged or nothing describes it.
+// Reads the current GOP, unless it is damaged, nothing describes it, or it lacks the key frame asked for.
 bool SearchResult::ReadGOP(size_t frameCount) {
     const VornGOP gop = reader_.ReadGOP(cursor_.Current().gop, frameCount);
     if (IsSystemGOP(gop)) {
         systemPlace_ = cursor_.Current().gop;
         systemFrameSent_ = !NoteSystemFrame(gop.front());
-    } else if (gop.empty() || !LoadSystemFrame()) {
+    } else if (gop.empty() || (frameCount == kFirstFrame && IsContinuation(gop)) || !LoadSystemFrame()) {
         return false;
     }
     gop_.assign(gop.begin(), gop.end());

@@ -23,11 +23,13 @@ public:
     // After a seek or another kind of read, it begins at the start of the current GOP.
     FramePtr ReadNextFrame();
     // The first frame of the GOP after the current one; at first, of the first GOP.
+    // This and the next pass over a GOP that begins with a predicted picture.
     FramePtr ReadNextKeyFrame();
     // The first frame of the video GOP before the current one; at first, of the last GOP.
     FramePtr ReadPrevKeyFrame();
 
-    // To the GOP that holds `time`, else the next, else the last. False when the channel has none.
+    // To the last GOP of `time`'s minute that does not start later, else the next, else the last.
+    // False when the channel has none.
     bool SeekTime(FileTime time);
     bool SeekToFrame(const tagFrame& frame) { return SeekTime(frame.time); }
     // The system frame in force at the position. Null when there is none.

@@ -50,13 +50,22 @@ TEST(ChannelQueueTest, CutsGops) {
         {"J K K0.5 S K1 K1.5", "[J] [K K0.5] [S] [K1]"},
         {"S K P K P | P K", "[S] [K P] [| P]"},
         {"S A | K K", "[S] [|] [K]"},
-        {"S K " + QString("P ").repeated(255) + "K", "[S] [K" + QString(" P").repeated(255) + "]"},
-        {"S K A " + QString("P ").repeated(300) + "K P K", "[S] [A] [K P]"},
+        {"S K " + QString("P ").repeated(8192) + "K", "[S] [K" + QString(" P").repeated(8191) + "] [P]"},
+        {"S K S " + QString("P ").repeated(9000) + "K K", "[S] [K] [S] [K]"},
     };
     for (const auto& [script, expected] : cases) {
         ChannelQueue queue = Queue({.schedule = true});
         EXPECT_EQ(Due(queue, script), expected);
     }
+}
+
+TEST(ChannelQueueTest, ARecordingThatEndsWithinAGopKeepsThatGop) {
+    ChannelQueue queue = Queue({});
+    Due(queue, "S0 K0 P1");
+    queue.SetSettings({.schedule = true});
+    Due(queue, "P20");
+    queue.SetSettings({});
+    EXPECT_TRUE(Due(queue, "P40 K60 P80 K120").endsWith("P40]"));
 }
 
 TEST(ChannelQueueTest, AMarkerDropsThePreRecordingButNoSystemFrame) {
@@ -68,6 +77,18 @@ TEST(ChannelQueueTest, AFullQueueLosesTheNewestVideoButNoSystemFrame) {
     ChannelQueue queue = Queue({.schedule = true});
     EXPECT_EQ(Due(queue, QString("K1 ").repeated(128) + "K2 S3 K3 S4 K4 K5"),
               QString("[K1] ").repeated(128) + "[S4]");
+}
+
+TEST(ChannelQueueTest, AStreamWithoutFurtherKeyFramesTakesBoundedMemory) {
+    ChannelQueue queue = Queue({.schedule = true});
+    const FramePtr megabyte = Picture(FrameType::Predicted, Today("12:00:00"), 1 << 20);
+    queue.Push(Frame("K0"));
+    for (int i = 0; i < 1000; ++i)
+        queue.Push(megabyte);
+    std::vector<uint64_t> megabytes;
+    while (const std::optional<VornGOP> gop = queue.TakeDue())
+        megabytes.push_back(VornStorage::BodySize(*gop) >> 20);
+    EXPECT_EQ(megabytes, std::vector<uint64_t>(8, 32));
 }
 
 TEST(ChannelQueueTest, PreRecordingGoesOnAfterTheClockIsSetBack) {
@@ -163,6 +184,25 @@ TEST_F(FrameQueueManagerTest, H264AcrossMidnightReadsBackIdenticalAfterACleanSto
     EXPECT_EQ(StreamInfo::From(*nextDay->ReadNextFrame()), clip.info);
 }
 
+TEST_F(FrameQueueManagerTest, VeryLongGopsAreRecordedWhole) {
+    // At 25 pictures a second: a GOP of one minute, one of six that is stored in two pieces, a short one.
+    Clip clip{.systemFrame = SystemFrame()};
+    for (int i = 0; i < 10'600; ++i) {
+        const FrameType type = i == 0 || i == 1500 || i == 10'500 ? FrameType::Key : FrameType::Predicted;
+        clip.frames.push_back(Picture(type, Today("12:00:00") + i * 40ms));
+    }
+    Open();
+    RecordClip(clip);
+    EXPECT_TRUE(SameFrames(Recorded(1), clip.frames));
+    EXPECT_EQ(Describe(ReadAll(*Search(1), &SearchResult::ReadPrevKeyFrame)),
+              "S320 K12:07:00 K12:01:00 K12:00:00");
+    EXPECT_EQ(std::ranges::count_if(ReadAll(*Search(1), &SearchResult::ReadNextKeyFrame), &tagFrame::IsVideo),
+              3);
+    const std::optional<EventFrames> event = store->FindEventFrames(1, Today("12:06:40"));
+    ASSERT_TRUE(event);
+    EXPECT_TRUE(SameFrames(event->frames, {&clip.frames[1500], &clip.frames[10'001]}));
+}
+
 TEST_F(FrameQueueManagerTest, MotionJpegGivesOneGopASecond) {
     const Clip clip = MakeClip({.codec = VideoCodec::MotionJpeg, .frameRate = 5, .frameCount = 15});
     Open();
@@ -194,7 +234,7 @@ TEST_F(FrameQueueManagerTest, FramesAreTakenAndSearchedWhileTheWriterIsHeldUp) {
         heldUp.count_down();
         EXPECT_LE(Recorded().size(), 99);
     }
-    EXPECT_EQ(Recorded().size(), 99);
+    EXPECT_EQ(Recorded().size(), 100);
 }
 
 }  // namespace
