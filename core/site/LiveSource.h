@@ -51,7 +51,7 @@ public:
     using Subscription = std::shared_ptr<void>;
 
     // Video, audio and system frames, starting with the system frame in force. A hidden camera gives no
-    // pictures.
+    // pictures; PlayIFrameOnly and an overloaded display give key frames only.
     [[nodiscard]] virtual Subscription Subscribe(int channel, FrameSink sink) = 0;
 
     virtual CCamera& Camera(int channel) = 0;
@@ -70,6 +70,7 @@ public:
 
 signals:
     void StateChanged(int channel);
+    // Also of hidden cameras, but not for counts.
     void EventOccurred(const kelvo::ChannelEvent& event);
     void OverlayChanged(int channel, const kelvo::OSDParam& change);
     // An event has begun that is to sound or pop up. `actions.PopupChannel` is the channel to show, or -1.

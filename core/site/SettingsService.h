@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/config/CameraSettings.h"
+#include "core/config/PtzCommandSet.h"
 #include "core/config/SystemSettings.h"
 #include "core/platform/Status.h"
 
@@ -20,6 +21,10 @@ public:
 
     virtual std::shared_ptr<const system_configure> System() const = 0;
     virtual std::shared_ptr<const sys_camera_set> Camera(int channel) const = 0;
+    // For PtzRouting.h. Empty where the program has no custom PTZ commands.
+    virtual std::shared_ptr<const PtzCommandSet> PtzCommands() const {
+        return std::make_shared<PtzCommandSet>();
+    }
 
     // What the live windows change as they are used.
     virtual void SaveZoom(int channel, const DigitalZoom& zoom, Done done = {}) = 0;

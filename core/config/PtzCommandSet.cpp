@@ -1,0 +1,115 @@
+#include "core/config/PtzCommandSet.h"
+
+#include <QFile>
+
+#include "core/foundation/IniFile.h"
+#include "core/foundation/Texts.h"
+
+namespace kelvo {
+namespace {
+
+constexpr char kDefaultSection[] = "Default Action";
+constexpr char kCustomSection[] = "Custom Action";
+constexpr char kGroupSection[] = "Custom TC";
+
+QString FilePath(const QString& folder) {
+    return folder + "/PTZ_TC_Config.ini";
+}
+
+QStringList ReadList(const IniFile& ini, const QString& section) {
+    QStringList values;
+    for (const QString& key : ini.KeysOf(section))
+        values.append(ini.ReadString(section, key));
+    return values;
+}
+
+void WriteList(IniFile& ini, const QString& section, const QString& keyStem, const QStringList& values) {
+    for (int index = 0; index < values.size(); ++index)
+        ini.WriteString(section, keyStem + QString::number(index), values[index]);
+}
+
+QStringList GroupNames(const PtzCommandSet& set) {
+    QStringList names;
+    for (const TC_Info& group : set.TCList)
+        names.append(group.Name);
+    return names;
+}
+
+// The file ignores case and outer blanks, ends a name at `separator` and knows comments.
+Status CheckNames(const QStringList& names, QChar separator) {
+    QStringList seen;
+    for (const QString& name : names) {
+        const QString key = name.trimmed();
+        if (key.isEmpty() || key.contains(separator) || QStringLiteral(";#[").contains(key.front()))
+            return Status::Failure(UiText(Text::TheValueIsInvalid) + ": " + name);
+        if (seen.contains(key, Qt::CaseInsensitive))
+            return Status::Failure(UiText(Text::TheNameAlreadyExists) + ' ' + name);
+        seen.append(key);
+    }
+    return Status::Ok();
+}
+
+}  // namespace
+
+QStringList PtzCommandSet::ActionNames() const {
+    QStringList names;
+    for (const DefaultPtzAction& action : kDefaultPtzActions)
+        names.append(action.name);
+    return names + CustomActions;
+}
+
+const TC_Info* PtzCommandSet::Group(int ptzType) const {
+    return ptzType >= 1 && ptzType <= std::ssize(TCList) ? &TCList[ptzType - 1] : nullptr;
+}
+
+QString PtzCommandSet::CommandOfCode(int ptzType, int code) const {
+    const TC_Info* group = Group(ptzType);
+    const auto action = std::ranges::find(kDefaultPtzActions, code, &DefaultPtzAction::code);
+    if (!group || action == kDefaultPtzActions.end())
+        return {};
+    return group->Commands.value(action - kDefaultPtzActions.begin());
+}
+
+QString PtzCommandSet::CommandOfCustomAction(int ptzType, const QString& name) const {
+    const TC_Info* group = Group(ptzType);
+    const qsizetype position = CustomActions.lastIndexOf(name);
+    return group && position >= 0 ? group->Commands.value(kDefaultPtzActions.size() + position) : QString();
+}
+
+Status WriteDefaultTCConfig(const QString& folder) {
+    return QFile::exists(FilePath(folder)) ? Status::Ok() : SaveTCConfig(folder, {});
+}
+
+PtzCommandSet LoadTCConfig(const QString& folder) {
+    const IniFile ini = IniFile::Load(FilePath(folder));
+    PtzCommandSet set{.CustomActions = ReadList(ini, kCustomSection)};
+    for (const QString& name : ReadList(ini, kGroupSection)) {
+        TC_Info& group = set.TCList.emplace_back(name);
+        for (const QString& action : set.ActionNames())
+            group.Commands.append(ini.ReadString(name, action));
+    }
+    return set;
+}
+
+Status SaveTCConfig(const QString& folder, const PtzCommandSet& set) {
+    const QStringList actions = set.ActionNames();
+    const QStringList sections =
+        QStringList{kDefaultSection, kCustomSection, kGroupSection} + GroupNames(set);
+    for (const Status& checked : {CheckNames(actions, '='), CheckNames(sections, ']')}) {
+        if (!checked)
+            return checked;
+    }
+
+    IniFile ini;
+    WriteList(ini, kDefaultSection, "Act", actions.first(kDefaultPtzActions.size()));
+    WriteList(ini, kCustomSection, "Act", set.CustomActions);
+    WriteList(ini, kGroupSection, "TC", GroupNames(set));
+    for (const TC_Info& group : set.TCList) {
+        for (int index = 0; index < actions.size(); ++index)
+            ini.WriteString(group.Name, actions[index], group.Commands.value(index));
+    }
+    return ini.Save(FilePath(folder)) ? Status::Ok()
+                                      : Status::Failure("Unable to write to " + FilePath(folder));
+}
+
+}  // namespace kelvo

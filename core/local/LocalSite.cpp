@@ -1,0 +1,140 @@
+#include "core/local/LocalSite.h"
+
+namespace kelvo {
+namespace {
+
+constexpr Features kRecorderFeatures{
+    .talkBack = true,
+    .customPtzCommands = true,
+    .secondLiveWindow = true,
+    .smartSearch = true,
+    .videoList = true,
+    .cardPlayer = true,
+};
+
+QString UserLine(const User_Group& user, Text action) {
+    return user.User + '@' + user.Group + ' ' + UiText(action);
+}
+
+}  // namespace
+
+LocalSite::LocalSite(LocalSiteOptions options)
+    : options_(std::move(options)),
+      logs_(*options_.clock),
+      store_(options_.folder, options_.channelCount, options_.monitorCount, logs_, *options_.clock),
+      settings_(store_, options_.folder, logs_),
+      server_(store_, options_.folder + "/E_Map", logs_),
+      accounts_(store_, server_),
+      library_(options_.folder, *options_.clock),
+      jobs_("Services", [this](const QString& line) { logs_.WriteLog(LogKind::System, line); }) {
+    connect(&logs_, &CLogFileManager::WriteFailed, this, &Site::Warning);
+    connect(&accounts_, &UserAccounts::CurrentUserChanged, this, &LocalSite::OnCurrentUserChanged);
+}
+
+LocalSite::~LocalSite() {
+    if (!live_)
+        return;
+    jobs_.Stop();
+    (void)server_.EnableStreamingServer(false);
+    live_->CloseCameras();
+    live_.reset();
+    storage_.reset();
+    logs_.WriteLog(LogKind::System, kProductTitle + ' ' + UiText(Text::LogShutdown));
+}
+
+void LocalSite::CreateStorage(const std::function<void(const QString&)>& showStatus) {
+    // The store keeps its callback, for folders that are added later.
+    const auto listener = std::make_shared<std::function<void(const QString&)>>(showStatus);
+    const auto tell = [listener = std::weak_ptr(listener)](const QString& line) {
+        if (const auto show = listener.lock(); show && *show)
+            (*show)(line);
+    };
+    storage_ = std::make_unique<StorageSystem>(
+        StoreOptions{.channelCount = ChannelCount(), .clock = options_.clock, .showStatus = tell}, Folder());
+}
+
+void LocalSite::StartServices() {
+    AddLogs();
+    logs_.WriteLog(LogKind::System, kProductTitle + ' ' + UiText(Text::LogStartup));
+    live_ = std::make_unique<LocalLive>(store_, library_, *storage_, logs_, *options_.clock);
+    ConnectServices();
+    ApplySystemSettings();
+}
+
+void LocalSite::ConnectCameras() {
+    for (int channel = 0; channel < ChannelCount(); ++channel)
+        live_->RecreateCamera(channel);
+
+    using enum CommonProcThread::Where;
+    jobs_.AddJob(StatusPoll::kInterval, MainThread, {[this] { live_->Poll().PollCameraEvents(); }});
+    jobs_.Start();
+}
+
+const Features& LocalSite::GetFeatures() const {
+    return kRecorderFeatures;
+}
+
+RecordingSource& LocalSite::Recordings() {
+    throw std::logic_error("The recorder has no playback yet.");
+}
+
+void LocalSite::Logout() {
+    if (!IsLoggedIn())
+        return;
+    ReportUserAction(UserLine(CurrentUser(), Text::Logout));
+    accounts_.Logout();
+}
+
+void LocalSite::AutoLogout() {
+    emit Message(UiText(Text::AutoLogout));
+    accounts_.Logout();
+}
+
+void LocalSite::AddLogs() {
+    const auto system = store_.System();
+    logs_.AddLogFile(LogKind::System, Folder(), "System", kLogSizeLimit, system->SystemLog);
+    logs_.AddLogFile(LogKind::Sensor, Folder(), "Sensor", kLogSizeLimit, system->SensorLog);
+    logs_.AddLogFile(LogKind::Motion, Folder(), "Motion", kLogSizeLimit, system->MotionLog);
+    logs_.AddLogFile(LogKind::User, Folder(), "User", kLogSizeLimit, system->UserLog);
+    logs_.AddLogFile(LogKind::Server, Folder(), "Server");
+}
+
+void LocalSite::ConnectServices() {
+    RecordingControl* recording = &live_->Recording();
+    connect(&settings_, &SettingsService::SystemChanged, this, &LocalSite::ApplySystemSettings);
+    connect(&settings_, &SettingsService::CameraChanged, recording, &RecordingControl::ApplySettings);
+    connect(recording, &RecordingControl::StorageFull, this,
+            [this] { emit Warning(UiText(Text::TheMountedSpaceIsFull)); });
+    connect(live_.get(), &LiveSource::EventOccurred, &server_, &StreamingServer::NoticeEvent);
+    connect(live_.get(), &LiveSource::ManualRecordingChanged, this, [this](bool on) {
+        ReportUserAction(UiText(Text::EmergencyRecord) + UiText(on ? Text::Start : Text::Stop));
+    });
+}
+
+void LocalSite::ApplySystemSettings() {
+    const auto system = store_.System();
+    storage_->SetRecycleStepMinutes(system->OverwriteDisk ? VornStorage::kRecycleStepMinutes : 0);
+    const int keepDays = system->KeepVideoDaysEnable ? system->KeepVideoDays : 0;
+    if (std::exchange(keepDays_, keepDays) != keepDays)
+        storage_->SetKeepDays(keepDays);
+    if (const Status serving = server_.EnableStreamingServer(system->WebServer); !serving)
+        ReportFailure(serving.Message());
+}
+
+void LocalSite::OnCurrentUserChanged() {
+    if (!std::exchange(wasLoggedIn_, IsLoggedIn()) && wasLoggedIn_)
+        ReportUserAction(UserLine(CurrentUser(), Text::Login));
+    emit CurrentUserChanged();
+}
+
+void LocalSite::ReportUserAction(const QString& line) {
+    logs_.WriteLog(LogKind::User, line, CurrentUser().User);
+    emit Message(line);
+}
+
+void LocalSite::ReportFailure(const QString& text) {
+    logs_.WriteLog(LogKind::System, text);
+    emit Warning(text);
+}
+
+}  // namespace kelvo

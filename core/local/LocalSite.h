@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/foundation/CommonProcThread.h"
+#include "core/local/LocalSettings.h"
+#include "core/local/live/LocalLive.h"
+#include "core/local/server/StreamingServer.h"
+#include "core/site/Site.h"
+
+namespace kelvo {
+
+struct LocalSiteOptions {
+    QString folder;  // the program's
+    int channelCount = EditionChannels();
+    int monitorCount = 1;
+    const Clock* clock = &SystemClock();
+};
+
+// The running recorder, without its windows. It starts in steps, which a splash can show:
+//
+//     LocalSite site({.folder = folder});
+//     site.CreateStorage(showStatus);
+//     site.Store().ReadScreenSplitSet(liveArea);
+//     site.Store().Load();      // after a failure the program must end
+//     site.StartServices();     // from here on Live() exists and windows can be made
+//     site.ConnectCameras();
+//
+// The destructor shuts down in order and leaves everything that is due in the store. Windows go first.
+class LocalSite : public Site {
+    Q_OBJECT
+
+public:
+    explicit LocalSite(LocalSiteOptions options);
+    ~LocalSite() override;
+
+    // Opens, checks and repairs the video store. `showStatus` is called only until this returns.
+    void CreateStorage(const std::function<void(const QString&)>& showStatus = {});
+    // Logs, recording, supervision, mail and the streaming server. Connect to Warning first.
+    void StartServices();
+    // Waits for no camera.
+    void ConnectCameras();
+
+    int ChannelCount() const override { return options_.channelCount; }
+    bool IsConnected() const override { return true; }
+    const Features& GetFeatures() const override;
+    LocalLive& Live() override { return *live_; }
+    LocalSettings& Settings() override { return settings_; }
+    RecordingSource& Recordings() override;
+    CLogFileManager& Logs() override { return logs_; }
+
+    // A login through Accounts(), a logout and manual recording give their Message and log line by
+    // themselves.
+    User_Group CurrentUser() const override { return accounts_.CurrentUser(); }
+    void Logout() override;
+    // For an idle operator: a Message, but no log line.
+    void AutoLogout();
+
+    const QString& Folder() const { return options_.folder; }
+    SettingsStore& Store() { return store_; }
+    UserAccounts& Accounts() { return accounts_; }
+    StorageSystem& Storage() { return *storage_; }
+    StreamingServer& Server() { return server_; }
+    optolink::Library& CameraLibrary() { return library_; }
+
+private:
+    void AddLogs();
+    void ConnectServices();
+    void ApplySystemSettings();
+    void OnCurrentUserChanged();
+    void ReportUserAction(const QString& line);
+    void ReportFailure(const QString& text);
+
+    const LocalSiteOptions options_;
+    CLogFileManager logs_;
+    SettingsStore store_;
+    LocalSettings settings_;
+    StreamingServer server_;
+    UserAccounts accounts_;
+    optolink::Library library_;
+    bool wasLoggedIn_ = false;
+    int keepDays_ = 0;
+
+    std::unique_ptr<StorageSystem> storage_;
+    std::unique_ptr<LocalLive> live_;
+    CommonProcThread jobs_;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,107 @@
+#include "core/local/events/EventHandler.h"
+
+#include "core/local/ChannelLine.h"
+#include "core/local/events/EventActions.h"
+
+namespace kelvo {
+namespace {
+
+QString MailText(const ChannelEvent& event) {
+    if (event.kind == EventKind::Motion)
+        return "Motion";
+    if (event.kind == EventKind::AlarmInput)
+        return UiText(Text::AlarmIn) + ' ' + QString::number(event.detail);
+    return DetectTypeName(DetectType(event.detail));
+}
+
+QString LogText(const ChannelEvent& event) {
+    if (event.kind == EventKind::Motion)
+        return UiText(Text::Motion);
+    if (event.kind == EventKind::AlarmInput)
+        return "Alarm";
+    return "Detect : " + DetectTypeName(DetectType(event.detail));
+}
+
+FramePtr EndFrame(FrameType type, FileTime time) {
+    constexpr uint8_t kOff[] = {0};
+    return FrameFactor::CreateFrame(type, time, kOff);
+}
+
+}  // namespace
+
+EventHandler::EventHandler(const SettingsStore& settings, LiveSource& live, ChannelBoard& board,
+                           CLogFileManager& logs)
+    : settings_(settings), live_(live), board_(board), logs_(logs), running_(settings.ChannelCount()) {}
+
+void EventHandler::Handle(const EventReport& report) {
+    const ChannelEvent& event = report.event;
+    if (event.kind == EventKind::Detection)
+        emit live_.OverlayChanged(event.channel, report.Overlay());
+
+    if (report.IsCount()) {
+        emit PeopleCounted(event.channel, report.countIn, report.countOut);
+    } else {
+        Running& running = running_[event.channel];
+        (event.kind == EventKind::Motion ? running.motion : running.alarm) = event.on;
+        Mark(event);
+        Log(event);
+        emit live_.EventOccurred(event);
+    }
+    if (event.on)
+        Act(event, MailText(event));
+}
+
+std::vector<FramePtr> EventHandler::HandleLinkFailure(int channel, LinkStatus status, FileTime now) {
+    if (status == LinkStatus::VideoLoss || status == LinkStatus::Unreachable) {
+        Act({channel, EventKind::VideoLoss, int(DetectType::VideoLoss), true, now},
+            UiText(status == LinkStatus::VideoLoss ? Text::VideoLoss : Text::ConnectFailed));
+    }
+    return EndEvents(channel, now);
+}
+
+std::vector<FramePtr> EventHandler::EndEvents(int channel, FileTime now) {
+    const Running running = std::exchange(running_[channel], {});
+    board_.Set(channel, &ChannelState::motion, false);
+    std::vector<FramePtr> ends;
+    if (running.motion)
+        ends.push_back(EndFrame(FrameType::Motion, now));
+    if (running.alarm)
+        ends.push_back(EndFrame(FrameType::Alarm, now));
+    return ends;
+}
+
+void EventHandler::Mark(const ChannelEvent& event) {
+    const bool shown = event.on && !settings_.Camera(event.channel)->HideCam;
+    if (event.kind == EventKind::Motion)
+        board_.Set(event.channel, &ChannelState::motion, shown);
+    else if (shown)
+        board_.Set(event.channel, &ChannelState::alarmMark, true);
+}
+
+void EventHandler::Log(const ChannelEvent& event) {
+    const QString text = LogText(event) + ' ' + UiText(event.on ? Text::Start : Text::Stop);
+    logs_.WriteLog(event.kind == EventKind::Motion ? LogKind::Motion : LogKind::Sensor,
+                   ChannelLine(event.channel, text));
+}
+
+void EventHandler::Act(const ChannelEvent& event, const QString& mailText) {
+    event_message actions = ActionsFor(event, *settings_.Camera(event.channel));
+    if (actions.PopupChannel >= settings_.ChannelCount())
+        actions.PopupChannel = -1;
+
+    if (actions.GoToPreset)
+        SendPresets(actions.PresetSteps);
+    if (actions.Mail)
+        emit MailDue(event.channel, event.time, mailText);
+    if (actions.Sound || actions.PopupChannel >= 0)
+        emit live_.AlertDue(event, actions);
+}
+
+void EventHandler::SendPresets(const QString& steps) {
+    for (const auto [channel, preset] : ParsePresetSteps(steps)) {
+        if (channel >= 0 && channel < settings_.ChannelCount() && live_.Camera(channel).IsConnected())
+            live_.Camera(channel).PTZControl(PtzOperation::GoToPreset, preset);
+    }
+}
+
+}  // namespace kelvo

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/config/SettingsStore.h"
+#include "core/local/live/ChannelBoard.h"
+#include "core/site/EventReport.h"
+
+namespace kelvo {
+
+// The recorder's reaction to an event: marks, overlay, log line, presets, and the calls for sound,
+// pop-up and mail. GUI thread only.
+class EventHandler : public QObject {
+    Q_OBJECT
+
+public:
+    EventHandler(const SettingsStore& settings, LiveSource& live, ChannelBoard& board, CLogFileManager& logs);
+
+    void Handle(const EventReport& report);
+    // Raises the actions of "Video Loss" where the status calls for them, and ends the channel's events,
+    // which its camera no longer can. Returns the frames that end them in the recording.
+    std::vector<FramePtr> HandleLinkFailure(int channel, LinkStatus status, FileTime now);
+    std::vector<FramePtr> EndEvents(int channel, FileTime now);
+
+signals:
+    void MailDue(int channel, kelvo::FileTime time, const QString& text);
+    void PeopleCounted(int channel, int in, int out);
+
+private:
+    struct Running {
+        bool motion = false;
+        bool alarm = false;
+    };
+
+    void Mark(const ChannelEvent& event);
+    void Log(const ChannelEvent& event);
+    void Act(const ChannelEvent& event, const QString& mailText);
+    void SendPresets(const QString& steps);
+
+    const SettingsStore& settings_;
+    LiveSource& live_;
+    ChannelBoard& board_;
+    CLogFileManager& logs_;
+    std::vector<Running> running_;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,127 @@
+#include "core/local/live/LocalLive.h"
+
+#include <QCoreApplication>
+
+#include "core/streamhub/StreamHub.h"
+#include "core/video/camera/CCameraMpeg4.h"
+
+namespace kelvo {
+
+LocalLive::LocalLive(const SettingsStore& settings, optolink::Library& library, StorageSystem& storage,
+                     CLogFileManager& logs, const Clock& clock)
+    : settings_(settings),
+      library_(library),
+      clock_(clock),
+      channels_(settings.ChannelCount()),
+      board_(*this, settings.ChannelCount()),
+      recording_(settings, storage, board_, logs, clock),
+      events_(settings, *this, board_, logs),
+      poll_(settings, *this, board_, logs) {
+    const CameraFactory factory = NetworkCameras(library, std::bind_front(&LocalLive::OnChannelFrame, this));
+    for (int channel = 0; channel < settings.ChannelCount(); ++channel)
+        cameras_.push_back(std::make_unique<CCamera>(factory, sys_camera_set{}, channel));
+
+    connect(&poll_, &StatusPoll::LinkFailed, this, [this](int channel, LinkStatus status) {
+        channels_[channel].intake.Interrupt();
+        RecordAll(channel, events_.HandleLinkFailure(channel, status, clock_.Now()));
+    });
+}
+
+LiveSource::Subscription LocalLive::Subscribe(int channel, FrameSink sink) {
+    return channels_.at(channel).subscribers.Add(std::move(sink));
+}
+
+std::optional<StreamInfo> LocalLive::Stream(int channel) const {
+    const FramePtr frame = SystemFrame(channel);
+    return frame ? StreamInfo::From(*frame) : std::nullopt;
+}
+
+void LocalLive::SetManualRecording(bool on) {
+    if (on == recording_.IsManual())
+        return;
+    recording_.SetManual(on);
+    emit ManualRecordingChanged(on);
+}
+
+void LocalLive::SetDisplayOverloaded(bool overloaded) {
+    if (overloaded_.exchange(overloaded) != overloaded)
+        emit DisplayOverloadChanged(overloaded);
+}
+
+void LocalLive::OnChannelFrame(int channel, FramePtr frame) {
+    if (!frame || channel < 0 || channel >= std::ssize(channels_))
+        return;
+    const auto camera = settings_.Camera(channel);
+    frame = channels_[channel].intake.Admit(std::move(frame), camera->EncryptKey);
+    if (!frame || (frame->IsEvent() && !PassEvent(channel, *frame)))
+        return;
+
+    recording_.Record(channel, frame);
+    if (!camera->HideCam)
+        VORN_NET::VORN_M4_ServerWriteFrame(channel, *frame);
+    Show(channel, frame, *camera);
+    NoticeStart(channel, *frame);
+}
+
+// False when the frame is malformed.
+bool LocalLive::PassEvent(int channel, const tagFrame& frame) {
+    const std::optional<EventReport> report = EventReport::From(channel, frame);
+    if (report)
+        QMetaObject::invokeMethod(
+            &events_, [=, this] { events_.Handle(*report); }, Qt::QueuedConnection);
+    return report.has_value();
+}
+
+void LocalLive::Show(int channel, const FramePtr& frame, const sys_camera_set& camera) {
+    ChannelIntake& intake = channels_[channel].intake;
+    bool shown = false;
+    if (frame->type == FrameType::System)
+        shown = true;
+    else if (camera.HideCam)
+        intake.WaitForKeyFrame();
+    else if (frame->IsVideo())
+        shown = intake.IsToShow(*frame, camera.PlayIFrameOnly || overloaded_);
+    else
+        shown = frame->type == FrameType::Audio && !overloaded_;
+
+    if (shown)
+        channels_[channel].subscribers.Deliver(frame);
+}
+
+// A status text is not to cover the first pictures until the next poll.
+void LocalLive::NoticeStart(int channel, const tagFrame& frame) {
+    std::atomic<bool>& isStarting = channels_[channel].isStarting;
+    if (frame.type == FrameType::System)
+        isStarting = true;
+    if (!frame.IsVideo() || !isStarting.exchange(false))
+        return;
+    const auto poll = [=, this] {
+        if (Camera(channel).GetLinkStatus() == LinkStatus::Streaming)
+            poll_.Poll(channel);
+    };
+    QMetaObject::invokeMethod(this, poll, Qt::QueuedConnection);
+}
+
+void LocalLive::RecreateCamera(int channel) {
+    Camera(channel).Disconnect();
+    QCoreApplication::sendPostedEvents(&events_);
+    RecordAll(channel, events_.EndEvents(channel, clock_.Now()));
+    channels_[channel].intake.Interrupt();
+
+    Camera(channel).Recreate(*settings_.Camera(channel), channel);
+    poll_.Reset(channel);
+}
+
+void LocalLive::CloseCameras() {
+    library_.CloseAll();
+    for (const auto& camera : cameras_)
+        camera->Disconnect();
+    QCoreApplication::sendPostedEvents(&events_);
+}
+
+void LocalLive::RecordAll(int channel, const std::vector<FramePtr>& frames) {
+    for (const FramePtr& frame : frames)
+        recording_.Record(channel, frame);
+}
+
+}  // namespace kelvo

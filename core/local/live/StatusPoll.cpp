@@ -1,0 +1,63 @@
+#include "core/local/live/StatusPoll.h"
+
+#include "core/local/ChannelLine.h"
+
+namespace kelvo {
+namespace {
+
+constexpr std::pair<LinkStatus, Text> kStatusTexts[] = {
+    {LinkStatus::Streaming, Text::Connect},
+    {LinkStatus::VideoLoss, Text::VideoLoss},
+    {LinkStatus::LoginRefused, Text::AuthorizeFailed},
+    {LinkStatus::Unreachable, Text::ConnectFailed},
+    {LinkStatus::ConnectionFull, Text::ConnectionFull},
+    {LinkStatus::LimitationFull, Text::LimitationFull},
+    {LinkStatus::UnknownType, Text::CantDetectType},
+    {LinkStatus::UnsupportedType, Text::UnsupportedType},
+};
+
+QString StatusText(LinkStatus status) {
+    const auto found = std::ranges::find(kStatusTexts, status, &std::pair<LinkStatus, Text>::first);
+    return UiText(found != std::end(kStatusTexts) ? found->second : Text::Disconnect);
+}
+
+}  // namespace
+
+void StatusPoll::PollCameraEvents() {
+    for (int channel = 0; channel < settings_.ChannelCount(); ++channel)
+        Poll(channel);
+}
+
+void StatusPoll::Poll(int channel) {
+    if (FixedMessage(channel))
+        return Reset(channel);
+
+    LinkStatus status = live_.Camera(channel).GetLinkStatus();
+    if (status == LinkStatus::NoLink)
+        status = LinkStatus::Unreachable;
+    const bool changed = status != board_.State(channel).link;
+    Show(channel, status, status == LinkStatus::Streaming ? QString() : StatusText(status));
+    if (!changed)
+        return;
+    logs_.WriteLog(LogKind::System, ChannelLine(channel, StatusText(status)));
+    if (status != LinkStatus::Streaming)
+        emit LinkFailed(channel, status);
+}
+
+void StatusPoll::Reset(int channel) {
+    Show(channel, LinkStatus::Unreachable, FixedMessage(channel).value_or(UiText(Text::CameraConnecting)));
+}
+
+std::optional<QString> StatusPoll::FixedMessage(int channel) const {
+    const auto camera = settings_.Camera(channel);
+    if (!camera->EnableCam || camera->HideCam || !live_.Camera(channel).HasImplementation())
+        return UiText(Text::NoIPCam);
+    return camera->CameraType == CameraKind::Normal ? std::nullopt : std::optional(QString());
+}
+
+void StatusPoll::Show(int channel, LinkStatus status, const QString& message) {
+    board_.Set(channel, &ChannelState::link, status);
+    board_.Set(channel, &ChannelState::message, message);
+}
+
+}  // namespace kelvo
