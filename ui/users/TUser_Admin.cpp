@@ -5,34 +5,24 @@
 #include "ui/users/GroupPanel.h"
 #include "ui/users/UserPanel.h"
 #include "ui/widgets/Dialogs.h"
-#include "ui/widgets/TDoing.h"
 #include "ui/widgets/Translation.h"
 
 namespace kelvo {
 
 TUser_Admin::TUser_Admin(UserDirectory& directory, const UserAdminFeatures& features, QWidget* parent)
-    : QWidget(parent), directory_(directory) {
-    setObjectName("User_Admin");
-    setWindowTitle("User_Admin");
-    resize(1014, 700);
-    Named<TImage>("Image_UserAdmin", this)->setGeometry(rect());
-
-    auto* content = Named<QGroupBox>("MainGroupBox", this);
-    content->setFlat(true);
-    content->setGeometry(0, 0, 1010, 670);
+    : SetupPage("User_Admin", "Image_UserAdmin", parent), directory_(directory) {
     groups_ = new GroupPanel(editor_, features.managesGroups);
     users_ = new UserPanel(editor_, directory);
-    auto* halves = new QHBoxLayout(content);
+    auto* halves = new QHBoxLayout(MainGroupBox());
     halves->addWidget(groups_, 13);
     halves->addWidget(users_, 7);
     TranslateFormCaptions(this);
 
     connect(groups_, &GroupPanel::Edited, this, &TUser_Admin::ShowOutcome);
     connect(users_, &UserPanel::Edited, this, &TUser_Admin::ShowOutcome);
-    connect(&directory, &UserDirectory::Replaced, this, [this, features, notice = new TDoing(this)] {
+    connect(&directory, &UserDirectory::Replaced, this, [this, features] {
         TakeCopy();
-        if (isActiveWindow())
-            notice->ShowNotice(UiText(features.replacedNotice), UiText(Text::Warning), features.noticeTime);
+        NoticeRemoteChange(features.replacedNotice, features.noticeTime);
     });
     TakeCopy();
 }
@@ -69,12 +59,6 @@ void TUser_Admin::ShowOutcome(UserVerdict refusal) {
         ShowTable();
     else if (const QString text = RefusalText(*refusal); !text.isEmpty())
         ShowMessage(this, Text::Warning, text);
-}
-
-// A name that is being edited in the grid counts once its editor loses the focus.
-void TUser_Admin::FinishTyping() const {
-    if (QWidget* focus = focusWidget())
-        focus->clearFocus();
 }
 
 }  // namespace kelvo

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QWidget>
 #include <chrono>
 
 #include "core/config/users/UserDirectory.h"
 #include "core/config/users/UserTableEditor.h"
 #include "core/foundation/Texts.h"
+#include "ui/widgets/SetupPage.h"
 
 namespace kelvo {
 
@@ -21,15 +21,16 @@ struct UserAdminFeatures {
 
 // The set-up window for users and groups. It edits a copy of the table, which it takes anew each
 // time it is shown and whenever somebody else replaces the table.
-class TUser_Admin : public QWidget {
+class TUser_Admin : public SetupPage {
     Q_OBJECT
 
 public:
     explicit TUser_Admin(UserDirectory& directory, const UserAdminFeatures& features = {},
                          QWidget* parent = nullptr);
 
-    // For the set-up bar. The same rows in another order count as modified. A failed save keeps the edits.
-    bool IsModified() const;
+    // The same rows in another order count as modified. A failed save keeps the edits.
+    bool IsModified() const override;
+    void Save(Done done) override { done(SaveSettings()); }
     Status SaveSettings();
 
 protected:
@@ -39,7 +40,6 @@ private:
     void TakeCopy();
     void ShowTable();
     void ShowOutcome(UserVerdict refusal);
-    void FinishTyping() const;
 
     UserDirectory& directory_;
     UserTableEditor editor_;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <tuple>
+
+#include "core/config/CameraSettings.h"
+
+// The fields of a camera record that belong together, as tuples of references that can be compared
+// and assigned: `fields::Video(to) = fields::Video(from)`.
+namespace kelvo::fields {
+
+// Which device and stream it is.
+auto Address(auto& camera) {
+    return std::tie(camera.IP, camera.HttpPort, camera.VideoStream);
+}
+
+// What a link is opened with.
+auto Connection(auto& camera) {
+    return std::tuple_cat(std::tie(camera.EnableCam, camera.CameraType, camera.Account, camera.Password),
+                          Address(camera));
+}
+
+// What the panes show and play.
+auto Display(auto& camera) {
+    return std::tie(camera.Tag, camera.ShowTag, camera.ShowTime, camera.ShowDate, camera.PlayIFrameOnly,
+                    camera.OriginalSize, camera.AttachedCh, camera.RecAudio);
+}
+
+// How the PTZ keys work.
+auto PtzKeys(auto& camera) {
+    return std::tie(camera.Continuous, camera.PatrolTimer, camera.PatrolInterval, camera.UsePTZ,
+                    camera.PTZType);
+}
+
+// What is saved apart from the rest.
+auto SavedApart(auto& camera) {
+    return std::tie(camera.Zoom, camera.Detections, camera.AlarmActions);
+}
+
+// The next three are kept by the camera itself.
+
+auto Video(auto& camera) {
+    return std::tie(camera.Resolution, camera.CompressionR, camera.VideoFormat, camera.FrameRate);
+}
+
+auto PtzHead(auto& camera) {
+    return std::tie(camera.PTZProtocol, camera.DeviceID, camera.BaudRate, camera.Speed);
+}
+
+auto OutputTiming(auto& camera) {
+    return std::tie(camera.OutputMode, camera.OutputInterval);
+}
+
+// What takes effect while it is edited.
+auto Previewed(auto& camera) {
+    return std::tuple_cat(Display(camera), PtzKeys(camera), Video(camera), PtzHead(camera),
+                          std::tie(camera.AlarmPointPreset));
+}
+
+}  // namespace kelvo::fields
