@@ -50,7 +50,23 @@ Picture VideoDecoder::Decode(Bytes data) {
     if (!context_ || data.empty())
         return {};
     avcodec_send_packet(context_.get(), MakeAvPacket(data).get());
+    return TakeLastPicture();
+}
 
+Picture VideoDecoder::DecodeAtOnce(Bytes keyFrame) {
+    Flush();
+    if (const Picture picture = Decode(keyFrame); picture || !context_)
+        return picture;
+
+    // Only the end of the stream brings the picture out; the frames that follow need it decoded anew.
+    avcodec_send_packet(context_.get(), nullptr);
+    const Picture picture = TakeLastPicture();
+    Flush();
+    Decode(keyFrame);
+    return picture;
+}
+
+Picture VideoDecoder::TakeLastPicture() {
     Picture picture;
     for (auto frame = MakeAvFrame(); avcodec_receive_frame(context_.get(), frame.get()) >= 0;
          frame = MakeAvFrame()) {

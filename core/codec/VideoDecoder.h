@@ -15,12 +15,17 @@ public:
 
     // A planar picture with 8-bit samples; null when `data` holds none or is too damaged.
     Picture Decode(Bytes data);
+    // The same for a key frame of a stream that reorders, whose picture would else come only with later
+    // frames. The pictures that are still held back are lost.
+    Picture DecodeAtOnce(Bytes keyFrame);
     // Forgets the pictures that later frames would be predicted from.
     void Flush();
     // Whether the stream has turned out to need reordering, so that its pictures do come late.
     bool ReordersPictures() const { return context_ && context_->has_b_frames > 0; }
 
 private:
+    Picture TakeLastPicture();
+
     AvPtr<AVCodecContext> context_;
     Scaler converter_;
 };

@@ -23,13 +23,13 @@ QString EncoderArguments(VideoCodec codec) {
 }
 
 void Encode(const ClipOptions& options, const QString& path) {
-    const QString arguments = QString("-s %1x%2 -r %3 -frames:v %4 -g %5 -b:v %6k -bf 0 ")
+    const QString arguments = QString("-s %1x%2 -r %3 -frames:v %4 -g %5 -b:v %6k -bf %7 ")
                                   .arg(options.size.width())
                                   .arg(options.size.height())
                                   .arg(options.frameRate)
                                   .arg(options.frameCount)
                                   .arg(options.gopLength)
-                                  .arg(options.kilobitsPerSecond) +
+                                  .arg(options.kilobitsPerSecond).arg(options.bFrames) +
                               EncoderArguments(options.codec);
     const QStringList input = {"-nostdin", "-v", "error", "-f", "lavfi", "-i", options.source};
     if (QProcess::execute("ffmpeg", input + arguments.split(' ') + QStringList{path}) != 0)

@@ -17,6 +17,7 @@ struct ClipOptions {
     FileTime start = At("2009-01-13 12:00:00");
     // An FFmpeg filter graph that draws the pictures; size and rate are forced afterwards.
     QString source = "testsrc2";
+    int bFrames = 0;  // in a row; the frames then come in decoding order
 };
 
 // Video as a camera sends it, encoded by the ffmpeg program.

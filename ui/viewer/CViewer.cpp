@@ -55,11 +55,24 @@ void CViewer::SetSource(CViewer* source) {
     if (CViewer* old = std::exchange(source_, source)) {
         std::erase(old->attached_, this);
         old->UpdateNeed();
+        ForgetEvents();
     }
     if (source) {
         source->attached_.push_back(this);
         source->UpdateNeed();
+        SetMotion(source->state_.lamps.motion);
+        SetAlarm(source->state_.lamps.alarm);
     }
+}
+
+// The pane that reported them will not tell when they end.
+void CViewer::ForgetEvents() {
+    state_.overlay = {};
+    state_.lamps.motion = state_.lamps.alarm = false;
+    blinker_.SetEvents(false, false);
+    update();
+    for (CViewer* pane : attached_)
+        pane->ForgetEvents();
 }
 
 void CViewer::SetFilter(const std::shared_ptr<VornFilterObj>& filter) {

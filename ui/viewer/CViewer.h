@@ -29,6 +29,7 @@ public:
 
     // Either call ends the earlier link or attachment; null leaves the pane without a picture.
     void LinkFilter(std::shared_ptr<VornFilterObj> filter);
+    // The shapes and events of an earlier source go; the new one's message, motion and alarm show.
     // False, and nothing changes, when `source` is this pane or is attached below it.
     bool AttachTo(CViewer* source);
     bool CanAttachTo(const CViewer* source) const;
@@ -100,6 +101,7 @@ private:
     }
 
     void SetSource(CViewer* source);
+    void ForgetEvents();
     void SetFilter(const std::shared_ptr<VornFilterObj>& filter);
     void ListenToFilter();
     // The channel's own pane, as opposed to another window on it.

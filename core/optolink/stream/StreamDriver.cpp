@@ -8,6 +8,8 @@ namespace {
 
 constexpr std::chrono::milliseconds kFirstBackOff = 500ms;
 constexpr std::chrono::milliseconds kLongestBackOff = 2s;
+// The longest wait for a key frame. More pictures than this without a frame are a loss of video.
+constexpr int kLongestGop = 1500;
 
 // Of the failures of several streams, the one that says most.
 LinkStatus MoreTelling(LinkStatus first, LinkStatus second) {
@@ -66,10 +68,13 @@ LinkStatus StreamDriver::Attempt(const std::stop_token& stop) {
 LinkStatus StreamDriver::Play(StreamReader& reader) {
     health_.Linked();
     bool hadPictures = false;
+    int64_t unusable = 0;
     while (const auto arrival = reader.Read()) {
         if (arrival->isPicture) {
             hadPictures = true;
-            health_.PictureArrived();
+            unusable = arrival->media ? 0 : unusable + 1;
+            if (unusable <= kLongestGop)
+                health_.PictureArrived();
         }
         if (arrival->system)
             Deliver(arrival->system);

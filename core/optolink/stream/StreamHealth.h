@@ -11,7 +11,7 @@ namespace kelvo::optolink {
 class StreamHealth {
 public:
     void Linked();
-    // Also for a picture that gave no frame.
+    // Also for a picture that comes before the first key frame.
     void PictureArrived();
     // Takes the system and video frames.
     void Measure(const tagFrame& frame);

@@ -15,9 +15,19 @@ Picture CVideoDecoderMpeg4::Decode(const tagFrame& frame) {
         return {};
     if (!decoder_)
         decoder_.emplace(stream_.codec);
-    const Picture picture = decoder_->Decode(frame.Data());
-    needsKeyFrame_ = !picture && !decoder_->ReordersPictures();
-    return picture ? picture.Turned(stream_.IsFlipped(), stream_.IsMirrored()) : picture;
+    const Picture decoded = decoder_->Decode(frame.Data());
+    picture_ = decoder_->ReordersPictures() ? WithoutGaps(frame, decoded) : decoded;
+    needsKeyFrame_ = !picture_;
+    lastWasKey_ = frame.IsKey();
+    return picture_ ? picture_.Turned(stream_.IsFlipped(), stream_.IsMirrored()) : picture_;
+}
+
+// The pictures of a stream that reorders come some frames late. A key frame that stands alone cannot
+// wait for those, and while they are under way the last picture stands in.
+Picture CVideoDecoderMpeg4::WithoutGaps(const tagFrame& frame, const Picture& decoded) {
+    if (frame.IsKey() && (needsKeyFrame_ || lastWasKey_))
+        return decoder_->DecodeAtOnce(frame.Data());
+    return decoded ? decoded : picture_;
 }
 
 void CVideoDecoderMpeg4::Flush() {

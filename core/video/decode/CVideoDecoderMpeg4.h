@@ -12,15 +12,20 @@ public:
     // starts a new stream, a new orientation does not.
     void Open(const StreamInfo& stream);
 
-    // Null when the frame gives no picture.
+    // Null when the frame gives no picture. With B frames the pictures lag behind, except that of a
+    // key frame at the start or after another key frame.
     Picture Decode(const tagFrame& frame);
     // For a jump in the stream.
     void Flush();
 
 private:
+    Picture WithoutGaps(const tagFrame& frame, const Picture& decoded);
+
     StreamInfo stream_;
     std::optional<VideoDecoder> decoder_;
+    Picture picture_;  // of the last frame, as it was decoded
     bool needsKeyFrame_ = true;
+    bool lastWasKey_ = false;
 };
 
 }  // namespace kelvo

@@ -20,7 +20,7 @@ std::pair<int, int> ZoomedSpan(int start, int extent, int reference, int length)
 }
 
 QRect Zoomed(QRect whole, const SourceRect& zoom) {
-    if (zoom.reference.width() == 0 || zoom.reference.height() == 0)
+    if (whole.isEmpty() || zoom.reference.width() == 0 || zoom.reference.height() == 0)
         return whole;
     const auto [left, right] =
         ZoomedSpan(zoom.rect.x(), zoom.rect.width(), zoom.reference.width(), whole.width());

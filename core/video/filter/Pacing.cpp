@@ -30,7 +30,7 @@ SteadyTime PacingClock::DueTime(FileTime frameTime, SteadyTime now) {
 }
 
 void PacingClock::PictureShown(FileTime frameTime, SteadyTime now) {
-    if (speed_ <= 1 || !anchor_)
+    if (!IsFast() || !anchor_)
         return;
     const SteadyTime due = DueTime(frameTime, now);
     anchor_ = {frameTime, now - due < kForgivenLateness ? due : now};

@@ -12,6 +12,7 @@ public:
     // 0 or less: live, everything is due at once. 1: real time. n: n times faster.
     void SetSpeed(int speed);
     bool IsLive() const { return speed_ <= 0; }
+    bool IsFast() const { return speed_ > 1; }
 
     // The first frame asked about is due at once and anchors the clock. In real time the anchor
     // stays, so lateness does not add up; faster, each picture is timed from the one before.

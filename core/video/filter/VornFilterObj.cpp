@@ -351,6 +351,8 @@ bool VornFilterObj::DisplayNext() {
         shown_ = *std::exchange(pending_, std::nullopt);
         pendingSteps_ = std::max(pendingSteps_ - 1, 0);
         clock_.PictureShown(shown_.time, now);
+        if (paused_ || clock_.IsFast())
+            DropSoundBefore(shown_.time);
     }
     if (!std::exchange(needsRedraw_, false) && !isNew)
         return false;
@@ -363,6 +365,13 @@ bool VornFilterObj::DisplayNext() {
     if (isNew)
         emit PictureShown(picture.time);
     return isNew;
+}
+
+// Sound that steps or fast play have passed would never fall due, or would set the clock back.
+void VornFilterObj::DropSoundBefore(FileTime time) {
+    const auto isPassed = [time](const FramePtr& frame) { return frame->time < time; };
+    if (std::erase_if(audioQueue_, isPassed) > 0)
+        pool_.Wake(audioJob_);
 }
 
 ProcThread::NextRun VornFilterObj::AudioJob() {

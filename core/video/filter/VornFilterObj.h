@@ -123,6 +123,7 @@ private:
     bool MayDecode() const;
     bool IsWorthShowing(int backlog);
     void QueueVerdicts(std::vector<Receive_Detect_State> verdicts);
+    void DropSoundBefore(FileTime time);
     ProcThread::NextRun PendingDueTime(SteadyTime now);
 
     ProcThread& pool_;

@@ -170,6 +170,22 @@ TEST_F(Stream, ABareHostFallsBackToMotionJpegAndANewSizeIsAnnounced) {
     EXPECT_EQ(announced, size);
 }
 
+TEST_F(Stream, PicturesThatCannotBeUsedEndInVideoLoss) {
+    bool broken = true;
+    const QByteArray burst = QByteArray("--next\r\nContent-Type: image/jpeg\r\nContent-Length: 4\r\n\r\njunk\r\n").repeated(200);
+    const ScriptedServer server([&](const QByteArray&, QTcpSocket& socket) {
+        ServeMotionJpeg(socket, [&] {
+            if (broken)
+                socket.write(burst);
+            return broken ? "junk" : Jpeg({320, 240});
+        });
+    });
+    Open({.address = server.Url("http")});
+    EXPECT_TRUE(Becomes(LinkStatus::VideoLoss));
+    broken = false;
+    EXPECT_TRUE(GetsPictures(1) && Becomes(LinkStatus::Streaming));
+}
+
 TEST_F(Stream, MovementRaisesMotionOnlyInsideAnEnabledArea) {
     std::optional<int> lane = 400;
     int step = 0;

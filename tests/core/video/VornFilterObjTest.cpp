@@ -137,6 +137,22 @@ TEST_F(FilterTest, AfterAFrameWithoutAPictureNothingShowsUntilTheNextKeyFrame) {
     EXPECT_THAT(window.Times(), ElementsAre(times[0], times[1], times[5], times[6], times[7]));
 }
 
+TEST_F(FilterTest, WithBFramesALoneKeyFrameShowsAtOnceAndEveryFrameGivesAPicture) {
+    const Clip clip = MakeClip({.frameCount = 20,
+                                .gopLength = 10,
+                                .source = "color=red,drawbox=c=blue:t=fill:enable='gte(n,10)'",
+                                .bFrames = 3});
+    filter.SetSpeed(100);
+    filter.PushFrame(clip.systemFrame);
+    for (const auto& [key, colour] : {std::pair(0, Qt::red), {10, Qt::blue}}) {
+        filter.PushFrame(clip.frames[key]);
+        ASSERT_TRUE(window.Shows({10, 10}, colour));
+    }
+    filter.FlushVideo();
+    Play(clip);
+    EXPECT_EQ(window.Times().size(), 2 + clip.frames.size());
+}
+
 TEST_F(FilterTest, PlayShowsEveryPictureAndNoneEarly) {
     const Clip clip = MakeClip({.frameCount = 11});
     const auto start = steady_clock::now();
@@ -215,6 +231,23 @@ TEST_F(FilterTest, SoundPlaysWhenDueAndAFlushSilencesIt) {
     filter.FlushAudio();
     EXPECT_EQ(filter.GetQueueSizes().audio, 0);
     EXPECT_EQ(sound.OpenStreams(), 0u);
+}
+
+TEST_F(FilterTest, StepsTakeTheSoundAlongSoThatPlayGoesOnAtOnce) {
+    Clip clip = MakeClip({.frameCount = 3});
+    clip.info.audio = {AudioType::MuLaw, 0, 8000};
+    const FileTime start = clip.frames[0]->time;
+    clip.frames[1] = Retimed(*clip.frames[1], start + 1h);
+    clip.frames[2] = Retimed(*clip.frames[2], start + 1h + 40ms);
+    filter.Pause();
+    Push(clip);
+    for (const FileTime time : {start, start + 1h})
+        filter.PushFrame(FrameFactor::CreateFrame(FrameType::Audio, time, size_t(160)));
+    filter.StepFrame();
+    filter.StepFrame();
+    ASSERT_TRUE(WaitFor([&] { return window.Times().size() == 2; }));
+    filter.Resume();
+    EXPECT_TRUE(WaitFor([&] { return filter.IsDrained() && filter.GetQueueSizes().audio == 0; }));
 }
 
 // Finds something in every picture, and writes down what it is told.

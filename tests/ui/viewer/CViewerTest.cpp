@@ -162,6 +162,23 @@ TEST_F(CViewerTest, MotionAndAlarmBlinkInTurnInAttachedPanesToo) {
     EXPECT_GT(std::chrono::steady_clock::now() - start, 1100ms);
 }
 
+TEST_F(CViewerTest, APaneThatChangesItsChannelLeavesTheOldOnesEventsBehind) {
+    CViewer* other = MakePane(Role::Live);
+    CViewer* attached = MakePane(Role::Live);
+    CViewer* chained = MakePane(Role::Live);
+    attached->AttachTo(live);
+    chained->AttachTo(attached);
+    live->SetAlarm(true);
+    live->SetOSD({.text = "Tampering"});
+    other->SetMotion(true);
+
+    attached->AttachTo(other);
+    for (const CViewer* pane : {attached, chained}) {
+        EXPECT_EQ(pane->State().lamps.Index(), Lamps{.motion = true}.Index());
+        EXPECT_FALSE(pane->State().overlay.text);
+    }
+}
+
 TEST_F(CViewerTest, ShapesFollowTheZoomAndTheEndOfAnAlarmErasesItsZone) {
     SendGrey();
     live->ShowStatus(false);
