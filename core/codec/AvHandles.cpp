@@ -27,7 +27,7 @@ AvPtr<AVPacket> MakeAvPacket(Bytes bytes) {
     auto packet = MakeAvPacket();
     if (av_new_packet(packet.get(), static_cast<int>(bytes.size())) < 0)
         throw std::bad_alloc();
-    std::ranges::copy(bytes, packet->data);
+    std::copy_n(bytes.data(), bytes.size(), packet->data);
     return packet;
 }
 

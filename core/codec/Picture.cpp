@@ -93,7 +93,7 @@ Picture Picture::Turned(bool flip, bool mirror) const {
             if (mirror)
                 std::ranges::reverse_copy(row, to.Row(y).begin());
             else
-                std::ranges::copy(row, to.Row(y).begin());
+                std::copy_n(row.data(), row.size(), to.Row(y).data());
         }
     }
     return turned;

@@ -20,7 +20,7 @@ MutableFramePtr FrameFactor::CreateFrame(FrameType type, FileTime time, size_t d
 MutableFramePtr FrameFactor::CreateFrame(FrameType type, FileTime time, Bytes data) {
     MutableFramePtr frame = CreateFrame(type, time, data.size());
     if (frame)
-        std::ranges::copy(data, frame->MutableData().begin());
+        std::copy_n(data.data(), data.size(), frame->MutableData().data());
     return frame;
 }
 

@@ -29,7 +29,8 @@ void Encode(const ClipOptions& options, const QString& path) {
                                   .arg(options.frameRate)
                                   .arg(options.frameCount)
                                   .arg(options.gopLength)
-                                  .arg(options.kilobitsPerSecond).arg(options.bFrames) +
+                                  .arg(options.kilobitsPerSecond)
+                                  .arg(options.bFrames) +
                               EncoderArguments(options.codec);
     const QStringList input = {"-nostdin", "-v", "error", "-f", "lavfi", "-i", options.source};
     if (QProcess::execute("ffmpeg", input + arguments.split(' ') + QStringList{path}) != 0)

@@ -8,8 +8,6 @@ extern "C" {
 
 #include <future>
 
-#include "core/optolink/Sleep.h"
-
 namespace kelvo::optolink {
 namespace {
 
@@ -38,6 +36,14 @@ LinkStatus StatusOf(int error) {
     return known != std::end(kFailures) ? known->second : LinkStatus::Unreachable;
 }
 
+// Right to some milliseconds, and far cheaper than the exact time: FFmpeg asks six times for every network
+// packet.
+SteadyTime RoughlyNow() {
+    timespec time{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &time);
+    return SteadyTime(std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec));
+}
+
 bool LookUp(const std::string& host, int flags) {
     const addrinfo hints{.ai_flags = flags, .ai_socktype = SOCK_STREAM};
     addrinfo* found = nullptr;
@@ -52,7 +58,7 @@ bool LookUp(const std::string& host, int flags) {
 Connection::~Connection() {
     // A moment to say goodbye: cameras allow few viewers and are slow to miss one.
     stop_ = {};
-    deadline_ = RealNow() + 100ms;
+    deadline_ = RoughlyNow() + 100ms;
     avformat_close_input(&input_);
 }
 
@@ -60,7 +66,7 @@ LinkStatus Connection::Open(const QUrl& url, std::chrono::milliseconds limit) {
     if (!NameResolves(url.host(QUrl::FullyEncoded)))
         return LinkStatus::Unreachable;
 
-    deadline_ = RealNow() + limit;
+    deadline_ = RoughlyNow() + limit;
     input_ = avformat_alloc_context();
     if (!input_)
         return LinkStatus::Unreachable;
@@ -86,13 +92,13 @@ std::span<AVStream*> Connection::Streams() const {
 
 bool Connection::Read(AVPacket& packet, std::chrono::milliseconds limit) {
     av_packet_unref(&packet);
-    deadline_ = RealNow() + limit;
+    deadline_ = RoughlyNow() + limit;
     // What FFmpeg hands out after giving up is the part of a picture that it had.
     return av_read_frame(input_, &packet) >= 0 && !GivesUp();
 }
 
 bool Connection::TimedOut() const {
-    return RealNow() > deadline_;
+    return RoughlyNow() > deadline_;
 }
 
 // FFmpeg's own lookup cannot be interrupted, so the name is tried first where a hung name server

@@ -100,7 +100,8 @@ FramePtr VideoTrack::ToFrame(Bytes picture, bool isKey, FileTime time) {
     const auto frame = FrameFactor::CreateFrame(FrameType::Key, time, headers.size() + picture.size());
     if (!frame)
         return nullptr;
-    std::ranges::copy(picture, std::ranges::copy(AsBytes(headers), frame->MutableData().begin()).out);
+    uint8_t* afterHeaders = std::copy_n(headers.data(), headers.size(), frame->MutableData().data());
+    std::copy_n(picture.data(), picture.size(), afterHeaders);
     return Measure(*frame) ? frame : nullptr;
 }
 

@@ -172,7 +172,8 @@ TEST_F(Stream, ABareHostFallsBackToMotionJpegAndANewSizeIsAnnounced) {
 
 TEST_F(Stream, PicturesThatCannotBeUsedEndInVideoLoss) {
     bool broken = true;
-    const QByteArray burst = QByteArray("--next\r\nContent-Type: image/jpeg\r\nContent-Length: 4\r\n\r\njunk\r\n").repeated(200);
+    const QByteArray burst =
+        QByteArray("--next\r\nContent-Type: image/jpeg\r\nContent-Length: 4\r\n\r\njunk\r\n").repeated(200);
     const ScriptedServer server([&](const QByteArray&, QTcpSocket& socket) {
         ServeMotionJpeg(socket, [&] {
             if (broken)
