@@ -36,7 +36,7 @@ auto SavedApart(auto& camera) {
     return std::tie(camera.Zoom, camera.Detections, camera.AlarmActions);
 }
 
-// The next three are kept by the camera itself.
+// The next four are kept by the camera itself.
 
 auto Video(auto& camera) {
     return std::tie(camera.Resolution, camera.CompressionR, camera.VideoFormat, camera.FrameRate);
@@ -48,6 +48,11 @@ auto PtzHead(auto& camera) {
 
 auto OutputTiming(auto& camera) {
     return std::tie(camera.OutputMode, camera.OutputInterval);
+}
+
+auto KeptByCamera(auto& camera) {
+    return std::tuple_cat(Video(camera), PtzHead(camera), OutputTiming(camera),
+                          std::tie(camera.OutputState, camera.AlarmPointPreset));
 }
 
 // What takes effect while it is edited.

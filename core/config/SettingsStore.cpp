@@ -1,5 +1,6 @@
 #include "core/config/SettingsStore.h"
 
+#include "core/config/CameraFields.h"
 #include "core/config/files/DetectFile.h"
 #include "core/config/users/UserTableEditor.h"
 
@@ -28,6 +29,7 @@ SettingsStore::SettingsStore(const QString& folder, int channelCount, int monito
       splitFile_(folder, SplitRules::Recorder(channelCount)),
       userFile_(folder_),
       cameras_(CameraList(channelCount)),
+      previews_(channelCount),
       schedules_(CertainSchedules(channelCount)) {}
 
 template <class Value, class Step>
@@ -60,7 +62,18 @@ Status SettingsStore::Load(const PasswordPrompt& askAdminPassword) {
 
 std::shared_ptr<const sys_camera_set> SettingsStore::Camera(int channel) const {
     const std::shared_ptr<const CameraList> cameras = Cameras();
-    return {cameras, &cameras->at(channel)};
+    const auto preview = previews_.at(channel).Get();
+    if (!*preview)
+        return {cameras, &cameras->at(channel)};
+
+    auto camera = std::make_shared<sys_camera_set>(cameras->at(channel));
+    fields::Previewed(*camera) = fields::Previewed(**preview);
+    fields::Connection(*camera) = fields::Connection(**preview);
+    return camera;
+}
+
+void SettingsStore::PreviewCamera(int channel, std::optional<sys_camera_set> preview) {
+    previews_.at(channel).Set(std::move(preview));
 }
 
 Status SettingsStore::SaveCameraSettings(const Edit<CameraList>& edit) {

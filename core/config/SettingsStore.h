@@ -29,6 +29,7 @@ public:
 
     int ChannelCount() const { return int(Cameras()->size()); }
     std::shared_ptr<const CameraList> Cameras() const { return cameras_.Get(); }
+    // Unlike Cameras, with the channel's preview.
     std::shared_ptr<const sys_camera_set> Camera(int channel) const;
     std::shared_ptr<const CertainSchedules> Schedules() const { return schedules_.Get(); }
     std::shared_ptr<const system_configure> System() const { return system_.Get(); }
@@ -49,6 +50,9 @@ public:
     // Change memory alone: for what a camera reports, and for fields that are not stored.
     void EditCamera(int channel, const Edit<sys_camera_set>& edit);
     void EditSystem(const Edit<system_configure>& edit);
+    // Lays the fields::Previewed and fields::Connection of `preview` over the channel, where no save sees
+    // them. Nothing takes them away again.
+    void PreviewCamera(int channel, std::optional<sys_camera_set> preview);
 
 private:
     // Runs `step` on a copy of the value, and puts the copy in force if it succeeds.
@@ -71,6 +75,7 @@ private:
     UserFile userFile_;
 
     Snapshot<CameraList> cameras_;
+    std::vector<Snapshot<std::optional<sys_camera_set>>> previews_;
     Snapshot<CertainSchedules> schedules_;
     Snapshot<system_configure> system_;
     Snapshot<UserTable> users_;

@@ -9,7 +9,8 @@ namespace kelvo {
 template <class Value>
 class Snapshot {
 public:
-    explicit Snapshot(Value value = {}) { Set(std::move(value)); }
+    Snapshot() : Snapshot(Value{}) {}
+    explicit Snapshot(Value value) { Set(std::move(value)); }
 
     std::shared_ptr<const Value> Get() const {
         const std::lock_guard guard(mutex_);

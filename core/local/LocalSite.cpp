@@ -1,5 +1,7 @@
 #include "core/local/LocalSite.h"
 
+#include "core/local/settings/RefreshNotices.h"
+
 namespace kelvo {
 namespace {
 
@@ -35,6 +37,7 @@ LocalSite::~LocalSite() {
     if (!live_)
         return;
     jobs_.Stop();
+    settings_.Stop();
     (void)server_.EnableStreamingServer(false);
     live_->CloseCameras();
     live_.reset();
@@ -58,7 +61,8 @@ void LocalSite::StartServices() {
     logs_.WriteLog(LogKind::System, kProductTitle + ' ' + UiText(Text::LogStartup));
     live_ = std::make_unique<LocalLive>(store_, library_, *storage_, logs_, *options_.clock);
     ConnectServices();
-    ApplySystemSettings();
+    if (const Status serving = settings_.Start(*live_, *storage_, server_); !serving)
+        ReportFailure(serving.Message());
 }
 
 void LocalSite::ConnectCameras() {
@@ -101,7 +105,7 @@ void LocalSite::AddLogs() {
 
 void LocalSite::ConnectServices() {
     RecordingControl* recording = &live_->Recording();
-    connect(&settings_, &SettingsService::SystemChanged, this, &LocalSite::ApplySystemSettings);
+    SendRefreshNotices(settings_, accounts_, server_);
     connect(&settings_, &SettingsService::CameraChanged, recording, &RecordingControl::ApplySettings);
     connect(recording, &RecordingControl::StorageFull, this,
             [this] { emit Warning(UiText(Text::TheMountedSpaceIsFull)); });
@@ -109,16 +113,6 @@ void LocalSite::ConnectServices() {
     connect(live_.get(), &LiveSource::ManualRecordingChanged, this, [this](bool on) {
         ReportUserAction(UiText(Text::EmergencyRecord) + UiText(on ? Text::Start : Text::Stop));
     });
-}
-
-void LocalSite::ApplySystemSettings() {
-    const auto system = store_.System();
-    storage_->SetRecycleStepMinutes(system->OverwriteDisk ? VornStorage::kRecycleStepMinutes : 0);
-    const int keepDays = system->KeepVideoDaysEnable ? system->KeepVideoDays : 0;
-    if (std::exchange(keepDays_, keepDays) != keepDays)
-        storage_->SetKeepDays(keepDays);
-    if (const Status serving = server_.EnableStreamingServer(system->WebServer); !serving)
-        ReportFailure(serving.Message());
 }
 
 void LocalSite::OnCurrentUserChanged() {

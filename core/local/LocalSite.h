@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/foundation/CommonProcThread.h"
-#include "core/local/LocalSettings.h"
 #include "core/local/live/LocalLive.h"
 #include "core/local/server/StreamingServer.h"
+#include "core/local/settings/LocalSettings.h"
 #include "core/site/Site.h"
 
 namespace kelvo {
@@ -64,7 +64,6 @@ public:
 private:
     void AddLogs();
     void ConnectServices();
-    void ApplySystemSettings();
     void OnCurrentUserChanged();
     void ReportUserAction(const QString& line);
     void ReportFailure(const QString& text);
@@ -77,7 +76,6 @@ private:
     UserAccounts accounts_;
     optolink::Library library_;
     bool wasLoggedIn_ = false;
-    int keepDays_ = 0;
 
     std::unique_ptr<StorageSystem> storage_;
     std::unique_ptr<LocalLive> live_;

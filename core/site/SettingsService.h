@@ -8,16 +8,9 @@
 #include "core/config/SystemSettings.h"
 #include "core/platform/Status.h"
 #include "core/site/ChannelSettings.h"
-#include "core/storage/StorageTypes.h"
+#include "core/site/StorageSettings.h"
 
 namespace kelvo {
-
-// What the storage set-up saves.
-struct StorageSettings {
-    std::vector<FolderInfo> folders;
-    bool keepDaysEnabled = false;
-    int keepDays = 0;
-};
 
 // A recorder's settings. The snapshots are the values in force, previews included; any thread may ask
 // for them. All else belongs to the GUI thread. A save is checked, applied, written and announced; like a
@@ -42,6 +35,7 @@ public:
     virtual void SaveSplitLayouts(const SplitLayoutList& layouts, Done done = {}) = 0;
 
     // An edit is given the stored values when its save's turn comes, so that it undoes no other save.
+    // It may run on another thread, and holds copies of all that it needs.
     using SystemEdit = std::function<void(system_configure&)>;
     using ChannelEdit = std::function<void(ChannelSettings&)>;
 

@@ -20,6 +20,8 @@ Status UserAccounts::Save(const UserTable& table) {
     // A user who happens to be called "Default" must not lend its rights to nobody.
     if (saved && row != table.end() && current != User_Group::LoggedOut())
         SetCurrentUser(*row);
+    if (saved)
+        emit Saved();
     return saved;
 }
 

@@ -37,6 +37,8 @@ public:
 
 signals:
     void CurrentUserChanged();
+    // By the operator.
+    void Saved();
 
 private:
     Status PutInForce(const UserTable& table);

@@ -140,11 +140,11 @@ void StreamingServer::DropRemoteUser(const QString& user) {
     }
 }
 
-void StreamingServer::QueueClientNotice(const QString& name) {
+void StreamingServer::QueueClientNotice(const QString& name, int channel) {
     const auto deliver = [=, this] {
         for (const Connect_Info& connection : Connections()) {
             if (connection.TakesNotices())
-                emit NoticeDue(connection, name);
+                emit NoticeDue(connection, name, channel);
         }
     };
     QMetaObject::invokeMethod(this, deliver, Qt::QueuedConnection);

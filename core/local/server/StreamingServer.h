@@ -39,14 +39,15 @@ public:
     void DropRemoteUser(const QString& user) override;
 
     // Gives NoticeDue for each connection that takes notices, after the present call has returned.
-    void QueueClientNotice(const QString& name);
+    // `channel` is for a notice that is about one.
+    void QueueClientNotice(const QString& name, int channel = -1);
     // Gives EventNoticeDue likewise, for motion and alarm inputs, while the event notices are on.
     void NoticeEvent(const ChannelEvent& event);
     void SetRemoteEventSwitch(bool on) { remoteEventSwitch_ = on; }
 
 signals:
     void CommandReceived(const kelvo::Connect_Info& from, const QByteArray& payload);
-    void NoticeDue(const kelvo::Connect_Info& to, const QString& name);
+    void NoticeDue(const kelvo::Connect_Info& to, const QString& name, int channel);
     void EventNoticeDue(const kelvo::Connect_Info& to, const kelvo::ChannelEvent& event);
     void ClientGone(const kelvo::Connect_Info& connection);
 

@@ -1,0 +1,55 @@
+#include "core/local/settings/CameraWrites.h"
+
+#include "core/config/CameraFields.h"
+
+namespace kelvo {
+namespace {
+
+void SendPresets(CCamera& camera, const PresetNames& from, const PresetNames& to) {
+    for (int number = 1; number < std::ssize(to); ++number) {
+        // An empty name was never read from the camera.
+        if (to[number] == from[number] || to[number].isEmpty())
+            continue;
+        if (to[number] == kUnsetPreset)
+            camera.PTZControl(PtzOperation::RemovePreset, QString("%1:").arg(number));
+        else
+            camera.PTZControl(PtzOperation::SetPreset, to[number]);
+    }
+}
+
+void SendAlarmPresets(CCamera& camera, const sys_camera_set& from, const sys_camera_set& to) {
+    for (int point = 1; point <= sys_camera_set::kAlarmPointCount; ++point) {
+        if (to.AlarmPointPreset[point] != from.AlarmPointPreset[point])
+            camera.PTZControl(PtzOperation::SetAlarmPreset, AlarmPreset{point, to.AlarmPointPreset[point]});
+    }
+}
+
+// Outputs come to rest while they are still plain switches.
+void SendOutputs(CCamera& camera, const sys_camera_set& from, const sys_camera_set& to) {
+    if (from.OutputMode != kDelaySwitch && to.OutputMode == kDelaySwitch &&
+        from.OutputState != to.OutputState) {
+        sys_camera_set atRest = from;
+        atRest.OutputState = to.OutputState;
+        camera.SetOutputState(atRest);
+    }
+    camera.SetOutputState(to);
+}
+
+}  // namespace
+
+void SendChanges(CCamera& camera, const ChannelSettings& from, const ChannelSettings& to) {
+    if (!camera.IsConnected())
+        return;
+    if (fields::Video(from.camera) != fields::Video(to.camera))
+        camera.ApplyVideoSettings(to.camera);
+    if (from.motionAreas != to.motionAreas)
+        camera.SetMotionAreas(to.motionAreas);
+    if (fields::PtzHead(from.camera) != fields::PtzHead(to.camera))
+        camera.PTZControl(PtzOperation::ApplySettings, PtzLine::Of(to.camera));
+    SendPresets(camera, from.presetNames, to.presetNames);
+    SendAlarmPresets(camera, from.camera, to.camera);
+    if (fields::OutputTiming(from.camera) != fields::OutputTiming(to.camera))
+        SendOutputs(camera, from.camera, to.camera);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,196 @@
+#include "core/local/settings/ChannelControl.h"
+
+#include "core/config/CameraFields.h"
+#include "core/local/settings/CameraWrites.h"
+#include "core/site/SettingsChecks.h"
+
+namespace kelvo {
+namespace {
+
+Status NoSuchChannel() {
+    return InvalidValue("Ch");
+}
+
+// Whether both speak of one and the same camera.
+bool SameDevice(const sys_camera_set& first, const sys_camera_set& second) {
+    return first.CameraType == second.CameraType && fields::Address(first) == fields::Address(second);
+}
+
+}  // namespace
+
+ChannelControl::ChannelControl(SettingsStore& store, LocalLive& live, std::function<void(int)> announce)
+    : store_(store),
+      live_(live),
+      announce_(std::move(announce)),
+      memories_(store.ChannelCount()),
+      reader_(live, store.ChannelCount()) {}
+
+ChannelSettings ChannelControl::Stored(int channel) const {
+    const auto memory = memories_.at(channel).Get();
+    return {store_.Cameras()->at(channel), store_.Schedules()->at(channel), memory->motionAreas,
+            memory->presetNames};
+}
+
+ChannelSettings ChannelControl::InForce(int channel) const {
+    const auto preview = previews_.find(channel);
+    return preview != previews_.end() ? preview->second : Stored(channel);
+}
+
+SettingsService::Query ChannelControl::Query(int channel, SettingsService::CapabilitiesAnswer answer) {
+    return reader_.Read(channel, Stored(channel), [=, this](const auto& read, const auto& capabilities) {
+        TakeOver(channel, read);
+        answer(capabilities);
+    });
+}
+
+// What the camera has from a preview is not taken as stored: a revert would not find its way back.
+void ChannelControl::TakeOver(int channel, const ChannelSettings& read) {
+    ChannelSettings stored = Stored(channel);
+    ChannelSettings inForce = InForce(channel);
+    const auto take = [&](const auto& fieldsOf) {
+        if (fieldsOf(stored) == fieldsOf(inForce))
+            fieldsOf(stored) = fieldsOf(read);
+        fieldsOf(inForce) = fieldsOf(read);
+    };
+    take([](auto& all) { return fields::Video(all.camera); });
+    take([](auto& all) { return fields::PtzHead(all.camera); });
+    take([](auto& all) { return fields::OutputTiming(all.camera); });
+    take([](auto& all) { return std::tie(all.camera.OutputState); });
+    take([](auto& all) { return std::tie(all.camera.AlarmPointPreset); });
+    take([](auto& all) { return std::tie(all.motionAreas); });
+    take([](auto& all) { return std::tie(all.presetNames); });
+
+    store_.EditCamera(channel, [&](sys_camera_set& camera) {
+        fields::KeptByCamera(camera) = fields::KeptByCamera(stored.camera);
+    });
+    memories_[channel].Set({stored.motionAreas, stored.presetNames});
+    if (previews_.contains(channel))
+        SetPreview(channel, inForce);
+}
+
+void ChannelControl::Preview(int channel, const ChannelSettings& edited) {
+    ChannelSettings from = InForce(channel);
+    ChannelSettings to = from;
+    fields::Previewed(to.camera) = fields::Previewed(edited.camera);
+    to.presetNames = edited.presetNames;
+    if (to == from)
+        return;
+
+    SetPreview(channel, to);
+    reader_.Outdate(channel);
+    from.presetNames = to.presetNames;
+    SendChanges(live_.Camera(channel), from, to);
+    live_.Camera(channel).SetAudioEnable(to.camera);
+    announce_(channel);
+}
+
+void ChannelControl::Reconnect(int channel, const ChannelSettings& edited) {
+    ChannelSettings to = InForce(channel);
+    // A camera that is left behind gets its stored settings back.
+    if (!SameDevice(to.camera, edited.camera)) {
+        const ChannelSettings from = std::exchange(to, Stored(channel));
+        SendChanges(live_.Camera(channel), from, to);
+    }
+    fields::Display(to.camera) = fields::Display(edited.camera);
+    fields::PtzKeys(to.camera) = fields::PtzKeys(edited.camera);
+    fields::Connection(to.camera) = fields::Connection(edited.camera);
+    SetPreview(channel, to);
+    OpenLink(channel);
+    announce_(channel);
+}
+
+void ChannelControl::RevertAll() {
+    while (!previews_.empty()) {
+        const auto [channel, preview] = *previews_.begin();
+        SendChanges(live_.Camera(channel), preview, Stored(channel));
+        EndPreview(channel, preview);
+    }
+}
+
+Status ChannelControl::Write(const std::map<int, SettingsService::ChannelEdit>& edits,
+                             std::vector<Change>& changes) {
+    for (const auto& [channel, edit] : edits) {
+        if (!Exists(channel))
+            return NoSuchChannel();
+        const ChannelSettings stored = Stored(channel);
+        ChannelSettings edited = stored;
+        edit(edited);
+        if (Status sound = CheckChannel(channel, stored.camera, edited.camera); !sound)
+            return sound;
+        if (stored.camera.OutputMode != kDelaySwitch && edited.camera.OutputMode == kDelaySwitch)
+            edited.camera.OutputState = edited.camera.OutputIsNC;
+        changes.push_back({channel, stored, PreparedForSave(stored, edited)});
+    }
+
+    if (Status written = WriteCameras(changes, &Change::after); !written)
+        return written;
+    Status written = store_.SaveSchedule([&](CertainSchedules& schedules) {
+        for (const Change& change : changes)
+            schedules[change.channel] = change.after.periods;
+    });
+    if (!written) {
+        std::ignore = WriteCameras(changes, &Change::before);
+        return written;
+    }
+    for (const Change& change : changes)
+        memories_[change.channel].Set({change.after.motionAreas, change.after.presetNames});
+    return written;
+}
+
+Status ChannelControl::WriteCameras(const std::vector<Change>& changes, ChannelSettings Change::*side) {
+    return store_.SaveCameraSettings([&](CameraList& cameras) {
+        for (const Change& change : changes)
+            cameras[change.channel] = (change.*side).camera;
+    });
+}
+
+void ChannelControl::PutInForce(const Change& change) {
+    const auto preview = previews_.find(change.channel);
+    const ChannelSettings from = preview != previews_.end() ? preview->second : change.before;
+    const bool stays = SameDevice(from.camera, change.after.camera);
+    SendChanges(live_.Camera(change.channel), from, stays ? change.after : change.before);
+    EndPreview(change.channel, from);
+}
+
+Status ChannelControl::WriteDetections(const std::map<int, ChannelDetections>& channels) {
+    if (!std::ranges::all_of(channels, [this](const auto& entry) { return Exists(entry.first); }))
+        return NoSuchChannel();
+    return store_.SaveDetectConfig([&](CameraList& cameras) {
+        for (const auto& [channel, edited] : channels) {
+            cameras[channel].Detections = edited.detections;
+            cameras[channel].AlarmActions = edited.alarmActions;
+        }
+    });
+}
+
+void ChannelControl::SetPreview(int channel, const std::optional<ChannelSettings>& preview) {
+    if (preview)
+        previews_[channel] = *preview;
+    else
+        previews_.erase(channel);
+    store_.PreviewCamera(channel, preview ? std::optional(preview->camera) : std::nullopt);
+}
+
+// Moves the link from the settings `from` to the stored ones.
+void ChannelControl::EndPreview(int channel, const ChannelSettings& from) {
+    SetPreview(channel, std::nullopt);
+    reader_.Outdate(channel);
+    const auto stored = store_.Camera(channel);
+    CCamera& camera = live_.Camera(channel);
+    const bool wasGivenUp = stored->EnableCam && camera.GetLinkStatus() == LinkStatus::NoLink;
+    if (wasGivenUp || fields::Connection(from.camera) != fields::Connection(*stored)) {
+        OpenLink(channel);
+    } else {
+        camera.SetAudioEnable(*stored);
+        if (from.camera.HideCam != stored->HideCam)
+            live_.Poll().Poll(channel);
+    }
+    announce_(channel);
+}
+
+void ChannelControl::OpenLink(int channel) {
+    reader_.Outdate(channel);
+    live_.RecreateCamera(channel);
+}
+
+}  // namespace kelvo

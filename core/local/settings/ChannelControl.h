@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/local/live/LocalLive.h"
+#include "core/local/settings/CameraReader.h"
+
+namespace kelvo {
+
+// Keeps each channel's camera and link in step with its settings, stored or previewed. SettingsService
+// describes the operations. Stored and the two writes may run on any thread, the rest on the GUI's.
+class ChannelControl {
+public:
+    struct Change {
+        int channel;
+        ChannelSettings before;
+        ChannelSettings after;
+    };
+
+    // `announce` is told of each channel whose values in force have changed.
+    ChannelControl(SettingsStore& store, LocalLive& live, std::function<void(int channel)> announce);
+
+    ChannelSettings Stored(int channel) const;
+    SettingsService::Query Query(int channel, SettingsService::CapabilitiesAnswer answer);
+
+    void Preview(int channel, const ChannelSettings& edited);
+    void Reconnect(int channel, const ChannelSettings& edited);
+    void RevertAll();
+
+    // A save has two steps: Write fills in `changes`, and PutInForce takes each of them.
+    Status Write(const std::map<int, SettingsService::ChannelEdit>& edits, std::vector<Change>& changes);
+    void PutInForce(const Change& change);
+    Status WriteDetections(const std::map<int, ChannelDetections>& channels);
+
+private:
+    // What only the camera stores.
+    struct CameraMemory {
+        MotionAreaSet motionAreas{};
+        PresetNames presetNames;
+    };
+
+    bool Exists(int channel) const { return channel >= 0 && channel < store_.ChannelCount(); }
+    ChannelSettings InForce(int channel) const;
+    void SetPreview(int channel, const std::optional<ChannelSettings>& preview);
+    void EndPreview(int channel, const ChannelSettings& from);
+    void OpenLink(int channel);
+    void TakeOver(int channel, const ChannelSettings& read);
+    Status WriteCameras(const std::vector<Change>& changes, ChannelSettings Change::*side);
+
+    SettingsStore& store_;
+    LocalLive& live_;
+    const std::function<void(int)> announce_;
+    std::vector<Snapshot<CameraMemory>> memories_;
+    std::map<int, ChannelSettings> previews_;
+    CameraReader reader_;
+};
+
+}  // namespace kelvo

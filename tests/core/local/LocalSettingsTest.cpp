@@ -1,0 +1,177 @@
+#include <QDir>
+#include <QSignalSpy>
+
+#include "tests/core/local/TestRecorder.h"
+#include "tests/support/Sockets.h"
+
+namespace kelvo::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Done = SettingsService::Done;
+
+class LocalSettingsTest : public testing::Test, protected TestRecorder {
+protected:
+    LocalSettingsTest() {
+        AddCamera(0);
+        Start();
+    }
+
+    static Status Await(const std::function<void(Done)>& start) {
+        std::optional<Status> outcome;
+        start([&](const Status& status) { outcome = status; });
+        EXPECT_TRUE(WaitFor([&] { return outcome.has_value(); }));
+        return *outcome;
+    }
+    Status SaveSystem(const SettingsService::SystemEdit& edit) {
+        return Await([&](Done done) { settings.SaveSystem(edit, done); });
+    }
+    Status Save(int channel, const ChannelSettings& edited) {
+        return Await([&](Done done) {
+            settings.SaveChannels({{channel, [=](auto& all) { all = edited; }}}, done);
+        });
+    }
+
+    // Channel 0 as its camera tells it.
+    ChannelSettings Read() {
+        bool answered = false;
+        const auto query = settings.QueryCamera(0, [&](const CameraCapabilities& offered) {
+            capabilities = offered;
+            answered = true;
+        });
+        EXPECT_TRUE(WaitFor([&] { return answered; }));
+        return settings.StoredChannel(0);
+    }
+    int CameraResolution() {
+        sys_camera_set read;
+        Live().Camera(0).GetVideoSettings(read);
+        return read.Resolution;
+    }
+    static bool Listens(int port) { return RawSocket::Connect(port).IsOpen(); }
+
+    LocalSettings& settings = site->Settings();
+    CameraCapabilities capabilities;
+};
+
+TEST_F(LocalSettingsTest, TheServerMovesAndStaysWhereItWasWhenThePortIsTaken) {
+    const int first = FreePort(), second = FreePort();
+    ASSERT_TRUE(SaveSystem([=](auto& system) { system.WebServer = true, system.ServerPort = first; }));
+    EXPECT_TRUE(Listens(first));
+    ASSERT_TRUE(SaveSystem([=](auto& system) { system.ServerPort = second; }));
+    EXPECT_TRUE(Listens(second) && !Listens(first));
+
+    const RawListener taken;
+    const Status moved =
+        SaveSystem([&](auto& system) { system.ServerPort = taken.Port(), system.SiteName = "Yard"; });
+    EXPECT_EQ(moved.Message(), UiText(Text::PortInUse, taken.Port()));
+    EXPECT_TRUE(Listens(second));
+    ASSERT_TRUE(Store().Load());
+    EXPECT_EQ(settings.System()->ServerPort, second);
+    EXPECT_EQ(settings.System()->SiteName, "Yard");
+
+    for (const int refused : {0, 70000, settings.System()->HTTPServerPort})
+        EXPECT_FALSE(SaveSystem([=](auto& system) { system.ServerPort = refused; })) << refused;
+}
+
+TEST_F(LocalSettingsTest, SavesThatOverlapKeepEachOthersChangesAndAutostartFollows) {
+    QSignalSpy saved(&settings, &LocalSettings::SystemSaved),
+        replaced(&settings, &SettingsService::SystemReplaced);
+    settings.ApplyRemoteSystem([](auto& system) { system.DateFormat = 3; }, {});
+    ASSERT_TRUE(SaveSystem([](auto& system) { system.AutoRun = true; }));
+    EXPECT_EQ(settings.System()->DateFormat, 3);
+    EXPECT_TRUE(Autostart(kProductTitle).IsEnabled());
+    EXPECT_TRUE(saved.size() == 1 && replaced.size() == 1);
+
+    ASSERT_TRUE(SaveSystem([](auto& system) { system.AutoRun = false; }));
+    EXPECT_FALSE(Autostart(kProductTitle).IsEnabled());
+}
+
+TEST_F(LocalSettingsTest, APreviewReachesPanesAndCameraButNoFileAndIsTakenBack) {
+    const ChannelSettings stored = Read();
+    ASSERT_GT(capabilities.resolutions.size(), 1);
+    ChannelSettings edited = stored;
+    edited.camera.Tag = "Gate";
+    edited.camera.Resolution = (stored.camera.Resolution + 1) % capabilities.resolutions.size();
+    settings.PreviewChannel(0, edited);
+    EXPECT_EQ(settings.Camera(0)->Tag, "Gate");
+    EXPECT_EQ(CameraResolution(), edited.camera.Resolution);
+
+    ASSERT_TRUE(Save(1, settings.StoredChannel(1)));
+    EXPECT_FALSE(folder.Read("GeneralCamera.xml").contains("Gate"));
+    EXPECT_TRUE(Read() == stored);
+
+    settings.RevertChannels();
+    EXPECT_EQ(settings.Camera(0)->Tag, stored.camera.Tag);
+    EXPECT_EQ(CameraResolution(), stored.camera.Resolution);
+}
+
+TEST_F(LocalSettingsTest, ATrialLinkEndsWithTheRevertAndStaysWithTheSave) {
+    ChannelSettings edited = settings.StoredChannel(1);
+    edited.camera.EnableCam = true;
+    edited.camera.IP = "sim:size=320x240";
+    const auto streams = [&] { return WaitFor([&] { return Live().State(1).message.isEmpty(); }); };
+    settings.Reconnect(1, edited);
+    EXPECT_TRUE(streams());
+    settings.RevertChannels();
+    EXPECT_FALSE(Live().Camera(1).IsConnected());
+    EXPECT_EQ(Live().State(1).message, "No IPCam");
+
+    ASSERT_TRUE(Save(1, edited));
+    EXPECT_TRUE(streams());
+    settings.RevertChannels();
+    ASSERT_TRUE(Store().Load());
+    EXPECT_TRUE(Live().Camera(1).IsConnected() && settings.Camera(1)->EnableCam);
+}
+
+TEST_F(LocalSettingsTest, ASaveSendsOnlyWhatChangedAndNamesItsSections) {
+    ChannelSettings edited = Read();
+    ASSERT_TRUE(Await([&](Done done) { settings.SaveZoom(0, {true, {1, 2, 30, 40}, 50}, done); }));
+    const FileTime tomorrow = SystemClock().Now() + 24h;
+    edited.motionAreas[1] = {true, {10, 10, 100, 100}, 4};
+    edited.periods = {{tomorrow, tomorrow + 1h, RecordMode::Motion},
+                      {tomorrow, tomorrow + 2h, RecordMode::None}};
+    LocalSettings::SavedSections sections;
+    QObject::connect(&settings, &LocalSettings::ChannelsSaved,
+                     [&](const auto& changed) { sections = changed; });
+
+    ASSERT_TRUE(Save(0, edited));
+    EXPECT_THAT(sections[0], ElementsAre(ChannelSection::Schedule, ChannelSection::Motion));
+    const ChannelSettings stored = Read();
+    EXPECT_EQ(stored.motionAreas, edited.motionAreas);
+    EXPECT_EQ(stored.periods.size(), 1u);
+    EXPECT_EQ(stored.camera.Zoom.Ratio, 50);
+    EXPECT_THAT(Simulated(0)->Received<optolink::VideoSettings>(), IsEmpty());
+    EXPECT_THAT(Simulated(0)->Received<optolink::PtzCommand>(), IsEmpty());
+}
+
+TEST_F(LocalSettingsTest, ARefusedOrFailedSaveChangesNothing) {
+    const ChannelSettings stored = settings.StoredChannel(0);
+    ChannelSettings edited = stored;
+    edited.camera.Password = QString(300, 'x');
+    EXPECT_EQ(Save(0, edited).Message(), "Ch 1 - The value is invalid: Password");
+    EXPECT_FALSE(Save(kChannels, stored));
+
+    edited = stored;
+    edited.camera.Tag = "Gate";
+    ASSERT_TRUE(QFile::remove(folder.Path("CertainSchedual.xml")));
+    ASSERT_TRUE(QDir(folder.Path()).mkpath("CertainSchedual.xml/blocked"));
+    EXPECT_FALSE(Save(0, edited));
+    EXPECT_TRUE(settings.StoredChannel(0) == stored);
+    EXPECT_FALSE(folder.Read("GeneralCamera.xml").contains("Gate"));
+}
+
+TEST_F(LocalSettingsTest, AFolderCannotBeListedTwiceNorNegativeDaysKept) {
+    const auto save = [&](const StorageSettings& storage) {
+        return Await([&](Done done) { settings.SaveStorage(storage, done); });
+    };
+    const FolderInfo first = FolderInfo::ForAllChannels(video.Path(), kChannels);
+    EXPECT_FALSE(save({{first, FolderInfo::ForAllChannels(video.Path() + "/.", kChannels)}}));
+    EXPECT_FALSE(save({{first}, true, -1}));
+    EXPECT_TRUE(save({{}, true, 30}));
+    EXPECT_THAT(site->Storage().GetDiskInformation(), IsEmpty());
+    EXPECT_EQ(settings.System()->KeepVideoDays, 30);
+}
+
+}  // namespace
+}  // namespace kelvo::test
