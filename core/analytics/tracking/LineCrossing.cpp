@@ -2,6 +2,7 @@
 
 #include <QLineF>
 #include <cmath>
+#include <utility>
 
 namespace kelvo {
 namespace {
@@ -88,8 +89,13 @@ bool StepCrossesLine(const Tracker& track, const line_info& line) {
 std::optional<Passage> FollowPassage(Tracker& track, const line_info& first, const line_info& second,
                                      const cv::Mat1b& mask) {
     using enum CountingLine;
+    if (track.countedOnBothLines && BoxTouchesLine(track.box, first) && BoxTouchesLine(track.box, second))
+        return {};
     const bool onFirst = TrackTouchesLine(track, first, mask);
     const bool onSecond = TrackTouchesLine(track, second, mask);
+    // A track that got off both lines in one step may be on either side of them.
+    if (std::exchange(track.countedOnBothLines, false) && !onFirst && !onSecond)
+        track.lastLine.reset();
     if (!track.lastLine) {
         // On both at once, only its step can tell where the track came from.
         if (onFirst && (!onSecond || StepCrossesLine(track, first)))
@@ -101,7 +107,8 @@ std::optional<Passage> FollowPassage(Tracker& track, const line_info& first, con
     const bool in = track.lastLine == Second && onFirst;
     if (!out && !in)
         return {};
-    track.lastLine.reset();
+    track.countedOnBothLines = onFirst && onSecond;
+    track.lastLine = track.countedOnBothLines ? std::optional(out ? Second : First) : std::nullopt;
     return out ? Passage::Out : Passage::In;
 }
 

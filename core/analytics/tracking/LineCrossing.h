@@ -19,7 +19,8 @@ enum class Passage {
     In,
 };
 
-// Notes in the track which line it is on, and returns the passage that this completes.
+// Notes in the track which line it is on, and returns the passage that this completes. An
+// object that is wider than the gap counts as it reaches the far line, and not again while on both.
 std::optional<Passage> FollowPassage(Tracker& track, const line_info& first, const line_info& second,
                                      const cv::Mat1b& mask);
 

@@ -18,7 +18,8 @@ struct Tracker {
     QPointF velocity;                      // smoothed
     std::optional<double> heading;         // the Direction of the latest step that moved it
     int life = 0;                          // it ends after so many more pictures without a match
-    std::optional<CountingLine> lastLine;  // touched since it was last counted
+    std::optional<CountingLine> lastLine;  // that its next passage starts from
+    bool countedOnBothLines = false;       // and has been on both ever since
 };
 
 // Links the objects of each picture to those of the pictures before.

@@ -44,7 +44,8 @@ AnalysisResult AnalysisStep::Run(const Picture& picture, const FramePtr& frame) 
         lastAnalysisTime_.reset();
         analyzer_->ResetTimes();
     }
-    AnalysisResult result = IsDue(frame->time) ? Analyse(picture, frame->time) : RepeatedVerdicts();
+    AnalysisResult result =
+        IsDue(frame->time) ? Analyse(picture, frame->time) : AnalysisResult{.states = lastVerdicts_};
     for (Receive_Detect_State& state : result.states)
         state.Frame = frame;
     return result;
@@ -65,17 +66,8 @@ bool AnalysisStep::IsDue(FileTime time) const {
 AnalysisResult AnalysisStep::Analyse(const Picture& picture, FileTime time) {
     lastAnalysisTime_ = time;
     AnalysisResult result = analyzer_->Analyse(picture, time);
-    if (detectMode_) {
-        for (const Receive_Detect_State& state : result.states)
-            lastVerdicts_[state.Type] = state;
-    }
-    return result;
-}
-
-AnalysisResult AnalysisStep::RepeatedVerdicts() const {
-    AnalysisResult result;
-    for (const auto& [type, state] : lastVerdicts_)
-        result.states.push_back(state);
+    if (detectMode_)
+        lastVerdicts_ = result.states;
     return result;
 }
 

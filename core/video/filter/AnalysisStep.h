@@ -11,7 +11,7 @@ namespace kelvo {
 // picture size. Not thread-safe, except for IsRunning.
 class AnalysisStep {
 public:
-    // In detect mode the latest verdicts are repeated for the pictures between two analyses.
+    // In detect mode the verdicts of each analysis are repeated for the pictures up to the next.
     explicit AnalysisStep(bool detectMode) : detectMode_(detectMode), active_(detectMode) {}
 
     void SetAnalyzer(std::unique_ptr<PictureAnalyzer> analyzer);
@@ -31,7 +31,6 @@ private:
     void StartOver();
     bool IsDue(FileTime time) const;
     AnalysisResult Analyse(const Picture& picture, FileTime time);
-    AnalysisResult RepeatedVerdicts() const;
 
     const bool detectMode_;
     bool active_;
@@ -40,7 +39,7 @@ private:
     DetectionMap settings_;
     QSize configuredSize_;
     std::optional<FileTime> lastAnalysisTime_;
-    std::map<DetectType, Receive_Detect_State> lastVerdicts_;
+    std::vector<Receive_Detect_State> lastVerdicts_;
 };
 
 }  // namespace kelvo

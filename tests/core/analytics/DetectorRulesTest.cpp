@@ -203,6 +203,35 @@ TEST(LineCrossingTest, OnBothLinesAtOnceTheStepDecides) {
     }
 }
 
+TEST(LineCrossingTest, AnObjectWiderThanTheGapCountsOnceForEachPassage) {
+    using enum Passage;
+    const cv::Mat1b mask(240, 320, 1);
+    const struct {
+        const char* name;
+        int secondLineX, stride;
+        std::vector<int> turningPoints;
+        std::vector<Passage> passages;
+    } cases[] = {
+        {"there and back", 110, 2, {60, 150, 60}, {Out, In}},
+        {"reaching and leaving both lines in one step", 102, 6, {63, 153, 63}, {Out, In}},
+        {"turning back on both lines", 110, 2, {60, 104, 60, 150}, {Out, In, Out}},
+    };
+    for (const auto& c : cases) {
+        ObjectTracker tracker(200);
+        std::vector<Passage> passages;
+        int x = c.turningPoints.front();
+        for (const int goal : c.turningPoints) {
+            for (; x != goal; x += goal > x ? c.stride : -c.stride) {
+                tracker.TrackObjects(std::array{Square({x, 50}, 15)});
+                if (const auto passage = FollowPassage(tracker.Tracks()[0], {100, 0, 100, 239},
+                                                       {c.secondLineX, 0, c.secondLineX, 239}, mask))
+                    passages.push_back(*passage);
+            }
+        }
+        EXPECT_EQ(passages, c.passages) << c.name;
+    }
+}
+
 TEST(LineCrossingTest, TheObjectItselfMustBeOnASlantedLine) {
     const Tracker track{.box = QRect(40, 40, 20, 20), .heading = 0.25};
     for (const int y : {55, 56}) {

@@ -120,7 +120,8 @@ TEST_F(SceneTest, CountsOutAndInAcrossVerticalLinesBesideBoundaryAndTracking) {
 }
 
 TEST_F(SceneTest, CountsSurviveOtherDetectorsSettingsButNotAReset) {
-    DetectionMap settings = {{Counting, {.Lines = {{{10, 90, 310, 90}, {10, 150, 310, 150}}}}}};
+    // The lines are closer together than the figure is tall.
+    DetectionMap settings = {{Counting, {.Lines = {{{10, 110, 310, 110}, {10, 120, 310, 120}}}}}};
     step.SetSettings(settings);
     Show(room, 3s);
     Walk({300, 380}, {300, 60});
@@ -224,6 +225,27 @@ TEST_F(SceneTest, MotionNeedsEightCellsOfAHundred) {
     EXPECT_THAT(Fired(), IsEmpty());
     Show(With(wall, {80, 96, 64, 8}));
     EXPECT_THAT(Fired(), ElementsAre(NormalMotion));
+}
+
+TEST(DetectorAnalyzerTest, SearchDoesNotRepeatAFindWhileItLearnsAnotherScene) {
+    FakeClock clock;
+    AnalysisStep step(true);
+    step.SetAnalyzer(std::make_unique<DetectorAnalyzer>(clock, DetectorTuning{}, Purpose::Search));
+    step.SetSettings({{ObjectTracking, {}}});
+    const auto finds = [&](const cv::Mat3b& scene, Ticks later) {
+        const Picture picture({kSize.width, kSize.height}, PixelFormat::Rgb24);
+        scene.copyTo(cv::Mat(kSize, CV_8UC3, picture.PlaneAt(0).data, picture.PlaneAt(0).stride));
+        const AnalysisResult result =
+            step.Run(picture, FrameFactor::CreateFrame(FrameType::Key, clock.Now() + later));
+        return std::ranges::any_of(result.states, &Receive_Detect_State::Detected);
+    };
+    const cv::Mat3b room = Room();
+    for (int second = 1; second <= 30; ++second)
+        finds(room, second * 1s);
+    EXPECT_TRUE(finds(With(room, {100, 100, 60, 60}), 31s));
+    EXPECT_TRUE(finds(room, 31s + 40ms));  // repeated, not analysed
+    EXPECT_FALSE(finds(room, 0s));
+    EXPECT_FALSE(finds(room, 40ms));
 }
 
 TEST(DetectorAnalyzerTest, SearchThroughAFilterObjectFindsTheCoveredLens) {
