@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <numeric>
 
 namespace kelvo {
@@ -29,10 +30,29 @@ void ForEachBlock(const AreaRect& region, Visit visit) {
     }
 }
 
+// Most of a picture is usually still, so the search for the next mark is worth doing fast.
 template <typename Visit>
-void ForEachBlock(const std::vector<AreaRect>& regions, Visit visit) {
-    for (const AreaRect& region : regions)
-        ForEachBlock(region, visit);
+void ForEachMark(const std::vector<uint8_t>& grid, int columns, Visit visit) {
+    const uint8_t* const end = grid.data() + grid.size();
+    for (const uint8_t* mark = grid.data(); mark != end; ++mark) {
+        mark = static_cast<const uint8_t*>(std::memchr(mark, 1, size_t(end - mark)));
+        if (!mark)
+            return;
+        const auto [row, column] = std::div(int(mark - grid.data()), columns);
+        visit(column, row);
+    }
+}
+
+// A constant `side` lets the compiler work on many blocks at once.
+template <typename Side>
+void MeasureRow(const uint8_t* pixels, int stride, Side side, std::span<uint8_t> means) {
+    for (uint8_t& mean : means) {
+        unsigned sum = 0;
+        for (int y = 0; y < side; ++y)
+            sum = std::accumulate(pixels + y * stride, pixels + y * stride + side, sum);
+        mean = uint8_t(sum / unsigned(side * side));
+        pixels += side;
+    }
 }
 
 AreaRect Rescaled(const AreaRect& rect, QSize from, QSize to) {
@@ -55,24 +75,18 @@ void BlockComparer::SetMotionSearchParams(MotionSearchParam parameters) {
     changed_.clear();
 }
 
-void BlockComparer::SetOrientation(bool flipped, bool mirrored) {
-    if (flipped != flipped_ || mirrored != mirrored_)
-        hasHistory_ = false;
-    flipped_ = flipped;
-    mirrored_ = mirrored;
-}
-
 void BlockComparer::CompareFrame(const Plane& luma) {
     if (const QSize size(luma.width, luma.height); size != pictureSize_)
         FitGrids(size);
-    CalculateYValue(luma);
+    for (const AreaRect& region : parameters_.regions)
+        CalculateYValue(luma, region);
     if (!hasHistory_) {
         previous_ = earlier_ = current_;
         hasHistory_ = true;
     }
 
-    ForEachBlock(parameters_.regions,
-                 [this](int column, int row) { changed_[Cell(column, row)] = HasChanged(column, row); });
+    for (const AreaRect& region : parameters_.regions)
+        MarkChanges(region);
     if (parameters_.sensitivity > kFinestSensitivity)
         RemoveIsolatedBlocks();
 
@@ -92,22 +106,16 @@ bool BlockComparer::HasMotion() const {
     });
 }
 
-void BlockComparer::PaintCompareResult(QImage& image) const {
-    constexpr QRgb kLessRedAndGreen = 0xFFBFBFFF;
-    constexpr QRgb kFullBlue = 0x000000FF;
-    if (changed_.empty() || image.depth() != 32)
-        return;
-
+std::vector<QRect> BlockComparer::ChangedBlocks() const {
     const int side = parameters_.blockSize;
-    ForEachBlock(parameters_.regions, [&](int column, int row) {
-        if (!changed_[Cell(column, row)])
-            return;
-        const AreaRect block{column * side, row * side, (column + 1) * side, (row + 1) * side};
-        ForEachBlock(Rescaled(block, pictureSize_, image.size()), [&](int x, int y) {
-            QRgb& pixel = reinterpret_cast<QRgb*>(image.scanLine(y))[x];
-            pixel = (pixel & kLessRedAndGreen) | kFullBlue;
-        });
+    std::vector<QRect> blocks;
+    ForEachMark(changed_, columns_, [&](int column, int row) {
+        if (column > 0 && changed_[Cell(column - 1, row)])
+            blocks.back().adjust(0, 0, side, 0);
+        else
+            blocks.emplace_back(column * side, row * side, side, side);
     });
+    return blocks;
 }
 
 void BlockComparer::FitGrids(QSize pictureSize) {
@@ -125,48 +133,54 @@ void BlockComparer::FitGrids(QSize pictureSize) {
     hasHistory_ = false;
 }
 
-void BlockComparer::CalculateYValue(const Plane& luma) {
-    const auto measure = [&](int column, int row) {
-        current_[Cell(column, row)] = static_cast<uint8_t>(
-            BlockMean(luma, mirrored_ ? columns_ - 1 - column : column, flipped_ ? rows_ - 1 - row : row));
-    };
-    if (flipped_ || mirrored_)
-        ForEachBlock(AreaRect{0, 0, columns_, rows_}, measure);
-    else
-        ForEachBlock(parameters_.regions, measure);
-}
-
-int BlockComparer::BlockMean(const Plane& luma, int column, int row) const {
+void BlockComparer::CalculateYValue(const Plane& luma, const AreaRect& region) {
+    constexpr std::integral_constant<int, 4> kUsualSide;
     const int side = parameters_.blockSize;
-    int64_t sum = 0;
-    for (int y = row * side; y < (row + 1) * side; ++y) {
-        const auto pixels = luma.Row(y).subspan(column * side, side);
-        sum += std::accumulate(pixels.begin(), pixels.end(), 0);
+    for (int row = region.Top; row < region.Bottom && region.Left < region.Right; ++row) {
+        const uint8_t* pixels = &luma.Row(row * side)[region.Left * side];
+        const std::span means(&current_[Cell(region.Left, row)], region.Right - region.Left);
+        if (side == kUsualSide)
+            MeasureRow(pixels, luma.stride, kUsualSide, means);
+        else
+            MeasureRow(pixels, luma.stride, side, means);
     }
-    return static_cast<int>(sum / (side * side));
 }
 
-bool BlockComparer::HasChanged(int column, int row) const {
+void BlockComparer::MarkChanges(const AreaRect& region) {
+    const int highestLimit = std::max(parameters_.sensitivity, 0);
+    const int lowestLimit = std::min(highestLimit, kBrightLimit);
+    for (int row = region.Top; row < region.Bottom; ++row) {
+        const uint8_t* now = current_.data() + Cell(0, row);
+        const uint8_t* previous = previous_.data() + Cell(0, row);
+        const uint8_t* earlier = earlier_.data() + Cell(0, row);
+        uint8_t* changed = changed_.data() + Cell(0, row);
+        for (int column = region.Left, end = region.Right; column < end; ++column) {
+            const int difference = std::abs(now[column] - (previous[column] + earlier[column]) / 2);
+            changed[column] =
+                difference > lowestLimit && (difference > highestLimit || difference > LimitAt(column, row));
+        }
+    }
+}
+
+int BlockComparer::LimitAt(int column, int row) const {
     const size_t cell = Cell(column, row);
     const int now = current_[cell];
     const int before = (previous_[cell] + earlier_[cell]) / 2;
+    const auto around = [&] { return SumOfNeighbours(current_, column, row) / kNeighbours; };
 
-    int limit = std::max(parameters_.sensitivity, 0);
-    if (now != before && IsInterior(column, row)) {
-        const int around = SumOfNeighbours(current_, column, row) / kNeighbours;
-        if (now > kBrightAbove && around > kBrightAbove && IsOutside(before, 16, 240))
-            limit = std::min(limit, kBrightLimit);
-        else if (now < kDarkBelow && around < kDarkBelow && IsOutside(before, 32, 224))
-            limit = std::min(limit, kDarkLimit);
-    }
-    return std::abs(now - before) > limit;
+    if (IsInterior(column, row) && now > kBrightAbove && IsOutside(before, 16, 240) &&
+        around() > kBrightAbove)
+        return kBrightLimit;
+    if (IsInterior(column, row) && now < kDarkBelow && IsOutside(before, 32, 224) && around() < kDarkBelow)
+        return kDarkLimit;
+    return parameters_.sensitivity;
 }
 
 void BlockComparer::RemoveIsolatedBlocks() {
-    ForEachBlock(parameters_.regions, [this](int column, int row) {
-        uint8_t& changed = changed_[Cell(column, row)];
-        if (changed && IsInterior(column, row) && SumOfNeighbours(changed_, column, row) == 0)
-            changed = 0;
+    ForEachMark(changed_, columns_, [this](int column, int row) {
+        if (IsInterior(column, row) && !changed_[Cell(column - 1, row)] &&
+            SumOfNeighbours(changed_, column, row) == 0)
+            changed_[Cell(column, row)] = 0;
     });
 }
 

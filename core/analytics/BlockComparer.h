@@ -3,8 +3,7 @@
 #include "core/codec/Picture.h"
 #include "core/config/Detection.h"
 
-#include <QImage>
-#include <QSize>
+#include <QRect>
 
 #include <cstdint>
 #include <vector>
@@ -24,22 +23,21 @@ class BlockComparer {
 public:
     // The first picture after this, or after a change of size, never shows motion.
     void SetMotionSearchParams(MotionSearchParam parameters);
-    // Regions and results are in display orientation: say how the pictures differ from it.
-    void SetOrientation(bool flipped, bool mirrored);
 
-    // Marks the changed blocks. When the size changes, the regions follow in proportion.
+    // Marks the changed blocks. The picture is upright. When its size changes, the regions follow in
+    // proportion.
     void CompareFrame(const Plane& luma);
 
     // Of the last picture compared:
     bool HasMotion() const;
-    // Tints the changed blocks of a 32-bit image that shows the picture at any size.
-    void PaintCompareResult(QImage& image) const;
+    // In pixels; neighbours in a row are joined.
+    std::vector<QRect> ChangedBlocks() const;
 
 private:
     void FitGrids(QSize pictureSize);
-    void CalculateYValue(const Plane& luma);
-    int BlockMean(const Plane& luma, int column, int row) const;
-    bool HasChanged(int column, int row) const;
+    void CalculateYValue(const Plane& luma, const AreaRect& region);
+    void MarkChanges(const AreaRect& region);
+    int LimitAt(int column, int row) const;
     void RemoveIsolatedBlocks();
 
     size_t Cell(int column, int row) const;
@@ -47,8 +45,6 @@ private:
     int SumOfNeighbours(const std::vector<uint8_t>& grid, int column, int row) const;
 
     MotionSearchParam parameters_;
-    bool flipped_ = false;
-    bool mirrored_ = false;
 
     QSize pictureSize_;
     int columns_ = 0;

@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QThreadPool>
+#include <functional>
+#include <stop_token>
 
 namespace kelvo {
 
@@ -10,6 +12,13 @@ namespace kelvo {
 // rest.
 class BackgroundWork {
 public:
+    // What a long job is given.
+    struct Task {
+        std::stop_token stop;
+        // Runs a function on the owner's thread, unless the job has been cancelled by then.
+        std::function<void(std::function<void()>)> post;
+    };
+
     BackgroundWork() { thread_.setMaxThreadCount(1); }
     ~BackgroundWork() { Cancel(); }
 
@@ -27,15 +36,22 @@ public:
         });
     }
 
+    // For a long job, which reports as it goes and can be stopped. It cancels the jobs before it.
+    void Supersede(std::function<void(const Task&)> job);
+    // Asks the long job to end early; what it posts still arrives.
+    void RequestStop() { stop_.request_stop(); }
+
     // No job that has yet to start will, and no `done` given so far is called.
     void Cancel() {
         thread_.clear();
+        RequestStop();
         ++round_;
     }
 
 private:
     QObject owner_;
     uint64_t round_ = 0;
+    std::stop_source stop_;
     QThreadPool thread_;
 };
 

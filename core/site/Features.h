@@ -2,6 +2,13 @@
 
 namespace kelvo {
 
+// How the search window finds motion.
+enum class MotionSearchStyle {
+    BlockAreas,      // the block comparer in up to three areas, at a level from 1 to 10
+    DetectorAreas,   // the same areas and levels, judged by the motion detector
+    BlockRectangle,  // the block comparer in one rectangle, with a threshold from 0 to 20
+};
+
 // Which controls a program offers. Windows ask this, never which program they are in.
 // A program names what it has: Features{.talkBack = true, ...}.
 struct Features {
@@ -12,6 +19,9 @@ struct Features {
 
     // Playback
     bool smartSearch = false;
+    MotionSearchStyle motionSearch = MotionSearchStyle::BlockAreas;
+    bool alarmSearch = false;
+    bool searchWarnsOfNoVideo = false;
     bool videoList = false;
     bool cardPlayer = false;
 };

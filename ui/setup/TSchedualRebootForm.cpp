@@ -11,14 +11,6 @@ namespace {
 
 constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
-QComboBox* NumberList(int count, const QString& objectName) {
-    auto* list = new QComboBox;
-    list->setObjectName(objectName);
-    for (int number = 0; number < count; ++number)
-        list->addItem(QString::number(number));
-    return list;
-}
-
 }  // namespace
 
 TSchedualRebootForm::TSchedualRebootForm(QWidget* parent) : QDialog(parent, Qt::WindowStaysOnTopHint) {
@@ -41,8 +33,8 @@ void TSchedualRebootForm::BuildDays() {
     for (int day = 0; day < std::ssize(rows_); ++day) {
         const QString name = kDays[day];
         Row& row = rows_[day];
-        row = {Named<QCheckBox>(kDays[day], name), NumberList(24, name + "Hour"),
-               NumberList(60, name + "Min")};
+        row = {Named<QCheckBox>(kDays[day], name), NumberList(name + "Hour", 0, 23),
+               NumberList(name + "Min", 0, 59)};
         grid->addWidget(row.day, day + 1, 0);
         grid->addWidget(row.hour, day + 1, 1);
         grid->addWidget(row.minute, day + 1, 2);

@@ -31,4 +31,12 @@ void TImage::paintEvent(QPaintEvent*) {
     painter.drawPixmap(rect(), picture_);
 }
 
+QComboBox* NumberList(const QString& objectName, int first, int last) {
+    auto* list = new QComboBox;
+    list->setObjectName(objectName);
+    for (int number = first; number <= last; ++number)
+        list->addItem(QString::number(number));
+    return list;
+}
+
 }  // namespace kelvo

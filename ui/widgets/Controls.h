@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
@@ -68,6 +69,9 @@ class TShape : public QWidget {
 public:
     using QWidget::QWidget;
 };
+
+// A drop-down list of the numbers from `first` to `last`.
+QComboBox* NumberList(const QString& objectName, int first, int last);
 
 // Makes a control with the name that skins and tests find it by.
 template <class Control, class... Arguments>

@@ -71,20 +71,14 @@ TEST(BlockComparer, ComparesWithTheMeanOfTwoPicturesAndStartsSilently) {
     EXPECT_FALSE(Moves(comparer, Grey(70)));
 }
 
-TEST(BlockComparer, RegionsFollowSizeAndOrientationAndChangesArePainted) {
+TEST(BlockComparer, RegionsFollowTheSizeAndChangesAreReported) {
     BlockComparer comparer;
     comparer.SetMotionSearchParams({.regions = {{8, 8, 10, 10}}, .sensitivity = 10, .threshold = 100});
-    comparer.SetOrientation(true, true);
     EXPECT_FALSE(Moves(comparer, Grey(128)));
     EXPECT_FALSE(Moves(comparer, Grey(90, {}, 0, 20)));
-    EXPECT_TRUE(Moves(comparer, Grey(90, {0, 0, 4, 4}, 180, 20)));
-
-    QImage shown(160, 160, QImage::Format_RGB32);
-    shown.fill(qRgb(0xFF, 0xFF, 0));
-    comparer.PaintCompareResult(shown);
-    EXPECT_EQ(shown.pixel(128, 128), qRgb(0xBF, 0xBF, 0xFF));
-    EXPECT_EQ(shown.pixel(159, 159), qRgb(0xBF, 0xBF, 0xFF));
-    EXPECT_EQ(shown.pixel(127, 128), qRgb(0xFF, 0xFF, 0));
+    EXPECT_TRUE(Moves(comparer, Grey(90, {16, 16, 4, 4}, 180, 20)));
+    EXPECT_THAT(comparer.ChangedBlocks(), testing::ElementsAre(QRect(64, 64, 16, 4), QRect(64, 68, 16, 4),
+                                                               QRect(64, 72, 16, 4), QRect(64, 76, 16, 4)));
 }
 
 }  // namespace

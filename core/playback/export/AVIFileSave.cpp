@@ -1,0 +1,190 @@
+#include "core/playback/export/AVIFileSave.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <QFile>
+
+#include "core/foundation/Translator.h"
+
+namespace kelvo {
+namespace {
+
+enum StreamIndex { kVideoStream, kAudioStream };
+
+// A decoder may hold this many frames back before it gives the first picture.
+constexpr int kLongestDecoderDelay = 16;
+
+struct VideoFormat {
+    AVCodecID codec;
+    uint32_t fourCc;
+};
+
+VideoFormat FormatOf(VideoCodec codec) {
+    switch (codec) {
+        case VideoCodec::MotionJpeg:
+            return {AV_CODEC_ID_MJPEG, MKTAG('M', 'J', 'P', 'G')};
+        case VideoCodec::H264:
+            return {AV_CODEC_ID_H264, MKTAG('H', '2', '6', '4')};
+        default:
+            return {AV_CODEC_ID_MPEG4, MKTAG('D', 'I', 'V', 'X')};
+    }
+}
+
+bool NeedsReencoding(const StreamInfo& stream, const ReencodeOptions& alterations) {
+    return stream.IsFlipped() || stream.IsMirrored() || alterations.stampTime ||
+           std::ranges::any_of(alterations.masks, &SwitchedArea::Enabled);
+}
+
+bool HasSound(const AudioFormat& format) {
+    constexpr int kHighestSampleRate = 192'000;
+    return format.type != AudioType::None && format.sampleRate > 0 && format.sampleRate <= kHighestSampleRate;
+}
+
+QString ReencodingFailed() {
+    return Translate("The video could not be re-encoded.");
+}
+
+}  // namespace
+
+double AviSlotRate(const StreamInfo& stream) {
+    constexpr double kFullRate = 30;
+    constexpr double kHighestRate = 1000;
+    const double rate = stream.frameRate > 0 ? std::min(stream.frameRate, kHighestRate) : 0;
+    return rate < kFullRate ? rate + 1 : rate;
+}
+
+AVIFileSave::~AVIFileSave() {
+    std::ignore = CloseFile();
+}
+
+Status AVIFileSave::OpenFile(const QString& path, const StreamInfo& stream, bool withAudio) {
+    const QByteArray address = "file:" + QFile::encodeName(path);
+    if (avformat_alloc_output_context2(&file_, nullptr, "avi", nullptr) < 0 ||
+        avio_open(&file_->pb, address.constData(), AVIO_FLAG_WRITE) < 0)
+        return Fail(UiText(Text::AVIFileOpenCreateError));
+    path_ = path;
+    file_->flags |= AVFMT_FLAG_BITEXACT;  // leaves the library's name out
+    file_->flush_packets = 0;
+
+    if (NeedsReencoding(stream, alterations_))
+        reencoder_.emplace(alterations_).Open(stream);
+    if (!AddVideoStream(stream))
+        return Fail(UiText(Text::AVIFileCreateStreamVideoError));
+    if (withAudio && HasSound(stream.audio) && !AddAudioStream(stream.audio))
+        return Fail(UiText(Text::AVIFileCreateStreamAudioError));
+    hasHeader_ = avformat_write_header(file_, nullptr) >= 0;
+    return hasHeader_ ? status_ : Fail(UiText(Text::AVIStreamSetFormatVideoError));
+}
+
+bool AVIFileSave::AddVideoStream(const StreamInfo& stream) {
+    AVStream* video = avformat_new_stream(file_, nullptr);
+    if (!video)
+        return false;
+    rate_ = int(AviSlotRate(stream));
+    video->time_base = {1, rate_};
+    const VideoFormat format = FormatOf(reencoder_ ? VideoCodec::Mpeg4 : stream.codec);
+    AVCodecParameters& parameters = *video->codecpar;
+    parameters.codec_type = AVMEDIA_TYPE_VIDEO;
+    parameters.codec_id = format.codec;
+    parameters.codec_tag = format.fourCc;
+    parameters.width = stream.PictureSize().width();
+    parameters.height = stream.PictureSize().height();
+    return true;
+}
+
+bool AVIFileSave::AddAudioStream(const AudioFormat& format) {
+    AVStream* audio = avformat_new_stream(file_, nullptr);
+    if (!audio)
+        return false;
+    pcm_ = {format.sampleRate, format.Channels()};
+    sound_.emplace(format, pcm_);
+    audio->time_base = {1, pcm_.sampleRate};
+    AVCodecParameters& parameters = *audio->codecpar;
+    parameters.codec_type = AVMEDIA_TYPE_AUDIO;
+    parameters.codec_id = AV_CODEC_ID_PCM_S16LE;
+    parameters.sample_rate = pcm_.sampleRate;
+    parameters.block_align = pcm_.channels * int(sizeof(int16_t));
+    parameters.bit_rate = int64_t(parameters.block_align) * pcm_.sampleRate * CHAR_BIT;
+    av_channel_layout_default(&parameters.ch_layout, pcm_.channels);
+    return true;
+}
+
+Status AVIFileSave::WriteFrame(int64_t position, const tagFrame& frame) {
+    if (status_ && frame.IsVideo())
+        WriteVideo(position, frame);
+    else if (status_ && frame.type == FrameType::Audio && sound_)
+        WriteAudio(position, frame);
+    return status_;
+}
+
+void AVIFileSave::WriteVideo(int64_t position, const tagFrame& frame) {
+    if (!reencoder_)
+        WritePicture(position, frame.Data(), frame.IsKey());
+    else if (const auto picture = reencoder_->ReencodeWithOSD(frame))
+        WritePicture(position, picture->data, picture->keyFrame);
+    else if (hasPicture_ || ++framesSwallowed_ > kLongestDecoderDelay)
+        std::ignore = Fail(ReencodingFailed());
+}
+
+void AVIFileSave::WritePicture(int64_t position, Bytes data, bool isKey) {
+    if (WritePacket(kVideoStream, position, data, isKey))
+        hasPicture_ = true;
+    else
+        std::ignore = Fail(UiText(Text::AVIStreamWriteIFrameError));
+}
+
+// The format has no time stamps: only silence keeps the sound in step with the video after a hole.
+void AVIFileSave::WriteAudio(int64_t position, const tagFrame& frame) {
+    const Pcm pcm = sound_->Decode(frame.Data());
+    if (pcm.samples.empty())
+        return;
+    const int64_t due = position * pcm_.sampleRate / rate_;
+    if (due - audioPosition_ >= pcm_.sampleRate) {
+        while (status_ && audioPosition_ < due) {
+            const int64_t length = std::min<int64_t>(due - audioPosition_, pcm_.sampleRate);
+            WriteSamples(std::vector<int16_t>(length * pcm_.channels));
+        }
+    }
+    WriteSamples(pcm.samples);
+}
+
+void AVIFileSave::WriteSamples(std::span<const int16_t> samples) {
+    const Bytes data(reinterpret_cast<const uint8_t*>(samples.data()), samples.size_bytes());
+    if (!WritePacket(kAudioStream, audioPosition_, data, true))
+        std::ignore = Fail(UiText(Text::AVIStreamWriteAudioFrameError));
+    audioPosition_ += std::ssize(samples) / pcm_.channels;
+}
+
+bool AVIFileSave::WritePacket(int streamIndex, int64_t position, Bytes data, bool isKey) {
+    packet_->stream_index = streamIndex;
+    packet_->pts = packet_->dts = position;
+    packet_->data = const_cast<uint8_t*>(data.data());
+    packet_->size = int(data.size());
+    packet_->flags = isKey ? AV_PKT_FLAG_KEY : 0;
+    return av_write_frame(file_, packet_.get()) >= 0;
+}
+
+Status AVIFileSave::CloseFile() {
+    if (!file_)
+        return status_;
+    const bool isComplete = !hasHeader_ || av_write_trailer(file_) >= 0;
+    const bool isClosed = avio_closep(&file_->pb) >= 0;
+    avformat_free_context(std::exchange(file_, nullptr));
+    if (!hasPicture_ && !path_.isEmpty())
+        QFile::remove(path_);
+
+    if (!isComplete || !isClosed)
+        return Fail(UiText(Text::AVIStreamWriteIFrameError));
+    return !hasPicture_ && framesSwallowed_ > 0 ? Fail(ReencodingFailed()) : status_;
+}
+
+// The first failure is the one that is reported.
+Status AVIFileSave::Fail(const QString& message) {
+    if (status_)
+        status_ = Status::Failure(message);
+    return status_;
+}
+
+}  // namespace kelvo

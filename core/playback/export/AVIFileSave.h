@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/codec/AudioDecoder.h"
+#include "core/platform/Status.h"
+#include "core/video/decode/Reencoder.h"
+
+struct AVFormatContext;
+
+namespace kelvo {
+
+// The frame slots in one second of a file: one more than a slow camera sends, so that a second with a
+// frame too many still fits. The file's header holds the whole part.
+double AviSlotRate(const StreamInfo& stream);
+
+// Writes one AVI file: the camera's own pictures, or MPEG-4 when they have to be altered, and the sound
+// as 16-bit PCM. After a failure every call repeats it. Not thread-safe.
+class AVIFileSave {
+public:
+    explicit AVIFileSave(const ReencodeOptions& alterations = {}) : alterations_(alterations) {}
+    ~AVIFileSave();
+
+    // There is an audio stream when it is asked for and `stream` has sound.
+    Status OpenFile(const QString& path, const StreamInfo& stream, bool withAudio);
+    // A picture goes into the video slot `position`; slots passed over stay empty, and a player holds the
+    // picture before. Sound follows the sound before it, after silence if it would lag far behind `position`.
+    Status WriteFrame(int64_t position, const tagFrame& frame);
+    // Completes the file, also after a failure. A file without a picture is removed.
+    Status CloseFile();
+
+private:
+    bool AddVideoStream(const StreamInfo& stream);
+    bool AddAudioStream(const AudioFormat& format);
+    void WriteVideo(int64_t position, const tagFrame& frame);
+    void WritePicture(int64_t position, Bytes data, bool isKey);
+    void WriteAudio(int64_t position, const tagFrame& frame);
+    void WriteSamples(std::span<const int16_t> samples);
+    bool WritePacket(int streamIndex, int64_t position, Bytes data, bool isKey);
+    Status Fail(const QString& message);
+
+    const ReencodeOptions alterations_;
+    QString path_;
+    AVFormatContext* file_ = nullptr;
+    bool hasHeader_ = false;
+    AvPtr<AVPacket> packet_ = MakeAvPacket();
+    Status status_ = Status::Ok();
+
+    int rate_ = 1;
+    std::optional<Reencoder> reencoder_;
+    bool hasPicture_ = false;
+    int framesSwallowed_ = 0;
+
+    std::optional<AudioDecoder> sound_;
+    PcmFormat pcm_;
+    int64_t audioPosition_ = 0;  // in samples of one channel
+};
+
+}  // namespace kelvo

@@ -1,0 +1,126 @@
+#include "core/playback/export/SpanExport.h"
+
+#include <QDir>
+#include <filesystem>
+
+#include "core/foundation/Texts.h"
+
+namespace kelvo {
+namespace {
+
+constexpr int kSlotsPerSpaceCheck = 300;
+
+}  // namespace
+
+SpanExport::SpanExport(ExportOrder order, const std::atomic<bool>& withSound, ProgressHandler onProgress)
+    : order_(std::move(order)), withSound_(withSound), onProgress_(std::move(onProgress)) {}
+
+Status SpanExport::Run(RecordingSource& source, const std::stop_token& stop) {
+    SpanReader reader(source, order_.span, stop);
+    Status taken = Status::Ok();
+    for (FramePtr frame; taken && (frame = reader.Next());)
+        taken = Take(frame);
+
+    for (const Status& status : {taken, FinishFile(), reader.Outcome()}) {
+        if (!status)
+            return status;
+    }
+    if (progress_.files == 0 && !stop.stop_requested())
+        return Status::Failure(UiText(Text::NoDataInChannel) + QString::number(order_.span.channel + 1));
+    return Status::Ok();
+}
+
+Status SpanExport::Take(const FramePtr& frame) {
+    if (const auto stream = StreamInfo::From(*frame)) {
+        isInterrupted_ |= std::exchange(stream_, stream) != stream;
+        return Status::Ok();
+    }
+    if (frame->IsVideo()) {
+        const FileTime second = frame->time.Floor(1s);
+        isInterrupted_ |=
+            std::chrono::abs(second - std::exchange(lastSecond_, second)) > SlotPacer::kLongestHole;
+    }
+    if (frame->IsKey() && stream_) {
+        if (const Status cut = CutIfDue(*frame); !cut)
+            return cut;
+    }
+    const bool isWanted = file_ && (frame->IsVideo() || withSound_);
+    return isWanted ? Write(pacer_.Push(frame)) : Status::Ok();
+}
+
+Status SpanExport::CutIfDue(const tagFrame& key) {
+    // The first key frame may lie before the span, even in the hour before.
+    if (!file_)
+        return StartNewFile(std::max(key.time, order_.span.start), true);
+    if (!isInterrupted_ && key.time.Floor(1h) == fileHour_)
+        return Status::Ok();
+    const Status finished = FinishFile();
+    return finished ? StartNewFile(key.time, !isInterrupted_) : finished;
+}
+
+Status SpanExport::StartNewFile(FileTime time, bool endsWithHour) {
+    fileHour_ = time.Floor(1h);
+    isInterrupted_ = false;
+    pacer_ = SlotPacer(AviSlotRate(*stream_));
+    nextSpaceCheck_ = 0;
+    if (const Status space = CheckFreeSpace(); !space)
+        return space;
+
+    const RecordSpan& span = order_.span;
+    const FileTime from =
+        order_.naming == ExportOrder::Naming::FirstPicture ? time : std::max(span.start, fileHour_);
+    const FileTime to = endsWithHour ? std::min(fileHour_ + 1h, span.stop) : span.stop;
+    const Status opened =
+        file_.emplace(order_.alterations).OpenFile(MakeUniquePath(from, to), *stream_, withSound_);
+    if (opened)
+        ++progress_.files;
+    return opened;
+}
+
+QString SpanExport::MakeUniquePath(FileTime from, FileTime to) const {
+    const auto digits = [](FileTime time) { return time.ToDateTime().toString("MMddHHmmss"); };
+    const QString stem = QDir(order_.folder)
+                             .filePath(QString("C%1_%2-%3")
+                                           .arg(order_.span.channel + 1, 2, 10, QChar('0'))
+                                           .arg(digits(from), digits(to)));
+    QString path = stem + ".avi";
+    for (int copy = 1; QFile::exists(path); ++copy)
+        path = stem + QString("(%1).avi").arg(copy);
+    return path;
+}
+
+Status SpanExport::Write(const std::vector<SlotPacer::Placed>& frames) {
+    if (frames.empty())
+        return Status::Ok();
+    for (const auto& [position, frame] : frames) {
+        if (const Status written = file_->WriteFrame(position, *frame); !written)
+            return written;
+        if (frame->IsVideo())
+            progress_.lastPicture = frame->time;
+    }
+    progress_.position = pacer_.Position();
+    progress_.length = pacer_.Length();
+    onProgress_(progress_);
+    return CheckFreeSpace();
+}
+
+Status SpanExport::CheckFreeSpace() {
+    if (pacer_.Position() < nextSpaceCheck_)
+        return Status::Ok();
+    nextSpaceCheck_ = pacer_.Position() + kSlotsPerSpaceCheck;
+    std::error_code unknown;
+    const auto space = std::filesystem::space(QFile::encodeName(order_.folder).toStdString(), unknown);
+    const bool isFull = !unknown && space.available < order_.diskReserve;
+    return isFull ? Status::Failure(UiText(Text::DiskIsFullProcessAbort)) : Status::Ok();
+}
+
+Status SpanExport::FinishFile() {
+    if (!file_)
+        return Status::Ok();
+    const Status written = Write(pacer_.Flush());
+    const Status closed = file_->CloseFile();
+    file_.reset();
+    return written ? closed : written;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,53 @@
+#include "core/playback/export/ViewerPackage.h"
+
+#include "core/foundation/Blowfish.h"
+#include "tests/support/TempFolder.h"
+
+namespace kelvo::test {
+namespace {
+
+const ViewerPackageBlock kBlock{0b1'0000'0011 | 1ULL << 35, "recorder.example", 554, "guest", "pässword"};
+
+TEST(ViewerPackage, TheBlockHasItsFieldsAtFixedPlaces) {
+    const QByteArray digits = kBlock.ToDigits();
+    EXPECT_EQ(digits.size(), 3840);
+    QByteArray wanted(1280, '\0');
+    for (const auto& [offset, bytes] : {std::pair<int, QByteArray>(0, QByteArray::fromHex("C080000010")),
+                                        {256, "recorder.example"},
+                                        {512, "554"},
+                                        {768, "guest"},
+                                        {1024, "pässword"}})
+        wanted.replace(offset, bytes.size(), bytes);
+    EXPECT_EQ(Vorn4blowfish().DecryptFromDigits(digits), wanted);
+    EXPECT_FALSE(ViewerPackageBlock::FromDigits(digits.chopped(24)));
+}
+
+TEST(ViewerPackage, AViewerReadsTheFileBesideItOrElseItsOwnEnd) {
+    TempFolder folder;
+    const QString program = folder.Write(kViewerPackageName, QByteArray(5000, 'x'));
+    const QString viewer = folder.Path("Quickview.exe");
+    EXPECT_FALSE(ReadViewerPackageBlock(program));
+    ASSERT_TRUE(ExportViewerPackage(program, viewer, kBlock));
+    EXPECT_EQ(folder.Read("Quickview.exe"), QByteArray(5000, 'x') + kBlock.ToDigits());
+    EXPECT_TRUE(QFileInfo(viewer).isExecutable());
+    EXPECT_EQ(ReadViewerPackageBlock(viewer), kBlock);
+
+    const ViewerPackageBlock other{.address = "other"};
+    folder.Write("Quickview.dat", '0' + other.ToDigits());
+    EXPECT_EQ(ReadViewerPackageBlock(viewer), kBlock);
+    folder.Write("Quickview.dat", other.ToDigits());
+    EXPECT_EQ(ReadViewerPackageBlock(viewer), other);
+}
+
+TEST(ViewerPackage, AFailedExportChangesNothing) {
+    TempFolder folder;
+    const QString program = folder.Write(kViewerPackageName, "program");
+    EXPECT_FALSE(ExportViewerPackage(program, folder.Path("./" + kViewerPackageName), kBlock));
+    EXPECT_FALSE(ExportViewerPackage(program, folder.Path("absent/Quickview.exe"), kBlock));
+    EXPECT_FALSE(ExportViewerPackage(folder.Path("absent.dat"), folder.Path("Quickview.exe"), kBlock));
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList{kViewerPackageName});
+    EXPECT_EQ(folder.Read(kViewerPackageName), "program");
+}
+
+}  // namespace
+}  // namespace kelvo::test
