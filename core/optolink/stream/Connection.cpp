@@ -93,8 +93,13 @@ std::span<AVStream*> Connection::Streams() const {
 bool Connection::Read(AVPacket& packet, std::chrono::milliseconds limit) {
     av_packet_unref(&packet);
     deadline_ = RoughlyNow() + limit;
+    readResult_ = av_read_frame(input_, &packet);
     // What FFmpeg hands out after giving up is the part of a picture that it had.
-    return av_read_frame(input_, &packet) >= 0 && !GivesUp();
+    return readResult_ >= 0 && !GivesUp();
+}
+
+LinkStatus Connection::WhyEnded() const {
+    return TimedOut() ? LinkStatus::VideoLoss : StatusOf(readResult_);
 }
 
 bool Connection::TimedOut() const {

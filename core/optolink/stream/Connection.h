@@ -25,15 +25,18 @@ public:
     std::span<AVStream*> Streams() const;
     // False when the connection has ended.
     bool Read(AVPacket& packet, std::chrono::milliseconds limit);
-    bool TimedOut() const;
+    // For a connection that ended before its first picture.
+    LinkStatus WhyEnded() const;
 
 private:
+    bool TimedOut() const;
     bool GivesUp() const { return stop_.stop_requested() || TimedOut(); }
     bool NameResolves(const QString& host) const;
 
     std::stop_token stop_;
     SteadyTime deadline_;
     AVFormatContext* input_ = nullptr;
+    int readResult_ = 0;
 };
 
 }  // namespace kelvo::optolink

@@ -82,9 +82,7 @@ LinkStatus StreamDriver::Play(StreamReader& reader) {
             Deliver(arrival->media);
     }
 
-    if (hadPictures)
-        return LinkStatus::Dropped;
-    return reader.FellSilent() ? LinkStatus::VideoLoss : LinkStatus::Unreachable;
+    return hadPictures ? LinkStatus::Dropped : reader.WhyEnded();
 }
 
 void StreamDriver::Deliver(const FramePtr& frame) {

@@ -24,7 +24,7 @@ public:
     LinkStatus Open(const QUrl& url, int videoStream);
     // Nothing when the connection has ended.
     std::optional<Arrival> Read();
-    bool FellSilent() const { return connection_.TimedOut(); }
+    LinkStatus WhyEnded() const { return connection_.WhyEnded(); }
 
 private:
     Arrival TakePicture();

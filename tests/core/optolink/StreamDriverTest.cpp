@@ -126,6 +126,7 @@ TEST_F(Stream, TellsWhyACameraGivesNoVideo) {
     } cases[] = {
         {"http", "HTTP/1.0 401 Unauthorized", "", LinkStatus::LoginRefused},
         {"http", "HTTP/1.0 200 OK\r\nContent-Type: text/html", "<html>\n", LinkStatus::UnknownType},
+        {"http", "HTTP/1.0 200 OK", "--a\r\nContent-Type: image/png\r\n\r\n", LinkStatus::UnknownType},
         {"http", "HTTP/1.0 302 Found\r\nLocation: file:///dev/zero", "", LinkStatus::Unreachable},
         {"rtsp", "RTSP/1.0 404 Not Found", "", LinkStatus::UnknownType},
         {"rtsp", "RTSP/1.0 453 Not Enough Bandwidth", "", LinkStatus::LimitationFull},
