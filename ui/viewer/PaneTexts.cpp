@@ -7,6 +7,7 @@ namespace {
 
 constexpr int kDefaultPointSize = 9;
 constexpr int kCaptionClearance = 14;
+constexpr int kLeastCaptionRoom = 60;
 
 void PaintMessage(QPainter& painter, QRect area, const QString& message) {
     constexpr int kHeightsPerPoint = 9;
@@ -28,11 +29,21 @@ bool IsAtTop(Corner corner) {
     return corner == Corner::TopLeft || corner == Corner::TopRight;
 }
 
-// Returns the width taken.
-int PaintInCorner(QPainter& painter, const QImage& image, QRect area, Corner corner) {
+// Returns the room taken.
+QSize PaintInCorner(QPainter& painter, const QImage& image, QRect area, Corner corner) {
     const QRect box = InCorner(image.deviceIndependentSize().toSize(), area, corner);
     painter.drawImage(box.topLeft(), image);
-    return box.width();
+    return box.size();
+}
+
+// The caption shares a line with the time, unless that would leave next to nothing of it.
+QRect ClearOfTime(QRect area, QSize time, const TextCorners& corners) {
+    if (IsAtTop(corners.time) != IsAtTop(corners.caption))
+        return area;
+    if (area.width() - time.width() - kCaptionClearance < kLeastCaptionRoom)
+        return area.adjusted(0, time.height(), 0, -time.height());
+    const bool left = corners.caption == Corner::TopLeft || corners.caption == Corner::BottomLeft;
+    return left ? area.adjusted(0, 0, -time.width(), 0) : area.adjusted(time.width(), 0, 0, 0);
 }
 
 }  // namespace
@@ -58,15 +69,13 @@ void TextPainter::Paint(QPainter& painter, QRect area, const PaneTexts& texts, F
                                   .font = TextFont(options),
                                   .colour = options.textColour,
                                   .pixelRatio = painter.device()->devicePixelRatio()};
-    int captionRoom = area.width() - kCaptionClearance;
     if (!content.text.isEmpty()) {
-        const int timeWidth = PaintInCorner(painter, time_.Image(content), area, options.corners.time);
-        if (IsAtTop(options.corners.time) == IsAtTop(options.corners.caption))
-            captionRoom -= timeWidth;
+        const QSize time = PaintInCorner(painter, time_.Image(content), area, options.corners.time);
+        area = ClearOfTime(area, time, options.corners);
     }
     if (texts.showCaption || texts.revealed) {
         content.text = texts.caption;
-        content.maxWidth = captionRoom;
+        content.maxWidth = area.width() - kCaptionClearance;
         PaintInCorner(painter, caption_.Image(content), area, options.corners.caption);
     }
 }

@@ -240,6 +240,19 @@ TEST_F(CViewerTest, ThePositionCodePlacesCaptionTimeAndLamps) {
     EXPECT_TRUE(QRect(180, 200, 140, 40).contains(Extent(*live, Qt::green)));
 }
 
+TEST_F(CViewerTest, ASmallPaneKeepsItsCaptionOnALineOfItsOwn) {
+    live->resize(140, 105);
+    SendGrey();
+    QFont font;
+    font.setPixelSize(24);
+    live->SetOptions({.font = font});
+    live->SetCaption("Gate");
+    live->ShowTime(true);
+    const QRect time = Extent(*live, Qt::green);
+    live->ShowCaption(true);
+    EXPECT_GT(Extent(*live, Qt::green).bottom(), time.bottom() + 20);
+}
+
 TEST_F(CViewerTest, HoldingTheMouseRevealsDateAndTimeAndEndsInAClick) {
     SendGrey();
     const auto timeText = [&] { return live->State().texts.TimeText(live->State().picture.time, 0); };
