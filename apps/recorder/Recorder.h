@@ -1,0 +1,32 @@
+#pragma once
+
+#include "apps/recorder/RecorderWindows.h"
+#include "core/video/sound/SystemSoundDevices.h"
+
+namespace kelvo {
+
+// The running program: the site, and the windows on it. Its end closes both in order.
+class Recorder : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Recorder(const QString& folder);
+
+    // Runs the start-up behind the splash. False, once the user has been told, when it cannot go on.
+    [[nodiscard]] bool Start();
+
+private:
+    DisplayPlan PlanDisplay();
+    ViewerOptions PaneOptions(const DisplayPlan& plan) const;
+    void Warn(const QString& text);
+
+    const CMultiMonitor monitors_;
+    Skin skin_;
+    ProcThread pool_;
+    SystemSoundDevices sound_;
+    LocalSite site_;
+    std::optional<LiveDesk> desk_;
+    std::optional<RecorderWindows> windows_;
+};
+
+}  // namespace kelvo

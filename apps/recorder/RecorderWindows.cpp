@@ -1,0 +1,91 @@
+#include "apps/recorder/RecorderWindows.h"
+
+#include <QApplication>
+
+#include "ui/users/SettingsStart.h"
+#include "ui/users/TUserCheck.h"
+#include "ui/widgets/Dialogs.h"
+
+namespace kelvo {
+
+RecorderWindows::RecorderWindows(LocalSite& site, LiveDesk& desk, ProcThread& pool, SoundDevices& sound,
+                                 Skin& skin, bool framed)
+    : site_(site),
+      desk_(desk),
+      pool_(pool),
+      sound_(sound),
+      skin_(skin),
+      prompts_(site, [&site](QWidget* parent) { return HasScreen() && TUserCheck(site.Accounts(), parent).exec(); }),
+      live_(desk, framed),
+      bigWindows_(site, live_, CMultiMonitor()),
+      tray_(live_) {
+    const CMultiMonitor monitors;
+    skin.Dress(live_);
+    live_.move(monitors.GetMonitorRect(0).topLeft());
+    monitors.MoveWindowToMonitor(live_, site.Settings().System()->LiveFormMon);
+    live_.SetHasSecondMonitor(monitors.GetMonitorCount() > 1);
+    live_.ShowLogList(skin.Source().Options().LogListBoxVisible);
+
+    connect(&live_, &TLiveForm::ExitRequested, this, &RecorderWindows::ConfirmExit);
+    connect(&live_, &TLiveForm::MinimizeRequested, this,
+            [this] { tray_.Minimize(site_.Settings().System()->MinLive); });
+    connect(&tray_, &Tray::Activated, this, &RecorderWindows::ShowLive);
+    connect(&idleWatch_, &IdleWatch::Elapsed, this, &RecorderWindows::LogOutIdleUser);
+    connect(&site.Settings(), &SettingsService::SystemChanged, this, &RecorderWindows::ApplySystemSettings);
+    desk.GetAlerts().SetStage([this] { return StageForPopUp(); });
+    ApplySystemSettings();
+    RegisterWindows();
+}
+
+RecorderWindows::~RecorderWindows() {
+    desk_.GetAlerts().SetStage({});
+}
+
+// As in: bigWindows_.Register(BigWindow::Map, [this] { return std::make_unique<TMapForm>(site_); });
+void RecorderWindows::RegisterWindows() {}
+
+void RecorderWindows::ApplySystemSettings() {
+    const auto system = site_.Settings().System();
+    idleWatch_.SetThreshold(std::chrono::minutes(system->AutoLogout));
+    keyLock_.SetLocked(system->KBLock);
+}
+
+// Recording runs whatever the answer is. Without a screen nobody looks, so nothing is decoded.
+void RecorderWindows::Enter() {
+    if (HasScreen() && !ShowLive())
+        ConfirmExit();
+}
+
+bool RecorderWindows::ShowLive() {
+    const bool needsLogin = !entered_ && site_.Settings().System()->LoginLive && !site_.IsLoggedIn();
+    if (needsLogin && !site_.RequestLogin())
+        return false;
+    tray_.Restore();
+    if (!std::exchange(entered_, true))
+        bigWindows_.AutoOpen();
+    return true;
+}
+
+PaneGrid* RecorderWindows::StageForPopUp() {
+    if (!entered_)
+        return nullptr;
+    tray_.Restore();
+    if (const auto* second = qobject_cast<LiveWindow*>(bigWindows_.Window(BigWindow::SecondLive)))
+        return &second->Grid();
+    return live_.IsCovered() ? nullptr : &live_.Grid();
+}
+
+void RecorderWindows::LogOutIdleUser() {
+    if (!site_.IsLoggedIn())
+        return;
+    site_.AutoLogout();
+    tray_.Restore();
+}
+
+void RecorderWindows::ConfirmExit() {
+    if (site_.Require(Right::SystemShutdown) &&
+        (live_.isHidden() || AskYesNo(&live_, Text::Warning, UiText(Text::AreYouSureToExit))))
+        QCoreApplication::exit();
+}
+
+}  // namespace kelvo

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/local/LocalSite.h"
+#include "ui/live/desktop/BigWindows.h"
+#include "ui/live/desktop/IdleWatch.h"
+#include "ui/live/desktop/KeyLock.h"
+#include "ui/live/desktop/LoginPrompts.h"
+#include "ui/live/desktop/Tray.h"
+#include "ui/skin/Skin.h"
+
+namespace kelvo {
+
+// The recorder's windows, and how they lead to each other. Each big window is made in RegisterWindows.
+class RecorderWindows : public QObject {
+    Q_OBJECT
+
+public:
+    RecorderWindows(LocalSite& site, LiveDesk& desk, ProcThread& pool, SoundDevices& sound, Skin& skin,
+                    bool framed);
+    ~RecorderWindows() override;
+
+    // Shows the live window, after a login if the settings ask for one.
+    void Enter();
+
+private:
+    void RegisterWindows();
+    void ApplySystemSettings();
+    bool ShowLive();
+    PaneGrid* StageForPopUp();
+    void LogOutIdleUser();
+    void ConfirmExit();
+
+    LocalSite& site_;
+    LiveDesk& desk_;
+    ProcThread& pool_;
+    SoundDevices& sound_;
+    Skin& skin_;
+    LoginPrompts prompts_;
+    TLiveForm live_;
+    BigWindows bigWindows_;
+    Tray tray_;
+    IdleWatch idleWatch_;
+    KeyLock keyLock_;
+    bool entered_ = false;
+};
+
+}  // namespace kelvo

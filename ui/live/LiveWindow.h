@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ui/live/controls/ControlPanel.h"
+
+namespace kelvo {
+
+// What every live window has: the panes, their controls, the clock, the split buttons, auto-turn and
+// full screen. A window that derives from it adds its own buttons.
+class LiveWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // How the window looks each time it shows.
+    struct InitialView {
+        int split = 0;  // the setting InitSplit or InitSplit2
+        bool fullScreen = false;
+        bool autoTurn = false;
+    };
+
+    PaneGrid& Grid() const { return *grid_; }
+    ControlPanel& Controls() { return controls_; }
+
+    // The panes fill the window.
+    void SetFullScreen(bool on);
+    bool ShowsFullScreen() const { return normalArea_.has_value(); }
+
+protected:
+    struct Names {
+        const char* window;
+        const char* background;
+    };
+
+    // With `framed` it is an ordinary window of a fixed size; else it fills its monitor.
+    LiveWindow(LiveDesk& desk, Names names, bool framed);
+
+    virtual InitialView ViewAtShow() const = 0;
+    TFlatSpeedBtn* AddButton(const char* objectName, Text hint, std::function<void()> action);
+
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    LiveDesk& desk_;
+    Site& site_;
+
+private:
+    void AddSplitButtons();
+    void AddViewButtons();
+    void ConnectGrid();
+    void ShowClock();
+    void Listen();
+
+    TImage* const background_;
+    TLabel* const date_;
+    TLabel* const time_;
+    PaneGrid* const grid_;
+    LivePanes panes_;
+    ControlPanel controls_;
+    QTimer clockTimer_;
+    std::optional<QRect> normalArea_;  // of the panes, while in full screen
+};
+
+}  // namespace kelvo

@@ -1,0 +1,115 @@
+#include "ui/live/TLiveForm.h"
+
+#include <QCloseEvent>
+
+#include "ui/widgets/Dialogs.h"
+#include "ui/widgets/Translation.h"
+
+namespace kelvo {
+namespace {
+
+constexpr int kMaxLogLines = 1000;
+
+}  // namespace
+
+TLiveForm::TLiveForm(LiveDesk& desk, bool framed)
+    : LiveWindow(desk, {"LiveForm", "Image_Live"}, framed), logList_(Named<QListWidget>("LogListBox", this)) {
+    logList_->resize(132, 56);
+    logList_->hide();
+    connect(&site_, &Site::Message, this, &TLiveForm::AddLogLine);
+    AddWindowButtons();
+    AddRecordButton();
+    AddLoginGroup();
+}
+
+void TLiveForm::AddWindowButtons() {
+    const auto request = [this](BigWindow window) { return [this, window] { emit WindowRequested(window); }; };
+    AddButton("BitBtnPlay", Text::PlayBack, request(BigWindow::Playback));
+    AddButton("BtnMapMode", Text::EMap, request(BigWindow::Map));
+    AddButton("BitBtnSetup", Text::EnterSetup, request(BigWindow::Setup));
+    AddButton("BitBtnClose", Text::Close, [this] { emit ExitRequested(); });
+    AddButton("BitBtnMin", Text::Minimize, [this] {
+        Grid().SetAutoTurn(false);
+        emit MinimizeRequested();
+    });
+    if (!site_.GetFeatures().secondLiveWindow)
+        return;
+    auto* multiLive = AddButton("BitBtnSplit2", Text::ArrangeDualMonitors, [this] { ChooseMultiLive(); });
+    connect(&Grid(), &PaneGrid::Arranged, this,
+            [this, multiLive] { multiLive->SetDown(Grid().Pages().Kind() == SplitKind::MultiLive); });
+    secondMonitorButtons_ = {multiLive,
+                             AddButton("BitBtnTurnOff", Text::ToggleMonitors, request(BigWindow::SecondLive))};
+}
+
+void TLiveForm::AddRecordButton() {
+    LiveSource& live = site_.Live();
+    auto* record = AddButton("BitBtnRec", Text::EmergencyRecord,
+                             [&live] { live.SetManualRecording(!live.IsManualRecording()); });
+    record->SetDown(live.IsManualRecording());
+    connect(&live, &LiveSource::ManualRecordingChanged, record, &TFlatSpeedBtn::SetDown);
+}
+
+void TLiveForm::AddLoginGroup() {
+    auto* group = Named<ControlGroup>("GroupBoxLogin", "Login", QSize(132, 56), this);
+    auto* login = AddButton("BitBtnLogin", Text::Login, [this] { site_.RequestLogin(); });
+    auto* logout = AddButton("BitBtnLogout", Text::Logout, [this] { ConfirmLogout(); });
+    login->setParent(group);
+    logout->setParent(group);
+    auto* name = Named<TLabel>("StaticUserName", QString(), group);
+    name->setGeometry(48, 0, 82, group->height());
+
+    const auto showUser = [=, this] {
+        const User_Group user = site_.CurrentUser();
+        const QString text = site_.IsLoggedIn() ? user.User + '@' + user.Group : UiText(Text::Default);
+        name->setText(name->fontMetrics().elidedText(text, Qt::ElideRight, name->width()));
+        name->setToolTip(text.toHtmlEscaped().prepend("<qt>"));
+        login->setHidden(site_.IsLoggedIn());
+        logout->setVisible(site_.IsLoggedIn());
+    };
+    connect(&site_, &Site::CurrentUserChanged, this, showUser);
+    showUser();
+}
+
+void TLiveForm::ChooseMultiLive() {
+    Grid().Choose(SplitKind::MultiLive);
+    emit MultiLiveChosen(Grid().Pages().PageNumber());
+}
+
+void TLiveForm::ConfirmLogout() {
+    if (AskYesNo(this, Text::Logout, UiText(Text::AreYouSureToLogout)))
+        site_.Logout();
+}
+
+void TLiveForm::SetCovered(bool covered) {
+    if (covered == IsCovered())
+        return;
+    Grid().setHidden(covered);
+    Grid().SetAutoTurn(false);
+    Grid().Show(Grid().Pages().Kind());
+    if (covered)
+        Grid().Select(PaneGrid::kNone);
+}
+
+void TLiveForm::SetHasSecondMonitor(bool has) {
+    for (QWidget* button : secondMonitorButtons_)
+        button->setEnabled(has);
+}
+
+void TLiveForm::AddLogLine(const QString& text) {
+    logList_->addItem(SystemClock().Now().TimeOfDay().toString("hh:mm:ss") + " - " + text);
+    if (logList_->count() > kMaxLogLines)
+        delete logList_->item(0);
+    logList_->scrollToBottom();
+}
+
+LiveWindow::InitialView TLiveForm::ViewAtShow() const {
+    const auto system = site_.Settings().System();
+    return {system->InitSplit, system->FullScreen, system->AutoTurn};
+}
+
+void TLiveForm::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    emit ExitRequested();
+}
+
+}  // namespace kelvo

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QListWidget>
+
+#include "ui/live/LiveWindow.h"
+
+namespace kelvo {
+
+enum class BigWindow { Playback, Map, SecondLive, Setup };
+
+// A program's main live window. It opens no other window and never closes by itself: it asks.
+class TLiveForm : public LiveWindow {
+    Q_OBJECT
+
+public:
+    TLiveForm(LiveDesk& desk, bool framed);
+
+    // Another window lies over this one: the panes rest, and the view is back to its page.
+    void SetCovered(bool covered);
+    bool IsCovered() const { return Grid().isHidden(); }
+
+    // Enables the two buttons of the second live window.
+    void SetHasSecondMonitor(bool has);
+    void ShowLogList(bool show) { logList_->setVisible(show); }
+    void AddLogLine(const QString& text);
+
+signals:
+    void WindowRequested(kelvo::BigWindow window);
+    // The layout for two monitors has been chosen, or has turned its page.
+    void MultiLiveChosen(int pageNumber);
+    void MinimizeRequested();
+    void ExitRequested();
+
+protected:
+    InitialView ViewAtShow() const override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void AddWindowButtons();
+    void AddRecordButton();
+    void AddLoginGroup();
+    void ChooseMultiLive();
+    void ConfirmLogout();
+
+    QListWidget* const logList_;
+    QList<QWidget*> secondMonitorButtons_;
+};
+
+}  // namespace kelvo

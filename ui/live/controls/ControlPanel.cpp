@@ -1,0 +1,116 @@
+#include "ui/live/controls/ControlPanel.h"
+
+namespace kelvo {
+
+ControlPanel::ControlPanel(LiveDesk& desk, PaneGrid& grid, LivePanes& panes, QWidget& window)
+    : desk_(desk),
+      grid_(grid),
+      panes_(panes),
+      zoom_(Named<ZoomPanel>("ZoomGroup", LivePanes::kZoomPreview, ZoomPanel::Switch::Present, &window)),
+      dvr_(new DvrPanel(desk.GetSite(), &window)),
+      ptz_(new PtzPanel(desk.GetSite(), &window)),
+      outputs_(new OutputPanel(desk.GetSite(), &window)),
+      chat_(new ChatPanel(desk.GetSite(), desk.Talk(), &window)),
+      tag_(Named<TStaticText>("TextTag", QString(), &window)) {
+    Site& site = desk.GetSite();
+    new BroadcastPanel(site, desk.Talk(), &window);
+    zoom_->hide();
+    tag_->hide();
+    tag_->setForegroundRole(QPalette::PlaceholderText);
+    tag_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    connect(&grid, &PaneGrid::SelectionChanged, this, &ControlPanel::Follow);
+    connect(&site.Live(), &LiveSource::StateChanged, this, &ControlPanel::Follow);
+    connect(&site.Settings(), &SettingsService::CameraChanged, this, &ControlPanel::OnCameraChanged);
+    connect(&panes, &LivePanes::PictureSizeChanged, this, &ControlPanel::ShowZoom);
+    connect(dvr_, &DvrPanel::SearchRequested, this, &ControlPanel::SearchRequested);
+    connect(outputs_, &CameraPanel::Changed, this, &ControlPanel::ShowTag);
+    connect(zoom_, &ZoomPanel::ZoomChanged, this, [this] {
+        if (channel_ >= 0)
+            grid_.Pane(channel_).SetZoom(zoom_->Region());
+    });
+    connect(zoom_, &ZoomPanel::ZoomSettled, this, [this, &site] {
+        if (channel_ >= 0)
+            site.Settings().SaveZoom(channel_, zoom_->Zoom(), desk_.WarnOnFailure());
+    });
+    ConnectMouse();
+}
+
+void ControlPanel::ConnectMouse() {
+    connect(&grid_, &PaneGrid::PaneWheeled, this, [this](int channel, bool away) {
+        if (channel == channel_)
+            ptz_->Zoom(away);
+    });
+    connect(&grid_, &PaneGrid::PaneMiddleClicked, this, [this](int channel, QPoint position) {
+        const QSize pane = grid_.Pane(channel).size();
+        if (channel == channel_)
+            ptz_->CentreOn({pane.width(), pane.height(), position.x(), position.y()});
+    });
+}
+
+void ControlPanel::SetSuspended(bool suspended) {
+    suspended_ = suspended;
+    Follow();
+}
+
+void ControlPanel::Follow() {
+    const int selected = grid_.Selected();
+    const int channel = !suspended_ && selected >= 0 && panes_.HasPicture(selected) ? selected : PaneGrid::kNone;
+    if (channel != channel_)
+        SelectControlChannel(channel);
+}
+
+void ControlPanel::SelectControlChannel(int channel) {
+    channel_ = channel;
+    if (channel >= 0)
+        fittedTo_ = *desk_.GetSite().Settings().Camera(channel);
+    dvr_->SetChannel(channel);
+    for (CameraPanel* panel : std::initializer_list<CameraPanel*>{ptz_, outputs_, chat_})
+        panel->SetChannel(dvr_->isHidden() ? channel : PaneGrid::kNone);
+    ShowZoom();
+    ShowTag();
+    emit ChannelChanged(channel);
+}
+
+// The panel's own saves of the zoom come back here too, and change nothing.
+void ControlPanel::OnCameraChanged(int channel) {
+    Follow();
+    if (channel != channel_)
+        return;
+    const auto camera = desk_.GetSite().Settings().Camera(channel);
+    fittedTo_.Zoom = camera->Zoom;
+    if (fittedTo_ != *camera)
+        SelectControlChannel(channel);
+}
+
+void ControlPanel::ShowZoom() {
+    CViewer* pane = channel_ >= 0 ? &grid_.Pane(channel_) : nullptr;
+    const auto camera = pane ? desk_.GetSite().Settings().Camera(channel_) : nullptr;
+    const bool applies = pane && (!camera->OriginalSize || pane->IsLargePicture());
+    zoom_->setVisible(applies);
+    zoom_->Preview().AttachTo(applies ? pane : nullptr);
+    if (applies && camera->OriginalSize)
+        zoom_->SetScreenControl(camera->Zoom, panes_.SavedRegion(channel_));
+    else if (applies)
+        zoom_->SetZoom(camera->Zoom);
+}
+
+// The channel's name heads the first panel that shows, or stands beside one that has no room for it.
+void ControlPanel::ShowTag() {
+    const std::pair<QWidget*, QRect> places[] = {
+        {dvr_, {112, 97, 280, 17}},
+        {ptz_, {11, 3, 276, 17}},
+        {outputs_, {11, 3, 80, 17}},
+        {chat_, {-128, 19, 120, 17}},
+    };
+    const auto first = std::ranges::find_if(places, [](const auto& place) { return !place.first->isHidden(); });
+    tag_->setVisible(channel_ >= 0 && first != std::end(places));
+    if (tag_->isHidden())
+        return;
+    const auto& [panel, area] = *first;
+    tag_->setGeometry(area.translated(panel->pos()));
+    tag_->setAlignment(Qt::AlignVCenter | (panel == chat_ ? Qt::AlignRight : Qt::AlignLeft));
+    tag_->setText(tag_->fontMetrics().elidedText(fittedTo_.Tag, Qt::ElideRight, area.width()));
+}
+
+}  // namespace kelvo

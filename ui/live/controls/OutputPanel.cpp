@@ -1,0 +1,73 @@
+#include "ui/live/controls/OutputPanel.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace kelvo {
+namespace {
+
+constexpr int kTriggerMode = 1;
+
+}  // namespace
+
+OutputPanel::OutputPanel(Site& site, QWidget* parent)
+    : CameraPanel("OutputGroup", "Output", {98, 118}, site, parent) {
+    for (int number = 1; number <= sys_camera_set::kOutputCount; ++number) {
+        const Row row{AddButton(QString("BitBtnOutput%1").arg(number), QString("Output %1").arg(number)),
+                      new TLabel({}, this)};
+        row.label->setObjectName(QString("LabelOutput%1").arg(number));
+        row.label->resize(56, 22);
+        connect(row.button, &QAbstractButton::clicked, this, [this, number] { Switch(number - 1); });
+        rows_.push_back(row);
+    }
+}
+
+bool OutputPanel::Fit() {
+    if (Camera().SupportsDVR() <= 0 && Camera().GetOutputCount() > 0)
+        ReadStates();
+    return false;
+}
+
+void OutputPanel::ReadStates() {
+    AskCamera([this](CCamera& camera, sys_camera_set answer) -> Answer {
+        if (!camera.GetOutputState(answer))
+            return {};
+        return [this, answer] {
+            states_ = answer;
+            ShowStates();
+            SetShown(true);
+        };
+    });
+}
+
+void OutputPanel::ShowStates() {
+    const bool triggers = states_.OutputMode == kTriggerMode;
+    for (int output = 0; output < std::ssize(rows_); ++output) {
+        const bool isOn = !triggers && states_.OutputState[output] != states_.OutputIsNC[output];
+        const auto [button, label] = rows_[output];
+        label->setText(UiText(triggers ? Text::Trigger : isOn ? Text::On : Text::Off));
+        button->SetDown(isOn);
+        button->setVisible(output < Camera().GetOutputCount());
+        label->setVisible(output < Camera().GetOutputCount());
+    }
+}
+
+// When the camera does not take the change, the labels go back to what it says.
+void OutputPanel::Switch(size_t output) {
+    if (!MayControl())
+        return;
+    if (states_.OutputMode == kTriggerMode)
+        states_.OutputState = {};
+    states_.OutputState[output] = !states_.OutputState[output];
+    ShowStates();
+    const auto readAgain = [panel = QPointer(this), channel = Channel()] {
+        if (panel && panel->Channel() == channel)
+            panel->ReadStates();
+    };
+    Camera().SetOutputState(states_, [readAgain](bool taken) {
+        if (!taken)
+            QMetaObject::invokeMethod(qApp, readAgain, Qt::QueuedConnection);
+    });
+}
+
+}  // namespace kelvo

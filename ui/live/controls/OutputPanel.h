@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/live/controls/CameraPanel.h"
+#include "ui/widgets/Controls.h"
+
+namespace kelvo {
+
+// A camera's alarm outputs. It shows once the camera has told their states.
+class OutputPanel : public CameraPanel {
+    Q_OBJECT
+
+public:
+    OutputPanel(Site& site, QWidget* parent);
+
+private:
+    struct Row {
+        TFlatSpeedBtn* button;
+        TLabel* label;
+    };
+
+    bool Fit() override;
+    void ReadStates();
+    void ShowStates();
+    void Switch(size_t output);
+
+    std::vector<Row> rows_;
+    sys_camera_set states_;
+};
+
+}  // namespace kelvo

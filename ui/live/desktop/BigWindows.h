@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPointer>
+
+#include "ui/live/TLiveForm.h"
+#include "ui/viewer/CMultiMonitor.h"
+
+namespace kelvo {
+
+// Opens the windows that fill a monitor, each on the monitor that the settings give it. One that opens
+// on the live window's monitor covers the panes. Elsewhere it displaces the window that is there,
+// which comes back when it closes.
+class BigWindows : public QObject {
+    Q_OBJECT
+
+public:
+    // A window is made each time it opens, and deleted when it has closed. Null refuses the opening.
+    using Maker = std::function<std::unique_ptr<QWidget>()>;
+
+    // Serves the buttons of `live`.
+    BigWindows(Site& site, TLiveForm& live, CMultiMonitor monitors);
+    ~BigWindows() override;
+
+    void Register(BigWindow kind, Maker maker);
+
+    // Null while it is closed.
+    QWidget* Window(BigWindow kind) const;
+    // Both ask for the window's right.
+    void Open(BigWindow kind);
+    void Toggle(BigWindow kind);
+    // The windows that the settings open at start.
+    void AutoOpen();
+
+private:
+    struct Place {
+        Maker maker;
+        QPointer<QWidget> window;
+        int monitor = 0;
+        std::optional<BigWindow> displaced;
+    };
+
+    bool IsAllowed(BigWindow kind) const;
+    int LiveMonitor() const;
+    int MonitorFor(BigWindow kind) const;
+    bool MakeRoom(BigWindow kind, int monitor);
+    void OnClosed(BigWindow kind);
+    void CloseForbidden();
+    void UpdateCover();
+
+    Site& site_;
+    TLiveForm& live_;
+    const CMultiMonitor monitors_;
+    std::map<BigWindow, Place> places_;
+};
+
+}  // namespace kelvo

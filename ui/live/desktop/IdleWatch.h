@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QTimer>
+
+#include "core/platform/Clock.h"
+
+namespace kelvo {
+
+// Notices that nobody has used keyboard or mouse in any of the program's windows for a while.
+class IdleWatch : public QObject {
+    Q_OBJECT
+
+public:
+    explicit IdleWatch(const Clock& clock = SystemClock());
+
+    // 0 for never. The idle time starts anew.
+    void SetThreshold(std::chrono::minutes threshold);
+
+signals:
+    // Waits for an open dialog to be closed. The idle time then starts anew.
+    void Elapsed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Check();
+
+    const Clock& clock_;
+    std::chrono::minutes threshold_{0};
+    SteadyTime lastInput_;
+    QTimer timer_;
+};
+
+}  // namespace kelvo

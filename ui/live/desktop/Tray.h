@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+namespace kelvo {
+
+// The program's tray icon, and the way of its main window there and back.
+class Tray : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Tray(QWidget& window);
+
+    // Without a tray on this desktop, or with `plainly`, the window is minimised like any other.
+    void Minimize(bool plainly);
+    // Does nothing to a window that shows.
+    void Restore();
+
+signals:
+    // The icon was clicked.
+    void Activated();
+
+private:
+    QWidget& window_;
+    QSystemTrayIcon icon_;
+};
+
+}  // namespace kelvo
