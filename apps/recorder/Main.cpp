@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "apps/recorder/Recorder.h"
+#include "core/foundation/Translator.h"
 #include "core/platform/Folders.h"
 #include "core/platform/InstanceLock.h"
 #include "core/platform/StopSignals.h"
@@ -20,7 +21,7 @@ void SayWhyNot(const QString& reason) {
 
 int Run() {
     const QString folder = ProgramFolder("recorder");
-    InstallLanguage(LoadStringToTranslate::LoadLanguageFile(IniFile::LoadResource(folder, "LANGFILE"),
+    InstallLanguage(LoadStringToTranslate::LoadLanguageFile(IniFile::LoadResource(folder, "recorder.ini"),
                                                             RecorderEnglishTexts()));
     const InstanceLock lock(folder);
     if (lock.GetState() == InstanceLock::State::HeldByAnother) {

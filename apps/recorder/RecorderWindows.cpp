@@ -15,7 +15,9 @@ RecorderWindows::RecorderWindows(LocalSite& site, LiveDesk& desk, ProcThread& po
       pool_(pool),
       sound_(sound),
       skin_(skin),
-      prompts_(site, [&site](QWidget* parent) { return HasScreen() && TUserCheck(site.Accounts(), parent).exec(); }),
+      prompts_(
+          site,
+          [&site](QWidget* parent) { return HasScreen() && TUserCheck(site.Accounts(), parent).exec(); }),
       live_(desk, framed),
       bigWindows_(site, live_, CMultiMonitor()),
       tray_(live_) {

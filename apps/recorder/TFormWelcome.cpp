@@ -47,7 +47,8 @@ void TFormWelcome::Present() {
     monitors.MoveWindowToCursorMonitor(*this);
     monitors.CenterWindowOnMonitor(*this);
     show();
-    for (const QDeadlineTimer deadline(kExposeWaitMs); !windowHandle()->isExposed() && !deadline.hasExpired();)
+    for (const QDeadlineTimer deadline(kExposeWaitMs);
+         !windowHandle()->isExposed() && !deadline.hasExpired();)
         QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers, kExposeWaitMs);
 }
 

@@ -70,8 +70,8 @@ void LiveWindow::AddSplitButtons() {
 
 void LiveWindow::AddViewButtons() {
     AddButton("BtnFullScreen", Text::FullScreen, [this] { SetFullScreen(!ShowsFullScreen()); });
-    auto* autoTurn =
-        AddButton("BtnAutoTurn", Text::ChannelAutoSwap, [this] { grid_->SetAutoTurn(!grid_->IsAutoTurning()); });
+    auto* autoTurn = AddButton("BtnAutoTurn", Text::ChannelAutoSwap,
+                               [this] { grid_->SetAutoTurn(!grid_->IsAutoTurning()); });
     connect(grid_, &PaneGrid::AutoTurnChanged, autoTurn, &TFlatSpeedBtn::SetDown);
 }
 

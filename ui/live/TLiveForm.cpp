@@ -23,7 +23,9 @@ TLiveForm::TLiveForm(LiveDesk& desk, bool framed)
 }
 
 void TLiveForm::AddWindowButtons() {
-    const auto request = [this](BigWindow window) { return [this, window] { emit WindowRequested(window); }; };
+    const auto request = [this](BigWindow window) {
+        return [this, window] { emit WindowRequested(window); };
+    };
     AddButton("BitBtnPlay", Text::PlayBack, request(BigWindow::Playback));
     AddButton("BtnMapMode", Text::EMap, request(BigWindow::Map));
     AddButton("BitBtnSetup", Text::EnterSetup, request(BigWindow::Setup));
@@ -37,8 +39,8 @@ void TLiveForm::AddWindowButtons() {
     auto* multiLive = AddButton("BitBtnSplit2", Text::ArrangeDualMonitors, [this] { ChooseMultiLive(); });
     connect(&Grid(), &PaneGrid::Arranged, this,
             [this, multiLive] { multiLive->SetDown(Grid().Pages().Kind() == SplitKind::MultiLive); });
-    secondMonitorButtons_ = {multiLive,
-                             AddButton("BitBtnTurnOff", Text::ToggleMonitors, request(BigWindow::SecondLive))};
+    secondMonitorButtons_ = {
+        multiLive, AddButton("BitBtnTurnOff", Text::ToggleMonitors, request(BigWindow::SecondLive))};
 }
 
 void TLiveForm::AddRecordButton() {

@@ -63,7 +63,7 @@ TEST_F(SkinTest, VideoWindowsGiveAllExtraRoomToTheVideo) {
     EXPECT_EQ(shape->geometry(), QRect(7, 18, 1130, 876));
     EXPECT_EQ(live.PlaceOf("BitBtnRec"), QRect(1165, 650, 90, 90));
     EXPECT_EQ(live.PlaceOf("BitBtnSplit16"), QRect(1147, 241, 60, 44));
-    EXPECT_EQ(outputs->pos(), QPoint(747, 901));
+    EXPECT_EQ(outputs->pos(), QPoint(652, 900));
     EXPECT_EQ(calendar->geometry(), QRect(1152, 388, 120, 406));
     EXPECT_TRUE(calendar->isVisible());
 

@@ -4,7 +4,8 @@
 
 namespace kelvo {
 
-CameraPanel::CameraPanel(const char* objectName, const QString& title, QSize size, Site& site, QWidget* parent)
+CameraPanel::CameraPanel(const char* objectName, const QString& title, QSize size, Site& site,
+                         QWidget* parent)
     : ControlGroup(title, size, parent), site_(site) {
     setObjectName(objectName);
     hide();

@@ -55,7 +55,8 @@ void ControlPanel::SetSuspended(bool suspended) {
 
 void ControlPanel::Follow() {
     const int selected = grid_.Selected();
-    const int channel = !suspended_ && selected >= 0 && panes_.HasPicture(selected) ? selected : PaneGrid::kNone;
+    const int channel =
+        !suspended_ && selected >= 0 && panes_.HasPicture(selected) ? selected : PaneGrid::kNone;
     if (channel != channel_)
         SelectControlChannel(channel);
 }
@@ -103,7 +104,8 @@ void ControlPanel::ShowTag() {
         {outputs_, {11, 3, 80, 17}},
         {chat_, {-128, 19, 120, 17}},
     };
-    const auto first = std::ranges::find_if(places, [](const auto& place) { return !place.first->isHidden(); });
+    const auto first =
+        std::ranges::find_if(places, [](const auto& place) { return !place.first->isHidden(); });
     tag_->setVisible(channel_ >= 0 && first != std::end(places));
     if (tag_->isHidden())
         return;

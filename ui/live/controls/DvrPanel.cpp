@@ -65,7 +65,8 @@ constexpr struct Variation {
     {"ImageDVR_Split16", {kAbsent, kAbsent, kAbsent, kShown}},
 };
 
-const std::map<int, Keypad> kKeypadOfChannels = {{4, kFourChannels}, {8, kEightChannels}, {16, kSixteenChannels}};
+const std::map<int, Keypad> kKeypadOfChannels = {
+    {4, kFourChannels}, {8, kEightChannels}, {16, kSixteenChannels}};
 
 QString ChannelKeyName(int number) {
     return QString("BtnDVR_CH%1").arg(number);
@@ -74,14 +75,16 @@ QString ChannelKeyName(int number) {
 void Put(QWidget& control, Spot spot) {
     control.setVisible(spot.has_value());
     if (spot)
-        control.move(spot->x() == kSkin ? control.x() : spot->x(), spot->y() == kSkin ? control.y() : spot->y());
+        control.move(spot->x() == kSkin ? control.x() : spot->x(),
+                     spot->y() == kSkin ? control.y() : spot->y());
 }
 
 // Each press of the fast key asks for the next speed.
 std::optional<DvrKey> FasterThan(const DvrPlayStatus& status) {
     using State = DvrPlayStatus::State;
-    static const std::map<int, DvrKey> next = {{1, DvrKey::Speed2},   {2, DvrKey::Speed8},   {8, DvrKey::Speed16},
-                                               {16, DvrKey::Speed32}, {32, DvrKey::Speed64}, {64, DvrKey::Speed2}};
+    static const std::map<int, DvrKey> next = {{1, DvrKey::Speed2},   {2, DvrKey::Speed8},
+                                               {8, DvrKey::Speed16},  {16, DvrKey::Speed32},
+                                               {32, DvrKey::Speed64}, {64, DvrKey::Speed2}};
     if (status.state == State::FastForward)
         return next.contains(status.speed) ? std::optional(next.at(status.speed)) : std::nullopt;
     return status.state == State::Forward || status.state == State::Backward ? DvrKey::Speed2 : DvrKey{};

@@ -75,8 +75,10 @@ void PtzPanel::AddLensButtons() {
 }
 
 void PtzPanel::AddPatrolButtons() {
-    connect(autoButton_, &QAbstractButton::clicked, this, [this] { Send(patrols_ ? PtzOperation::AutoPatrol : PtzOperation::AutoScan); });
-    connect(stopButton_, &QAbstractButton::clicked, this, [this] { Send(patrols_ ? PtzOperation::StopPatrol : PtzOperation::StopScan); });
+    connect(autoButton_, &QAbstractButton::clicked, this,
+            [this] { Send(patrols_ ? PtzOperation::AutoPatrol : PtzOperation::AutoScan); });
+    connect(stopButton_, &QAbstractButton::clicked, this,
+            [this] { Send(patrols_ ? PtzOperation::StopPatrol : PtzOperation::StopScan); });
 }
 
 void PtzPanel::AddLists() {
@@ -93,7 +95,8 @@ void PtzPanel::AddLists() {
         if (item > 0)
             SendNumber(PtzOperation::GoToPreset, presets_->itemData(item).toInt());
     });
-    connect(speed_, &QComboBox::activated, this, [this](int speed) { SendNumber(PtzOperation::SetSpeed, speed); });
+    connect(speed_, &QComboBox::activated, this,
+            [this](int speed) { SendNumber(PtzOperation::SetSpeed, speed); });
     connect(customActions_, &QComboBox::textActivated, this, [this](const QString& action) {
         if (MayControl())
             SendCustomAction(Camera(), *Settings(), *site_.Settings().PtzCommands(), action);

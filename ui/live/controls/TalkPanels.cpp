@@ -53,8 +53,8 @@ void ChatPanel::Toggle() {
 BroadcastPanel::BroadcastPanel(Site& site, TalkBack& talk, QWidget* parent)
     : ControlGroup("Broadcast", kPanelSize, parent), site_(site), talk_(talk) {
     setObjectName("BroadcastGroup");
-    auto* button =
-        AddSwitch(*this, "BitBtnBroadcast", "LabelBroadcast", Text::Broadcast, talk, &TalkBack::IsBroadcasting);
+    auto* button = AddSwitch(*this, "BitBtnBroadcast", "LabelBroadcast", Text::Broadcast, talk,
+                             &TalkBack::IsBroadcasting);
     connect(button, &QAbstractButton::clicked, this, &BroadcastPanel::Toggle);
     setHidden(!site.GetFeatures().talkBack);
 }

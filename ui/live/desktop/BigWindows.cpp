@@ -51,9 +51,10 @@ void BigWindows::Open(BigWindow kind) {
             return;
         place.window->setAttribute(Qt::WA_DeleteOnClose);
         // Queued: the pointer to a widget is cleared only after it has said that it is destroyed.
-        connect(place.window, &QObject::destroyed, this, [this, kind] { OnClosed(kind); }, Qt::QueuedConnection);
-        place.window->move(place.monitor == LiveMonitor() ? live_.pos()
-                                                          : monitors_.GetMonitorRect(place.monitor).topLeft());
+        connect(
+            place.window, &QObject::destroyed, this, [this, kind] { OnClosed(kind); }, Qt::QueuedConnection);
+        place.window->move(
+            place.monitor == LiveMonitor() ? live_.pos() : monitors_.GetMonitorRect(place.monitor).topLeft());
         UpdateCover();
     }
     place.window->show();

@@ -12,7 +12,9 @@ class LiveFeeds : public QObject {
 public:
     LiveFeeds(Site& site, ProcThread& pool, SoundDevices& sound);
 
-    const std::shared_ptr<VornFilterObj>& Filter(int channel) const { return feeds_.at(channel)->in.Filter(); }
+    const std::shared_ptr<VornFilterObj>& Filter(int channel) const {
+        return feeds_.at(channel)->in.Filter();
+    }
     // Each window hears one channel, or with a negative number none.
     void Listen(const QObject* window, int channel);
 

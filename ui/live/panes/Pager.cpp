@@ -26,7 +26,8 @@ std::vector<int> Pager::Page() const {
     if (PageCount() == 0)
         return {};
     std::vector<int> channels(PaneCountOf(*Layout()));
-    const QStringView digits = QStringView(Layout()->Tour.TurnSet).mid(PageNumber() * channels.size() * kDigits);
+    const QStringView digits =
+        QStringView(Layout()->Tour.TurnSet).mid(PageNumber() * channels.size() * kDigits);
     for (size_t pane = 0; pane < channels.size(); ++pane)
         channels[pane] = digits.mid(pane * kDigits, kDigits).toInt();
     return channels;

@@ -194,7 +194,8 @@ void PaneGrid::PaneMouseUp(int channel, Qt::MouseButton button, QPoint position)
         return;
     WakeCursor();
     // A pane whose page has turned away in mid-drag has nothing to swap with.
-    const int target = panes_[channel]->isHidden() ? kNone : PaneAtPoint(panes_[channel]->mapToParent(position));
+    const int target =
+        panes_[channel]->isHidden() ? kNone : PaneAtPoint(panes_[channel]->mapToParent(position));
     if (target == kNone || target == channel)
         return;
     pager_.Swap(channel, target);

@@ -26,7 +26,9 @@ std::span<const Cells> RasterOf(SplitKind kind) {
 
 // The last column and row take what the division leaves.
 QRect OnRaster(Cells cells, QSize area) {
-    const auto line = [](int index, int length) { return index == kRaster ? length : length / kRaster * index; };
+    const auto line = [](int index, int length) {
+        return index == kRaster ? length : length / kRaster * index;
+    };
     return {QPoint(line(cells.column, area.width()), line(cells.row, area.height())),
             QPoint(line(cells.column + cells.span, area.width()) - 1,
                    line(cells.row + cells.span, area.height()) - 1)};
@@ -48,7 +50,8 @@ std::vector<QRect> PaneRects(const SplitLayoutEntry& layout, QSize area) {
             continue;
         }
         const QSize pane(area.width() / layout.Cols, area.height() / layout.Rows);
-        rects.emplace_back(QPoint(index % layout.Cols * pane.width(), index / layout.Cols * pane.height()), pane);
+        rects.emplace_back(QPoint(index % layout.Cols * pane.width(), index / layout.Cols * pane.height()),
+                           pane);
     }
     return rects;
 }

@@ -1,0 +1,100 @@
+// Sets up a recorder with nine simulated cameras in a new folder, and starts it there.
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <iostream>
+
+#include "core/config/SettingsStore.h"
+#include "core/storage/StorageInfoFile.h"
+
+namespace kelvo {
+namespace {
+
+constexpr int kWebPort = 8080;
+constexpr int kNineSplit = 2;
+constexpr uint64_t kStoreLimit = 2ULL << 30;
+
+constexpr struct DemoCamera {
+    const char* tag;
+    const char* options;
+} kCameras[] = {
+    {"Main Entrance", ""},
+    {"Car Park", "&script=4:motion:1,10:motion:0&repeat=25"},
+    {"Loading Bay", "&script=20:input0:1,24:input0:0&repeat=90"},
+    {"North Street", "&ptz=none"},
+    {"Market Square", "&script=12:motion:1,17:motion:0&repeat=35"},
+    {"Bus Stop", "&script=30:Boundary:1,33:Boundary:0&repeat=120"},
+    {"Side Gate", "&dvr=16"},
+    {"Warehouse", "&disks=1"},
+    {"Back Lane", "&format=mpeg4"},
+};
+
+void AddCameras(CameraList& cameras) {
+    for (size_t channel = 0; channel < std::size(kCameras); ++channel) {
+        sys_camera_set& camera = cameras[channel];
+        camera.EnableCam = true;
+        camera.Name = camera.Tag = kCameras[channel].tag;
+        camera.IP = QString("sim:size=640x480") + kCameras[channel].options;
+        for (auto& hour : camera.Scheduale.Modes)
+            hour.fill(RecordMode::Normal);
+    }
+}
+
+void SwitchServicesOn(system_configure& system) {
+    system.SiteName = "Demo";
+    system.WebServer = system.HTTPServer = true;
+    system.HTTPServerPort = kWebPort;
+    system.SensorLog = system.UserLog = true;
+    system.InitSplit = kNineSplit;
+}
+
+Status WriteSettings(const QString& folder, const QString& password) {
+    CLogFileManager logs;
+    SettingsStore store(folder, EditionChannels(), 1, logs);
+    store.ReadScreenSplitSet({874, 620});
+    FolderInfo video = FolderInfo::ForAllChannels(folder + "/Record", EditionChannels());
+    video.limit = kStoreLimit;
+
+    qputenv("KELVO_ADMIN_PASSWORD", password.toUtf8());
+    if (Status loaded = store.Load(); !loaded)
+        return loaded;
+    if (Status saved = store.SaveCameraSettings(AddCameras); !saved)
+        return saved;
+    if (Status saved = store.SaveSystemConfig(SwitchServicesOn); !saved)
+        return saved;
+    return VornStorage::SaveFolders(folder, {video});
+}
+
+Status RunDemo() {
+    QTemporaryDir folder(QDir::tempPath() + "/kelvo-demo-XXXXXX");
+    if (!folder.isValid())
+        return Status::Failure(folder.errorString());
+    const QString password = QString::number(QRandomGenerator::system()->generate64(), 36).right(10);
+    if (Status written = WriteSettings(folder.path(), password); !written)
+        return written;
+
+    qputenv("KELVO_HOME", QFile::encodeName(folder.path()));
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        std::cout << "There is no display: the recorder runs without its window. Ctrl+C stops it.\n";
+    }
+    std::cout << "Recording in " << folder.filePath("Record").toStdString()
+              << "\nLog in as admin with the password " << password.toStdString() << "\nRemote clients: port "
+              << system_configure().ServerPort << ", browsers: http://localhost:" << kWebPort << std::endl;
+
+    const QByteArray recorder = QFile::encodeName(QCoreApplication::applicationDirPath() + "/recorder");
+    execl(recorder.data(), recorder.data(), nullptr);
+    return Status::LastError("Cannot start the recorder");
+}
+
+}  // namespace
+}  // namespace kelvo
+
+int main(int argc, char** argv) {
+    const QCoreApplication application(argc, argv);
+    std::cerr << kelvo::RunDemo().Message().toStdString() << '\n';
+    return EXIT_FAILURE;
+}
