@@ -29,6 +29,12 @@ _kelvo_shared_header(tests "Qt6::Widgets;GTest::gmock" ${_core_headers} <QWidget
 
 function(_kelvo_set_up name header)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS *.cpp *.h)
+    # A program that tests look into keeps all but its Main.cpp in a library app_<program>.
+    if(name MATCHES "^app_")
+        list(FILTER sources EXCLUDE REGEX "/Main\\.cpp$")
+    elseif(TARGET app_${name})
+        set(sources Main.cpp)
+    endif()
     target_sources(${name} PRIVATE ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     get_target_property(libraries pch_${header} LINK_LIBRARIES)

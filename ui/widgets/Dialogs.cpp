@@ -75,6 +75,15 @@ void PostMessage(QWidget* parent, Text caption, const QString& text) {
     box->show();
 }
 
+void ReportFailedStart(const QString& caption, const QString& reason) {
+    qCritical("%s", qUtf8Printable(reason));
+    if (QGuiApplication::platformName() == "offscreen" || QGuiApplication::platformName() == "minimal")
+        return;
+    const std::unique_ptr<QMessageBox> box(MakeBox(nullptr, Text::Warning, reason, QMessageBox::Ok));
+    box->setWindowTitle(caption);
+    box->exec();
+}
+
 void ShowLastErrorBox(QWidget* parent, const QString& context) {
     ShowMessage(parent, Text::Error, Status::LastError(context).Message());
 }

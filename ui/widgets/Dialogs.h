@@ -19,6 +19,9 @@ QMessageBox::StandardButton AskYesNoCancel(QWidget* parent, Text caption, const 
 // Returns at once and blocks no window: for what the program has to say by itself.
 void PostMessage(QWidget* parent, Text caption, const QString& text);
 
+// Says on standard error why the program will not run, and in a box too if anybody can see one.
+void ReportFailedStart(const QString& caption, const QString& reason);
+
 // "<context> - <reason> [<code>]" for the system call that has just failed.
 void ShowLastErrorBox(QWidget* parent, const QString& context);
 

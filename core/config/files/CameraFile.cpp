@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/foundation/Product.h"
+
 namespace kelvo {
 namespace {
 
@@ -179,14 +181,26 @@ CameraFile::CameraFile(const SettingsFolder& folder)
     : cipher_(folder.Cipher()), file_(folder, "GeneralCamera.xml", Declaration({}, cipher_)) {}
 
 Status CameraFile::Load(CameraList& cameras) {
-    return file_.Load([&](DataTable& table) {
-        for (int channel = 0; sys_camera_set & camera : cameras) {
-            const int row = RowOf(table, channel++, cipher_);
-            if (Status read = table.Read(row, CameraFields(camera, cipher_)); !read)
-                return read;
-        }
-        return Status::Ok();
+    return file_.Load([&](DataTable& table) { return Read(table, cameras); });
+}
+
+Status CameraFile::LoadAll(CameraList& cameras) {
+    return file_.Load([&, inNewFile = cameras.size()](DataTable& table) {
+        int highest = kMaxChannels;
+        while (highest > 0 && !table.FindRow(kChannelColumn, QString::number(highest)))
+            --highest;
+        cameras.resize(highest > 0 ? highest : inNewFile);
+        return Read(table, cameras);
     });
+}
+
+Status CameraFile::Read(DataTable& table, CameraList& cameras) const {
+    for (int channel = 0; sys_camera_set & camera : cameras) {
+        const int row = RowOf(table, channel++, cipher_);
+        if (Status read = table.Read(row, CameraFields(camera, cipher_)); !read)
+            return read;
+    }
+    return Status::Ok();
 }
 
 Status CameraFile::Save(CameraList cameras) {

@@ -12,11 +12,15 @@ public:
 
     // Fills the stored fields of as many channels as `cameras` has. A missing row is added, with defaults.
     Status Load(CameraList& cameras);
+    // Loads as many channels as the file has, or as `cameras` has when the file is new.
+    Status LoadAll(CameraList& cameras);
     Status Save(CameraList cameras);
     // Zooming is frequent and worth little, so this leaves the backup copy alone.
     Status SaveZoom(int channel, DigitalZoom zoom);
 
 private:
+    Status Read(DataTable& table, CameraList& cameras) const;
+
     const Vorn4blowfish& cipher_;
     SettingsFile file_;
 };
