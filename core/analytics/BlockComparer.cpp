@@ -22,14 +22,6 @@ bool IsOutside(int value, int low, int high) {
     return value < low || value > high;
 }
 
-template <typename Visit>
-void ForEachBlock(const AreaRect& region, Visit visit) {
-    for (int row = region.Top; row < region.Bottom; ++row) {
-        for (int column = region.Left; column < region.Right; ++column)
-            visit(column, row);
-    }
-}
-
 // Most of a picture is usually still, so the search for the next mark is worth doing fast.
 template <typename Visit>
 void ForEachMark(const std::vector<uint8_t>& grid, int columns, Visit visit) {
@@ -38,20 +30,23 @@ void ForEachMark(const std::vector<uint8_t>& grid, int columns, Visit visit) {
         mark = static_cast<const uint8_t*>(std::memchr(mark, 1, size_t(end - mark)));
         if (!mark)
             return;
-        const auto [row, column] = std::div(int(mark - grid.data()), columns);
-        visit(column, row);
+        const int cell = int(mark - grid.data());
+        visit(cell % columns, cell / columns);
     }
 }
 
-// A constant `side` lets the compiler work on many blocks at once.
+// Down the columns first, and with a constant `side`: so the compiler works on many blocks at once.
 template <typename Side>
 void MeasureRow(const uint8_t* pixels, int stride, Side side, std::span<uint8_t> means) {
-    for (uint8_t& mean : means) {
-        unsigned sum = 0;
-        for (int y = 0; y < side; ++y)
-            sum = std::accumulate(pixels + y * stride, pixels + y * stride + side, sum);
-        mean = uint8_t(sum / unsigned(side * side));
-        pixels += side;
+    using Sum = std::conditional_t<std::is_same_v<Side, int>, uint64_t, uint16_t>;
+    std::vector<Sum> columns(means.size() * side);
+    for (int y = 0; y < side; ++y, pixels += stride)
+        std::transform(columns.begin(), columns.end(), pixels, columns.begin(), std::plus<Sum>());
+    for (size_t block = 0; block < means.size(); ++block) {
+        Sum sum = 0;
+        for (int x = 0; x < side; ++x)
+            sum += columns[block * side + x];
+        means[block] = uint8_t(sum / Sum(side * side));
     }
 }
 
@@ -98,10 +93,10 @@ bool BlockComparer::HasMotion() const {
     return !changed_.empty() && std::ranges::any_of(parameters_.regions, [this](const AreaRect& region) {
         int64_t total = 0;
         int64_t changed = 0;
-        ForEachBlock(region, [&](int column, int row) {
-            ++total;
-            changed += changed_[Cell(column, row)];
-        });
+        for (int row = region.Top; row < region.Bottom && region.Left < region.Right; ++row) {
+            total += region.Right - region.Left;
+            changed += std::accumulate(changed_.data() + Cell(region.Left, row), changed_.data() + Cell(region.Right, row), 0);
+        }
         return changed > 0 && changed * 100 >= total * parameters_.threshold;
     });
 }
@@ -194,8 +189,8 @@ bool BlockComparer::IsInterior(int column, int row) const {
 
 int BlockComparer::SumOfNeighbours(const std::vector<uint8_t>& grid, int column, int row) const {
     int sum = -grid[Cell(column, row)];
-    ForEachBlock(AreaRect{column - 1, row - 1, column + 2, row + 2},
-                 [&](int x, int y) { sum += grid[Cell(x, y)]; });
+    for (int y = row - 1; y <= row + 1; ++y)
+        sum = std::accumulate(&grid[Cell(column - 1, y)], &grid[Cell(column + 1, y)] + 1, sum);
     return sum;
 }
 

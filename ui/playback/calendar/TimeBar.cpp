@@ -74,7 +74,7 @@ int TimeBar::CellAt(QPoint point) const {
 
 QColor TimeBar::CellColour(int cell) const {
     if (!marks_[cell])
-        return palette().color(QPalette::Button);
+        return palette().color(QPalette::Active, QPalette::Button);
     const bool selected = cell >= selection_.first && cell <= selection_.second;
     return selected ? kSelected : kKindColours[int(*marks_[cell])];
 }

@@ -96,7 +96,8 @@ QLayout* TSmartSearch::CounterRow() {
         grid->addWidget(new TLabel(caption), 0, column);
         grid->addWidget(counter, 1, column++);
     }
-    grid->addWidget(timeText_, 0, column, 2, 1, Qt::AlignRight);
+    grid->addWidget(timeText_, 0, column, 2, 1);
+    timeText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->setColumnStretch(column, 1);
     return grid;
 }
