@@ -95,7 +95,8 @@ bool BlockComparer::HasMotion() const {
         int64_t changed = 0;
         for (int row = region.Top; row < region.Bottom && region.Left < region.Right; ++row) {
             total += region.Right - region.Left;
-            changed += std::accumulate(changed_.data() + Cell(region.Left, row), changed_.data() + Cell(region.Right, row), 0);
+            changed += std::accumulate(changed_.data() + Cell(region.Left, row),
+                                       changed_.data() + Cell(region.Right, row), 0);
         }
         return changed > 0 && changed * 100 >= total * parameters_.threshold;
     });
