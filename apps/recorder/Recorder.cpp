@@ -4,10 +4,25 @@
 #include <iostream>
 
 #include "apps/recorder/TFormWelcome.h"
+#include "core/video/filter/DetectorAnalyzer.h"
 #include "ui/users/SettingsStart.h"
+#include "ui/viewer/OverlayStyle.h"
 #include "ui/widgets/Dialogs.h"
 
 namespace kelvo {
+namespace {
+
+DetectorTuning LoadDetectorTuning(const QString& folder) {
+    const IniFile file = IniFile::Load(folder + "/Debug_Test.ini");
+    const auto read = [&](const char* key, std::chrono::milliseconds fallback) {
+        return std::chrono::milliseconds(file.ReadInteger("SETTING", key, int(fallback.count())));
+    };
+    const DetectorTuning defaults;
+    return {.BuildBG_Time = read("BuildBG_Time", defaults.BuildBG_Time),
+            .Detect_Interval = read("Detect_Interval", defaults.Detect_Interval)};
+}
+
+}  // namespace
 
 Recorder::Recorder(const QString& folder)
     : skin_(folder, monitors_.GetMonitorRect(0).size()),
@@ -36,6 +51,7 @@ bool Recorder::Start() {
     const DisplayPlan plan = PlanDisplay();
     skin_.SetSplitLayouts(site_.Settings().System()->SplitList);
     desk_.emplace(site_, pool_, sound_, PaneOptions(plan));
+    AttachDetectors();
     windows_.emplace(site_, *desk_, pool_, sound_, skin_, plan.windowsControl);
 
     splash.Step(UiText(Text::Connecting));
@@ -55,7 +71,7 @@ DisplayPlan Recorder::PlanDisplay() {
     return plan;
 }
 
-ViewerOptions Recorder::PaneOptions(const DisplayPlan& plan) const {
+ViewerOptions Recorder::PaneOptions(const DisplayPlan& plan) {
     ViewerOptions options{.keepAspect = plan.keepAspect,
                           .keepImageWhenVideoLoss = skin_.Source().Options().KeepImageWhenVideoLoss,
                           .designSize = plan.designSize};
@@ -64,13 +80,29 @@ ViewerOptions Recorder::PaneOptions(const DisplayPlan& plan) const {
         const Lamps lamps = Lamps::FromIndex(index);
         pictures[index] = skin_.ChannelStatusIcon(lamps.recording, lamps.motion, lamps.alarm);
     }
+    std::optional<OverlayStyle> style;
+    if (const Status loaded = LoadOverlayStyle(site_.Folder(), style); !loaded)
+        Warn(loaded.Message());
+    if (style)
+        style->ApplyTo(options);
     return options;
+}
+
+// The detectors share the panes' decoding, and their events enter as a camera's do.
+void Recorder::AttachDetectors() {
+    const DetectorTuning tuning = LoadDetectorTuning(site_.Folder());
+    for (int channel = 0; channel < site_.ChannelCount(); ++channel) {
+        VornFilterObj& filter = *desk_->Feeds().Filter(channel);
+        filter.SetAnalyzer(
+            std::make_unique<DetectorAnalyzer>(SystemClock(), tuning, VornFilterObj::Purpose::Viewing));
+        filter.SetFrameCallback(std::bind_front(&LocalLive::OnChannelFrame, &site_.Live(), channel));
+    }
 }
 
 void Recorder::Warn(const QString& text) {
     std::cerr << text.toStdString() << '\n';
     if (HasScreen())
-        PostMessage(QApplication::activeWindow(), Text::Warning, text);
+        PostMessage(nullptr, Text::Warning, text);
 }
 
 }  // namespace kelvo

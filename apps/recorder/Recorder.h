@@ -17,7 +17,8 @@ public:
 
 private:
     DisplayPlan PlanDisplay();
-    ViewerOptions PaneOptions(const DisplayPlan& plan) const;
+    ViewerOptions PaneOptions(const DisplayPlan& plan);
+    void AttachDetectors();
     void Warn(const QString& text);
 
     const CMultiMonitor monitors_;

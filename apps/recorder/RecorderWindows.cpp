@@ -19,7 +19,7 @@ RecorderWindows::RecorderWindows(LocalSite& site, LiveDesk& desk, ProcThread& po
           site,
           [&site](QWidget* parent) { return HasScreen() && TUserCheck(site.Accounts(), parent).exec(); }),
       live_(desk, framed),
-      bigWindows_(site, live_, CMultiMonitor()),
+      bigWindows_(desk, live_, CMultiMonitor()),
       tray_(live_) {
     const CMultiMonitor monitors;
     skin.Dress(live_);
@@ -54,8 +54,11 @@ void RecorderWindows::ApplySystemSettings() {
 
 // Recording runs whatever the answer is. Without a screen nobody looks, so nothing is decoded.
 void RecorderWindows::Enter() {
-    if (HasScreen() && !ShowLive())
-        ConfirmExit();
+    if (!HasScreen() || ShowLive())
+        return;
+    ConfirmExit();
+    if (!Tray::IsAvailable())  // nothing else would lead back to the window
+        QTimer::singleShot(0, this, &RecorderWindows::Enter);
 }
 
 bool RecorderWindows::ShowLive() {

@@ -61,7 +61,7 @@ struct system_configure {
 
     // Live windows. A name that ends in 2 is for the second monitor's.
     SplitLayoutList SplitList;  // LayoutOfKind finds a split button's layout and tour
-    int InitSplit = 0;          // at start: 0 4x4, 1 3x3, 2 2x2, 3 1x1
+    int InitSplit = 0;          // at start: the split button, counted from 0
     int InitSplit2 = 0;
     int NSplit = 2;          // choice of the large square layout, 0 to 3
     int SwitchInterval = 3;  // seconds between the pages of auto-turn

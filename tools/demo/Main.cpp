@@ -9,6 +9,7 @@
 
 #include "core/config/SettingsStore.h"
 #include "core/storage/StorageInfoFile.h"
+#include "ui/viewer/OverlayStyle.h"
 
 namespace kelvo {
 namespace {
@@ -64,6 +65,8 @@ Status WriteSettings(const QString& folder, const QString& password) {
     if (Status saved = store.SaveCameraSettings(AddCameras); !saved)
         return saved;
     if (Status saved = store.SaveSystemConfig(SwitchServicesOn); !saved)
+        return saved;
+    if (Status saved = SaveOverlayStyle(folder, {QFont("Inter", 9, QFont::Bold), Qt::white}); !saved)
         return saved;
     return VornStorage::SaveFolders(folder, {video});
 }

@@ -30,7 +30,7 @@ protected:
         const char* background;
     };
 
-    // With `framed` it is an ordinary window of a fixed size; else it fills its monitor.
+    // With `framed` it has a fixed size and can be moved about its monitor; else it fills its monitor.
     LiveWindow(LiveDesk& desk, Names names, bool framed);
 
     virtual InitialView ViewAtShow() const = 0;
@@ -38,6 +38,7 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent*) override { moveTimer_.start(); }
     void keyPressEvent(QKeyEvent* event) override;
 
     LiveDesk& desk_;
@@ -49,6 +50,7 @@ private:
     void ConnectGrid();
     void ShowClock();
     void Listen();
+    void KeepOnMonitor();
 
     TImage* const background_;
     TLabel* const date_;
@@ -57,6 +59,8 @@ private:
     LivePanes panes_;
     ControlPanel controls_;
     QTimer clockTimer_;
+    QTimer moveTimer_;
+    QRect monitor_;                    // that it was shown on
     std::optional<QRect> normalArea_;  // of the panes, while in full screen
 };
 

@@ -28,7 +28,7 @@ void TLiveForm::AddWindowButtons() {
     };
     AddButton("BitBtnPlay", Text::PlayBack, request(BigWindow::Playback));
     AddButton("BtnMapMode", Text::EMap, request(BigWindow::Map));
-    AddButton("BitBtnSetup", Text::EnterSetup, request(BigWindow::Setup));
+    AddButton("BitBtnSetup", Text::CameraSetup, request(BigWindow::Setup));
     AddButton("BitBtnClose", Text::Close, [this] { emit ExitRequested(); });
     AddButton("BitBtnMin", Text::Minimize, [this] {
         Grid().SetAutoTurn(false);

@@ -32,6 +32,8 @@ void PaneFace::Paint(QPainter& painter, QRect area, const PaneState& state, cons
     texts_.Paint(painter, area, state.texts, state.picture.time, options);
     if (state.selected)
         DrawFrame(painter, area, kFrameWidth, Qt::white);
+    else if (options.hairline)
+        DrawFrame(painter, area, 1, Qt::black);
 }
 
 void PaneFace::PaintOverlays(QPainter& painter, const Placement& placement, const PaneState& state,

@@ -42,6 +42,7 @@ struct ViewerOptions {
     bool keepImageWhenVideoLoss = false;  // a message does not cover the last picture
     QSize designSize{1024, 768};          // a picture beyond it both ways counts as large
     int dateFormat = 0;
+    bool hairline = false;  // a dark edge, which parts a pane from its neighbours
 
     std::optional<QFont> font;  // of caption and time; by default the application's, at 9 points
     QColor textColour = Qt::green;

@@ -16,7 +16,7 @@ void ControlGroup::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(palette().window().color().lighter(122));
+    painter.setBrush(palette().window().color().lighter(128));
     painter.drawRoundedRect(rect(), kRadius, kRadius);
 }
 

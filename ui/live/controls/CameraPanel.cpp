@@ -15,8 +15,7 @@ void CameraPanel::SetChannel(int channel) {
     if (channel_ >= 0)
         Leave();
     channel_ = channel;
-    ++visit_;
-    readers_.clear();
+    reads_.Cancel();
     SetShown(channel >= 0 && Fit());
 }
 
@@ -35,15 +34,6 @@ TFlatSpeedBtn* CameraPanel::AddButton(const QString& objectName, const QString& 
     button->setObjectName(objectName);
     SetHint(button, caption);
     return button;
-}
-
-void CameraPanel::AskCamera(std::function<Answer(CCamera&, sys_camera_set)> read) {
-    readers_.start([this, read = std::move(read), &camera = Camera(), settings = Settings(), visit = visit_] {
-        QMetaObject::invokeMethod(this, [this, visit, answer = read(camera, *settings)] {
-            if (answer && visit == visit_)
-                answer();
-        });
-    });
 }
 
 }  // namespace kelvo

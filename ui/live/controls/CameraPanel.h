@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QThreadPool>
-
+#include "core/foundation/BackgroundWork.h"
 #include "core/site/Site.h"
 #include "ui/widgets/ControlGroup.h"
 #include "ui/widgets/FlatButtons.h"
@@ -37,17 +36,12 @@ protected:
 
     TFlatSpeedBtn* AddButton(const QString& objectName, const QString& caption);
 
-    // Runs `read` off the GUI thread and then, on it, the function that `read` returns, unless the
-    // panel has left the channel by then.
-    using Answer = std::function<void()>;
-    void AskCamera(std::function<Answer(CCamera&, sys_camera_set)> read);
-
     Site& site_;
+    // For reads of the camera. Their answers are dropped when the panel leaves the channel.
+    BackgroundWork reads_;
 
 private:
     int channel_ = -1;
-    int visit_ = 0;  // counts the calls of SetChannel
-    QThreadPool readers_;
 };
 
 }  // namespace kelvo

@@ -4,11 +4,6 @@
 #include <QPointer>
 
 namespace kelvo {
-namespace {
-
-constexpr int kTriggerMode = 1;
-
-}  // namespace
 
 OutputPanel::OutputPanel(Site& site, QWidget* parent)
     : CameraPanel("OutputGroup", "Output", {98, 118}, site, parent) {
@@ -29,19 +24,18 @@ bool OutputPanel::Fit() {
 }
 
 void OutputPanel::ReadStates() {
-    AskCamera([this](CCamera& camera, sys_camera_set answer) -> Answer {
-        if (!camera.GetOutputState(answer))
-            return {};
-        return [this, answer] {
-            states_ = answer;
-            ShowStates();
-            SetShown(true);
-        };
+    const auto read = [&camera = Camera(), answer = *Settings()]() mutable {
+        return camera.GetOutputState(answer) ? std::optional(answer) : std::nullopt;
+    };
+    reads_.Run(read, [this](const std::optional<sys_camera_set>& answer) {
+        states_ = answer.value_or(states_);
+        ShowStates();
+        SetShown(answer.has_value());
     });
 }
 
 void OutputPanel::ShowStates() {
-    const bool triggers = states_.OutputMode == kTriggerMode;
+    const bool triggers = states_.OutputMode == optolink::Outputs::kTriggerMode;
     for (int output = 0; output < std::ssize(rows_); ++output) {
         const bool isOn = !triggers && states_.OutputState[output] != states_.OutputIsNC[output];
         const auto [button, label] = rows_[output];
@@ -56,7 +50,7 @@ void OutputPanel::ShowStates() {
 void OutputPanel::Switch(size_t output) {
     if (!MayControl())
         return;
-    if (states_.OutputMode == kTriggerMode)
+    if (states_.OutputMode == optolink::Outputs::kTriggerMode)
         states_.OutputState = {};
     states_.OutputState[output] = !states_.OutputState[output];
     ShowStates();

@@ -112,12 +112,12 @@ bool PtzPanel::Fit() {
     continuous_ = settings->Continuous;
     FitButtons(PtzProtocolOfBit(protocol));
     ShowLists(-1, {});
-    AskCamera([this](CCamera& camera, sys_camera_set answer) -> Answer {
+    const auto read = [&camera = Camera(), answer = *settings]() mutable {
         PresetNames presets;
-        if (!camera.GetPTZSettings(answer, presets))
-            return {};
-        return [this, speed = answer.Speed, presets] { ShowLists(speed, presets); };
-    });
+        const int speed = camera.GetPTZSettings(answer, presets) ? answer.Speed : -1;
+        return std::pair(speed, presets);
+    };
+    reads_.Run(read, [this](const auto& answer) { ShowLists(answer.first, answer.second); });
     return true;
 }
 

@@ -27,6 +27,14 @@ TFlatSpeedBtn* AddSwitch(QWidget& panel, const char* buttonName, const char* sta
     return button;
 }
 
+// Unlike the other controls, these say why not even after a cancelled login.
+bool MayTalk(Site& site, QWidget* parent) {
+    if (site.IsLoggedIn() || site.RequestLogin())
+        return site.Require(Right::Control);
+    ShowMessage(parent, Text::Authority, UiText(Text::NotAllowedToControl));
+    return false;
+}
+
 void ReportFailure(QWidget* parent, TalkBackResult result) {
     if (result == TalkBackResult::Started)
         return;
@@ -44,7 +52,7 @@ ChatPanel::ChatPanel(Site& site, TalkBack& talk, QWidget* parent)
 }
 
 void ChatPanel::Toggle() {
-    if (!MayControl() || talk_.IsChatting())
+    if (!MayTalk(site_, this) || Channel() < 0 || talk_.IsChatting())
         talk_.StopChat();
     else
         ReportFailure(this, talk_.StartChat(Channel()));
@@ -60,7 +68,7 @@ BroadcastPanel::BroadcastPanel(Site& site, TalkBack& talk, QWidget* parent)
 }
 
 void BroadcastPanel::Toggle() {
-    if (!site_.Require(Right::Control) || talk_.IsBroadcasting())
+    if (!MayTalk(site_, this) || talk_.IsBroadcasting())
         talk_.Stop();
     else
         ReportFailure(this, talk_.StartBroadcast());

@@ -11,10 +11,10 @@ const std::map<BigWindow, Right> kRights = {
 
 }  // namespace
 
-BigWindows::BigWindows(Site& site, TLiveForm& live, CMultiMonitor monitors)
-    : site_(site), live_(live), monitors_(std::move(monitors)) {
+BigWindows::BigWindows(LiveDesk& desk, TLiveForm& live, CMultiMonitor monitors)
+    : site_(desk.GetSite()), talk_(desk.Talk()), live_(live), monitors_(std::move(monitors)) {
     connect(&live, &TLiveForm::WindowRequested, this, &BigWindows::Toggle);
-    connect(&site, &Site::CurrentUserChanged, this, &BigWindows::CloseForbidden);
+    connect(&site_, &Site::CurrentUserChanged, this, &BigWindows::CloseForbidden);
 }
 
 BigWindows::~BigWindows() {
@@ -57,6 +57,8 @@ void BigWindows::Open(BigWindow kind) {
             place.monitor == LiveMonitor() ? live_.pos() : monitors_.GetMonitorRect(place.monitor).topLeft());
         UpdateCover();
     }
+    if (kind == BigWindow::Setup)
+        talk_.Stop();
     place.window->show();
     place.window->raise();
     place.window->activateWindow();
@@ -121,6 +123,8 @@ bool BigWindows::MakeRoom(BigWindow kind, int monitor) {
 }
 
 void BigWindows::OnClosed(BigWindow kind) {
+    if (kind == BigWindow::SecondLive)
+        talk_.Stop();
     UpdateCover();
     const auto displaced = std::exchange(places_[kind].displaced, std::nullopt);
     if (displaced && IsAllowed(*displaced))

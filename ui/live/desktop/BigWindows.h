@@ -18,7 +18,7 @@ public:
     using Maker = std::function<std::unique_ptr<QWidget>()>;
 
     // Serves the buttons of `live`.
-    BigWindows(Site& site, TLiveForm& live, CMultiMonitor monitors);
+    BigWindows(LiveDesk& desk, TLiveForm& live, CMultiMonitor monitors);
     ~BigWindows() override;
 
     void Register(BigWindow kind, Maker maker);
@@ -48,6 +48,7 @@ private:
     void UpdateCover();
 
     Site& site_;
+    TalkBack& talk_;
     TLiveForm& live_;
     const CMultiMonitor monitors_;
     std::map<BigWindow, Place> places_;

@@ -21,7 +21,8 @@ void IdleWatch::SetThreshold(std::chrono::minutes threshold) {
 }
 
 bool IdleWatch::eventFilter(QObject*, QEvent* event) {
-    if (event->isInputEvent())
+    // Qt makes up events of its own when a pane appears under a resting mouse.
+    if (event->isInputEvent() && event->spontaneous() && event->type() != QEvent::Enter)
         lastInput_ = clock_.Steady();
     return false;
 }

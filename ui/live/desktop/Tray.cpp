@@ -15,7 +15,7 @@ Tray::Tray(QWidget& window) : window_(window), icon_(window.windowIcon()) {
 }
 
 void Tray::Minimize(bool plainly) {
-    if (plainly || !QSystemTrayIcon::isSystemTrayAvailable())
+    if (plainly || !IsAvailable())
         window_.showMinimized();
     else
         window_.hide();

@@ -12,6 +12,8 @@ class Tray : public QObject {
 public:
     explicit Tray(QWidget& window);
 
+    static bool IsAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
     // Without a tray on this desktop, or with `plainly`, the window is minimised like any other.
     void Minimize(bool plainly);
     // Does nothing to a window that shows.

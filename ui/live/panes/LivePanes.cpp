@@ -57,6 +57,7 @@ void LivePanes::ApplySystemSettings() {
 
 void LivePanes::ApplyOptions() {
     ViewerOptions options = desk_.Options();
+    options.hairline = true;
     options.dateFormat = site_.Settings().System()->DateFormat;
     for (int channel = 0; channel < grid_.ChannelCount(); ++channel)
         grid_.Pane(channel).SetOptions(options);
