@@ -1,5 +1,6 @@
 #include "core/local/LocalSite.h"
 
+#include "core/local/commands/Families.h"
 #include "core/local/settings/RefreshNotices.h"
 
 namespace kelvo {
@@ -39,6 +40,7 @@ LocalSite::~LocalSite() {
     jobs_.Stop();
     settings_.Stop();
     (void)server_.EnableStreamingServer(false);
+    commands_.reset();
     live_->CloseCameras();
     live_.reset();
     storage_.reset();
@@ -61,6 +63,7 @@ void LocalSite::StartServices() {
     logs_.WriteLog(LogKind::System, kProductTitle + ' ' + UiText(Text::LogStartup));
     live_ = std::make_unique<LocalLive>(store_, library_, *storage_, logs_, *options_.clock);
     ConnectServices();
+    commands_ = VORN_NET::MakeCommandService(*this);
     if (const Status serving = settings_.Start(*live_, *storage_, server_); !serving)
         ReportFailure(serving.Message());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/foundation/CommonProcThread.h"
+#include "core/local/commands/NetCommandFP.h"
 #include "core/local/live/LocalLive.h"
 #include "core/local/server/StreamingServer.h"
 #include "core/local/settings/LocalSettings.h"
@@ -59,6 +60,7 @@ public:
     UserAccounts& Accounts() { return accounts_; }
     StorageSystem& Storage() { return *storage_; }
     StreamingServer& Server() { return server_; }
+    const VORN_NET::NetCommandFP& Commands() const { return *commands_; }
     optolink::Library& CameraLibrary() { return library_; }
 
 private:
@@ -79,6 +81,7 @@ private:
 
     std::unique_ptr<StorageSystem> storage_;
     std::unique_ptr<LocalLive> live_;
+    std::unique_ptr<VORN_NET::NetCommandFP> commands_;
     CommonProcThread jobs_;
 };
 

@@ -19,6 +19,8 @@ public:
     // which its camera no longer can. Returns the frames that end them in the recording.
     std::vector<FramePtr> HandleLinkFailure(int channel, LinkStatus status, FileTime now);
     std::vector<FramePtr> EndEvents(int channel, FileTime now);
+    // Whether an alarm input or a detection has begun and not yet ended.
+    bool IsAlarmOn(int channel) const { return running_.at(channel).alarm; }
 
 signals:
     void MailDue(int channel, kelvo::FileTime time, const QString& text);

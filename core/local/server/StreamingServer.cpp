@@ -1,7 +1,7 @@
 #include "core/local/server/StreamingServer.h"
 
 #include "core/foundation/Texts.h"
-#include "core/protocol/CommandPayload.h"
+#include "core/protocol/CommandTable.h"
 
 namespace kelvo {
 namespace {
@@ -135,7 +135,7 @@ void StreamingServer::DropRemoteUser(const QString& user) {
             continue;
         if (connection.TakesNotices())
             SendReplyPacket(connection.Client,
-                            EncodeCommand(CommandKind::Answer, "ServerReqDeleteConnection"));
+                            EncodeCommand(CommandKind::Answer, kDeleteConnectionNotice));
         VORN_M4_ServerDisconnect(connection.Client);
     }
 }

@@ -46,6 +46,10 @@ void LocalSettings::Save(std::function<Status()> write, std::function<void()> an
     });
 }
 
+void LocalSettings::AfterSaves(std::function<void()> then) {
+    Save(Status::Ok, std::move(then), {});
+}
+
 void LocalSettings::SaveZoom(int channel, const DigitalZoom& zoom, Done done) {
     Save([=, this] { return store_.SaveChannelZoom(channel, zoom); },
          [=, this] { emit CameraChanged(channel); }, std::move(done));

@@ -55,6 +55,9 @@ public:
     void ApplyRemoteChannel(int channel, ChannelEdit edit, Done done);
     void ApplyRemoteDetections(std::map<int, ChannelDetections> channels, Done done);
 
+    // Runs `then` on the GUI thread when all saves called so far have been put in force.
+    void AfterSaves(std::function<void()> then);
+
     using SavedSections = std::map<int, std::set<ChannelSection>>;
 
 signals:

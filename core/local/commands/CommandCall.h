@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/local/server/StreamingServer.h"
+#include "core/protocol/CommandTable.h"
+
+namespace kelvo::VORN_NET {
+
+// One request or notice that is being served. A handler that answers later keeps a copy; any thread may
+// use it.
+class CommandCall {
+public:
+    static constexpr int kNoChannel = -1;
+
+    CommandCall(const CommandRow& row, Connect_Info from, int channel, CLogFileManager& logs)
+        : row_(&row), from_(std::move(from)), channel_(channel), logs_(&logs) {}
+
+    const Connect_Info& From() const { return from_; }
+    bool Has(Right right) const { return from_.Account.Has(right); }
+    // The channel, known to exist, that the request begins with or the notice is about; or kNoChannel.
+    int Channel() const { return channel_; }
+
+    // Sends the row's reply: the channel if the row echoes it, then `values`. Logs if the row says so.
+    void Reply(const auto&... values) const {
+        PayloadWriter writer(CommandKind::Answer, row_->reply);
+        if (row_->route == Route::Echoed)
+            writer(int32_t(channel_));
+        writer(values...);
+        if (row_->logging == Logging::Logged)
+            LogRemoteCommand(row_->reply);
+        SendReplyPacket(from_.Client, writer.Data());
+    }
+
+    // For a logged request that has no reply.
+    void LogRemoteCommand(std::string_view name) const;
+
+private:
+    const CommandRow* row_;
+    Connect_Info from_;
+    int channel_;
+    CLogFileManager* logs_;
+};
+
+}  // namespace kelvo::VORN_NET

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/local/LocalSite.h"
+#include "core/local/commands/NetCommandFP.h"
+
+namespace kelvo::VORN_NET {
+
+// Each registers the handlers of one subject. The site outlives the service.
+void ServeLive(NetCommandFP& service, LocalSite& site);
+
+// A service that knows every command.
+std::unique_ptr<NetCommandFP> MakeCommandService(LocalSite& site);
+
+}  // namespace kelvo::VORN_NET

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/commands/PerChannel.h"
+#include "core/local/commands/CommandCall.h"
+
+namespace kelvo::VORN_NET {
+
+// The recorder's command service: hands each request and notice to the handler of its name.
+//
+// A handler runs on the GUI thread and must neither wait nor open a dialog. It is called only when the
+// user has the row's right, the channel exists and all values are there; any other request is dropped.
+class NetCommandFP : public QObject {
+public:
+    NetCommandFP(const StreamingServer& server, int channelCount, CLogFileManager& logs);
+
+    // `Values` follow the channel, if the request names one. A notice has none.
+    //
+    //     service.On<bool>(Command::SetStartCaptureAudio, [](const CommandCall& call, bool on) { ... });
+    template <class... Values>
+    void On(Command command, auto handler) {
+        handlers_[command] = [=, this](const CommandCall& call, Bytes payload) {
+            if (auto values = ReadValues<Values...>(payload, RowOf(command).NamesChannel(), channelCount_))
+                std::apply([&](Values&... read) { handler(call, std::move(read)...); }, *values);
+        };
+    }
+
+    // For a request whose sender is told when it lacks the right.
+    void OnRefusal(Command command, std::function<void(const CommandCall&)> handler) {
+        refusals_[command] = std::move(handler);
+    }
+
+    // Called for every connection that has ended.
+    void OnClientDisconnected(std::function<void(const Connect_Info&)> cleanUp) {
+        cleanUps_.push_back(std::move(cleanUp));
+    }
+
+    // Makes the state of a family of handlers, which lives as long as the service.
+    template <class State, class... Arguments>
+    State& Keep(Arguments&&... arguments) {
+        const auto state = std::make_shared<State>(std::forward<Arguments>(arguments)...);
+        kept_.push_back(state);
+        return *state;
+    }
+
+    bool Serves(Command command) const { return handlers_.contains(command); }
+
+private:
+    void DispatchClientCommand(const Connect_Info& from, const QByteArray& payload);
+    void DispatchNotice(const Connect_Info& to, const QString& name, int channel);
+    void ClientDisconnected(const Connect_Info& connection);
+    void Dispatch(const CommandRow& row, const CommandCall& call, Bytes payload);
+
+    const int channelCount_;
+    CLogFileManager& logs_;
+    std::vector<std::shared_ptr<void>> kept_;
+    std::map<Command, std::function<void(const CommandCall&, Bytes)>> handlers_;
+    std::map<Command, std::function<void(const CommandCall&)>> refusals_;
+    std::vector<std::function<void(const Connect_Info&)>> cleanUps_;
+};
+
+}  // namespace kelvo::VORN_NET

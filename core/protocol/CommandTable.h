@@ -1,0 +1,52 @@
+#pragma once
+
+#include <span>
+
+#include "core/protocol/CommandPayload.h"
+
+namespace kelvo::VORN_NET {
+
+// Every request, under its name on the wire. The numbers never travel.
+enum class e_Net_Command {
+#define KELVO_COMMAND(code, name, ...) name = code,
+#include "core/protocol/CommandTable.inc"
+#undef KELVO_COMMAND
+};
+using Command = e_Net_Command;
+
+// Which connection a client sends a request on, and where the channel's number travels.
+enum class Route {
+    Control,  // the control connection
+    Stream,   // a channel's connection; the number does not travel
+    Channel,  // a channel's connection; the number is the request's first value
+    Echoed,   // the same, and the reply's first value too
+};
+
+// Whom the recorder serves.
+enum class Access { Login, Setting, Control, Search, MapOrSetting, Unserved };
+
+// Whether a request that is carried out gives a line in the server log.
+enum class Logging { Quiet, Logged };
+
+struct CommandRow {
+    Command code;
+    std::string_view name;
+    CommandKind kind;
+    Route route;
+    std::string_view reply;  // empty: there is none
+    Access access;
+    Logging logging;
+
+    bool NamesChannel() const { return route == Route::Channel || route == Route::Echoed; }
+};
+
+std::span<const CommandRow> CommandTable();
+const CommandRow& RowOf(Command command);
+// Null for an unknown name. Names are compared byte for byte.
+const CommandRow* FindCommand(std::string_view name);
+
+// What the recorder sends without a request.
+inline constexpr char kEventNotice[] = "AckEventOccur";
+inline constexpr char kDeleteConnectionNotice[] = "ServerReqDeleteConnection";
+
+}  // namespace kelvo::VORN_NET

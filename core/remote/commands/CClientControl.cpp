@@ -1,0 +1,191 @@
+#include "core/remote/commands/CClientControl.h"
+
+#include <future>
+
+#include "core/commands/Access.h"
+#include "core/site/SettingsChecks.h"
+
+namespace kelvo::VORN_NET {
+namespace {
+
+// The row of a reply that begins with its channel; null for any other name.
+const CommandRow* FindEchoedReply(std::string_view name) {
+    const auto table = CommandTable();
+    const auto found = std::ranges::find_if(
+        table, [&](const CommandRow& row) { return row.route == Route::Echoed && row.reply == name; });
+    return found != table.end() ? &*found : nullptr;
+}
+
+}  // namespace
+
+CClientControl::CClientControl(std::chrono::milliseconds answerTime)
+    : answerTime_(answerTime),
+      keeper_({
+          .onCommand = std::bind_front(&CClientControl::Dispatch, this),
+          .onFrame = std::bind_front(&CClientControl::DeliverFrame, this),
+          .onStateChanged = std::bind_front(&CClientControl::OnStateChanged, this),
+          .onFileFailed = [this](const QString& reason) { Post([=, this] { emit FileFailed(reason); }); },
+      }) {
+    Listen(kDeleteConnectionNotice, [this](int, Bytes) { Dismiss("Server deletes the connection."); });
+}
+
+CClientControl::~CClientControl() {
+    blockSignals(true);
+    Disconnect();
+}
+
+Status CClientControl::Connect(const tagCLIENT_VIDEOINFO& login) {
+    if (login.user.toUtf8().size() > kMaxUserBytes)
+        return InvalidValue("Name");
+    if (login.password.toUtf8().size() > kMaxPasswordBytes)
+        return InvalidValue("Password");
+    Disconnect();
+    login_.Set(login);
+    keeper_.Start(login);
+    return Status::Ok();
+}
+
+void CClientControl::Disconnect() {
+    keeper_.Stop();
+    ++round_;
+    pending_.Reset([](int) { return true; });
+    login_.Set({});
+    rights_.Set(RightSet::All());
+    const bool wasConnected = connected_.exchange(false);
+    emit Cleared();
+    if (wasConnected)
+        emit ConnectionChanged(false);
+}
+
+void CClientControl::Dismiss(const QString& reason) {
+    Post([=, this] {
+        Disconnect();
+        emit Dismissed(reason);
+    });
+}
+
+bool CClientControl::Send(const Request& request) const {
+    return keeper_.Send(request.Link(), TransportPacket(request.Payload()));
+}
+
+bool CClientControl::SendFilePacket(const QString& name, const QByteArray& content) const {
+    return keeper_.Send(kControlLink, FramePacket(name, content));
+}
+
+void CClientControl::Listen(std::string_view name, std::function<void(int, Bytes)> listener) {
+    listeners_.emplace(name, std::move(listener));
+}
+
+void CClientControl::OnFrame(PacketKind kind, std::function<void(int, const FramePtr&)> listener) {
+    frameListeners_.emplace(kind, std::move(listener));
+}
+
+void CClientControl::Post(std::function<void()> step) {
+    const auto unlessOutdated = [this, step = std::move(step), round = round_.load()] {
+        if (round == round_)
+            step();
+    };
+    QMetaObject::invokeMethod(this, unlessOutdated, Qt::QueuedConnection);
+}
+
+PendingAnswers::Id CClientControl::Begin(const Request& request, PayloadDone done) {
+    const CommandRow& row = request.Row();
+    // A change that the recorder cannot make gets no answer.
+    const bool isAlwaysAnswered = row.logging == Logging::Quiet;
+    const auto id = pending_.AddPending(request.Link(), row.reply, isAlwaysAnswered,
+                                        [done = std::move(done)](std::optional<Bytes> payload) {
+                                            done(payload ? std::optional(ToByteArray(*payload)) : std::nullopt);
+                                        });
+    if (!IsAllowed(row, *rights_.Get()) || !Send(request))
+        pending_.Cancel(id);
+    return id;
+}
+
+void CClientControl::AskPayload(const Request& request, PayloadDone done) {
+    const auto id = Begin(request, [this, done = std::move(done)](const std::optional<QByteArray>& payload) {
+        QMetaObject::invokeMethod(this, std::bind_front(done, payload), Qt::QueuedConnection);
+    });
+    QMetaObject::invokeMethod(this, [=, this] {
+        QTimer::singleShot(answerTime_, Qt::PreciseTimer, this, [=, this] { pending_.TimeOut(id); });
+    });
+}
+
+std::optional<QByteArray> CClientControl::WaitForPayload(const Request& request) {
+    const auto promise = std::make_shared<std::promise<std::optional<QByteArray>>>();
+    auto answer = promise->get_future();
+    const auto id = Begin(request, [promise](const auto& payload) { promise->set_value(payload); });
+    if (answer.wait_for(answerTime_) == std::future_status::timeout)
+        pending_.TimeOut(id);
+    return answer.get();
+}
+
+// Notices come on the control connection and on channel 0's. Nothing for the second copy, and for an
+// answer that is out of place.
+std::optional<int> CClientControl::ChannelOfAnswer(const CommandRow& row, int link, Bytes payload) const {
+    if (row.route != Route::Echoed)
+        return (row.route == Route::Control) == (link == kControlLink) ? std::optional(link) : std::nullopt;
+    const std::optional<int> channel = ReadChannel(payload, channelCount_);
+    return link == kControlLink || channel == link ? channel : std::nullopt;
+}
+
+void CClientControl::Dispatch(int link, Bytes payload) {
+    if (!IsAnswer(payload))
+        return;
+    const std::string_view name = ReadCommandName(payload);
+    for (auto [listener, end] = listeners_.equal_range(name); listener != end; ++listener)
+        listener->second(link, payload);
+    if (const CommandRow* echoed = FindEchoedReply(name); !echoed || ChannelOfAnswer(*echoed, link, payload))
+        pending_.Done(link, name, payload);
+}
+
+void CClientControl::DeliverFrame(int channel, const SPacket& packet) const {
+    auto [listener, end] = frameListeners_.equal_range(packet.Kind());
+    const FramePtr frame = listener != end ? ReadFrame(packet) : nullptr;
+    for (; frame && listener != end; ++listener)
+        listener->second(channel, frame);
+}
+
+void CClientControl::OnStateChanged(int link, ClientState state) {
+    if (state == ClientState::Connected) {
+        Post([=, this] { link == kControlLink ? AskChannelCount() : emit ChannelConnected(link); });
+        return;
+    }
+    pending_.Reset([link](int other) { return other == link; });
+    if (link != kControlLink)
+        return;
+    Post([this] { OnControlLost(); });
+    if (state == ClientState::ConnectFailed || state == ClientState::Rejected)
+        Post([=, this] { emit AttemptFailed(state); });
+}
+
+void CClientControl::AskChannelCount() {
+    Ask<int32_t>(Command::GetMaxChannels, [this, round = round_.load()](std::optional<int32_t> count) {
+        if (round != round_ || keeper_.State(kControlLink) != ClientState::Connected)
+            return;
+        count ? OnChannelCount(*count) : AskChannelCount();
+    });
+}
+
+void CClientControl::OnChannelCount(int count) {
+    if (count < 1 || count > kMaxChannels)
+        count = kMaxChannels;
+    const bool changed = channelCount_.exchange(count) != count;
+    keeper_.KeepChannels(count);
+    if (changed)
+        emit ChannelCountChanged();
+    SetConnected(keeper_.State(kControlLink) == ClientState::Connected);
+}
+
+// The recorder that comes back may have other channels.
+void CClientControl::OnControlLost() {
+    keeper_.KeepChannels(0);
+    pending_.Reset([](int link) { return link != kControlLink; });
+    SetConnected(false);
+}
+
+void CClientControl::SetConnected(bool connected) {
+    if (connected_.exchange(connected) != connected)
+        emit ConnectionChanged(connected);
+}
+
+}  // namespace kelvo::VORN_NET

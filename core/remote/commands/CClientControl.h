@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QObject>
+#include <atomic>
+
+#include "core/commands/PerChannel.h"
+#include "core/config/Snapshot.h"
+#include "core/config/UserGroup.h"
+#include "core/foundation/Product.h"
+#include "core/platform/Status.h"
+#include "core/remote/commands/PendingAnswers.h"
+#include "core/remote/commands/Request.h"
+
+namespace kelvo::VORN_NET {
+
+// A client's line to one recorder: it logs in, keeps the connections up, sends requests and hands out
+// answers and frames. Connect, Disconnect and the registrations belong to the GUI thread, where the
+// signals come too. Any thread may call the rest.
+class CClientControl : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds kAnswerTime = 5s;
+    static constexpr int kMaxUserBytes = 100;
+    static constexpr int kMaxPasswordBytes = 50;
+
+    explicit CClientControl(std::chrono::milliseconds answerTime = kAnswerTime);
+    ~CClientControl() override;
+
+    // Returns at once, and tries until Disconnect. Fails only for a name or password that is too long.
+    Status Connect(const tagCLIENT_VIDEOINFO& login);
+    void Disconnect();
+    // For a listener: disconnects on the GUI thread and then gives Dismissed, once.
+    void Dismiss(const QString& reason);
+
+    // Logged in, and the channel count is known.
+    bool IsConnected() const { return connected_; }
+    bool IsChannelConnected(int channel) const { return keeper_.State(channel) == ClientState::Connected; }
+    // The most there can be until a recorder has told its own.
+    int ChannelCount() const { return channelCount_; }
+    std::shared_ptr<const tagCLIENT_VIDEOINFO> Login() const { return login_.Get(); }
+    // From now on, a request that the recorder would refuse for these rights fails without a wait.
+    void SetKnownRights(const RightSet& rights) { rights_.Set(rights); }
+
+    // False when the request's connection is not logged in.
+    bool Send(const Request& request) const;
+    bool SendFilePacket(const QString& name, const QByteArray& content) const;
+
+    // Both send the request and give its own answer; nothing when that is bad or late, or when the
+    // connection is or gets lost. The listeners have had the answer by then. Ask calls `done` once, later,
+    // on the GUI thread. Wait needs no event loop, and must not be called by a listener.
+    template <class Answer = Receipt>
+    void Ask(const Request& request, std::type_identity_t<std::function<void(std::optional<Answer>)>> done) {
+        AskPayload(request, [this, row = &request.Row(), done](const std::optional<QByteArray>& payload) {
+            if (done)
+                done(Read<Answer>(*row, payload));
+        });
+    }
+    template <class Answer = Receipt>
+    std::optional<Answer> Wait(const Request& request) {
+        return Read<Answer>(request.Row(), WaitForPayload(request));
+    }
+
+    // Listeners are registered before the first Connect. They run on the network thread, in the order of
+    // arrival, and must return soon; an answer that lacks some of its `Values` reaches none.
+
+    // For the reply to `command`, awaited or not: listener(values...) for a command of the control
+    // connection, else listener(channel, values...). Copies of a notice are left out.
+    template <class... Values>
+    void OnAnswer(Command command, auto listener) {
+        const CommandRow& row = RowOf(command);
+        Listen(row.reply, [=, this](int link, Bytes payload) {
+            const std::optional<int> channel = ChannelOfAnswer(row, link, payload);
+            auto values = ReadValues<Values...>(payload, row.route == Route::Echoed, channelCount_);
+            if (!channel || !values)
+                return;
+            if constexpr (std::is_invocable_v<decltype(listener), Values...>)
+                std::apply(listener, std::move(*values));
+            else
+                std::apply(std::bind_front(listener, *channel), std::move(*values));
+        });
+    }
+    // For what answers no request. `name` must stay.
+    void Listen(std::string_view name, std::function<void(int link, Bytes payload)> listener);
+    void OnFrame(PacketKind kind, std::function<void(int channel, const FramePtr&)> listener);
+
+    // For a listener: runs `step` on the GUI thread, unless Disconnect comes first.
+    void Post(std::function<void()> step);
+
+signals:
+    void ConnectionChanged(bool connected);
+    // Comes before the ConnectionChanged of the same recorder.
+    void ChannelCountChanged();
+    // After each login of a channel's connection, which starts with video and audio off.
+    void ChannelConnected(int channel);
+    // For every login that fails: ConnectFailed or Rejected.
+    void AttemptFailed(kelvo::VORN_NET::ClientState state);
+    // By Disconnect: all that is known of the recorder is to be forgotten.
+    void Cleared();
+    // The recorder has ended the login for good.
+    void Dismissed(const QString& reason);
+    void FileFailed(const QString& reason);
+
+private:
+    using PayloadDone = std::function<void(const std::optional<QByteArray>&)>;
+
+    template <class Answer>
+    std::optional<Answer> Read(const CommandRow& row, const std::optional<QByteArray>& payload) const {
+        auto values = payload ? ReadValues<Answer>(AsBytes(*payload), row.route == Route::Echoed, channelCount_)
+                              : std::nullopt;
+        return values ? std::optional(std::get<0>(std::move(*values))) : std::nullopt;
+    }
+
+    PendingAnswers::Id Begin(const Request& request, PayloadDone done);
+    void AskPayload(const Request& request, PayloadDone done);
+    std::optional<QByteArray> WaitForPayload(const Request& request);
+    std::optional<int> ChannelOfAnswer(const CommandRow& row, int link, Bytes payload) const;
+
+    void Dispatch(int link, Bytes payload);
+    void DeliverFrame(int channel, const SPacket& packet) const;
+    void OnStateChanged(int link, ClientState state);
+    void AskChannelCount();
+    void OnChannelCount(int count);
+    void OnControlLost();
+    void SetConnected(bool connected);
+
+    const std::chrono::milliseconds answerTime_;
+    std::multimap<std::string_view, std::function<void(int, Bytes)>> listeners_;
+    std::multimap<PacketKind, std::function<void(int, const FramePtr&)>> frameListeners_;
+    Snapshot<tagCLIENT_VIDEOINFO> login_;
+    Snapshot<RightSet> rights_{RightSet::All()};
+    std::atomic<bool> connected_ = false;
+    std::atomic<int> channelCount_ = kMaxChannels;
+    std::atomic<uint64_t> round_ = 0;  // counts the calls of Disconnect
+    PendingAnswers pending_;
+    ConnectionKeeper keeper_;
+};
+
+}  // namespace kelvo::VORN_NET

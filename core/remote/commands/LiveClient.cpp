@@ -1,0 +1,126 @@
+#include "core/remote/commands/LiveClient.h"
+
+namespace kelvo::VORN_NET {
+namespace {
+
+constexpr auto kVideoLossInterval = 5s;
+constexpr auto kStatusInterval = 1s;
+
+}  // namespace
+
+LiveClient::LiveClient(CClientControl& control) : control_(control) {
+    ListenToStatus();
+    control.OnAnswer<bool>(Command::GetEmergencyRecordMode,
+                           [this](bool on) { control_.Post([=, this] { NoteManualRecording(on); }); });
+    connect(&control, &CClientControl::ConnectionChanged, this, &LiveClient::OnConnectionChanged);
+    connect(&control, &CClientControl::ChannelConnected, this, &LiveClient::OnChannelConnected);
+    videoLossPoll_.callOnTimeout(this, &LiveClient::PollVideoLoss);
+    statusPoll_.callOnTimeout(this, &LiveClient::PollStatus);
+}
+
+void LiveClient::ListenToStatus() {
+    const auto follow = [this](size_t count, auto change) {
+        control_.Post([=, this] { ChangeStatus(int(count), change); });
+    };
+    control_.OnAnswer<PerChannel<uint8_t>>(Command::GetVideoLossChannel, [=](PerChannel<uint8_t> lost) {
+        follow(lost.size(), [=](int channel, RemoteChannelStatus& status) { status.videoLost = lost[channel]; });
+    });
+    control_.OnAnswer<PerChannel<LinkStatus>>(Command::GetVideoLossStatus, [=](PerChannel<LinkStatus> links) {
+        follow(links.size(), [=](int channel, RemoteChannelStatus& status) { status.link = links[channel]; });
+    });
+    control_.OnAnswer<ChannelStatusBlock>(Command::GetFakeViewerStatus, [=](ChannelStatusBlock lamps) {
+        follow(lamps.recordState.size(), [=](int channel, RemoteChannelStatus& status) {
+            status.recording = lamps.recordState[channel] >= 1;
+            status.alarm = lamps.alarmActive[channel];
+            status.motion = lamps.motionActive[channel];
+        });
+    });
+}
+
+void LiveClient::SetVideo(int channel, bool on) {
+    captures_.at(channel).video = on;
+    if (on)
+        control_.Send({channel, Command::GetLiveSystemFrame});
+    control_.Send({channel, on ? Command::SetStartCaptureVideo : Command::SetStopCaptureVideo, on, mode_});
+}
+
+void LiveClient::SetAudio(int channel, bool on) {
+    captures_.at(channel).audio = on;
+    control_.Send({channel, on ? Command::SetStartCaptureAudio : Command::SetStopCaptureAudio, on});
+}
+
+void LiveClient::SetLiveInterval(CaptureMode mode) {
+    mode_ = mode;
+    const auto interval = int64_t(mode);
+    control_.Send({Command::SetLiveInterval, Tagged(interval)});
+    for (int channel = 0; channel < control_.ChannelCount(); ++channel) {
+        if (captures_[channel].video)
+            SetVideo(channel, true);
+    }
+}
+
+// The recorder only toggles, and somebody else may have done so since it last told.
+void LiveClient::SetManualRecording(bool on) {
+    if (std::exchange(wantedRecording_, on).has_value())
+        return;
+    control_.Ask<bool>(Command::GetEmergencyRecordMode, [this](std::optional<bool> isOn) {
+        const std::optional<bool> wanted = std::exchange(wantedRecording_, std::nullopt);
+        if (isOn && isOn != wanted) {
+            control_.Send(Command::SetEmergencyRecord);
+            control_.Send(Command::GetEmergencyRecordMode);
+        }
+    });
+}
+
+void LiveClient::OnConnectionChanged(bool connected) {
+    if (connected) {
+        control_.Send(Command::GetEmergencyRecordMode);
+        PollVideoLoss();
+        PollStatus();
+        videoLossPoll_.start(kVideoLossInterval);
+        statusPoll_.start(kStatusInterval);
+    } else {
+        videoLossPoll_.stop();
+        statusPoll_.stop();
+        ChangeStatus(kMaxChannels, [](int, RemoteChannelStatus& status) { status = {}; });
+        NoteManualRecording(false);
+    }
+}
+
+void LiveClient::OnChannelConnected(int channel) {
+    if (captures_.at(channel).video)
+        SetVideo(channel, true);
+    if (captures_.at(channel).audio)
+        SetAudio(channel, true);
+}
+
+void LiveClient::PollVideoLoss() {
+    if (!videoLossPollEnabled_)
+        return;
+    control_.Send(Command::GetVideoLossChannel);
+    control_.Send(Command::GetVideoLossStatus);
+}
+
+void LiveClient::PollStatus() {
+    if (statusPollEnabled_)
+        control_.Send(Command::GetFakeViewerStatus);
+}
+
+void LiveClient::ChangeStatus(int count, const std::function<void(int, RemoteChannelStatus&)>& change) {
+    const auto before = status_.Get();
+    auto after = *before;
+    for (int channel = 0; channel < count; ++channel)
+        change(channel, after[channel]);
+    status_.Set(after);
+    for (int channel = 0; channel < std::min(count, control_.ChannelCount()); ++channel) {
+        if (after[channel] != (*before)[channel])
+            emit StatusChanged(channel);
+    }
+}
+
+void LiveClient::NoteManualRecording(bool on) {
+    if (std::exchange(manualRecording_, on) != on)
+        emit ManualRecordingChanged(on);
+}
+
+}  // namespace kelvo::VORN_NET

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/commands/LiveBlocks.h"
+#include "core/optolink/Requests.h"
+#include "core/remote/commands/CClientControl.h"
+
+namespace kelvo::VORN_NET {
+
+// What the recorder last told of a channel; at first, what is shown while there is no recorder.
+struct RemoteChannelStatus {
+    bool videoLost = true;
+    LinkStatus link = LinkStatus::Unreachable;
+    bool recording = false;
+    bool alarm = false;
+    bool motion = false;
+
+    bool operator==(const RemoteChannelStatus&) const = default;
+};
+
+// Switches the live streams, and follows the recorder's lamps, cameras and manual recording. The frames
+// come through CClientControl::OnFrame. Any thread may ask for Status; the rest is the GUI thread's.
+class LiveClient : public QObject {
+    Q_OBJECT
+
+public:
+    explicit LiveClient(CClientControl& control);
+
+    // These outlast reconnections. At first all video is on, with all frames, and all audio off.
+    void SetVideo(int channel, bool on);
+    void SetAudio(int channel, bool on);
+    void SetLiveInterval(CaptureMode mode);
+
+    RemoteChannelStatus Status(int channel) const { return status_.Get()->at(channel); }
+    // Both are on at first. A window that is out of sight switches them off.
+    void EnableVideoLossPoll(bool on) { videoLossPollEnabled_ = on; }
+    void EnableStatusPoll(bool on) { statusPollEnabled_ = on; }
+
+    bool IsManualRecording() const { return manualRecording_; }
+    // ManualRecordingChanged follows when the recorder has done it.
+    void SetManualRecording(bool on);
+
+signals:
+    void StatusChanged(int channel);
+    void ManualRecordingChanged(bool on);
+
+private:
+    struct Capture {
+        bool video = true;
+        bool audio = false;
+    };
+
+    void ListenToStatus();
+    void OnConnectionChanged(bool connected);
+    void OnChannelConnected(int channel);
+    void PollVideoLoss();
+    void PollStatus();
+    void ChangeStatus(int count, const std::function<void(int, RemoteChannelStatus&)>& change);
+    void NoteManualRecording(bool on);
+
+    CClientControl& control_;
+    std::array<Capture, kMaxChannels> captures_;
+    CaptureMode mode_ = CaptureMode::AllFrames;
+    Snapshot<std::array<RemoteChannelStatus, kMaxChannels>> status_;
+    bool manualRecording_ = false;
+    std::optional<bool> wantedRecording_;  // while the recorder is being asked for its state
+
+    bool videoLossPollEnabled_ = true;
+    bool statusPollEnabled_ = true;
+    QTimer videoLossPoll_;
+    QTimer statusPoll_;
+};
+
+}  // namespace kelvo::VORN_NET

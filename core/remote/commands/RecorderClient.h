@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/remote/commands/LiveClient.h"
+
+namespace kelvo::VORN_NET {
+
+// The client's side of the command protocol: the line to a recorder, and one member for each subject,
+// which makes that subject's requests and mirrors what the recorder tells of it. Start at
+// `control.Connect`. The threads that wait in it must have ended before it goes.
+struct RecorderClient {
+    explicit RecorderClient(std::chrono::milliseconds answerTime = CClientControl::kAnswerTime)
+        : control(answerTime) {}
+
+    // The listeners must fall silent before their owners go.
+    ~RecorderClient() {
+        control.blockSignals(true);
+        control.Disconnect();
+    }
+
+    CClientControl control;
+    LiveClient live{control};
+};
+
+}  // namespace kelvo::VORN_NET

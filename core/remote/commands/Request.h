@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/protocol/CommandTable.h"
+#include "core/remote/commands/ConnectionKeeper.h"
+
+namespace kelvo::VORN_NET {
+
+// A request that is ready to be sent.
+class Request {
+public:
+    // For the control connection.
+    template <class... Values>
+    Request(Command command, const Values&... values) : Request(kControlLink, command, values...) {}
+
+    // For a channel's connection. The channel goes before `values` if the command's row says so.
+    template <class... Values>
+    Request(int channel, Command command, const Values&... values) : row_(&RowOf(command)), link_(channel) {
+        PayloadWriter writer(row_->kind, row_->name);
+        if (row_->NamesChannel())
+            writer(int32_t(channel));
+        writer(values...);
+        payload_ = writer.Data();
+    }
+
+    const CommandRow& Row() const { return *row_; }
+    int Link() const { return link_; }
+    const QByteArray& Payload() const { return payload_; }
+
+private:
+    const CommandRow* row_;
+    int link_;
+    QByteArray payload_;
+};
+
+// An answer without values.
+struct Receipt {};
+void Fields(auto&, MaybeConst<Receipt> auto&) {}
+
+}  // namespace kelvo::VORN_NET

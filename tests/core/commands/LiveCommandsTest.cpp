@@ -1,0 +1,78 @@
+#include "tests/core/commands/RemoteRecorder.h"
+
+namespace kelvo::test {
+namespace {
+
+class LiveCommandsTest : public testing::Test {
+protected:
+    LiveCommandsTest() {
+        recorder.AddCamera(kCamera);
+        recorder.Start();
+        client.control.OnFrame(PacketKind::LiveFrame, [this](int channel, const FramePtr& frame) {
+            if (channel == kCamera)
+                ++frames.at(size_t(frame->type));
+        });
+    }
+
+    bool Receives(FrameType type) {
+        const int before = frames[size_t(type)];
+        return WaitFor([&] { return frames[size_t(type)] > before; });
+    }
+
+    static constexpr int kCamera = 2;
+    RemoteRecorder recorder;
+    std::array<std::atomic<int>, 32> frames{};
+    RecorderClient client;
+};
+
+TEST_F(LiveCommandsTest, VideoStartsByItselfAndReturnsAfterTheRecorderWasAway) {
+    recorder.Connect(client);
+    EXPECT_EQ(client.control.ChannelCount(), TestRecorder::kChannels);
+    EXPECT_TRUE(WaitFor([&] { return recorder.site->Server().Connections().size() == TestRecorder::kChannels + 1; }));
+    EXPECT_TRUE(Receives(FrameType::Key));
+    EXPECT_GT(frames[size_t(FrameType::System)], 0);
+    EXPECT_TRUE(WaitFor([&] { return client.live.Status(kCamera).link == LinkStatus::Streaming; }));
+    EXPECT_FALSE(client.live.Status(kCamera).videoLost);
+    EXPECT_EQ(client.live.Status(0), (RemoteChannelStatus{.link = LinkStatus::NoLink}));
+
+    EXPECT_TRUE(recorder.site->Server().EnableStreamingServer(false));
+    EXPECT_TRUE(WaitFor([&] { return !client.control.IsConnected(); }));
+    EXPECT_TRUE(client.live.Status(kCamera).videoLost);
+    EXPECT_EQ(int(client.live.Status(kCamera).link), -12);
+
+    EXPECT_TRUE(recorder.site->Server().EnableStreamingServer(true));
+    EXPECT_TRUE(Receives(FrameType::Key));
+}
+
+TEST_F(LiveCommandsTest, LampsFollowTheRecorder) {
+    recorder.Connect(client);
+    recorder.Simulated(kCamera)->SetMotion(true);
+    recorder.Simulated(kCamera)->SetInput(1, true);
+    EXPECT_TRUE(WaitFor([&] { return client.live.Status(kCamera).motion && client.live.Status(kCamera).alarm; }));
+
+    const QByteArray flags = QByteArray::fromHex("000001000000");
+    const QByteArray numbers = QByteArray(8, 0) + QByteArray::fromHex("01000000") + QByteArray(12, 0);
+    const QByteArray unused(6, 0);
+    EXPECT_EQ(RawClient(recorder.LoginOf()).Ask(Command::GetFakeViewerStatus).mid(numbers.size()),
+              flags + numbers + unused + flags + numbers + unused);
+
+    recorder.Simulated(kCamera)->SetInput(1, false);
+    EXPECT_TRUE(WaitFor([&] { return !client.live.Status(kCamera).alarm; }));
+}
+
+TEST_F(LiveCommandsTest, StartingManualRecordingNeverStopsIt) {
+    recorder.Connect(client);
+    recorder.Live().SetManualRecording(true);
+    client.live.SetManualRecording(true);
+    EXPECT_TRUE(WaitFor([&] { return client.live.IsManualRecording() && client.live.Status(kCamera).recording; }));
+    EXPECT_TRUE(recorder.Live().IsManualRecording());
+
+    client.live.SetManualRecording(false);
+    client.live.SetManualRecording(false);
+    EXPECT_TRUE(WaitFor([&] { return !client.live.IsManualRecording(); }));
+    EXPECT_FALSE(recorder.Live().IsManualRecording());
+    EXPECT_EQ(recorder.LogCount("Server", "User: admin CH: 0 Command: AckSetEmergencyRecord"), 1);
+}
+
+}  // namespace
+}  // namespace kelvo::test
