@@ -39,7 +39,8 @@ void ServeCapture(NetCommandFP& service, LocalLive& live) {
     }
     service.On(Command::GetLiveSystemFrame, [&live](const CommandCall& call) {
         if (const FramePtr frame = live.SystemFrame(call.Channel()))
-            VORN_M4_ServerWriteFrameBy_sockaddr(call.From().Client, FramePacket(*frame, PacketKind::LiveFrame));
+            VORN_M4_ServerWriteFrameBy_sockaddr(call.From().Client,
+                                                FramePacket(*frame, PacketKind::LiveFrame));
     });
 }
 

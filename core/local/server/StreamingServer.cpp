@@ -134,8 +134,7 @@ void StreamingServer::DropRemoteUser(const QString& user) {
         if (connection.Account.User != user)
             continue;
         if (connection.TakesNotices())
-            SendReplyPacket(connection.Client,
-                            EncodeCommand(CommandKind::Answer, kDeleteConnectionNotice));
+            SendReplyPacket(connection.Client, EncodeCommand(CommandKind::Answer, kDeleteConnectionNotice));
         VORN_M4_ServerDisconnect(connection.Client);
     }
 }

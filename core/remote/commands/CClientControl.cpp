@@ -92,10 +92,10 @@ PendingAnswers::Id CClientControl::Begin(const Request& request, PayloadDone don
     const CommandRow& row = request.Row();
     // A change that the recorder cannot make gets no answer.
     const bool isAlwaysAnswered = row.logging == Logging::Quiet;
-    const auto id = pending_.AddPending(request.Link(), row.reply, isAlwaysAnswered,
-                                        [done = std::move(done)](std::optional<Bytes> payload) {
-                                            done(payload ? std::optional(ToByteArray(*payload)) : std::nullopt);
-                                        });
+    const auto id = pending_.AddPending(
+        request.Link(), row.reply, isAlwaysAnswered, [done = std::move(done)](std::optional<Bytes> payload) {
+            done(payload ? std::optional(ToByteArray(*payload)) : std::nullopt);
+        });
     if (!IsAllowed(row, *rights_.Get()) || !Send(request))
         pending_.Cancel(id);
     return id;

@@ -106,8 +106,9 @@ private:
 
     template <class Answer>
     std::optional<Answer> Read(const CommandRow& row, const std::optional<QByteArray>& payload) const {
-        auto values = payload ? ReadValues<Answer>(AsBytes(*payload), row.route == Route::Echoed, channelCount_)
-                              : std::nullopt;
+        auto values = payload
+                          ? ReadValues<Answer>(AsBytes(*payload), row.route == Route::Echoed, channelCount_)
+                          : std::nullopt;
         return values ? std::optional(std::get<0>(std::move(*values))) : std::nullopt;
     }
 

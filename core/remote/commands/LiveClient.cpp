@@ -23,7 +23,8 @@ void LiveClient::ListenToStatus() {
         control_.Post([=, this] { ChangeStatus(int(count), change); });
     };
     control_.OnAnswer<PerChannel<uint8_t>>(Command::GetVideoLossChannel, [=](PerChannel<uint8_t> lost) {
-        follow(lost.size(), [=](int channel, RemoteChannelStatus& status) { status.videoLost = lost[channel]; });
+        follow(lost.size(),
+               [=](int channel, RemoteChannelStatus& status) { status.videoLost = lost[channel]; });
     });
     control_.OnAnswer<PerChannel<LinkStatus>>(Command::GetVideoLossStatus, [=](PerChannel<LinkStatus> links) {
         follow(links.size(), [=](int channel, RemoteChannelStatus& status) { status.link = links[channel]; });

@@ -12,7 +12,9 @@ PendingAnswers::Id PendingAnswers::AddPending(int link, std::string_view reply, 
 }
 
 void PendingAnswers::Done(int link, std::string_view reply, Bytes payload) {
-    const auto awaitsIt = [&](const Pending& request) { return request.link == link && request.reply == reply; };
+    const auto awaitsIt = [&](const Pending& request) {
+        return request.link == link && request.reply == reply;
+    };
     std::unique_lock lock(mutex_);
     const auto oldest = std::ranges::find_if(pending_, awaitsIt);
     if (oldest == pending_.end())

@@ -28,7 +28,8 @@ protected:
 TEST_F(LiveCommandsTest, VideoStartsByItselfAndReturnsAfterTheRecorderWasAway) {
     recorder.Connect(client);
     EXPECT_EQ(client.control.ChannelCount(), TestRecorder::kChannels);
-    EXPECT_TRUE(WaitFor([&] { return recorder.site->Server().Connections().size() == TestRecorder::kChannels + 1; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return recorder.site->Server().Connections().size() == TestRecorder::kChannels + 1; }));
     EXPECT_TRUE(Receives(FrameType::Key));
     EXPECT_GT(frames[size_t(FrameType::System)], 0);
     EXPECT_TRUE(WaitFor([&] { return client.live.Status(kCamera).link == LinkStatus::Streaming; }));
@@ -48,7 +49,8 @@ TEST_F(LiveCommandsTest, LampsFollowTheRecorder) {
     recorder.Connect(client);
     recorder.Simulated(kCamera)->SetMotion(true);
     recorder.Simulated(kCamera)->SetInput(1, true);
-    EXPECT_TRUE(WaitFor([&] { return client.live.Status(kCamera).motion && client.live.Status(kCamera).alarm; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return client.live.Status(kCamera).motion && client.live.Status(kCamera).alarm; }));
 
     const QByteArray flags = QByteArray::fromHex("000001000000");
     const QByteArray numbers = QByteArray(8, 0) + QByteArray::fromHex("01000000") + QByteArray(12, 0);
@@ -64,7 +66,8 @@ TEST_F(LiveCommandsTest, StartingManualRecordingNeverStopsIt) {
     recorder.Connect(client);
     recorder.Live().SetManualRecording(true);
     client.live.SetManualRecording(true);
-    EXPECT_TRUE(WaitFor([&] { return client.live.IsManualRecording() && client.live.Status(kCamera).recording; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return client.live.IsManualRecording() && client.live.Status(kCamera).recording; }));
     EXPECT_TRUE(recorder.Live().IsManualRecording());
 
     client.live.SetManualRecording(false);

@@ -38,8 +38,8 @@ public:
     // The next payload from the recorder.
     QByteArray Next() {
         std::optional<SPacket> packet;
-        EXPECT_TRUE(
-            WaitFor([&] { return packet || (packet = VORN_M4_ClientReadLastCommandPacketByHandle(handle_)); }));
+        EXPECT_TRUE(WaitFor(
+            [&] { return packet || (packet = VORN_M4_ClientReadLastCommandPacketByHandle(handle_)); }));
         return packet ? ToByteArray(packet->Payload()) : QByteArray();
     }
     // The bytes behind the name of the next payload, which must be called `name`.
@@ -105,8 +105,9 @@ public:
         EXPECT_TRUE(client.control.Connect(LoginOf(user)));
         EXPECT_TRUE(WaitFor([&] {
             return client.control.IsConnected() &&
-                   std::ranges::all_of(std::views::iota(0, kChannels),
-                                       [&](int channel) { return client.control.IsChannelConnected(channel); });
+                   std::ranges::all_of(std::views::iota(0, kChannels), [&](int channel) {
+                       return client.control.IsChannelConnected(channel);
+                   });
         }));
     }
 
