@@ -24,8 +24,8 @@ bool IsStream(const QUrl& url) {
 
 std::vector<QUrl> Endpoint::StreamUrls() const {
     const QString text = address.trimmed();
-    std::vector<QUrl> urls = text.contains("://") ? std::vector{QUrl(text)}
-                                                  : std::vector{AtRoot("rtsp", text), AtRoot("http", text)};
+    std::vector<QUrl> urls =
+        IsBareHost() ? std::vector{AtRoot("rtsp", text), AtRoot("http", text)} : std::vector{QUrl(text)};
     std::erase_if(urls, std::not_fn(IsStream));
 
     for (QUrl& url : urls) {

@@ -17,6 +17,7 @@ struct Endpoint {
     // The streams to try, in order. They hold the login: never show or log them.
     // None when the address has any other form, so that it cannot name a file or a pipe.
     std::vector<QUrl> StreamUrls() const;
+    bool IsBareHost() const { return !address.contains("://"); }
 };
 
 }  // namespace kelvo::optolink

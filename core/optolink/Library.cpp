@@ -6,6 +6,7 @@ extern "C" {
 
 #include <QDir>
 
+#include "core/optolink/onvif/OnvifDriver.h"
 #include "core/optolink/sim/SimulatedDriver.h"
 #include "core/optolink/stream/StreamDriver.h"
 #include "core/platform/Files.h"
@@ -50,6 +51,8 @@ std::unique_ptr<Driver> Library::Open(const Endpoint& endpoint, int channel, Fra
     const std::vector<QUrl> urls = endpoint.StreamUrls();
     if (urls.empty())
         return nullptr;
+    if (endpoint.IsBareHost())
+        return std::make_unique<onvif::OnvifDriver>(context, endpoint);
     return std::make_unique<StreamDriver>(context, endpoint.videoStream,
                                           [urls](std::stop_token) { return urls; });
 }

@@ -88,7 +88,8 @@ LinkStatus StreamDriver::Play(StreamReader& reader) {
 void StreamDriver::Deliver(const FramePtr& frame) {
     health_.Measure(*frame);
     context_.deliver(frame);
-    motion_.Push(frame);
+    if (motionWatched_ || !frame->IsVideo())
+        motion_.Push(frame);
 }
 
 }  // namespace kelvo::optolink

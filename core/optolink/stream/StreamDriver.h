@@ -24,6 +24,9 @@ public:
     LinkStatus GetStatus() const override { return health_.GetStatus(); }
     void SetAudioDelivery(bool on) override { audioOn_ = on; }
 
+    // Off for a camera that reports motion itself.
+    void SetMotionWatched(bool on) { motionWatched_ = on; }
+
     // The only choices are the present values.
     std::optional<VideoState> ReadVideo() override;
     std::optional<MotionState> ReadMotionAreas() override { return motion_.Read(); }
@@ -41,6 +44,7 @@ private:
     const Locator locator_;
     QUrl lastLinked_;
     std::atomic<bool> audioOn_ = false;
+    std::atomic<bool> motionWatched_ = true;
     StreamHealth health_;
     MotionWatch motion_{context_};
     TVornThread thread_;

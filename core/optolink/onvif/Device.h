@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/optolink/onvif/SoapClient.h"
+
+namespace kelvo::optolink::onvif {
+
+// What a camera says of itself, for the chosen stream. A service that it lacks has an empty address.
+struct Device {
+    QUrl media, ptz, imaging, events;
+    QUrl stream;  // without a login
+
+    QString profile;
+    QString videoSource;
+    QString encoder;
+    QStringList otherSources;  // the tokens by which events name the device's other lenses
+    QStringList inputs;
+    QStringList relays;
+    bool reportsMotion = false;
+
+    // Nothing when no ONVIF camera with such a stream answers.
+    static std::optional<Device> Describe(SoapClient& client, int videoStream);
+};
+
+}  // namespace kelvo::optolink::onvif

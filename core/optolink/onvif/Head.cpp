@@ -1,0 +1,153 @@
+#include "core/optolink/onvif/Head.h"
+
+#include <QRegularExpression>
+
+#include "core/optolink/PtzProtocols.h"
+#include "core/optolink/Sleep.h"
+
+namespace kelvo::optolink::onvif {
+namespace {
+
+using enum PtzOperation;
+
+constexpr int kFastest = 9;
+constexpr auto kStepTime = 300ms;
+
+struct Move {
+    PtzOperation operation;
+    int pan, tilt, zoom;
+    bool isHeld = false;
+};
+
+// A step is a short continuous move, since that is the one kind that every head knows.
+constexpr Move kMoves[] = {
+    {Up, 0, 1, 0},
+    {Down, 0, -1, 0},
+    {Left, -1, 0, 0},
+    {Right, 1, 0, 0},
+    {UpLeft, -1, 1, 0},
+    {UpRight, 1, 1, 0},
+    {DownLeft, -1, -1, 0},
+    {DownRight, 1, -1, 0},
+    {StartUp, 0, 1, 0, true},
+    {StartDown, 0, -1, 0, true},
+    {StartLeft, -1, 0, 0, true},
+    {StartRight, 1, 0, 0, true},
+    {ZoomIn, 0, 0, 1},
+    {ZoomOut, 0, 0, -1},
+};
+
+}  // namespace
+
+std::optional<PtzState> Head::Read(const Device& device) {
+    if (device.ptz.isEmpty())
+        return std::nullopt;
+    PtzState state{.protocol = PtzProtocolBit("PTZ"), .protocols = PtzProtocolBit("PTZ"), .speed = speed_};
+    for (const auto& [number, preset] : ListPresets(device).value_or(Presets()))
+        state.presets[number] = preset.name;
+    return state;
+}
+
+bool Head::Write(const Device& device, const PtzCommand& command) {
+    if (const Move* move = std::ranges::find(kMoves, command.operation, &Move::operation);
+        move != std::end(kMoves)) {
+        const Element axes =
+            move->zoom
+                ? Element(tt("Zoom")).With("x", Velocity(move->zoom))
+                : Element(tt("PanTilt")).With("x", Velocity(move->pan)).With("y", Velocity(move->tilt));
+        const bool started = bool(Send(device, "ContinuousMove", {Element(tptz("Velocity"), {axes})}));
+        if (move->isHeld)
+            return started;
+        // Also when the answer was lost: the head may be moving all the same.
+        WaitOutStep();
+        return Stop(device) && started;
+    }
+    switch (command.operation) {
+        case PtzOperation::Stop:
+            return Stop(device);
+        case Home:
+            return bool(Send(device, "GotoHomePosition"));
+        case FocusIn:
+        case FocusOut:
+            return StepFocus(device, command.operation == FocusIn ? -1 : 1);
+        case ApplySettings:
+        case SetSpeed:
+            speed_ = std::clamp(command.speed.value_or(speed_), 0, kFastest);
+            return !device.ptz.isEmpty();
+        case GoToPreset:
+        case SetPreset:
+        case RemovePreset:
+            return WritePreset(device, command);
+        default:
+            return false;
+    }
+}
+
+Element Head::Send(const Device& device, const char* operation, std::vector<Element> arguments) {
+    arguments.insert(arguments.begin(), Element(tptz("ProfileToken"), device.profile));
+    return client_.Call(device.ptz, Element(tptz(operation), std::move(arguments)));
+}
+
+bool Head::Stop(const Device& device) {
+    return bool(Send(device, "Stop", {Element(tptz("PanTilt"), "true"), Element(tptz("Zoom"), "true")}));
+}
+
+bool Head::StepFocus(const Device& device, int direction) {
+    const Element source(timg("VideoSourceToken"), device.videoSource);
+    const Element focus(timg("Focus"),
+                        {Element(tt("Continuous"), {Element(tt("Speed"), Velocity(direction))})});
+    const bool started = bool(client_.Call(device.imaging, Element(timg("Move"), {source, focus})));
+    WaitOutStep();
+    return client_.Call(device.imaging, Element(timg("Stop"), {source})) && started;
+}
+
+void Head::WaitOutStep() const {
+    SleepUntil(RealNow() + kStepTime, stop_);
+}
+
+QString Head::Velocity(int direction) const {
+    return QString::number(direction * (speed_ + 1.0) / (kFastest + 1));
+}
+
+// A camera chooses a preset's token itself, so ours carry their number in the name: "12-Door". One that
+// was made elsewhere has its token for a number if it can, and else the lowest that is free.
+std::optional<Head::Presets> Head::ListPresets(const Device& device) {
+    static const QRegularExpression numbered(R"(^(\d{1,3})-(.*)$)");
+    const Element answer = Send(device, "GetPresets");
+    if (!answer)
+        return std::nullopt;
+
+    Presets presets;
+    const auto place = [&](int number, const Preset& preset) {
+        return number > 0 && number < kPresetSlots && presets.emplace(number, preset).second;
+    };
+    std::vector<Preset> foreign;
+    for (const Element& each : answer.All(tptz("Preset"))) {
+        const QRegularExpressionMatch name = numbered.match(each[tt("Name")].text);
+        if (!place(name.captured(1).toInt(), {each.Token(), name.captured(2)}))
+            foreign.push_back({each.Token(), each[tt("Name")].text});
+    }
+    std::erase_if(foreign, [&](const Preset& preset) { return place(preset.token.toInt(), preset); });
+    for (int number = 1; number < kPresetSlots && !foreign.empty(); ++number) {
+        if (place(number, foreign.front()))
+            foreign.erase(foreign.begin());
+    }
+    return presets;
+}
+
+bool Head::WritePreset(const Device& device, const PtzCommand& command) {
+    const std::optional<Presets> presets = ListPresets(device);
+    if (!presets)
+        return false;
+    std::vector<Element> arguments;
+    if (command.operation == SetPreset)
+        arguments.emplace_back(tptz("PresetName"), QString::number(command.number) + '-' + command.name);
+    if (const auto known = presets->find(command.number); known != presets->end())
+        arguments.emplace_back(tptz("PresetToken"), known->second.token);
+    const char* operation = command.operation == SetPreset    ? "SetPreset"
+                            : command.operation == GoToPreset ? "GotoPreset"
+                                                              : "RemovePreset";
+    return !arguments.empty() && Send(device, operation, arguments);
+}
+
+}  // namespace kelvo::optolink::onvif

@@ -1,0 +1,131 @@
+#include "core/optolink/onvif/OnvifDriver.h"
+
+#include "core/optolink/PtzProtocols.h"
+#include "core/optolink/Sleep.h"
+#include "core/optolink/onvif/Events.h"
+#include "core/optolink/onvif/Picture.h"
+
+namespace kelvo::optolink::onvif {
+namespace {
+
+constexpr auto kPauseBeforeSubscribing = 2s;
+
+}  // namespace
+
+OnvifDriver::OnvifDriver(const LinkContext& context, const Endpoint& endpoint)
+    : context_(context),
+      endpoint_(endpoint),
+      client_(endpoint, context.options.getTimeout, stop_.get_token()) {
+    // Locate, on the stream's thread, uses the stream: it waits for this lock.
+    const std::lock_guard lock(mutex_);
+    stream_.emplace(context, endpoint.videoStream, [this](std::stop_token) { return Locate(); });
+    events_ = TVornThread("camera events", [this] { WatchEvents(); });
+}
+
+OnvifDriver::~OnvifDriver() {
+    OnvifDriver::Interrupt();
+}
+
+void OnvifDriver::Interrupt() {
+    stop_.request_stop();
+    stream_->Interrupt();
+}
+
+std::vector<QUrl> OnvifDriver::Locate() {
+    const std::optional<Device> device = Device::Describe(client_, endpoint_.videoStream);
+    loginRefused_ = !device && client_.LoginRefused();
+
+    const std::lock_guard lock(mutex_);
+    if (stop_.stop_requested())
+        return {};
+    if (device) {
+        device_ = std::make_shared<const Device>(*device);
+        stream_->SetMotionWatched(!device->reportsMotion);
+        described_.notify_all();
+    }
+    // A camera that is starting may serve its stream before it answers requests.
+    Endpoint stream = endpoint_;
+    if (device_)
+        stream.address = device_->stream.toString(QUrl::FullyEncoded);
+    return stream.StreamUrls();
+}
+
+void OnvifDriver::WatchEvents() {
+    const std::stop_token stop = stop_.get_token();
+    {
+        std::unique_lock lock(mutex_);
+        if (!described_.wait(lock, stop, [this] { return device_ && !device_->events.isEmpty(); }))
+            return;
+    }
+    do {
+        // The camera's clock may have been set since the last subscription.
+        if (!loginRefused_ && client_.Greet())
+            PullEvents(client_, *Known(), context_, stop);
+    } while (SleepUntil(RealNow() + kPauseBeforeSubscribing, stop));
+}
+
+std::shared_ptr<const Device> OnvifDriver::Known() const {
+    const std::lock_guard lock(mutex_);
+    return device_;
+}
+
+LinkStatus OnvifDriver::GetStatus() const {
+    const LinkStatus status = stream_->GetStatus();
+    return !IsConnected(status) && loginRefused_ ? LinkStatus::LoginRefused : status;
+}
+
+Capabilities OnvifDriver::GetCapabilities() const {
+    const auto device = Known();
+    if (!device)
+        return {};
+    return {.ptzProtocol = device->ptz.isEmpty() ? 0 : PtzProtocolBit("PTZ"),
+            .inputs = int(device->inputs.size()),
+            .outputs = int(std::min<size_t>(device->relays.size(), Outputs().states.size()))};
+}
+
+std::optional<VideoState> OnvifDriver::ReadVideo() {
+    const auto device = Known();
+    const std::optional<VideoState> state = device ? ReadEncoder(client_, *device) : std::nullopt;
+    return state ? state : stream_->ReadVideo();
+}
+
+std::optional<ImageAdjust> OnvifDriver::ReadImageAdjust() {
+    const auto device = Known();
+    return device ? ReadImaging(client_, *device) : std::nullopt;
+}
+
+std::optional<MotionState> OnvifDriver::ReadMotionAreas() {
+    const auto device = Known();
+    return device && device->reportsMotion ? MotionState() : stream_->ReadMotionAreas();
+}
+
+std::optional<PtzState> OnvifDriver::ReadPtz() {
+    const auto device = Known();
+    return device ? head_.Read(*device) : std::nullopt;
+}
+
+std::optional<Outputs> OnvifDriver::ReadOutputs() {
+    return GetCapabilities().outputs > 0 ? relays_.Read() : std::nullopt;
+}
+
+bool OnvifDriver::WriteVideo(const VideoSettings& settings) {
+    const auto device = Known();
+    return device && WriteEncoder(client_, *device, settings);
+}
+
+bool OnvifDriver::WriteMotionAreas(const MotionAreaSet& areas) {
+    const auto device = Known();
+    return device && device->reportsMotion ? std::ranges::none_of(areas, &MotionArea::enabled)
+                                           : stream_->WriteMotionAreas(areas);
+}
+
+bool OnvifDriver::WritePtz(const PtzCommand& command) {
+    const auto device = Known();
+    return device && head_.Write(*device, command);
+}
+
+bool OnvifDriver::WriteOutputs(const Outputs& outputs) {
+    return GetCapabilities().outputs > 0 && relays_.Write(outputs);
+}
+
+}  // namespace kelvo::optolink::onvif

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/optolink/Requests.h"
+#include "core/optolink/onvif/SoapClient.h"
+
+namespace kelvo::optolink::onvif {
+
+// A camera's first four relay outputs. Their states cannot be asked for: they are those last written.
+// Any thread may call it.
+class Relays {
+public:
+    explicit Relays(SoapClient& client) : client_(client) {}
+
+    std::optional<Outputs> Read();
+    bool Write(const Outputs& outputs);
+
+private:
+    std::vector<Element> List();
+
+    SoapClient& client_;
+    std::array<std::atomic<bool>, 4> states_{};
+};
+
+}  // namespace kelvo::optolink::onvif

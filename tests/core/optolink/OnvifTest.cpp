@@ -1,0 +1,183 @@
+#include <csignal>
+
+#include "core/optolink/Library.h"
+#include "core/optolink/PtzProtocols.h"
+#include "core/optolink/onvif/Element.h"
+#include "tests/support/FrameLog.h"
+#include "tests/support/Paths.h"
+#include "tests/support/RtspCameras.h"
+#include "tests/support/Sockets.h"
+#include "tests/support/Wait.h"
+
+namespace kelvo::optolink {
+namespace {
+
+using namespace test;
+
+class Onvif : public testing::Test {
+protected:
+    ~Onvif() override { Kill(); }
+
+    void Start(const QStringList& options = {}) {
+        camera.start(SourcePath("tools/onvif-camera"),
+                     QStringList{"--port", QString::number(port), "--rtsp-port",
+                                 QString::number(QUrl(streams.Url()).port()), "--login", "guard:s3cret <&>"} +
+                         options);
+        ASSERT_TRUE(Hears({"ready"}));
+    }
+    void Kill() {
+        camera.kill();
+        camera.waitForFinished();
+    }
+    void Open(const QString& password = "s3cret <&>") {
+        link = library.Open({"127.0.0.1", port, 1, "guard", password}, 0, frames.Handler());
+    }
+    void StartAndOpen(const QStringList& options = {}) {
+        Start(options);
+        Open();
+        ASSERT_TRUE(Hears({"stream cam2", "subscribed"}));
+    }
+
+    // Whether these are the next lines that the camera prints.
+    testing::AssertionResult Hears(const QStringList& expected) {
+        QStringList heard;
+        while (heard.size() < expected.size() && WaitFor([&] { return camera.canReadLine(); })) {
+            if (const QString line = camera.readLine().trimmed();
+                line != "renewed" || expected.contains(line))
+                heard << line;
+        }
+        return heard == expected ? testing::AssertionSuccess()
+                                 : testing::AssertionFailure() << heard.join('|').toStdString()
+                                                               << camera.readAllStandardError().toStdString();
+    }
+
+    // Whether the event frames of a type have these as their first two bytes.
+    bool Reports(FrameType type, const QByteArrayList& expected) {
+        return WaitFor([&] {
+            QByteArrayList states;
+            for (const FramePtr& frame : frames.Of(type))
+                states << ToByteArray(frame->Data()).left(2).toHex();
+            return states == expected;
+        });
+    }
+
+    RtspCameras streams{{.cameras = 2, .login = "guard:s3cret <&>"}};
+    const int port = FreePort();
+    QProcess camera;
+    TempFolder folder;
+    FrameLog frames;
+    Library library{folder.Path()};
+    std::unique_ptr<Driver> link;
+};
+
+TEST_F(Onvif, HostPortAndLoginGiveVideoAndItsSettingsByEitherKindOfLogin) {
+    for (const QStringList& options : {QStringList(), QStringList{"--http-digest"}}) {
+        Start(options);
+        Open("wrong");
+        EXPECT_TRUE(WaitFor([&] { return link->GetStatus() == LinkStatus::LoginRefused; }));
+        Open();
+        frames.Clear();
+        ASSERT_TRUE(Hears({"stream cam2", "subscribed"}));
+        ASSERT_TRUE(WaitFor([&] { return frames.Video().size() > 5; }));
+
+        const Capabilities offers = link->GetCapabilities();
+        EXPECT_EQ(std::tuple(offers.ptzProtocol, offers.inputs, offers.outputs),
+                  std::tuple(PtzProtocolBit("PTZ"), 2, 2));
+        EXPECT_EQ(link->ReadImageAdjust().value().brightness, 60);
+        const VideoState video = link->ReadVideo().value();
+        EXPECT_EQ(video.current, (VideoSettings{QSize(320, 240), VideoCodec::H264, Quality::Standard, 30}));
+        EXPECT_EQ(video.sizes, (std::vector{QSize(320, 240), QSize(1280, 720)}));
+
+        EXPECT_TRUE(link->WriteVideo(video.current));
+        EXPECT_FALSE(link->WriteVideo({.size = QSize(10, 10)}));
+        EXPECT_TRUE(link->WriteVideo({QSize(1280, 720), VideoCodec::MotionJpeg, Quality::High, 12}));
+        EXPECT_TRUE(Hears({"encoder JPEG (1280, 720) 75 12"}));
+        link.reset();
+        Kill();
+    }
+}
+
+TEST_F(Onvif, MovesPresetsAndOutputsReachTheCamera) {
+    using enum PtzOperation;
+    StartAndOpen();
+    EXPECT_TRUE(link->WritePtz({.operation = SetSpeed, .speed = 9}));
+    for (const PtzOperation operation : {StartLeft, Stop, UpRight, ZoomOut, FocusIn, Home})
+        EXPECT_TRUE(link->WritePtz({operation}));
+    EXPECT_FALSE(link->WritePtz({AutoPatrol}));
+    EXPECT_TRUE(Hears({"move PanTilt -1 0", "stop", "move PanTilt 1 1", "stop", "move Zoom -1", "stop",
+                       "focus -1", "focus stop", "home"}));
+
+    for (const char* name : {"Door", "Door & gate"})
+        EXPECT_TRUE(link->WritePtz({.operation = SetPreset, .number = 12, .name = name}));
+    EXPECT_EQ(link->ReadPtz().value().presets, (std::map<int, QString>{{3, "Factory"}, {12, "Door & gate"}}));
+    EXPECT_TRUE(link->WritePtz({.operation = GoToPreset, .number = 12}));
+    EXPECT_TRUE(link->WritePtz({.operation = RemovePreset, .number = 12}));
+    EXPECT_FALSE(link->WritePtz({.operation = GoToPreset, .number = 12}));
+
+    const Outputs second{.states = {false, true}};
+    EXPECT_TRUE(link->WriteOutputs(second));
+    EXPECT_EQ(link->ReadOutputs(), second);
+    EXPECT_TRUE(link->WriteOutputs({Outputs::kTriggerMode, 90, {true}}));
+    EXPECT_EQ(link->ReadOutputs(), (Outputs{Outputs::kTriggerMode, 90}));
+    EXPECT_TRUE(Hears(
+        {"preset 12-Door & gate", "relay relayB active", "relay relayA active", "relay relayB inactive"}));
+}
+
+TEST_F(Onvif, EventsBecomeFramesEndWithTheCameraAndReturnWithIt) {
+    StartAndOpen();
+    camera.write(
+        "Device/Trigger/DigitalInput gate true\nVideoSource/MotionAlarm lens true\n"
+        "RuleEngine/CellMotionDetector/Motion source true\nVideoSource/MotionAlarm lens false\n"
+        "RuleEngine/TamperDetector/Tamper source true\n");
+    EXPECT_TRUE(Reports(FrameType::Detection, {"010e"}));
+    EXPECT_TRUE(Reports(FrameType::Alarm, {"0101"}));
+    EXPECT_TRUE(Reports(FrameType::Motion, {"01"}));
+    EXPECT_TRUE(Hears({"renewed"}));
+
+    Kill();
+    streams.Kill();
+    EXPECT_TRUE(Reports(FrameType::Motion, {"01", "00"}));
+    EXPECT_TRUE(Reports(FrameType::Alarm, {"0101", "0001"}));
+    streams.Start();
+    Start();
+    frames.Clear();
+    EXPECT_TRUE(WaitFor([&] {
+        camera.write("Device/Trigger/DigitalInput door true\n");
+        return !frames.Video().empty() && !frames.Of(FrameType::Alarm).empty();
+    }));
+}
+
+TEST_F(Onvif, WithoutAMotionTopicTheStreamIsWatched) {
+    StartAndOpen({"--no-motion"});
+    EXPECT_TRUE(link->WriteMotionAreas({{{true, {0, 0, 320, 240}, 10}}}));
+    EXPECT_TRUE(WaitFor([&] { return !frames.Of(FrameType::Motion).empty(); }));
+}
+
+TEST_F(Onvif, AHungCameraDoesNotOutlastAnInterrupt) {
+    folder.Write(LinkOptions::kFileName, "Get_Timeout=600000<E>\r\n");
+    Library patient(folder.Path());
+    Start();
+    const auto hung = patient.Open({"127.0.0.1", port, 1, "guard", "s3cret <&>"}, 0, frames.Handler());
+    ASSERT_TRUE(Hears({"stream cam2", "subscribed"}));
+    ::kill(camera.processId(), SIGSTOP);
+    std::atomic<bool> asking = false;
+    const std::jthread asker([&] {
+        asking = true;
+        EXPECT_FALSE(hung->ReadImageAdjust());
+    });
+    ASSERT_TRUE(WaitFor([&] { return asking.load(); }));
+    hung->Interrupt();
+}
+
+TEST(OnvifXml, IsMatchedByNamespaceAndHostileFormsAreRefused) {
+    using namespace onvif;
+    const auto answer = Element::Parse(
+        R"(<a xmlns:tt="urn:other" xmlns:x="http://www.onvif.org/ver10/schema"><tt:Width>1</tt:Width><x:Width> 2 </x:Width></a>)");
+    EXPECT_EQ(answer.value()[tt("Width")].Number(), 2);
+    EXPECT_FALSE(Element::Parse("<!DOCTYPE a [<!ENTITY e 'x'>]><a>&e;</a>"));
+    EXPECT_FALSE(Element::Parse(QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000)));
+    EXPECT_FALSE(Element::Parse("<a><b></a>"));
+}
+
+}  // namespace
+}  // namespace kelvo::optolink
