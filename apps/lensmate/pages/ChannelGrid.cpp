@@ -9,8 +9,8 @@
 namespace kelvo::lensmate {
 namespace {
 
-constexpr int kColumnWidths[ChannelTable::kColumnCount] = {56, 84, 110, 130, 52, 54, 80,
-                                                           80, 56, 72,  78,  78, 56};
+constexpr int kColumnWidths[ChannelTable::kColumnCount] = {52, 72, 84, 130, 46, 46, 64,
+                                                           72, 50, 68, 74,  74, 48};
 
 class Editors : public QStyledItemDelegate {
 public:
