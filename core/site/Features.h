@@ -24,6 +24,13 @@ struct Features {
     bool searchWarnsOfNoVideo = false;
     bool videoList = false;
     bool cardPlayer = false;
+    int playbackChannels = 1;  // shown at once: 1, 4, 9 or 16
+    bool asyncPlay = false;
+    bool startsAsync = false;
+    bool eventListWhileSync = false;
+    bool detectionEventList = false;
+    bool imageEnhancement = false;
+    bool videoFolders = false;
 };
 
 }  // namespace kelvo

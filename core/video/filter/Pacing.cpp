@@ -20,7 +20,20 @@ void PacingClock::SetSpeed(int speed) {
         Reset();
 }
 
+void PacingClock::Reset() {
+    anchor_.reset();
+    origin_.reset();
+}
+
+void PacingClock::Pin(const PlayOrigin& origin) {
+    speed_ = std::abs(origin.speed);
+    anchor_.reset();
+    origin_ = origin;
+}
+
 SteadyTime PacingClock::DueTime(FileTime frameTime, SteadyTime now) {
+    if (origin_)
+        return origin_->due + std::clamp(frameTime - origin_->time, -kLongestGap, kLongestGap) / origin_->speed;
     if (IsLive())
         return now;
     if (!anchor_)

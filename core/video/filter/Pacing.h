@@ -6,6 +6,13 @@
 
 namespace kelvo {
 
+// The moment at which a recording's `time` is due. Streams that share one keep step.
+struct PlayOrigin {
+    FileTime time;
+    SteadyTime due;
+    int speed = 1;  // not 0; negative runs backwards
+};
+
 // Tells when the frames of a recording are due, forwards or backwards. Pictures and sound share one.
 class PacingClock {
 public:
@@ -19,7 +26,9 @@ public:
     SteadyTime DueTime(FileTime frameTime, SteadyTime now);
     void PictureShown(FileTime frameTime, SteadyTime now);
     // Drops the anchor, so that a stream does not try to catch up after a pause.
-    void Reset() { anchor_.reset(); }
+    void Reset();
+    // Until the next Reset, every frame is timed from `origin`, however late the others were.
+    void Pin(const PlayOrigin& origin);
 
 private:
     struct Anchor {
@@ -29,6 +38,7 @@ private:
 
     int speed_ = 1;
     std::optional<Anchor> anchor_;
+    std::optional<PlayOrigin> origin_;
 };
 
 // Chooses the live pictures that are worth scaling while frames wait for the decoder: every one with

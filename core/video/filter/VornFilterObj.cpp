@@ -102,6 +102,18 @@ void VornFilterObj::Resume() {
     Control([&] { paused_ = false; });
 }
 
+void VornFilterObj::ResumeAt(const PlayOrigin& origin) {
+    Control([&] {
+        std::erase_if(audioQueue_, [&](const FramePtr& frame) { return frame->time < origin.time; });
+        clock_.Pin(origin);
+        paused_ = false;
+    });
+}
+
+void VornFilterObj::SkipUntil(FileTime time) {
+    Control([&] { skipUntil_ = time; });
+}
+
 void VornFilterObj::StepFrame() {
     Pause();
     Control([&] { ++pendingSteps_; });
@@ -120,6 +132,7 @@ void VornFilterObj::FlushVideo() {
     decoder_.Flush();
     Control([&] {
         pending_.reset();
+        skipUntil_.reset();
         clock_.Reset();
     });
 }
@@ -139,6 +152,11 @@ void VornFilterObj::Flush() {
 FileTime VornFilterObj::GetLastFrameTime() const {
     const std::scoped_lock lock(mutex_);
     return shown_.time;
+}
+
+std::optional<FileTime> VornFilterObj::NextPictureTime() const {
+    const std::scoped_lock lock(mutex_);
+    return pending_ ? std::optional(pending_->time) : std::nullopt;
 }
 
 QSize VornFilterObj::VideoSize() const {
@@ -161,7 +179,7 @@ bool VornFilterObj::IsVideoNeeded() const {
 
 void VornFilterObj::Blank() {
     Control([&] {
-        shown_.picture = {};
+        shown_ = {};
         needsRedraw_ = true;
     });
 }
@@ -315,6 +333,9 @@ void VornFilterObj::Decode(const FramePtr& frame, int backlog) {
     const std::scoped_lock lock(mutex_);
     videoSize_ = picture.Size();
     QueueVerdicts(std::move(analysed.states));
+    if (skipUntil_ && frame->time < *skipUntil_)
+        return;
+    skipUntil_.reset();
     if (IsWorthShowing(backlog))
         pending_ = {picture, frame->time, borderCrop_, std::move(analysed.changedBlocks)};
 }

@@ -49,6 +49,10 @@ public:
     void SetSpeed(int speed);
     void Pause();
     void Resume();
+    // Resumes on a clock that other streams may share. Sound from before the origin is dropped.
+    void ResumeAt(const PlayOrigin& origin);
+    // Pictures before `time` are decoded and not shown. Ends with the first later one, or with a flush.
+    void SkipUntil(FileTime time);
     // Pauses, and shows one more picture as soon as there is one.
     void StepFrame();
     // Pauses, forgets the steps and flushes.
@@ -58,8 +62,10 @@ public:
     void FlushAudio();
     void Flush();
 
-    // Of the picture shown last; zero before the first.
+    // Of the picture shown last; zero before the first and after Blank.
     FileTime GetLastFrameTime() const;
+    // Of the decoded picture that waits for its turn.
+    std::optional<FileTime> NextPictureTime() const;
     // Empty before the first system frame or picture.
     QSize VideoSize() const;
 
@@ -147,6 +153,7 @@ private:
     Thinning thinning_;
     bool paused_ = false;
     int pendingSteps_ = 0;
+    std::optional<FileTime> skipUntil_;
     bool busy_ = false;  // the video job holds a frame or a picture
     QSize videoSize_{0, 0};
     std::optional<DecodedPicture> pending_;
