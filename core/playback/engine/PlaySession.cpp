@@ -32,11 +32,9 @@ void PlaySession::SetAsync(bool async) {
 
 void PlaySession::ToggleChannel(int channel) {
     const PaneArrangement& panes = manager_.Panes();
+    if (channelLimit_ == 1)
+        HideAll();
     const bool adds = !panes.IsShown(channel);
-    if (channelLimit_ == 1) {
-        ShowOnly(channel);
-        return Rejoin(0);
-    }
     if (adds && std::ssize(panes.Order()) >= channelLimit_)
         return;
     const int speed = Speed();
@@ -78,8 +76,8 @@ void PlaySession::ShowPage(int split, int page) {
     SeekLatest();
 }
 
-void PlaySession::ShowOnly(int channel) {
-    manager_.Arrange([&](PaneArrangement& panes) { panes.ShowPage(1, channel, channelCount_); });
+void PlaySession::HideAll() {
+    manager_.Arrange([](PaneArrangement& panes) { panes = {}; });
     emit CalendarChanged();
 }
 

@@ -28,7 +28,7 @@ public:
     // The split in use turns its page, another one comes back where it stood.
     void ApplySplit(int split);
     void Select(int channel);
-    void ShowOnly(int channel);
+    void HideAll();
 
     // Zero while no time has been chosen.
     FileTime Position() const;

@@ -11,11 +11,10 @@ constexpr Ticks kPlayLeadIn = 3s;
 
 VideoList::VideoList(RecordingSource& source, ProcThread& pool) {
     for (int pane = 0; pane < kMaxPanes; ++pane)
-        panes_.push_back(std::make_unique<PlayChannelThread>(source, channel_, pool));
+        panes_.push_back(std::make_unique<PlayChannelThread>(source, 0, pool));
 }
 
 void VideoList::SetVideoListChannel(int channel, const PrivacyMasks& masks) {
-    channel_ = channel;
     range_.reset();
     history_.clear();
     BlankPanes();
@@ -53,7 +52,7 @@ void VideoList::Choose(int pane) {
     if (Filter(pane)->GetLastFrameTime() == FileTime())
         return;
     if (PaneSpan() < std::chrono::seconds(PaneCount())) {
-        emit PlayRequested(channel_, PaneStart(pane) - kPlayLeadIn);
+        emit PlayRequested(PaneStart(pane) - kPlayLeadIn);
         return;
     }
     const RecordPeriod span{PaneStart(pane), PaneStart(pane + 1)};

@@ -19,7 +19,6 @@ public:
 
     // Blanks the panes and forgets the history.
     void SetVideoListChannel(int channel, const PrivacyMasks& masks);
-    int Channel() const { return channel_; }
     // 2 to 4 panes in a row. Fills them again.
     void SetSplit(int split);
     int Split() const { return split_; }
@@ -34,7 +33,7 @@ public:
 signals:
     // The owner answers with FillVideoList.
     void RangeRequested(const kelvo::RecordPeriod& range);
-    void PlayRequested(int channel, kelvo::FileTime time);
+    void PlayRequested(kelvo::FileTime time);
 
 private:
     int PaneCount() const { return split_ * split_; }
@@ -42,7 +41,6 @@ private:
     void BlankPanes();
 
     std::vector<std::unique_ptr<PlayChannelThread>> panes_;
-    int channel_ = 0;
     int split_ = kLeastSplit;
     std::optional<RecordPeriod> range_;
     std::vector<RecordPeriod> history_;
