@@ -17,8 +17,10 @@ public:
 
     const Features& GetFeatures() const override { return features; }
     RecordingSource& Recordings() override { return recorded.recordings; }
+    User_Group CurrentUser() const override { return user.value_or(LocalSite::CurrentUser()); }
 
     Features features;
+    std::optional<User_Group> user;  // in place of whoever is logged in
     RecordedStore recorded{36};
 };
 
