@@ -1,8 +1,8 @@
 #include "bench/playback/ExportAndSearch.h"
 
 #include <QEventLoop>
-#include <QProcess>
 
+#include "bench/playback/Ffmpeg.h"
 #include "core/playback/export/SpanExport.h"
 #include "core/playback/search/Search_Thread.h"
 #include "tests/support/RecordedStore.h"
@@ -15,11 +15,6 @@ constexpr int kFrameRate = 25;
 constexpr auto kExportLength = 10min;
 constexpr auto kSearchLength = 1min;
 constexpr int kRounds = 3;
-
-void RunFfmpeg(const QStringList& arguments) {
-    if (QProcess::execute("ffmpeg", QStringList{"-nostdin", "-v", "error", "-y"} + arguments) != 0)
-        qFatal("ffmpeg failed");
-}
 
 // The two take turns, and the best round of each counts.
 void Compare(Report& report, const QString& what, double bar, const std::function<void()>& ours,

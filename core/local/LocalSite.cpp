@@ -10,9 +10,11 @@ constexpr Features kRecorderFeatures{
     .talkBack = true,
     .customPtzCommands = true,
     .secondLiveWindow = true,
-    .smartSearch = true,
-    .videoList = true,
     .cardPlayer = true,
+    .playbackChannels = 4,
+    .asyncPlay = true,
+    .eventListWhileSync = true,
+    .detectionEventList = true,
 };
 
 QString UserLine(const User_Group& user, Text action) {

@@ -83,10 +83,4 @@ std::optional<FileTime> PeriodCalendar::LatestMinute(const Channels& channels, Q
     return latest;
 }
 
-bool PeriodCalendar::HasVideoBetween(int channel, FileTime from, FileTime to) const {
-    return std::ranges::any_of(Periods(channel), [&](const RecordPeriod& period) {
-        return period.start <= to && period.stop >= from;
-    });
-}
-
 }  // namespace kelvo

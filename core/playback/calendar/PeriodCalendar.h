@@ -36,7 +36,6 @@ public:
     std::optional<RecordPeriod> Extent(int channel) const;
     // The start of the last recorded minute of the year of `today`, or else of all.
     std::optional<FileTime> LatestMinute(const Channels& channels, QDate today) const;
-    bool HasVideoBetween(int channel, FileTime from, FileTime to) const;
 
 private:
     CellMarks Marks(const Channels& channels, FileTime start, Ticks cell, int count) const;

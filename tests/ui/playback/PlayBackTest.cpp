@@ -134,7 +134,7 @@ TEST_F(PlayBackTest, AJpegNeedsTheRightAndIsLoggedOnlyOnceSaved) {
         Click(*window, "BtnSaveAs");
         auto* dialog = window->findChildren<QFileDialog*>().last();
         dialog->setDirectory(target);
-        dialog->done(QDialog::Accepted);
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
     };
     QDir().mkpath(folder.Path("blocked/C05_20090113_151000.jpg"));
     saveInto(folder.Path("blocked"));
