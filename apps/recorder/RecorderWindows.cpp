@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "ui/playback/TPlayBack.h"
 #include "ui/users/SettingsStart.h"
 #include "ui/users/TUserCheck.h"
 #include "ui/widgets/Dialogs.h"
@@ -18,6 +19,12 @@ RecorderWindows::RecorderWindows(LocalSite& site, LiveDesk& desk, ProcThread& po
       prompts_(
           site,
           [&site](QWidget* parent) { return HasScreen() && TUserCheck(site.Accounts(), parent).exec(); }),
+      playback_{.site = site,
+                .pool = pool,
+                .sound = &sound,
+                .programFolder = site.Folder(),
+                .keepAspect = desk.Options().keepAspect,
+                .framed = framed},
       live_(desk, framed),
       bigWindows_(desk, live_, CMultiMonitor()),
       tray_(live_) {
@@ -43,8 +50,14 @@ RecorderWindows::~RecorderWindows() {
     desk_.GetAlerts().SetStage({});
 }
 
-// As in: bigWindows_.Register(BigWindow::Map, [this] { return std::make_unique<TMapForm>(site_); });
-void RecorderWindows::RegisterWindows() {}
+void RecorderWindows::RegisterWindows() {
+    bigWindows_.Register(BigWindow::Playback, [this] { return MakePlayback(); });
+}
+
+std::unique_ptr<QWidget> RecorderWindows::MakePlayback() {
+    auto window = std::make_unique<TPlayBack>(playback_);
+    return window;
+}
 
 void RecorderWindows::ApplySystemSettings() {
     const auto system = site_.Settings().System();

@@ -6,6 +6,7 @@
 #include "ui/live/desktop/KeyLock.h"
 #include "ui/live/desktop/LoginPrompts.h"
 #include "ui/live/desktop/Tray.h"
+#include "ui/playback/PlaybackDesk.h"
 #include "ui/skin/Skin.h"
 
 namespace kelvo {
@@ -24,6 +25,7 @@ public:
 
 private:
     void RegisterWindows();
+    std::unique_ptr<QWidget> MakePlayback();
     void ApplySystemSettings();
     bool ShowLive();
     PaneGrid* StageForPopUp();
@@ -36,6 +38,7 @@ private:
     SoundDevices& sound_;
     Skin& skin_;
     LoginPrompts prompts_;
+    PlaybackDesk playback_;
     TLiveForm live_;
     BigWindows bigWindows_;
     Tray tray_;

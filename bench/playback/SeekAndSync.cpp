@@ -58,7 +58,8 @@ double SecondsForFfmpegToDecodeAGop(const test::Clip& clip) {
 
 void MeasureSeek(Report& report) {
     test::RecordedStore recorded(1);
-    const test::Clip clip = test::MakeClip({.size = {1280, 720}, .frameCount = 100, .kilobitsPerSecond = 3000});
+    const test::Clip clip =
+        test::MakeClip({.size = {1280, 720}, .frameCount = 100, .kilobitsPerSecond = 3000});
     recorded.Record(0, clip, kStart, kSeeks * kSeekStride);
     ProcThread pool;
     PlayManager manager(recorded.recordings, pool);

@@ -58,6 +58,7 @@ void LocalSite::CreateStorage(const std::function<void(const QString&)>& showSta
     };
     storage_ = std::make_unique<StorageSystem>(
         StoreOptions{.channelCount = ChannelCount(), .clock = options_.clock, .showStatus = tell}, Folder());
+    recordings_.emplace(*storage_);
 }
 
 void LocalSite::StartServices() {
@@ -81,10 +82,6 @@ void LocalSite::ConnectCameras() {
 
 const Features& LocalSite::GetFeatures() const {
     return kRecorderFeatures;
-}
-
-RecordingSource& LocalSite::Recordings() {
-    throw std::logic_error("The recorder has no playback yet.");
 }
 
 void LocalSite::Logout() {

@@ -5,6 +5,7 @@
 #include "core/local/live/LocalLive.h"
 #include "core/local/server/StreamingServer.h"
 #include "core/local/settings/LocalSettings.h"
+#include "core/playback/StoreRecordings.h"
 #include "core/site/Site.h"
 
 namespace kelvo {
@@ -45,7 +46,7 @@ public:
     const Features& GetFeatures() const override;
     LocalLive& Live() override { return *live_; }
     LocalSettings& Settings() override { return settings_; }
-    RecordingSource& Recordings() override;
+    RecordingSource& Recordings() override { return *recordings_; }
     CLogFileManager& Logs() override { return logs_; }
 
     // A login through Accounts(), a logout and manual recording give their Message and log line by
@@ -80,6 +81,7 @@ private:
     bool wasLoggedIn_ = false;
 
     std::unique_ptr<StorageSystem> storage_;
+    std::optional<StoreRecordings> recordings_;
     std::unique_ptr<LocalLive> live_;
     std::unique_ptr<VORN_NET::NetCommandFP> commands_;
     CommonProcThread jobs_;

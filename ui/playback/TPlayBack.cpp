@@ -58,7 +58,8 @@ TPlayBack::TPlayBack(PlaybackDesk& desk)
     UpdateControls();
 }
 
-TFlatBitBtn* TPlayBack::AddButton(QWidget* parent, const char* objectName, Text hint, std::function<void()> action) {
+TFlatBitBtn* TPlayBack::AddButton(QWidget* parent, const char* objectName, Text hint,
+                                  std::function<void()> action) {
     auto* button = Named<TFlatBitBtn>(objectName, EnglishText(hint), parent);
     SetHint(button, hint);
     connect(button, &QPushButton::clicked, this, std::move(action));
@@ -83,7 +84,8 @@ void TPlayBack::AddSideButtons() {
     panel->resize(kSidePanelSize);
     for (const SplitButton& row : kSplitButtons) {
         auto* button = AddButton(panel, row.objectName, row.hint, [this, &row] { ChooseSplit(row.split); });
-        button->setEnabled(features_.playbackChannels > 1 && row.split * row.split <= features_.playbackChannels);
+        button->setEnabled(features_.playbackChannels > 1 &&
+                           row.split * row.split <= features_.playbackChannels);
         if (button->isEnabled() && row.split < VideoList::kLeastSplit)
             playControls_.push_back(button);
     }
@@ -99,7 +101,8 @@ void TPlayBack::AddSideButtons() {
 }
 
 void TPlayBack::AddBottomButtons() {
-    auto* cards = AddButton(this, "Btncardview", Text::PlaybackSd, [this] { emit CardPlayerRequested(SelectedChannel()); });
+    auto* cards = AddButton(this, "Btncardview", Text::PlaybackSd,
+                            [this] { emit CardPlayerRequested(SelectedChannel()); });
     cards->setVisible(features_.cardPlayer);
     auto* list = AddButton(this, "BtnVideoList", Text::VideoList, [this] { ToggleVideoList(); });
     list->setVisible(features_.asyncPlay);
@@ -110,7 +113,8 @@ void TPlayBack::AddBottomButtons() {
     connect(folders, &QPushButton::clicked, this, &TPlayBack::VideoFoldersRequested);
     playControls_.insert(playControls_.end(),
                          {folders, AddButton(this, "BtnRefresh", Text::Refresh, [this] { Refresh(); })});
-    Named<SingleButtonGroup>("GroupBoxClose", AddButton(nullptr, "BitBtnClose", Text::ExitPlayBack, [this] { close(); }), this);
+    Named<SingleButtonGroup>(
+        "GroupBoxClose", AddButton(nullptr, "BitBtnClose", Text::ExitPlayBack, [this] { close(); }), this);
 }
 
 void TPlayBack::AddBoxes() {
@@ -121,8 +125,9 @@ void TPlayBack::AddBoxes() {
             UpdateControls();
         });
     };
-    AddBox("CheckAsync", "Asynchronize Play", desk_.async, [this](bool on) { SetAsync(on); })
-        ->setVisible(features_.asyncPlay);
+    AddBox("CheckAsync", "Asynchronize Play", desk_.async, [this](bool on) {
+        SetAsync(on);
+    })->setVisible(features_.asyncPlay);
     addOption("CheckChName", "Show Tag", desk_.showTag);
     addOption("CheckChTime", "Show Time", desk_.showTime);
     addOption("CheckOriginal", "Disable Digital Zoom", desk_.originalSize);
@@ -135,14 +140,16 @@ void TPlayBack::ConnectParts() {
     connect(channels_, &ChannelButtons::ChannelClicked, &session_, &PlaySession::ToggleChannel);
     connect(panes_, &PlayPanes::PaneClicked, &session_, &PlaySession::Select);
     connect(&times_, &TimeSelector::MinuteChosen, &session_, &PlaySession::Seek);
-    connect(&times_, &TimeSelector::MinuteDoubleClicked, this, [this](FileTime minute) { session_.Play({minute}); });
+    connect(&times_, &TimeSelector::MinuteDoubleClicked, this,
+            [this](FileTime minute) { session_.Play({minute}); });
     connect(&times_.Calendar(), &CalendarTree::PeriodChosen, this, &TPlayBack::ListEvents);
     connect(videoList_, &VideoListPanel::PlayRequested, this, &TPlayBack::PlayFromVideoList);
     connect(events_, &TEventListBoxForm::EventChosen, this,
             [this](const EventSpan& event) { session_.Play({.from = event.start, .until = event.end}); });
     connect(events_, &QDialog::finished, this, [this] { eventBox_->setChecked(false); });
 
-    connect(&manager_, &PlayManager::Arranged, this, [this] { channels_->MarkShown(manager_.Panes().Shown()); });
+    connect(&manager_, &PlayManager::Arranged, this,
+            [this] { channels_->MarkShown(manager_.Panes().Shown()); });
     connect(&manager_, &PlayManager::SelectionChanged, this, &TPlayBack::ListEvents);
     connect(&session_, &PlaySession::CalendarChanged, this, &TPlayBack::ShowCalendar);
     connect(&session_, &PlaySession::Moved, this, &TPlayBack::FollowPlay);
@@ -190,13 +197,14 @@ void TPlayBack::Refresh() {
     eventBox_->setChecked(false);
     busyBox_->SetText(UiText(Text::Loading), UiText(Text::Busy), TDoing::Mode::WithDots);
     busyBox_->show();
-    periodsReader_.Run([&source = site_.Recordings(), channels] { return PeriodCalendar::Load(source, channels); },
-                       [this](PeriodCalendar periods) {
-                           busyBox_->hide();
-                           if (videoList_->IsOpen())
-                               ToggleVideoList();
-                           session_.SetPeriods(std::move(periods));
-                       });
+    periodsReader_.Run(
+        [&source = site_.Recordings(), channels] { return PeriodCalendar::Load(source, channels); },
+        [this](PeriodCalendar periods) {
+            busyBox_->hide();
+            if (videoList_->IsOpen())
+                ToggleVideoList();
+            session_.SetPeriods(std::move(periods));
+        });
 }
 
 void TPlayBack::ShowCalendar() {

@@ -41,7 +41,8 @@ protected:
 
 private:
     TFlatBitBtn* AddButton(QWidget* parent, const char* objectName, Text hint, std::function<void()> action);
-    QCheckBox* AddBox(const char* objectName, const QString& caption, bool checked, std::function<void(bool)> action);
+    QCheckBox* AddBox(const char* objectName, const QString& caption, bool checked,
+                      std::function<void(bool)> action);
     void AddSideButtons();
     void AddBottomButtons();
     void AddBoxes();

@@ -10,7 +10,8 @@ constexpr QSize kFirstSize{250, 140};
 }  // namespace
 
 TShowForm::TShowForm(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), pane_(Named<CViewer>("PopLivePanel", CViewer::Role::Live)) {
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
+      pane_(Named<CViewer>("PopLivePanel", CViewer::Role::Live)) {
     setObjectName("ShowForm");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins({});

@@ -3,7 +3,8 @@
 namespace kelvo {
 
 QString EventSpan::Line() const {
-    return start.ToDateTime().toString("yyyy/MM/dd HH:mm:ss.zzz") + " - " + end.TimeOfDay().toString("HH:mm:ss.zzz");
+    return start.ToDateTime().toString("yyyy/MM/dd HH:mm:ss.zzz") + " - " +
+           end.TimeOfDay().toString("HH:mm:ss.zzz");
 }
 
 std::vector<EventSpan> PairEvents(const std::vector<RecordEvent>& entries) {

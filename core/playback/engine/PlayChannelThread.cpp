@@ -85,7 +85,9 @@ void PlayChannelThread::Run(const Job& job, uint64_t number, const std::stop_tok
     if (cursor)
         cursor->Seek(job.request.from, job.still ? ReadMode::KeyFrames : ReadModeOf(speed), speed);
 
-    const auto mayGoOn = [&] { return number != jobNumber_ || filter_->GetQueueSizes().video < kFramesAhead; };
+    const auto mayGoOn = [&] {
+        return number != jobNumber_ || filter_->GetQueueSizes().video < kFramesAhead;
+    };
     for (;;) {
         const ReadResult read = cursor ? cursor->Read() : ReadResult{ReadResult::Kind::Error};
         std::unique_lock lock(monitor_->mutex);

@@ -14,9 +14,13 @@ std::chrono::seconds PlayGroup::LongestHoleAt(int speed) {
 
 PlayGroup::PlayGroup(std::vector<PlayChannelThread*> channels, const PlayRequest& request,
                      std::chrono::seconds longestHole)
-    : channels_(std::move(channels)), longestHole_(longestHole), speed_(request.speed), position_(request.from) {
+    : channels_(std::move(channels)),
+      longestHole_(longestHole),
+      speed_(request.speed),
+      position_(request.from) {
     for (PlayChannelThread* channel : channels_) {
-        connect(channel->Filter().get(), &VornFilterObj::Progressed, this, &PlayGroup::Review, Qt::QueuedConnection);
+        connect(channel->Filter().get(), &VornFilterObj::Progressed, this, &PlayGroup::Review,
+                Qt::QueuedConnection);
         connect(channel, &PlayChannelThread::ReadingEnded, this, &PlayGroup::Review, Qt::QueuedConnection);
         channel->Start(request);
     }

@@ -52,7 +52,8 @@ void PlayManager::PlayChannel(int channel, const PlayRequest& request) {
     if (request.from == FileTime())
         return;
     const std::vector threads{&Aim(channel, request.from)};
-    Channel(channel).play = std::make_unique<PlayGroup>(threads, request, PlayGroup::LongestHoleAt(request.speed));
+    Channel(channel).play =
+        std::make_unique<PlayGroup>(threads, request, PlayGroup::LongestHoleAt(request.speed));
 }
 
 void PlayManager::PauseChannel(int channel) {

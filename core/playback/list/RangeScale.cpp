@@ -13,7 +13,8 @@ struct WheelRung {
 constexpr WheelRung kWheelRungs[] = {{1500, 44, 24}, {1000, 28, 12}, {500, 16, 8}, {300, 8, 0}, {-1, 2, 0}};
 
 const WheelRung& RungOf(int angle) {
-    return *std::ranges::find_if(kWheelRungs, [&](const WheelRung& rung) { return std::abs(angle) > rung.above; });
+    return *std::ranges::find_if(kWheelRungs,
+                                 [&](const WheelRung& rung) { return std::abs(angle) > rung.above; });
 }
 
 int64_t WholeSeconds(const RecordPeriod& range) {
@@ -31,7 +32,8 @@ RangeScale RangeScale::Detail(const RecordPeriod& range, int width) {
     const int64_t seconds = WholeSeconds(range);
     if (seconds < width)
         return {range.start - std::chrono::seconds((width - seconds) / 2), 1s, width};
-    return {range.start, std::chrono::seconds(seconds / width + (seconds % width > width / 2 ? 1 : 0)), width};
+    return {range.start, std::chrono::seconds(seconds / width + (seconds % width > width / 2 ? 1 : 0)),
+            width};
 }
 
 std::optional<int> RangeScale::ColumnAt(FileTime time) const {
@@ -44,15 +46,18 @@ std::vector<bool> RangeScale::Recorded(const VornResultList& periods) const {
     std::vector<bool> recorded(width);
     for (const RecordPeriod& period : periods) {
         if (period.stop >= first && period.start < TimeAt(width)) {
-            std::fill(recorded.begin() + ColumnAt(period.start).value_or(0),
-                      recorded.begin() + ColumnAt(std::max(period.start, period.stop)).value_or(width - 1) + 1, true);
+            std::fill(
+                recorded.begin() + ColumnAt(period.start).value_or(0),
+                recorded.begin() + ColumnAt(std::max(period.start, period.stop)).value_or(width - 1) + 1,
+                true);
         }
     }
     return recorded;
 }
 
 RecordPeriod ListedRange(const RecordPeriod& range, const RangeScale& detail) {
-    return {range.start, WholeSeconds(range) > 2 * detail.width ? detail.TimeAt(detail.width + 1) : range.stop};
+    return {range.start,
+            WholeSeconds(range) > 2 * detail.width ? detail.TimeAt(detail.width + 1) : range.stop};
 }
 
 ColumnWindow ColumnWindow::Of(const RecordPeriod& range, const RangeScale& overview) {

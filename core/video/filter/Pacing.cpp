@@ -33,7 +33,8 @@ void PacingClock::Pin(const PlayOrigin& origin) {
 
 SteadyTime PacingClock::DueTime(FileTime frameTime, SteadyTime now) {
     if (origin_)
-        return origin_->due + std::clamp(frameTime - origin_->time, -kLongestGap, kLongestGap) / origin_->speed;
+        return origin_->due +
+               std::clamp(frameTime - origin_->time, -kLongestGap, kLongestGap) / origin_->speed;
     if (IsLive())
         return now;
     if (!anchor_)

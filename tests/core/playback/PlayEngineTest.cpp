@@ -18,10 +18,13 @@ FileTime Today(const QString& time) {
 class Showings {
 public:
     explicit Showings(VornFilterObj& filter) {
-        QObject::connect(&filter, &VornFilterObj::PictureShown, &filter, [log = log_](FileTime time) {
-            const std::scoped_lock lock(log->mutex);
-            log->entries.emplace_back(time, steady_clock::now());
-        }, Qt::DirectConnection);
+        QObject::connect(
+            &filter, &VornFilterObj::PictureShown, &filter,
+            [log = log_](FileTime time) {
+                const std::scoped_lock lock(log->mutex);
+                log->entries.emplace_back(time, steady_clock::now());
+            },
+            Qt::DirectConnection);
     }
 
     std::optional<SteadyTime> When(FileTime time) const {
@@ -204,7 +207,8 @@ TEST_F(PlayEngineTest, TheVideoListNarrowsGoesBackAndEndsInPlay) {
     recorded.Record(3, clip, Today("10:18:00"), 5min);
     VideoList list(recorded.recordings, pool);
     std::optional<FileTime> played;
-    QObject::connect(&list, &VideoList::RangeRequested, [&](const RecordPeriod& range) { list.FillVideoList(range, false); });
+    QObject::connect(&list, &VideoList::RangeRequested,
+                     [&](const RecordPeriod& range) { list.FillVideoList(range, false); });
     QObject::connect(&list, &VideoList::PlayRequested, [&](FileTime time) { played = time; });
     const auto paneShows = [&](int pane, const QString& time) {
         return WaitFor([&] { return list.Filter(pane)->GetLastFrameTime() == Today(time); });

@@ -29,8 +29,9 @@ TEST(PeriodCalendarTest, LaterKindsCoverEarlierOnesOverAllChannels) {
     calendar.SetPeriods(0, RecordKind::Video, {Minutes("2009-01-13 08:58", "2009-01-13 09:08")});
     calendar.SetPeriods(0, RecordKind::Motion, {Minutes("2009-01-13 09:02", "2009-01-13 09:05")});
     calendar.SetPeriods(0, RecordKind::Alarm, {Minutes("2009-01-13 09:04", "2009-01-13 09:04")});
-    calendar.SetPeriods(1, RecordKind::Video,
-                        {Minutes("2009-01-13 09:03", "2009-01-13 09:10"), Minutes("2010-02-01 00:00", "2010-02-01 00:07")});
+    calendar.SetPeriods(
+        1, RecordKind::Video,
+        {Minutes("2009-01-13 09:03", "2009-01-13 09:10"), Minutes("2010-02-01 00:00", "2010-02-01 00:07")});
 
     EXPECT_EQ(Letters(calendar.Hours({0}, {2009, 1, 13})), "........rA..............");
     EXPECT_EQ(Letters(calendar.Minutes({0, 1}, Today("09:30:00"))).left(13), "rrmmAmrrrrr..");
@@ -49,7 +50,8 @@ TEST(RecordedEventsTest, AnEventRunsFromItsFirstStartToTheFirstEnd) {
                                               {Today("10:00:40"), 0},
                                               {Today("23:00:00"), 1}}))
         lines << event.Line();
-    EXPECT_THAT(lines, ElementsAre("2009/01/13 10:00:05.120 - 10:00:35.000", "2009/01/13 23:00:00.000 - 23:00:00.000"));
+    EXPECT_THAT(lines, ElementsAre("2009/01/13 10:00:05.120 - 10:00:35.000",
+                                   "2009/01/13 23:00:00.000 - 23:00:00.000"));
 }
 
 TEST(PaneArrangementTest, TheGridGrowsAndTheSelectionStaysInItsPane) {
@@ -84,8 +86,10 @@ TEST(RangeScaleTest, ColumnsAreWholeSecondsAndAShortRangeIsCentred) {
 TEST(RangeScaleTest, ZoomKeepsThePivotAndStaysWithinTheRecordings) {
     const RecordPeriod all{Today("10:00:00"), Today("12:00:00")};
     const RecordPeriod late{Today("11:00:00"), Today("12:00:00")};
-    EXPECT_EQ(ZoomRangeAt(all, all, Today("11:00:00"), 0.5, -1h), RecordPeriod({Today("10:30:00"), Today("11:30:00")}));
-    EXPECT_EQ(ZoomRangeAt(late, all, Today("11:30:00"), 0.5, 30min), RecordPeriod({Today("10:30:00"), all.stop}));
+    EXPECT_EQ(ZoomRangeAt(all, all, Today("11:00:00"), 0.5, -1h),
+              RecordPeriod({Today("10:30:00"), Today("11:30:00")}));
+    EXPECT_EQ(ZoomRangeAt(late, all, Today("11:30:00"), 0.5, 30min),
+              RecordPeriod({Today("10:30:00"), all.stop}));
     EXPECT_EQ(ZoomRangeAt(all, all, Today("11:00:00"), 0.5, 1min), std::nullopt);
     EXPECT_EQ(ZoomRangeAt(late, all, Today("11:00:00"), 0, -2h), std::nullopt);
     EXPECT_EQ(WheelZoomSteps(120, 0), 2);

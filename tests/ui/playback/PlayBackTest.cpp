@@ -24,8 +24,13 @@ protected:
         skin.ApplySkinToAllForms();
         site.SetAccessPrompts(this);
         site.Logs().AddLogFile(LogKind::User, folder.Path(), "User");
-        site.features = {.smartSearch = true, .videoList = true, .cardPlayer = true, .playbackChannels = 16,
-                         .asyncPlay = true, .eventListWhileSync = true, .detectionEventList = true};
+        site.features = {.smartSearch = true,
+                         .videoList = true,
+                         .cardPlayer = true,
+                         .playbackChannels = 16,
+                         .asyncPlay = true,
+                         .eventListWhileSync = true,
+                         .detectionEventList = true};
         const auto event = &RecordedStore::Event;
         site.recorded.Record(0, clip, At("2008-12-31 08:00:00"), 2s);
         site.recorded.Record(0, clip, Today("10:00:00"), 4min,
@@ -102,7 +107,9 @@ TEST_F(PlayBackTest, PanesSwapMaximiseAndKeepTheirOwnZoom) {
     auto* zoom = Find<ZoomPanel>(*window, "PlayBackZoomGroup");
     Find<QSlider>(*window, "TrackZoom")->setValue(45);
     EXPECT_EQ(zoom->Region().rect.size(), QSize(71, 49));
-    const auto isZoomed = [](const CViewer* pane) { return pane->State().picture.placement.source.width() < 200; };
+    const auto isZoomed = [](const CViewer* pane) {
+        return pane->State().picture.placement.source.width() < 200;
+    };
     EXPECT_TRUE(WaitFor([&] { return isZoomed(fifth); }));
     Screenshot(*window, "playback-two");
     Click(first);
@@ -141,7 +148,9 @@ TEST_F(PlayBackTest, AJpegNeedsTheRightAndIsLoggedOnlyOnceSaved) {
     ASSERT_TRUE(WaitFor([&] { return boxes.captions.contains("Error"); }));
     EXPECT_FALSE(folder.Read("User.log").contains("saves_JPEG"));
     saveInto(folder.Path());
-    ASSERT_TRUE(WaitFor([&] { return folder.Read("User.log").contains("ann@guest_saves_JPEG_2009/01/13 15:10:00_of_Ch_5"); }));
+    ASSERT_TRUE(WaitFor([&] {
+        return folder.Read("User.log").contains("ann@guest_saves_JPEG_2009/01/13 15:10:00_of_Ch_5");
+    }));
     const QImage picture(folder.Path("C05_20090113_151000.jpg"));
     EXPECT_EQ(picture.size(), QSize(320, 240));
 

@@ -23,7 +23,9 @@ constexpr EventPage kPages[] = {
 }  // namespace
 
 TEventListBoxForm::TEventListBoxForm(PlaybackDesk& desk, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint), desk_(desk), pages_(Named<QTabWidget>("EventListPage")) {
+    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
+      desk_(desk),
+      pages_(Named<QTabWidget>("EventListPage")) {
     setObjectName("EventListBoxForm");
     setWindowTitle("Event List");
     for (const EventPage& page : kPages) {
@@ -32,7 +34,9 @@ TEventListBoxForm::TEventListBoxForm(PlaybackDesk& desk, QWidget* parent)
         QListWidget* list = lists_.emplace_back(Named<QListWidget>(page.listName));
         list->setUniformItemSizes(true);
         pages_->addTab(list, page.caption);
-        const auto choose = [this](const QModelIndex& line) { emit EventChosen(EventSpan(events_.at(line.row()))); };
+        const auto choose = [this](const QModelIndex& line) {
+            emit EventChosen(EventSpan(events_.at(line.row())));
+        };
         connect(list, &QListWidget::clicked, this, choose);
         connect(list, &QListWidget::activated, this, choose);
     }

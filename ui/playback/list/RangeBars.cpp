@@ -44,7 +44,8 @@ int RangeBar::ColumnOf(const QSinglePointEvent& event) const {
 void RangeBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     for (int column = 0; column < width(); ++column) {
-        const MarkColours colours = marked_.Contains(column) ? marks_ : MarkColours{kEmpty, colours::kRecording};
+        const MarkColours colours =
+            marked_.Contains(column) ? marks_ : MarkColours{kEmpty, colours::kRecording};
         painter.fillRect(column, 0, 1, height(), IsRecorded(column) ? colours.recorded : colours.empty);
     }
 }
@@ -126,7 +127,8 @@ void DetailBar::mouseReleaseEvent(QMouseEvent* event) {
     const int anchor = std::exchange(anchor_, std::nullopt).value_or(column);
     Mark({});
     if (anchor != column)
-        emit RangeChosen({Scale()->TimeAt(std::min(anchor, column)), Scale()->TimeAt(std::max(anchor, column) + 1)});
+        emit RangeChosen(
+            {Scale()->TimeAt(std::min(anchor, column)), Scale()->TimeAt(std::max(anchor, column) + 1)});
 }
 
 void DetailBar::wheelEvent(QWheelEvent* event) {

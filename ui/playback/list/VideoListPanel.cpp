@@ -69,7 +69,8 @@ void VideoListPanel::Open(int channel, int split) {
     list_ = std::make_unique<VideoList>(desk_.site.Recordings(), desk_.pool);
     connect(list_.get(), &VideoList::RangeRequested, this,
             [this](const RecordPeriod& range) { DrawRangeBar(range, false); });
-    connect(list_.get(), &VideoList::PlayRequested, this, &VideoListPanel::PlayRequested, Qt::QueuedConnection);
+    connect(list_.get(), &VideoList::PlayRequested, this, &VideoListPanel::PlayRequested,
+            Qt::QueuedConnection);
     panes_ = new VideoListPanes(*list_, desk_.PaneOptions(), &videoArea_);
     SetSplit(split);
     channels_->setCurrentIndex(channel);

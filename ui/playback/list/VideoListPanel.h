@@ -18,7 +18,8 @@ class VideoListPanel : public TPanel {
     Q_OBJECT
 
 public:
-    VideoListPanel(const PlaybackDesk& desk, const PeriodCalendar& periods, QWidget& videoArea, QWidget* parent);
+    VideoListPanel(const PlaybackDesk& desk, const PeriodCalendar& periods, QWidget& videoArea,
+                   QWidget* parent);
 
     void Open(int channel, int split);
     void Close();

@@ -28,7 +28,8 @@ void PlayPanes::AddPane(int channel) {
     connect(viewer, &CViewer::DoubleClicked, this, [this, channel] {
         manager_.Arrange([&](PaneArrangement& panes) { panes.ToggleMaximise(channel); });
     });
-    connect(viewer, &CViewer::MousePressed, this, [this](Qt::MouseButton button) { dragging_ = button == Qt::LeftButton; });
+    connect(viewer, &CViewer::MousePressed, this,
+            [this](Qt::MouseButton button) { dragging_ = button == Qt::LeftButton; });
     connect(viewer, &CViewer::MouseMoved, this, [this, viewer](QPoint position) { Drag(*viewer, position); });
     connect(viewer, &CViewer::MouseReleased, this,
             [this, channel](Qt::MouseButton, QPoint position) { Drop(channel, position); });
@@ -88,7 +89,8 @@ void PlayPanes::Drop(int channel, QPoint position) {
     if (!std::exchange(dragging_, false))
         return;
     const QWidget* target = childAt(source.mapToParent(position));
-    const auto other = std::ranges::find(panes_, target, [](const auto& entry) { return entry.second.viewer; });
+    const auto other =
+        std::ranges::find(panes_, target, [](const auto& entry) { return entry.second.viewer; });
     if (other != panes_.end() && other->first != channel)
         manager_.Arrange([&](PaneArrangement& panes) { panes.Swap(channel, other->first); });
 }

@@ -40,7 +40,8 @@ TLabel* AddReadOut(const char* objectName, const QString& text, QRect bounds, QW
 
 }  // namespace
 
-TransportPanel::TransportPanel(PlaySession& session, QWidget* parent) : ControlGroup("Search", kSize, parent) {
+TransportPanel::TransportPanel(PlaySession& session, QWidget* parent)
+    : ControlGroup("Search", kSize, parent) {
     setObjectName("GroupBoxSearch");
     for (const TransportButton& row : kButtons) {
         auto* button = Named<TFlatBitBtn>(row.objectName, row.caption, this);
@@ -49,7 +50,8 @@ TransportPanel::TransportPanel(PlaySession& session, QWidget* parent) : ControlG
     }
     AddReadOut("PlaySpeed_X", "x", kTimesBounds, this);
     TLabel* speed = AddReadOut("PlaySpeed_Num", "1", kSpeedBounds, this);
-    connect(&session, &PlaySession::Moved, speed, [&session, speed] { speed->setNum(session.DialledSpeed()); });
+    connect(&session, &PlaySession::Moved, speed,
+            [&session, speed] { speed->setNum(session.DialledSpeed()); });
 }
 
 }  // namespace kelvo
