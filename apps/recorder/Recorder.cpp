@@ -43,6 +43,7 @@ bool Recorder::Start() {
     site_.Store().ReadScreenSplitSet(skin_.LiveAreaSize());
     if (!LoadSettingsAtStart(site_.Store(), HasScreen(), &splash))
         return false;
+    site_.Store().EditSystem([this](system_configure& system) { system.About = skin_.Source().About(); });
 
     splash.Step(UiText(Text::CreatingProgram));
     site_.StartServices();

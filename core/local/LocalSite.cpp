@@ -15,6 +15,11 @@ constexpr Features kRecorderFeatures{
     .asyncPlay = true,
     .eventListWhileSync = true,
     .detectionEventList = true,
+    .serverSetup = true,
+    .storageSetup = true,
+    .fifthSplitButton = true,
+    .logViewer = true,
+    .programExports = true,
 };
 
 QString UserLine(const User_Group& user, Text action) {

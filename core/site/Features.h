@@ -31,6 +31,14 @@ struct Features {
     bool detectionEventList = false;
     bool imageEnhancement = false;
     bool videoFolders = false;
+
+    // Set-up
+    bool serverSetup = false;   // the servers' switches and ports
+    bool storageSetup = false;  // the folders and the days to keep
+    bool autoLogoutSetup = false;
+    bool fifthSplitButton = false;
+    bool logViewer = false;
+    bool programExports = false;
 };
 
 }  // namespace kelvo

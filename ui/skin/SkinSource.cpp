@@ -43,6 +43,11 @@ SkinOptions SkinSource::Options() const {
             file_.ReadBool(section, "WindowsControl", defaults.WindowsControl)};
 }
 
+AboutTexts SkinSource::About() const {
+    const auto text = [this](const char* key) { return Value("ABOUT", key).value_or(""); };
+    return {text("Product Name"), text("Type"), text("Version"), text("Company"), text("WebSite"), text("Summary")};
+}
+
 std::optional<QString> SkinSource::Value(const QString& section, const QString& key) const {
     for (const IniFile::Entry& entry : file_.Entries(section)) {
         if (entry.key == key)

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <optional>
 
+#include "core/config/SystemSettings.h"
 #include "core/foundation/IniFile.h"
 
 namespace kelvo {
@@ -32,6 +33,7 @@ public:
 
     const IniFile& File() const { return file_; }
     SkinOptions Options() const;
+    AboutTexts About() const;
 
     // A control's entry, whose key must match in case too.
     std::optional<QString> Value(const QString& section, const QString& key) const;

@@ -53,10 +53,4 @@ void AddRow(QFormLayout* form, const char* labelName, const QString& label, QWid
     control->setAccessibleName(Translate(label));
 }
 
-TFlatBitBtn* MakeButton(const char* name, const QString& caption, Text hint) {
-    auto* button = Named<TFlatBitBtn>(name, caption);
-    SetHint(button, hint);
-    return button;
-}
-
 }  // namespace kelvo

@@ -41,6 +41,4 @@ public:
 QFormLayout* AddForm(QVBoxLayout* column);
 void AddRow(QFormLayout* form, const char* labelName, const QString& label, QWidget* control);
 
-TFlatBitBtn* MakeButton(const char* name, const QString& caption, Text hint);
-
 }  // namespace kelvo

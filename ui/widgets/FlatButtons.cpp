@@ -4,6 +4,7 @@
 #include <QStylePainter>
 
 #include "ui/widgets/Controls.h"
+#include "ui/widgets/Translation.h"
 
 namespace kelvo {
 
@@ -53,6 +54,12 @@ void TFlatBitBtn::paintEvent(QPaintEvent*) {
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
 }
 
+TFlatBitBtn* MakeButton(const char* name, const QString& caption, Text hint) {
+    auto* button = Named<TFlatBitBtn>(name, caption);
+    SetHint(button, hint);
+    return button;
+}
+
 void TFlatSpeedBtn::SetDown(bool down) {
     down_ = down;
     update();
@@ -68,7 +75,7 @@ void SingleButtonGroup::resizeEvent(QResizeEvent*) {
     button_->setGeometry(rect());
 }
 
-ButtonBay::ButtonBay(std::initializer_list<QWidget*> buttons, QWidget* parent) : QWidget(parent) {
+ButtonBay::ButtonBay(const QWidgetList& buttons, QWidget* parent) : QWidget(parent) {
     constexpr int kGap = 6;
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     int left = 0;

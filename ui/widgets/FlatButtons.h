@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPushButton>
 
+#include "core/foundation/Texts.h"
+
 namespace kelvo {
 
 // A button that shows one of up to four faces, cut side by side from one picture. Without a picture
@@ -37,6 +39,8 @@ private:
     QImage glyph_;
     QList<QPixmap> faces_;
 };
+
+TFlatBitBtn* MakeButton(const char* name, const QString& caption, Text hint);
 
 // A flat button that its window can hold down. A click does not change that by itself.
 class TFlatSpeedBtn : public TFlatBitBtn {
@@ -80,7 +84,7 @@ class ButtonBay : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ButtonBay(std::initializer_list<QWidget*> buttons, QWidget* parent = nullptr);
+    explicit ButtonBay(const QWidgetList& buttons, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
 

@@ -1,5 +1,6 @@
 #include "ui/widgets/TVirtualKeyBoard.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -53,6 +54,8 @@ TVirtualKeyBoard::TVirtualKeyBoard(QWidget* parent)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* focus) {
         if (auto* edit = qobject_cast<QLineEdit*>(focus))
             target_ = edit;
+        else if (qobject_cast<QAbstractSpinBox*>(focus))
+            target_ = focus->findChild<QLineEdit*>();
     });
 }
 

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "core/config/SplitTurns.h"
+
 namespace kelvo {
 namespace {
 
@@ -50,7 +52,7 @@ void WriteLayout(IniFile& ini, const SplitLayoutEntry& layout) {
 }
 
 bool IsSound(const SplitTour& tour, int channelCount) {
-    if (tour.TurnNumber < 1 || tour.TurnNumber > channelCount || tour.TurnSet.isEmpty())
+    if (tour.TurnNumber < 1 || tour.TurnNumber > MaxTurns(channelCount) || tour.TurnSet.isEmpty())
         return false;
     for (qsizetype at = 0; at + 2 <= tour.TurnSet.size(); at += 2) {
         const QString channel = tour.TurnSet.mid(at, 2);

@@ -59,7 +59,7 @@ TEST_F(SplitLayoutFileTest, ADamagedSectionIsBuiltAnewAndCostsNoOther) {
     Set("2x2", "TurnSet", "03020100");
     Set("axb", "TurnSet", "00");
     const std::pair<QString, QString> damages[] = {{"NowEqualTag", "three"}, {"EqualTag", ""},
-                                                   {"TurnNumber", "37"},     {"TurnNumber", "0"},
+                                                   {"TurnNumber", "41"},     {"TurnNumber", "0"},
                                                    {"TurnSet", "36"},        {"TurnSet", "-1"}};
     for (const auto& [key, value] : damages) {
         Set("3x3", key, value);

@@ -1,5 +1,5 @@
 #include "tests/support/Windows.h"
-#include "ui/setup/TSchedualRebootForm.h"
+#include "ui/setup/system/TSchedualRebootForm.h"
 
 namespace kelvo::test {
 namespace {

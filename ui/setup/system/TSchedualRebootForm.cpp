@@ -1,4 +1,4 @@
-#include "ui/setup/TSchedualRebootForm.h"
+#include "ui/setup/system/TSchedualRebootForm.h"
 
 #include <QGridLayout>
 

@@ -1,0 +1,105 @@
+#include "tests/ui/setup/SetupBar.h"
+
+#include <QSignalSpy>
+
+#include "ui/users/TUser_Admin.h"
+
+namespace kelvo::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// A page whose save ends when the test says so.
+class SlowPage : public SetupPage {
+public:
+    explicit SlowPage(QStringList& calls) : SetupPage("Slow", "Image_Slow", nullptr), calls_(calls) {}
+
+    bool IsModified() const override { return true; }
+    void Save(Done done) override { finishSave = done; }
+    void Revert() override { calls_ << "revert"; }
+    void Enter(Done done) override { done(isLocked ? Status::Failure("locked") : Status::Ok()); }
+    void Leave() override { calls_ << "leave"; }
+
+    Done finishSave;
+    bool isLocked = false;
+
+private:
+    QStringList& calls_;
+};
+
+class SetupBarTest : public SetupBar {
+protected:
+    ~SetupBarTest() override { bar.close(); }
+
+    SlowPage& OpenSlowPage() {
+        bar.AddPage(SetupWindow::Map, [this] { return std::make_unique<SlowPage>(calls); });
+        return Open<SlowPage>(SetupWindow::Map);
+    }
+
+    QStringList calls;
+};
+
+TEST_F(SetupBarTest, OpensOnSystemAndClosesWithoutAQuestionWhenNothingWasEdited) {
+    ASSERT_TRUE(WaitFor([&] { return bar.Page(SetupWindow::System); }));
+    EXPECT_EQ(bar.Page(SetupWindow::System)->pos(), bar.pos() + QPoint(0, 70));
+    Open(SetupWindow::Disks);
+    Screenshot(bar, "SetupBar");
+    Click(bar, "BitBtnClose");
+    EXPECT_THAT(boxes.texts, IsEmpty());
+    EXPECT_FALSE(bar.isVisible() || bar.Page(SetupWindow::System)->isVisible());
+    EXPECT_EQ(LogCount("User", "Enter Setup") + LogCount("User", "Exit Setup"), 2);
+}
+
+TEST_F(SetupBarTest, CloseAsksAboutAnEditInACoveredWindow) {
+    Click(Open(SetupWindow::System), "CheckMinLive");
+    Open(SetupWindow::Disks);
+    boxes.answer = QMessageBox::Cancel;
+    Click(bar, "BitBtnClose");
+    EXPECT_THAT(boxes.texts, ElementsAre("There are settings not be saved.\n\nDo you want to save them?"));
+    EXPECT_TRUE(bar.isVisible());
+
+    boxes.answer = QMessageBox::Yes;
+    Click(bar, "BitBtnClose");
+    EXPECT_TRUE(WaitFor([&] { return !bar.isVisible(); }));
+    EXPECT_TRUE(Settings().System()->MinLive);
+}
+
+TEST_F(SetupBarTest, SaveStoresEveryOpenWindowAndKeepsOnlyTheFrontOne) {
+    QSignalSpy system(&Settings(), &LocalSettings::SystemSaved), users(&site->Accounts(), &UserAccounts::Saved);
+    bar.AddPage(SetupWindow::Users, [this] { return std::make_unique<TUser_Admin>(site->Accounts()); });
+    Open(SetupWindow::System);
+    Open(SetupWindow::Users);
+    EXPECT_EQ(Save(), "Saved successfully");
+    EXPECT_TRUE(system.size() == 1 && users.size() == 1);
+    EXPECT_EQ(LogCount("User", "setup saved"), 2);
+    EXPECT_TRUE(bar.Page(SetupWindow::Users)->isVisible() && !bar.Page(SetupWindow::System)->isVisible());
+}
+
+TEST_F(SetupBarTest, AFailedSaveIsToldAndKeepsTheBarOpenButALogoutDiscards) {
+    SlowPage& page = OpenSlowPage();
+    Click(bar, "BitBtnClose");
+    ASSERT_TRUE(WaitFor([&] { return bool(page.finishSave); }));
+    std::exchange(page.finishSave, {})(Status::Failure("The disk is full."));
+    EXPECT_EQ(boxes.texts.last(), "The disk is full.");
+    EXPECT_TRUE(page.isVisible());
+    EXPECT_EQ(LogCount("User", "Map setup saved"), 0);
+
+    boxes.texts.clear();
+    bar.close();
+    EXPECT_THAT(boxes.texts, IsEmpty());
+    EXPECT_THAT(calls, ElementsAre("revert", "leave"));
+}
+
+TEST_F(SetupBarTest, APageGivesUpItsLockWhenCoveredAndStaysAwayWithoutIt) {
+    SlowPage& page = OpenSlowPage();
+    Open(SetupWindow::Disks);
+    EXPECT_THAT(calls, ElementsAre("leave"));
+    page.isLocked = true;
+    Click(bar, "BitBtnMap");
+    EXPECT_THAT(boxes.texts, ElementsAre("locked"));
+    EXPECT_TRUE(Find<TFlatSpeedBtn>(bar, "BitBtnDiskTool")->Down());
+}
+
+}  // namespace
+}  // namespace kelvo::test

@@ -1,0 +1,162 @@
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+#include "core/config/SplitTurns.h"
+#include "tests/support/Sockets.h"
+#include "tests/ui/setup/SetupBar.h"
+#include "ui/setup/about/TProductINFO.h"
+#include "ui/setup/system/Tile.h"
+
+namespace kelvo::test {
+namespace {
+
+using testing::ElementsAre;
+
+class SystemConfTest : public SetupBar {
+protected:
+    void Drag(const QString& from, const QString& to) {
+        Tile* source = Find<Tile>(page, from);
+        const Tile* target = Find<Tile>(page, to);
+        QCoreApplication::processEvents();
+        QTest::mousePress(source, Qt::LeftButton);
+        QTest::mouseRelease(source, Qt::LeftButton, {},
+                            source->mapFromGlobal(target->mapToGlobal(target->rect().center())));
+    }
+    SplitLayoutEntry InForce(SplitKind kind) { return *LayoutOfKind(Settings().System()->SplitList, kind); }
+    void Restart() {
+        Store().ReadScreenSplitSet({800, 600});
+        ASSERT_TRUE(Store().Load());
+    }
+
+    TSystemConf& page = Open<TSystemConf>(SetupWindow::System);
+};
+
+TEST_F(SystemConfTest, PortsAreCheckedAndTheWebServerNeedsTheStreamingServer) {
+    Click(page, "CheckWebServer");
+    EXPECT_TRUE(Find<QCheckBox>(page, "CheckTeleView")->isChecked());
+
+    const struct {
+        const char *typed, *shown, *message;
+    } cases[] = {{"8080", "8080", ""},
+                 {"70000", "65535", ""},
+                 {"abc", "2222", "Port is invalid."},
+                 {"0", "2222", "Port is invalid."},
+                 {"80", "2222", "Please Do Not Set The Same Port Number as Tele View!"}};
+    auto* port = Find<QLineEdit>(page, "EditTeleViewPort");
+    for (const auto& [typed, shown, message] : cases) {
+        boxes.texts.clear();
+        Type(port, typed);
+        EXPECT_EQ(port->text(), shown);
+        EXPECT_EQ(boxes.texts.join('|'), message);
+    }
+
+    const int free = FreePort();
+    Type(port, QString::number(free), Qt::Key_End);
+    EXPECT_EQ(Save(), "Saved successfully");
+    EXPECT_TRUE(RawSocket::Connect(free).IsOpen());
+    EXPECT_FALSE(page.IsModified());
+
+    Click(page, "CheckTeleView");
+    EXPECT_FALSE(Find<QCheckBox>(page, "CheckWebServer")->isChecked() || port->isEnabled());
+}
+
+TEST_F(SystemConfTest, TurnsAreEditedWithinTheirLimitsAndSurviveARestart) {
+    Click(page, "BtnSplit4");
+    Screenshot(page, "SystemConf");
+    auto* turns = Find<QListWidget>(page, "TurnList");
+    turns->setCurrentRow(8);
+    for (int count = 9; count > 2; --count)
+        Click(page, "BtnDelTurn");
+    EXPECT_EQ(InForce(SplitKind::Split4).Tour, (SplitTour{2, "0001020304050607"}));
+
+    Find<QTabWidget>(page, "ChannelPageControl")->setCurrentIndex(1);
+    Drag("Channel20", "Pane3");
+    Drag("Pane1", "Pane2");
+    EXPECT_EQ(InForce(SplitKind::Split4).Tour.TurnSet, "0001020305041907");
+
+    Click(page, "BtnDelTurn");
+    Click(page, "BtnDelTurn");
+    for (int count = 1; count <= 40; ++count)
+        Click(page, "BtnAddTurn");
+    EXPECT_THAT(boxes.texts, ElementsAre("It should have at least one set!", "The MAX Turn Sets is 40 !"));
+    Save();
+    Restart();
+    EXPECT_EQ(InForce(SplitKind::Split4).Tour.TurnNumber, 40);
+}
+
+TEST_F(SystemConfTest, ALayoutDraggedOntoASetServesItsButtonUntilTheEditIsDiscarded) {
+    Drag("Offered4x4", "UsedSet5");
+    EXPECT_FALSE(page.IsModified());
+    Drag("Offered5x5", "UsedSet5");
+    Drag("UsedSet2", "UsedSet4");
+    EXPECT_EQ(InForce(SplitKind::Split36).Name(), "5x5");
+    EXPECT_EQ(InForce(SplitKind::Split4).Name(), "4x4");
+    EXPECT_EQ(Find<QComboBox>(page, "ComboView")->itemText(4), "5x5");
+    EXPECT_TRUE(Find(page, "Offered6x6")->isEnabled());
+    Screenshot(page, "SystemConfDragged");
+
+    boxes.answer = QMessageBox::No;
+    Click(bar, "BitBtnClose");
+    EXPECT_EQ(InForce(SplitKind::Split36).Name(), "6x6");
+}
+
+TEST_F(SystemConfTest, ARemoteSaveReplacesTheEdits) {
+    Click(page, "CheckMinLive");
+    Drag("Offered5x5", "UsedSet5");
+    Settings().ApplyRemoteSystem([](system_configure& system) { system.DateFormat = 3; }, {});
+    EXPECT_TRUE(WaitFor([&] { return Find<QComboBox>(page, "ComboDateFormat")->currentIndex() == 3; }));
+    EXPECT_FALSE(page.IsModified());
+    EXPECT_EQ(InForce(SplitKind::Split36).Name(), "6x6");
+    EXPECT_TRUE(Find(page, "Doing")->isVisible());
+}
+
+TEST_F(SystemConfTest, TheTwoLiveWindowsKeepToDifferentMonitors) {
+    Store().EditSystem([](system_configure& system) { system.MonitorCount = 2, system.MultipleLiveMon = 1; });
+    page.Load([](const Status&) {});
+    QTest::keyClick(Find(page, "CBMultiMons1"), Qt::Key_Down);
+    Save();
+    EXPECT_EQ(Settings().System()->LiveFormMon, 1);
+    EXPECT_EQ(Settings().System()->MultipleLiveMon, 0);
+}
+
+TEST_F(SystemConfTest, ThePlayerIsExportedReadyToRun) {
+    folder.Write("backupview", "program");
+    const TempFolder stick;
+    page.ExportPlayer(stick.Path());
+    page.ExportPlayer(stick.Path("missing"));
+    ASSERT_TRUE(WaitFor([&] { return boxes.texts.size() == 2; }));
+    EXPECT_THAT(boxes.texts, testing::UnorderedElementsAre("Export successfully", "Export failed"));
+    EXPECT_TRUE(stick.Read("backupview") == "program" && QFileInfo(stick.Path("backupview")).isExecutable());
+}
+
+TEST_F(SystemConfTest, TheLogViewerShowsEachLogOrThatItIsMissing) {
+    ASSERT_TRUE(QFile::remove(folder.Path("Motion.log")));
+    Click(page, "BtnLogFile");
+    const auto text = [&](const char* name) { return Find<QPlainTextEdit>(page, name)->toPlainText(); };
+    ASSERT_TRUE(WaitFor([&] { return text("UserLog").endsWith("Enter Setup\n-----------User Log End------------"); }))
+        << text("UserLog").toStdString();
+    EXPECT_EQ(text("MotionLog"), "Motion Log File Not Exist!");
+    Screenshot(*Find(page, "LogFileReader"), "LogFileReader");
+}
+
+TEST_F(SystemConfTest, TheAboutBoxLinksToWebAddressesOnly) {
+    for (const QString address : {"file:///bin/sh", "<a href=\"x\">", "https://kelvo.example"}) {
+        AboutTexts texts = skin.Source().About();
+        texts.WebSite = address;
+        TProductINFO about(texts);
+        about.show();
+        const auto* label = Find<QLabel>(about, "WebLabel");
+        EXPECT_EQ(label->textFormat() == Qt::RichText, address.startsWith("https")) << address.toStdString();
+        Screenshot(about, "About");
+    }
+}
+
+TEST(SplitTurns, ADamagedTourGivesTheDefaultOne) {
+    for (const SplitTour& tour : {SplitTour{0, "00010203"}, {2, "00010203"}, {1, "0001x203"}, {1, "00010208"}}) {
+        EXPECT_THAT(TurnsOf({SplitKind::Split4, 4, 2, 2, tour}, 8), ElementsAre(Turn{0, 1, 2, 3}, Turn{4, 5, 6, 7}));
+    }
+}
+
+}  // namespace
+}  // namespace kelvo::test

@@ -1,0 +1,259 @@
+#include "ui/setup/TSelSetupForm.h"
+
+#include <QCloseEvent>
+
+#include "ui/widgets/Controls.h"
+#include "ui/widgets/Dialogs.h"
+#include "ui/widgets/TVirtualKeyBoard.h"
+#include "ui/widgets/Theme.h"
+#include "ui/widgets/Translation.h"
+
+namespace kelvo {
+namespace {
+
+constexpr QSize kBarSize{1024, 70};
+constexpr int kButtonPitch = 88;  // until a skin places them
+
+struct PageButton {
+    SetupWindow window;
+    const char* stem;
+    const char* hint;
+    std::optional<Text> savedLogLine;
+};
+
+constexpr PageButton kPageButtons[] = {
+    {SetupWindow::System, "System", "System Setup", Text::SystemSetupSaved},
+    {SetupWindow::Cameras, "Camera", "Camera Setup ", Text::CameraSetupSaved},
+    {SetupWindow::Users, "Password", "Password Setup", Text::UserSetupSaved},
+    {SetupWindow::Disks, "DiskTool", "Disk Setup"},
+    {SetupWindow::Map, "Map", "E-Map Setup", Text::MapSetupSaved},
+    {SetupWindow::Detections, "Detect", "Detect"},
+    {SetupWindow::Reports, "Source", "Source"},
+    {SetupWindow::Servers, "Connect", "Server Setup"},
+};
+
+// Turns the window manager's request to close a window into a click on Close.
+class CloseForwarder : public QObject {
+public:
+    CloseForwarder(QWidget* window, QAbstractButton* close) : QObject(window), close_(close) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Close || !event->spontaneous())
+            return false;
+        event->ignore();
+        QMetaObject::invokeMethod(close_, &QAbstractButton::click, Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    QAbstractButton* const close_;
+};
+
+}  // namespace
+
+TSelSetupForm::TSelSetupForm(Site& site, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), site_(site) {
+    setObjectName("SelSetupForm");
+    setWindowTitle("System Setup");
+    setPalette(DarkPalette());
+    resize(kBarSize);
+    Named<TImage>("Image_SelSetup", this)->setGeometry(rect());
+
+    int place = 0;
+    for (const PageButton& row : kPageButtons) {
+        TFlatSpeedBtn* button = AddButton(row.stem, row.stem, row.hint, place++);
+        button->parentWidget()->hide();
+        connect(button, &QPushButton::clicked, this, [this, window = row.window] { Open(window); });
+        entries_[row.window] = {button, row.savedLogLine};
+    }
+    TFlatSpeedBtn* keyboard = AddButton("VKB", "Keyboard", "Keyboard", place++);
+    TFlatSpeedBtn* save = AddButton("Save", "Save", "Save", place++);
+    closeButton_ = AddButton("Close", "Close", "Exit Setup", place);
+    TranslateFormCaptions(this);
+
+    keyboard_ = new TVirtualKeyBoard(this);
+    keyboard_->SetDefaultButton(save);
+    connect(keyboard, &QPushButton::clicked, this, [this] {
+        const int bottom = current_ ? Page(*current_)->geometry().bottom() + 1 : INT_MAX;
+        keyboard_->Toggle({x(), bottom - keyboard_->height()});
+    });
+    connect(save, &QPushButton::clicked, this, [this] { SaveAll(false); });
+    connect(closeButton_, &QPushButton::clicked, this, &TSelSetupForm::AskAndClose);
+    new CloseForwarder(this, closeButton_);
+}
+
+TSelSetupForm::~TSelSetupForm() {
+    CloseAllPages();
+}
+
+TFlatSpeedBtn* TSelSetupForm::AddButton(const QString& stem, const QString& caption, const QString& hint,
+                                        int place) {
+    auto* button = new TFlatSpeedBtn(caption);
+    button->setObjectName("BitBtn" + stem);
+    SetHint(button, hint);
+    (new SingleButtonGroup(button, this))->setGeometry(8 + place * kButtonPitch, 8, kButtonPitch - 4, 53);
+    return button;
+}
+
+void TSelSetupForm::AddPage(SetupWindow window, Maker maker) {
+    Entry& entry = entries_.at(window);
+    entry.maker = std::move(maker);
+    entry.button->parentWidget()->show();
+    SetAvailable(window, true);
+}
+
+void TSelSetupForm::SetAvailable(SetupWindow window, bool available) {
+    const bool isAllowed = window == SetupWindow::Servers || site_.CurrentUser().Has(Right::Setting);
+    entries_.at(window).button->setEnabled(available && isAllowed);
+}
+
+void TSelSetupForm::showEvent(QShowEvent* event) {
+    if (event->spontaneous())
+        return;
+    Log(Text::EnterSetup);
+    // Once the bar is on the screen, so that the first window can stand under it and take the focus.
+    const auto openFirst = [this] {
+        if (isVisible() && !current_)
+            Open(site_.CurrentUser().Has(Right::Setting) ? SetupWindow::System : SetupWindow::Servers);
+    };
+    QMetaObject::invokeMethod(this, openFirst, Qt::QueuedConnection);
+}
+
+void TSelSetupForm::Open(SetupWindow window) {
+    Entry& entry = entries_.at(window);
+    if (isWaiting_ || !entry.maker || !entry.button->isEnabled())
+        return;
+    if (window == current_)
+        return BringToFront(window);
+    if (!entry.page) {
+        entry.page = entry.maker().release();
+        entry.page->setParent(this, Qt::Window | Qt::FramelessWindowHint);
+        new CloseForwarder(entry.page, closeButton_);
+    }
+
+    isWaiting_ = true;
+    entry.page->Enter(WhileAlive(this, [=, this](const Status& entered) {
+        if (entered) {
+            if (current_)
+                Page(*current_)->Leave();
+            BringToFront(window);
+        } else {
+            ShowMessage(this, Text::Info, entered.Message());
+        }
+        EndWaiting();
+    }));
+}
+
+void TSelSetupForm::BringToFront(SetupWindow window) {
+    current_ = window;
+    for (const auto& [other, entry] : entries_)
+        entry.button->SetDown(other == window);
+
+    SetupPage& page = *Page(window);
+    const bool needsLoad = !page.isVisible() || !page.isEnabled();
+    page.move(pos() + QPoint(0, height()));
+    page.show();
+    page.raise();
+    page.activateWindow();
+    if (needsLoad)
+        Load(page);
+}
+
+void TSelSetupForm::Load(SetupPage& page) {
+    page.setEnabled(false);
+    page.Load(WhileAlive(&page, [this, &page](const Status& loaded) {
+        page.setEnabled(bool(loaded));
+        if (!loaded && page.isVisible())
+            PostMessage(this, Text::Error, loaded.Message());
+    }));
+}
+
+void TSelSetupForm::ClosePage(SetupWindow window) {
+    if (!entries_.at(window).IsOpen())
+        return;
+    Page(window)->Revert();
+    Page(window)->hide();
+}
+
+void TSelSetupForm::CloseAllPages() {
+    for (const auto& [window, entry] : entries_)
+        ClosePage(window);
+    if (const auto last = std::exchange(current_, std::nullopt))
+        Page(*last)->Leave();
+}
+
+void TSelSetupForm::SaveAll(bool thenClose) {
+    if (!std::exchange(isWaiting_, true))
+        SaveFrom(entries_.begin(), {}, thenClose);
+}
+
+// One window after the other. One that fails stays open, with its edits.
+void TSelSetupForm::SaveFrom(Entries::iterator entry, QStringList failures, bool thenClose) {
+    entry = std::find_if(entry, entries_.end(), [](const auto& next) { return next.second.IsOpen(); });
+    if (entry == entries_.end())
+        return FinishSaving(failures, thenClose);
+
+    const auto proceed = [=, this](const Status& saved) {
+        if (saved && entry->second.savedLogLine)
+            Log(*entry->second.savedLogLine);
+        if (saved && entry->first != current_)
+            ClosePage(entry->first);
+        SaveFrom(std::next(entry), saved ? failures : failures + QStringList(saved.Message()), thenClose);
+    };
+    if (SetupPage* page = entry->second.page; page->isEnabled())
+        page->Save(WhileAlive(this, proceed));
+    else
+        proceed(Status::Failure(UiText(Text::SetupFailed)));
+}
+
+void TSelSetupForm::FinishSaving(const QStringList& failures, bool thenClose) {
+    QWidget* front = current_ ? static_cast<QWidget*>(Page(*current_)) : this;
+    if (!front->isEnabled())
+        front = this;
+    if (failures.isEmpty())
+        ShowMessage(front, Text::Info, UiText(Text::SavedSuccessfully));
+    else
+        ShowMessage(front, Text::Error, failures.join("\n\n"));
+    isCloseDue_ |= thenClose && failures.isEmpty();
+    EndWaiting();
+}
+
+void TSelSetupForm::AskAndClose() {
+    if (isWaiting_)
+        return;
+    const bool isModified = std::ranges::any_of(entries_, [](const auto& entry) {
+        return entry.second.IsOpen() && entry.second.page->isEnabled() && entry.second.page->IsModified();
+    });
+    const QString question = UiText(Text::UnsavedSettings) + "\n\n" + UiText(Text::SaveThemQuestion);
+    const auto answer = isModified ? AskYesNoCancel(Page(*current_), Text::Question, question) : QMessageBox::No;
+    if (answer == QMessageBox::Yes)
+        SaveAll(true);
+    else if (answer == QMessageBox::No)
+        close();
+}
+
+void TSelSetupForm::EndWaiting() {
+    isWaiting_ = false;
+    if (std::exchange(isCloseDue_, false))
+        close();
+}
+
+// A save under way is seen to its end first.
+void TSelSetupForm::closeEvent(QCloseEvent* event) {
+    if (isWaiting_) {
+        isCloseDue_ = true;
+        return event->ignore();
+    }
+    keyboard_->close();
+    CloseAllPages();
+    Log(Text::ExitSetup);
+}
+
+void TSelSetupForm::Log(Text line) {
+    site_.Logs().WriteLog(LogKind::User, UiText(line), site_.CurrentUser().User);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <map>
+
+#include "core/site/Site.h"
+#include "ui/widgets/FlatButtons.h"
+#include "ui/widgets/SetupPage.h"
+
+namespace kelvo {
+
+class TVirtualKeyBoard;
+
+// In the order in which they are saved.
+enum class SetupWindow { System, Cameras, Users, Disks, Map, Detections, Reports, Servers };
+
+// The set-up bar: it opens the set-up windows beneath itself, saves them and closes them. Make one for
+// each visit. Its Close button asks about unsaved edits; close(), as at a logout, discards them.
+class TSelSetupForm : public QWidget {
+    Q_OBJECT
+
+public:
+    using Maker = std::function<std::unique_ptr<SetupPage>()>;
+
+    explicit TSelSetupForm(Site& site, QWidget* parent = nullptr);
+    ~TSelSetupForm() override;
+
+    // Gives the window its button. It is made when it is first opened.
+    void AddPage(SetupWindow window, Maker maker);
+    // For a window that must not open at present. Without the Setting right only Servers does.
+    void SetAvailable(SetupWindow window, bool available);
+    void Open(SetupWindow window);
+    // Null before it has been opened.
+    SetupPage* Page(SetupWindow window) const { return entries_.at(window).page; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Entry {
+        TFlatSpeedBtn* button = nullptr;
+        std::optional<Text> savedLogLine;
+        Maker maker;
+        SetupPage* page = nullptr;
+
+        bool IsOpen() const { return page && page->isVisible(); }
+    };
+    using Entries = std::map<SetupWindow, Entry>;
+
+    TFlatSpeedBtn* AddButton(const QString& stem, const QString& caption, const QString& hint, int place);
+    void BringToFront(SetupWindow window);
+    void Load(SetupPage& page);
+    void ClosePage(SetupWindow window);
+    void CloseAllPages();
+
+    void SaveAll(bool thenClose);
+    void SaveFrom(Entries::iterator entry, QStringList failures, bool thenClose);
+    void FinishSaving(const QStringList& failures, bool thenClose);
+    void AskAndClose();
+    void EndWaiting();
+    void Log(Text line);
+
+    Site& site_;
+    Entries entries_;
+    std::optional<SetupWindow> current_;
+    TFlatSpeedBtn* closeButton_;
+    TVirtualKeyBoard* keyboard_;
+    bool isWaiting_ = false;  // for a page's save or lock
+    bool isCloseDue_ = false;
+};
+
+}  // namespace kelvo

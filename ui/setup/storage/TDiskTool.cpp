@@ -1,0 +1,146 @@
+#include "ui/setup/storage/TDiskTool.h"
+
+#include <QBoxLayout>
+
+#include "core/site/SettingsChecks.h"
+#include "ui/setup/storage/FolderGrid.h"
+#include "ui/setup/storage/StorageTotals.h"
+#include "ui/widgets/Controls.h"
+#include "ui/widgets/Dialogs.h"
+#include "ui/widgets/FlatButtons.h"
+#include "ui/widgets/Translation.h"
+
+namespace kelvo {
+namespace {
+
+constexpr auto kTick = std::chrono::seconds(1);
+constexpr int kTicksPerMeasurement = 5;
+
+}  // namespace
+
+TDiskTool::TDiskTool(Site& site, QWidget* parent) : SetupPage("DiskTool", "Image_DiskTool", parent), site_(site) {
+    totals_ = new StorageTotals;
+    auto* column = new QVBoxLayout(MainGroupBox());
+    column->addWidget(totals_);
+    for (QGroupBox* group : {BuildFolders(), BuildKeepDays()}) {
+        group->setEnabled(site.GetFeatures().storageSetup);
+        column->addWidget(group);
+    }
+    TranslateFormCaptions(this);
+    connect(&progressTimer_, &QTimer::timeout, this, &TDiskTool::Tick);
+}
+
+QGroupBox* TDiskTool::BuildFolders() {
+    grid_ = Named<FolderGrid>("FolderStringGrid");
+    const auto button = [this](const char* name, const QString& caption, Text hint, const auto& action) {
+        TFlatBitBtn* made = MakeButton(name, caption, hint);
+        connect(made, &QPushButton::clicked, this, action);
+        return made;
+    };
+    const auto browse = [this] {
+        if (const std::optional<QString> path = BrowseForFolder(this, {}))
+            AddFolder(*path);
+    };
+
+    auto* group = Named<QGroupBox>("FolderGroupBox", "Folders");
+    auto* column = new QVBoxLayout(group);
+    column->addWidget(new ButtonBay({
+        button("NewFolderBtn", "New Folder", Text::Add, browse),
+        button("DelFolderBtn", "Del Folder", Text::Delete, [this] { grid_->Delete(); }),
+        button("MoveUpBtn", "Move Up", Text::MoveUp, [this] { grid_->Move(-1); }),
+        button("MoveDownBtn", "Move Down", Text::MoveDown, [this] { grid_->Move(1); }),
+    }));
+    column->addWidget(grid_);
+    return group;
+}
+
+QGroupBox* TDiskTool::BuildKeepDays() {
+    keepDaysEnabled_ = Named<QCheckBox>("CheckKeepDays", "Keep Video Days");
+    keepDays_ = Named<QLineEdit>("EditKeepDays");
+    keepDays_->setMaxLength(4);
+    keepDays_->setFixedWidth(64);
+    keepDays_->setAccessibleName(Translate("Keep Video Days"));
+
+    auto* group = Named<QGroupBox>("StorageGroupBox", "Storage");
+    auto* row = new QHBoxLayout(group);
+    row->addWidget(keepDaysEnabled_);
+    for (QWidget* control : QWidgetList{keepDays_, Named<TLabel>("LabelKeepDays", "days")}) {
+        control->setEnabled(false);
+        connect(keepDaysEnabled_, &QCheckBox::toggled, control, &QWidget::setEnabled);
+        row->addWidget(control);
+    }
+    row->addStretch();
+    return group;
+}
+
+void TDiskTool::Load(Done done) {
+    site_.Settings().LoadFolders(WhileAlive(this, [=, this](const auto& folders) {
+        if (!folders)
+            return done(Status::Failure(UiText(Text::NotConnect)));
+        loadedFolders_ = *folders;
+        grid_->SetFolders(*folders);
+        const auto system = site_.Settings().System();
+        keepDaysEnabled_->setChecked(system->KeepVideoDaysEnable);
+        keepDays_->setText(QString::number(system->KeepVideoDays));
+        ShowTotals();
+        if (isVisible())
+            progressTimer_.start(kTick);
+        done(Status::Ok());
+    }));
+}
+
+std::optional<int> TDiskTool::KeepDays() const {
+    bool isNumber = false;
+    const int days = keepDays_->text().toInt(&isNumber);
+    return isNumber ? std::optional(days) : std::nullopt;
+}
+
+bool TDiskTool::IsModified() const {
+    const auto system = site_.Settings().System();
+    return keepDaysEnabled_->isChecked() != system->KeepVideoDaysEnable || KeepDays() != system->KeepVideoDays ||
+           !SameFolders(grid_->Folders(), loadedFolders_);
+}
+
+void TDiskTool::Save(Done done) {
+    if (!site_.GetFeatures().storageSetup)
+        return done(Status::Ok());
+    FinishTyping();
+    if (!KeepDays())
+        return done(InvalidValue("Keep Video Days"));
+    site_.Settings().SaveStorage(
+        {grid_->Folders(), keepDaysEnabled_->isChecked(), *KeepDays()},
+        WhileAlive(this, [=, this](const Status& saved) { saved ? Load(done) : done(saved); }));
+}
+
+void TDiskTool::AddFolder(const QString& path) {
+    StorageSettings extended{grid_->Folders()};
+    extended.folders.push_back(FolderInfo::ForAllChannels(path, site_.ChannelCount()));
+    if (const Status sound = CheckStorage(extended); !sound)
+        return ShowMessage(this, Text::Warning, sound.Message());
+    grid_->Append(extended.folders.back());
+    Measure();
+}
+
+void TDiskTool::Tick() {
+    ShowTotals();
+    if (++ticks_ % kTicksPerMeasurement == 0)
+        Measure();
+}
+
+void TDiskTool::Measure() {
+    site_.Settings().MeasureFolders(grid_->Folders(), WhileAlive(this, [this](const auto& measured) {
+                                        if (measured)
+                                            grid_->TakeFigures(*measured);
+                                    }));
+}
+
+void TDiskTool::ShowTotals() {
+    double bytesPerSecond = 0;
+    for (int channel = 0; channel < site_.ChannelCount(); ++channel) {
+        if (site_.Settings().Camera(channel)->EnableCam && site_.Live().Camera(channel).IsConnected())
+            bytesPerSecond += site_.Live().BytesPerSecond(channel);
+    }
+    totals_->Show(loadedFolders_, bytesPerSecond);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+
+#include "core/config/SystemSettings.h"
+
+namespace kelvo {
+
+// The system settings while they are edited, and controls that are tied to their fields.
+class SystemDraft : public QObject {
+    Q_OBJECT
+
+public:
+    const system_configure& Values() const { return values_; }
+    const system_configure& Stored() const { return stored_; }
+    bool IsModified() const { return values_ != stored_; }
+
+    // Starts anew from these settings.
+    void Reset(const system_configure& stored);
+    void MarkStored(const system_configure& stored) { stored_ = stored; }
+
+    void Edit(const std::function<void(system_configure&)>& edit);
+    template <class Value>
+    void Set(Value system_configure::*field, const Value& value) {
+        Edit([&](system_configure& values) { values.*field = value; });
+    }
+
+    // Calls `show` after each change, for as long as `control` exists.
+    void Follow(const QObject* control, const std::function<void(const system_configure&)>& show) const;
+    void EnableWith(bool system_configure::*field, const QWidgetList& controls) const;
+
+    QCheckBox* CheckBox(const char* name, const QString& caption, bool system_configure::*field);
+    // The field is the position of the chosen item.
+    using Items = std::function<QStringList(const system_configure&)>;
+    QComboBox* ComboBox(const char* name, int system_configure::*field, const Items& items);
+
+signals:
+    void Changed();
+    // Comes before the Changed of a Reset.
+    void WasReset();
+
+private:
+    system_configure stored_;
+    system_configure values_;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,221 @@
+#include "ui/setup/system/TSystemConf.h"
+
+#include <QBoxLayout>
+#include <QFile>
+
+#include "core/platform/Files.h"
+#include "core/platform/Folders.h"
+#include "ui/setup/about/TLogFileReader.h"
+#include "ui/setup/about/TProductINFO.h"
+#include "ui/setup/system/NetworkGroup.h"
+#include "ui/setup/system/OptionGroups.h"
+#include "ui/setup/system/ScreenGroup.h"
+#include "ui/setup/system/SplitGroup.h"
+#include "ui/setup/system/TSchedualRebootForm.h"
+#include "ui/widgets/Controls.h"
+#include "ui/widgets/Dialogs.h"
+#include "ui/widgets/Translation.h"
+
+namespace kelvo {
+namespace {
+
+constexpr auto kNoticeTime = std::chrono::seconds(5);
+const QString kViewerName = "RemotePackage.dat";
+const QString kPlayerName = "backupview";
+
+bool CopyProgram(const QString& from, const QString& to) {
+    constexpr auto kExecutable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    if (!CopyFileAtomically(from, to))
+        return false;
+    // Some removable disks know no permissions.
+    QFile::setPermissions(to, QFile::permissions(to) | kExecutable);
+    return true;
+}
+
+// What the window does not show stays as it is stored by now.
+void TakeEdits(system_configure& stored, system_configure edited) {
+    const auto notShown = [](auto& system) {
+        return std::tie(system.KeepVideoDaysEnable, system.KeepVideoDays, system.MonitorCount, system.About);
+    };
+    notShown(edited) = notShown(stored);
+    stored = std::move(edited);
+}
+
+}  // namespace
+
+TSystemConf::TSystemConf(Site& site, QString programFolder, QWidget* parent)
+    : SetupPage("SystemConf", "Image_SystemConf", parent), site_(site), programFolder_(std::move(programFolder)) {
+    auto* columns = new QHBoxLayout(MainGroupBox());
+    columns->setContentsMargins(4, 4, 4, 0);
+    columns->addLayout(BuildLeftColumn());
+    columns->addLayout(BuildRightColumn(), 1);
+    TranslateFormCaptions(this);
+
+    draft_.Follow(this, [this](const system_configure& values) {
+        const bool isEdited = values.SplitList != draft_.Stored().SplitList;
+        site_.Settings().PreviewSplitLayouts(isEdited ? std::optional(values.SplitList) : std::nullopt);
+    });
+    connect(&site.Settings(), &SettingsService::SystemReplaced, this, [this] {
+        if (!isVisible())
+            return;
+        TakeCopy();
+        NoticeRemoteChange(Text::SystemSetChangedByRemote, kNoticeTime);
+    });
+}
+
+QLayout* TSystemConf::BuildLeftColumn() {
+    const Features& features = site_.GetFeatures();
+    network_ = new NetworkGroup(draft_, features.serverSetup);
+    auto* logButton =
+        new ButtonBay({Button("BtnLogFile", "LogFileReader", Text::LogFileReader, &TSystemConf::ToggleLogs)});
+    if (!features.logViewer)
+        logButton->hide();
+
+    auto* column = new QVBoxLayout;
+    column->addWidget(network_);
+    column->addWidget(MonitorGroup(draft_));
+    column->addWidget(LogGroup(draft_, logButton));
+    column->addWidget(FormatGroup(draft_));
+    column->addWidget(StartupGroup(draft_, SplitSlotsOf(features)));
+    return column;
+}
+
+QLayout* TSystemConf::BuildRightColumn() {
+    screen_ = new ScreenGroup(draft_, site_);
+    auto* reboot = new ButtonBay(
+        {Button("BtnRebootProperty", "Properties", Text::ScheduleAutoReboot, &TSystemConf::EditRebootPlan)});
+    auto* mail = new ButtonBay({Button("BtnMailProperty", "Properties", Text::EmailSetting, &TSystemConf::EditMail)});
+
+    auto* lower = new QGridLayout;
+    lower->addWidget(AuxiliaryGroup(draft_, site_.GetFeatures(), reboot, mail), 0, 0, 2, 1);
+    lower->addWidget(new SplitGroup(draft_, SplitSlotsOf(site_.GetFeatures())), 0, 1);
+    lower->addLayout(BuildPrograms(), 1, 1);
+    lower->setColumnStretch(1, 1);
+    lower->setRowStretch(0, 1);
+
+    auto* column = new QVBoxLayout;
+    column->addWidget(screen_);
+    column->addLayout(lower, 1);
+    return column;
+}
+
+QLayout* TSystemConf::BuildPrograms() {
+    exportViewer_ = Button("BtnExportLite", "Export", Text::ExportQuickview, &TSystemConf::ExportViewer);
+    exportPlayer_ = Button("BtnExportPlayer", "Export", Text::Export, &TSystemConf::ChoosePlayerFolder);
+    const std::pair<const char*, TFlatBitBtn*> groups[] = {
+        {"Quickview Application", exportViewer_},
+        {"Player", exportPlayer_},
+        {"About ", Button("BtnAbout", "About", Text::About, &TSystemConf::ShowAbout)},
+    };
+    auto* row = new QHBoxLayout;
+    for (const auto& [title, button] : groups) {
+        auto* group = new QGroupBox(title);
+        (new QHBoxLayout(group))->addWidget(new ButtonBay({button}));
+        row->addWidget(group);
+    }
+    return row;
+}
+
+TFlatBitBtn* TSystemConf::Button(const char* name, const QString& caption, Text hint,
+                                 void (TSystemConf::*action)()) {
+    TFlatBitBtn* button = MakeButton(name, caption, hint);
+    connect(button, &QPushButton::clicked, this, action);
+    return button;
+}
+
+void TSystemConf::Load(Done done) {
+    site_.Settings().LoadSystem(WhileAlive(this, [=, this](const Status& loaded) {
+        if (loaded)
+            TakeCopy();
+        done(loaded);
+    }));
+}
+
+void TSystemConf::TakeCopy() {
+    site_.Settings().PreviewSplitLayouts(std::nullopt);
+    system_configure stored = *site_.Settings().System();
+    stored.HTTPServer &= stored.WebServer;
+    draft_.Reset(stored);
+    EnableExports();
+}
+
+bool TSystemConf::IsModified() const {
+    FinishTyping();
+    return draft_.IsModified();
+}
+
+void TSystemConf::Save(Done done) {
+    FinishTyping();
+    const system_configure edited = draft_.Values();
+    site_.Settings().SaveSystem([edited](system_configure& stored) { TakeEdits(stored, edited); },
+                                WhileAlive(this, [=, this](const Status& saved) {
+                                    if (saved)
+                                        draft_.MarkStored(edited);
+                                    done(saved);
+                                }));
+}
+
+void TSystemConf::Revert() {
+    site_.Settings().PreviewSplitLayouts(std::nullopt);
+    for (QDialog* dialog : findChildren<QDialog*>())
+        dialog->close();
+}
+
+void TSystemConf::ChooseSplit(SplitKind kind) {
+    screen_->Choose(kind);
+}
+
+void TSystemConf::changeEvent(QEvent* event) {
+    SetupPage::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        EnableExports();
+}
+
+void TSystemConf::EnableExports() {
+    exportViewer_->setEnabled(!FindProgram(kViewerName).isEmpty());
+    exportPlayer_->setEnabled(!FindProgram(kPlayerName).isEmpty());
+}
+
+QString TSystemConf::FindProgram(const QString& name) const {
+    return site_.GetFeatures().programExports ? FindResources(programFolder_, name).value(0) : QString();
+}
+
+void TSystemConf::EditRebootPlan() {
+    TSchedualRebootForm form(this);
+    form.SetPlan(draft_.Values().Reboot);
+    connect(&form, &TSchedualRebootForm::PlanChosen, this,
+            [this](const RebootPlan& plan) { draft_.Set(&system_configure::Reboot, plan); });
+    form.exec();
+}
+
+void TSystemConf::EditMail() {}
+
+void TSystemConf::ToggleLogs() {
+    if (!logs_)
+        logs_ = new TLogFileReader(programFolder_, this);
+    logs_->setVisible(!logs_->isVisible());
+}
+
+void TSystemConf::ShowAbout() {
+    TProductINFO(site_.Settings().System()->About, this).exec();
+}
+
+void TSystemConf::ExportViewer() {
+    FinishTyping();
+    emit ViewerExportRequested(network_->LocalAddress(), QString::number(draft_.Values().ServerPort));
+}
+
+void TSystemConf::ChoosePlayerFolder() {
+    if (const std::optional<QString> folder = BrowseForFolder(this, {}))
+        ExportPlayer(*folder);
+}
+
+void TSystemConf::ExportPlayer(const QString& folder) {
+    work_.Run([from = FindProgram(kPlayerName), to = folder + '/' + kPlayerName] { return CopyProgram(from, to); },
+              [this](bool copied) {
+                  ShowMessage(this, copied ? Text::Info : Text::Error,
+                              UiText(copied ? Text::ExportSuccessfully : Text::ExportFailed));
+              });
+}
+
+}  // namespace kelvo
