@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "apps/recorder/RecorderSetup.h"
 #include "ui/playback/TPlayBack.h"
 #include "ui/users/SettingsStart.h"
 #include "ui/users/TUserCheck.h"
@@ -52,6 +53,7 @@ RecorderWindows::~RecorderWindows() {
 
 void RecorderWindows::RegisterWindows() {
     bigWindows_.Register(BigWindow::Playback, [this] { return MakePlayback(); });
+    bigWindows_.Register(BigWindow::Setup, [this] { return MakeSetupBar(site_, live_); });
 }
 
 std::unique_ptr<QWidget> RecorderWindows::MakePlayback() {

@@ -228,7 +228,8 @@ void TSelSetupForm::AskAndClose() {
         return entry.second.IsOpen() && entry.second.page->isEnabled() && entry.second.page->IsModified();
     });
     const QString question = UiText(Text::UnsavedSettings) + "\n\n" + UiText(Text::SaveThemQuestion);
-    const auto answer = isModified ? AskYesNoCancel(Page(*current_), Text::Question, question) : QMessageBox::No;
+    const auto answer =
+        isModified ? AskYesNoCancel(Page(*current_), Text::Question, question) : QMessageBox::No;
     if (answer == QMessageBox::Yes)
         SaveAll(true);
     else if (answer == QMessageBox::No)

@@ -45,7 +45,8 @@ SkinOptions SkinSource::Options() const {
 
 AboutTexts SkinSource::About() const {
     const auto text = [this](const char* key) { return Value("ABOUT", key).value_or(""); };
-    return {text("Product Name"), text("Type"), text("Version"), text("Company"), text("WebSite"), text("Summary")};
+    return {text("Product Name"), text("Type"),    text("Version"),
+            text("Company"),      text("WebSite"), text("Summary")};
 }
 
 std::optional<QString> SkinSource::Value(const QString& section, const QString& key) const {

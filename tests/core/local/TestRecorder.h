@@ -15,11 +15,12 @@ public:
     static constexpr int kChannels = 6;
     static constexpr char kAdminPassword[] = "secret";
 
-    explicit TestRecorder(const Clock& clock = SystemClock()) {
+    explicit TestRecorder(const Clock& clock = SystemClock(), int channelCount = kChannels) {
         qputenv("KELVO_ADMIN_PASSWORD", kAdminPassword);
-        site.emplace(LocalSiteOptions{.folder = folder.Path(), .channelCount = kChannels, .clock = &clock});
+        site.emplace(
+            LocalSiteOptions{.folder = folder.Path(), .channelCount = channelCount, .clock = &clock});
         site->CreateStorage();
-        EXPECT_TRUE(site->Storage().SetFolderList({FolderInfo::ForAllChannels(video.Path(), kChannels)}));
+        EXPECT_TRUE(site->Storage().SetFolderList({FolderInfo::ForAllChannels(video.Path(), channelCount)}));
         site->Store().ReadScreenSplitSet({800, 600});
         EXPECT_TRUE(site->Store().Load());
         site->Store().EditSystem([](system_configure& system) { system.SensorLog = system.UserLog = true; });

@@ -21,7 +21,8 @@ protected:
         EXPECT_TRUE(site->Accounts().Login("admin", kAdminPassword));
         skin.ApplySkinToAllForms();
         skin.SetSplitLayouts(Settings().System()->SplitList);
-        bar.AddPage(SetupWindow::System, [this] { return std::make_unique<TSystemConf>(*site, folder.Path()); });
+        bar.AddPage(SetupWindow::System,
+                    [this] { return std::make_unique<TSystemConf>(*site, folder.Path()); });
         bar.AddPage(SetupWindow::Disks, [this] { return std::make_unique<TDiskTool>(*site); });
         bar.show();
     }

@@ -66,7 +66,8 @@ TEST_F(SetupBarTest, CloseAsksAboutAnEditInACoveredWindow) {
 }
 
 TEST_F(SetupBarTest, SaveStoresEveryOpenWindowAndKeepsOnlyTheFrontOne) {
-    QSignalSpy system(&Settings(), &LocalSettings::SystemSaved), users(&site->Accounts(), &UserAccounts::Saved);
+    QSignalSpy system(&Settings(), &LocalSettings::SystemSaved),
+        users(&site->Accounts(), &UserAccounts::Saved);
     bar.AddPage(SetupWindow::Users, [this] { return std::make_unique<TUser_Admin>(site->Accounts()); });
     Open(SetupWindow::System);
     Open(SetupWindow::Users);

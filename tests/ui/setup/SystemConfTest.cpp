@@ -1,4 +1,5 @@
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 
@@ -134,8 +135,9 @@ TEST_F(SystemConfTest, TheLogViewerShowsEachLogOrThatItIsMissing) {
     ASSERT_TRUE(QFile::remove(folder.Path("Motion.log")));
     Click(page, "BtnLogFile");
     const auto text = [&](const char* name) { return Find<QPlainTextEdit>(page, name)->toPlainText(); };
-    ASSERT_TRUE(WaitFor([&] { return text("UserLog").endsWith("Enter Setup\n-----------User Log End------------"); }))
-        << text("UserLog").toStdString();
+    ASSERT_TRUE(WaitFor([&] {
+        return text("UserLog").endsWith("Enter Setup\n-----------User Log End------------");
+    })) << text("UserLog").toStdString();
     EXPECT_EQ(text("MotionLog"), "Motion Log File Not Exist!");
     Screenshot(*Find(page, "LogFileReader"), "LogFileReader");
 }
@@ -153,8 +155,10 @@ TEST_F(SystemConfTest, TheAboutBoxLinksToWebAddressesOnly) {
 }
 
 TEST(SplitTurns, ADamagedTourGivesTheDefaultOne) {
-    for (const SplitTour& tour : {SplitTour{0, "00010203"}, {2, "00010203"}, {1, "0001x203"}, {1, "00010208"}}) {
-        EXPECT_THAT(TurnsOf({SplitKind::Split4, 4, 2, 2, tour}, 8), ElementsAre(Turn{0, 1, 2, 3}, Turn{4, 5, 6, 7}));
+    for (const SplitTour& tour :
+         {SplitTour{0, "00010203"}, {2, "00010203"}, {1, "0001x203"}, {1, "00010208"}}) {
+        EXPECT_THAT(TurnsOf({SplitKind::Split4, 4, 2, 2, tour}, 8),
+                    ElementsAre(Turn{0, 1, 2, 3}, Turn{4, 5, 6, 7}));
     }
 }
 

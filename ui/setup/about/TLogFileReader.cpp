@@ -34,7 +34,8 @@ QString ReadLog(const QString& folder, const Log& log) {
 
 }  // namespace
 
-TLogFileReader::TLogFileReader(QString folder, QWidget* parent) : QDialog(parent), folder_(std::move(folder)) {
+TLogFileReader::TLogFileReader(QString folder, QWidget* parent)
+    : QDialog(parent), folder_(std::move(folder)) {
     setObjectName("LogFileReader");
     setWindowTitle("Log File Reader");
     setPalette(LightPalette());

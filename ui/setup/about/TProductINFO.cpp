@@ -27,7 +27,8 @@ QLabel* WebLabel(const QString& address) {
 
 }  // namespace
 
-TProductINFO::TProductINFO(const AboutTexts& about, QWidget* parent) : QDialog(parent, Qt::WindowStaysOnTopHint) {
+TProductINFO::TProductINFO(const AboutTexts& about, QWidget* parent)
+    : QDialog(parent, Qt::WindowStaysOnTopHint) {
     setObjectName("ProductINFO");
     setWindowTitle("About");
     setPalette(LightPalette());

@@ -44,7 +44,8 @@ FolderGrid::FolderGrid(QWidget* parent) : QTableWidget(0, ReadOnly + 1, parent) 
         if (column == ReadOnly)
             ToggleReadOnly(row);
     });
-    new QShortcut(Qt::Key_Space, this, [this] { ToggleReadOnly(currentRow()); }, Qt::WidgetShortcut);
+    new QShortcut(
+        Qt::Key_Space, this, [this] { ToggleReadOnly(currentRow()); }, Qt::WidgetShortcut);
 }
 
 void FolderGrid::SetFolders(std::vector<FolderInfo> folders) {
@@ -112,7 +113,8 @@ void FolderGrid::AddLimitBox(int row) {
     auto* box = new LimitBox(folders_[row].limit);
     box->setAccessibleName(Translate("Available(MB)"));
     setCellWidget(row, Available, box);
-    connect(box, &LimitBox::LimitChanged, this, [=, this](uint64_t limit) { folders_.at(row).limit = limit; });
+    connect(box, &LimitBox::LimitChanged, this,
+            [=, this](uint64_t limit) { folders_.at(row).limit = limit; });
     connect(box, &LimitBox::Entered, this, [=, this] { setCurrentCell(row, Available); });
     connect(box, &LimitBox::Refused, this,
             [this] { ShowMessage(this, Text::Warning, InvalidValue("Available(MB)").Message()); });

@@ -13,7 +13,8 @@ constexpr int64_t kStepMegabytes = 1024;
 
 }  // namespace
 
-LimitBox::LimitBox(uint64_t limit, QWidget* parent) : QAbstractSpinBox(parent), limit_(limit), limitAtEntry_(limit) {
+LimitBox::LimitBox(uint64_t limit, QWidget* parent)
+    : QAbstractSpinBox(parent), limit_(limit), limitAtEntry_(limit) {
     setAlignment(Qt::AlignRight);
     setFocusPolicy(Qt::StrongFocus);
     Show();

@@ -16,8 +16,10 @@ struct TimeUnit {
     uint64_t seconds;
 };
 
-constexpr TimeUnit kTimeUnits[] = {
-    {"RecordDays", "day", 86400}, {"RecordHours", "hour", 3600}, {"RecordMinutes", "min", 60}, {"RecordSeconds", "sec", 1}};
+constexpr TimeUnit kTimeUnits[] = {{"RecordDays", "day", 86400},
+                                   {"RecordHours", "hour", 3600},
+                                   {"RecordMinutes", "min", 60},
+                                   {"RecordSeconds", "sec", 1}};
 
 uint64_t TotalCapacity(const std::vector<FolderInfo>& folders) {
     uint64_t total = 0;

@@ -18,7 +18,8 @@ constexpr int kTicksPerMeasurement = 5;
 
 }  // namespace
 
-TDiskTool::TDiskTool(Site& site, QWidget* parent) : SetupPage("DiskTool", "Image_DiskTool", parent), site_(site) {
+TDiskTool::TDiskTool(Site& site, QWidget* parent)
+    : SetupPage("DiskTool", "Image_DiskTool", parent), site_(site) {
     totals_ = new StorageTotals;
     auto* column = new QVBoxLayout(MainGroupBox());
     column->addWidget(totals_);
@@ -97,8 +98,8 @@ std::optional<int> TDiskTool::KeepDays() const {
 
 bool TDiskTool::IsModified() const {
     const auto system = site_.Settings().System();
-    return keepDaysEnabled_->isChecked() != system->KeepVideoDaysEnable || KeepDays() != system->KeepVideoDays ||
-           !SameFolders(grid_->Folders(), loadedFolders_);
+    return keepDaysEnabled_->isChecked() != system->KeepVideoDaysEnable ||
+           KeepDays() != system->KeepVideoDays || !SameFolders(grid_->Folders(), loadedFolders_);
 }
 
 void TDiskTool::Save(Done done) {

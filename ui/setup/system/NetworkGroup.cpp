@@ -30,19 +30,19 @@ NetworkGroup::NetworkGroup(SystemDraft& draft, bool editable)
     address_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     using System = system_configure;
-    const QCheckBox* streaming = AddServer(
-        {"CheckTeleView", "Enable Tele View Server", &System::WebServer, "EditTeleViewPort", &System::ServerPort},
-        editable);
+    const QCheckBox* streaming = AddServer({"CheckTeleView", "Enable Tele View Server", &System::WebServer,
+                                            "EditTeleViewPort", &System::ServerPort},
+                                           editable);
     const QCheckBox* web = AddServer(
-        {"CheckWebServer", "Enable Web Server", &System::HTTPServer, "EditWebPort", &System::HTTPServerPort}, editable);
-    AddServer({"Check3gpp", "Enable 3GPP Server", &System::RTSPServer, "Edit3gppPort", &System::RTSPPort}, false);
+        {"CheckWebServer", "Enable Web Server", &System::HTTPServer, "EditWebPort", &System::HTTPServerPort},
+        editable);
+    AddServer({"Check3gpp", "Enable 3GPP Server", &System::RTSPServer, "Edit3gppPort", &System::RTSPPort},
+              false);
 
-    connect(streaming, &QCheckBox::clicked, this, [&draft](bool on) {
-        draft.Edit([on](System& values) { values.HTTPServer &= on; });
-    });
-    connect(web, &QCheckBox::clicked, this, [&draft](bool on) {
-        draft.Edit([on](System& values) { values.WebServer |= on; });
-    });
+    connect(streaming, &QCheckBox::clicked, this,
+            [&draft](bool on) { draft.Edit([on](System& values) { values.HTTPServer &= on; }); });
+    connect(web, &QCheckBox::clicked, this,
+            [&draft](bool on) { draft.Edit([on](System& values) { values.WebServer |= on; }); });
 }
 
 QCheckBox* NetworkGroup::AddServer(const Server& server, bool editable) {
@@ -64,7 +64,8 @@ QCheckBox* NetworkGroup::AddServer(const Server& server, bool editable) {
         draft_.EnableWith(server.enabled, {label, edit});
 
     const auto port = server.port;
-    draft_.Follow(edit, [=](const system_configure& values) { edit->setText(QString::number(values.*port)); });
+    draft_.Follow(edit,
+                  [=](const system_configure& values) { edit->setText(QString::number(values.*port)); });
     connect(edit, &QLineEdit::textEdited, this, [edit](const QString& text) {
         if (text.toInt() > kHighestPortNumber)
             edit->setText(QString::number(kHighestPortNumber));

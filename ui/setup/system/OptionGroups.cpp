@@ -150,19 +150,21 @@ QGroupBox* StartupGroup(SystemDraft& draft, SplitSlots splitSlots) {
     column->addWidget(Box(draft, {"CheckLoginLive", "Login on program startup", &System::LoginLive}));
     column->addWidget(Box(draft, {"CheckAutoOpen", "Auto open on program startup", &System::AutoOpenEnable}));
     column->addLayout(Row(windows, kIndent));
-    column->addLayout(Captioned("Initial screen split", draft.ComboBox("ComboView", &System::InitSplit, layouts)));
+    column->addLayout(
+        Captioned("Initial screen split", draft.ComboBox("ComboView", &System::InitSplit, layouts)));
     column->addLayout(Row({Box(draft, {"CheckFullScreen", "FullScreen", &System::FullScreen}),
                            Box(draft, {"CheckAutoTurn", "Channel Auto Swap", &System::AutoTurn})},
                           kIndent));
-    column->addLayout(
-        Captioned("Multi-Live initial screen split", draft.ComboBox("ComboView2", &System::InitSplit2, layouts)));
+    column->addLayout(Captioned("Multi-Live initial screen split",
+                                draft.ComboBox("ComboView2", &System::InitSplit2, layouts)));
     column->addLayout(Row({Box(draft, {"CheckFullScreen2", "FullScreen", &System::FullScreen2}),
                            Box(draft, {"CheckAutoTurn2", "Channel Auto Swap", &System::AutoTurn2})},
                           kIndent));
     return group;
 }
 
-QGroupBox* AuxiliaryGroup(SystemDraft& draft, const Features& features, QWidget* rebootButton, QWidget* mailButton) {
+QGroupBox* AuxiliaryGroup(SystemDraft& draft, const Features& features, QWidget* rebootButton,
+                          QWidget* mailButton) {
     constexpr Switch kSwitches[] = {
         {"CheckKeyLock", "Keyboard lock[Windows key enable/disable]", &System::KBLock},
         {"CheckAutoRun", "Auto run the program on windows startup", &System::AutoRun},

@@ -12,6 +12,7 @@ QGroupBox* MonitorGroup(SystemDraft& draft);
 QGroupBox* LogGroup(SystemDraft& draft, QWidget* viewerButton);
 QGroupBox* FormatGroup(SystemDraft& draft);
 QGroupBox* StartupGroup(SystemDraft& draft, SplitSlots splitSlots);
-QGroupBox* AuxiliaryGroup(SystemDraft& draft, const Features& features, QWidget* rebootButton, QWidget* mailButton);
+QGroupBox* AuxiliaryGroup(SystemDraft& draft, const Features& features, QWidget* rebootButton,
+                          QWidget* mailButton);
 
 }  // namespace kelvo

@@ -97,7 +97,8 @@ std::vector<Turn> ScreenGroup::Turns() const {
 }
 
 void ScreenGroup::StoreTurnSet(const std::vector<Turn>& turns) {
-    draft_.Edit([&](system_configure& values) { LayoutOfKind(values.SplitList, kind_)->Tour = TourOf(turns); });
+    draft_.Edit(
+        [&](system_configure& values) { LayoutOfKind(values.SplitList, kind_)->Tour = TourOf(turns); });
 }
 
 void ScreenGroup::Show() {
@@ -126,7 +127,8 @@ void ScreenGroup::AddTurn() {
     if (turns.empty())
         return;
     if (const int most = MaxTurns(site_.ChannelCount()); std::ssize(turns) >= most)
-        return ShowMessage(this, Text::Warning, QString("%1 %2 !").arg(UiText(Text::TheMaxTurnSetsIs)).arg(most));
+        return ShowMessage(this, Text::Warning,
+                           QString("%1 %2 !").arg(UiText(Text::TheMaxTurnSetsIs)).arg(most));
     Turn added(turns.front().size());
     std::iota(added.begin(), added.end(), 0);
     turn_ = int(turns.size());

@@ -15,6 +15,7 @@ SplitGroup::SplitGroup(SystemDraft& draft, SplitSlots splitSlots)
     : QGroupBox("Screen Split Setting"), draft_(draft), slots_(splitSlots) {
     auto* used = new QGridLayout;
     used->setVerticalSpacing(kGap);
+    used->setHorizontalSpacing(2 * kGap);
     for (const SplitSlot& slot : slots_) {
         const int row = int(used_.size());
         used_ << MakeTile(QString("Used") + slot.caption);

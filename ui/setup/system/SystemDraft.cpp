@@ -15,7 +15,8 @@ void SystemDraft::Edit(const std::function<void(system_configure&)>& edit) {
     emit Changed();
 }
 
-void SystemDraft::Follow(const QObject* control, const std::function<void(const system_configure&)>& show) const {
+void SystemDraft::Follow(const QObject* control,
+                         const std::function<void(const system_configure&)>& show) const {
     connect(this, &SystemDraft::Changed, control, [=, this] { show(values_); });
 }
 

@@ -44,7 +44,9 @@ void TakeEdits(system_configure& stored, system_configure edited) {
 }  // namespace
 
 TSystemConf::TSystemConf(Site& site, QString programFolder, QWidget* parent)
-    : SetupPage("SystemConf", "Image_SystemConf", parent), site_(site), programFolder_(std::move(programFolder)) {
+    : SetupPage("SystemConf", "Image_SystemConf", parent),
+      site_(site),
+      programFolder_(std::move(programFolder)) {
     auto* columns = new QHBoxLayout(MainGroupBox());
     columns->setContentsMargins(4, 4, 4, 0);
     columns->addLayout(BuildLeftColumn());
@@ -84,7 +86,8 @@ QLayout* TSystemConf::BuildRightColumn() {
     screen_ = new ScreenGroup(draft_, site_);
     auto* reboot = new ButtonBay(
         {Button("BtnRebootProperty", "Properties", Text::ScheduleAutoReboot, &TSystemConf::EditRebootPlan)});
-    auto* mail = new ButtonBay({Button("BtnMailProperty", "Properties", Text::EmailSetting, &TSystemConf::EditMail)});
+    auto* mail =
+        new ButtonBay({Button("BtnMailProperty", "Properties", Text::EmailSetting, &TSystemConf::EditMail)});
 
     auto* lower = new QGridLayout;
     lower->addWidget(AuxiliaryGroup(draft_, site_.GetFeatures(), reboot, mail), 0, 0, 2, 1);
@@ -211,11 +214,12 @@ void TSystemConf::ChoosePlayerFolder() {
 }
 
 void TSystemConf::ExportPlayer(const QString& folder) {
-    work_.Run([from = FindProgram(kPlayerName), to = folder + '/' + kPlayerName] { return CopyProgram(from, to); },
-              [this](bool copied) {
-                  ShowMessage(this, copied ? Text::Info : Text::Error,
-                              UiText(copied ? Text::ExportSuccessfully : Text::ExportFailed));
-              });
+    work_.Run(
+        [from = FindProgram(kPlayerName), to = folder + '/' + kPlayerName] { return CopyProgram(from, to); },
+        [this](bool copied) {
+            ShowMessage(this, copied ? Text::Info : Text::Error,
+                        UiText(copied ? Text::ExportSuccessfully : Text::ExportFailed));
+        });
 }
 
 }  // namespace kelvo

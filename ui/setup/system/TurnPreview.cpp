@@ -70,7 +70,8 @@ void TurnPreview::Show(const SplitLayoutEntry& grid, const Turn& turn) {
     while (panes_.size() < std::ssize(turn))
         panes_ << MakeTile(QString("Pane%1").arg(panes_.size() + 1), screen_);
     const int columns = std::max(grid.Cols, 1);
-    const QSize cell((kScreenSize.width() + kGap) / columns, (kScreenSize.height() + kGap) / std::max(grid.Rows, 1));
+    const QSize cell((kScreenSize.width() + kGap) / columns,
+                     (kScreenSize.height() + kGap) / std::max(grid.Rows, 1));
     for (int pane = 0; pane < panes_.size(); ++pane) {
         panes_[pane]->setVisible(pane < std::ssize(turn));
         if (pane >= std::ssize(turn))

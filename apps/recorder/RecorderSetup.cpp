@@ -1,0 +1,33 @@
+#include "apps/recorder/RecorderSetup.h"
+
+#include "ui/playback/export/TRemoteExportForm.h"
+#include "ui/setup/storage/TDiskTool.h"
+#include "ui/setup/system/TSystemConf.h"
+#include "ui/users/TUser_Admin.h"
+
+namespace kelvo {
+namespace {
+
+std::unique_ptr<SetupPage> MakeSystemPage(LocalSite& site, SplitKind liveSplit) {
+    auto page = std::make_unique<TSystemConf>(site, site.Folder());
+    page->ChooseSplit(liveSplit);
+    QObject::connect(page.get(), &TSystemConf::ViewerExportRequested,
+                     [&site, parent = page.get()](const QString& address, const QString& port) {
+                         TRemoteExportForm form(site, site.Accounts().Table(), site.Folder(), parent);
+                         form.SetServer(address, port);
+                         form.exec();
+                     });
+    return page;
+}
+
+}  // namespace
+
+std::unique_ptr<TSelSetupForm> MakeSetupBar(LocalSite& site, LiveWindow& live) {
+    auto bar = std::make_unique<TSelSetupForm>(site, &live);
+    bar->AddPage(SetupWindow::System, [&] { return MakeSystemPage(site, live.Grid().Pages().Kind()); });
+    bar->AddPage(SetupWindow::Users, [&] { return std::make_unique<TUser_Admin>(site.Accounts()); });
+    bar->AddPage(SetupWindow::Disks, [&] { return std::make_unique<TDiskTool>(site); });
+    return bar;
+}
+
+}  // namespace kelvo
