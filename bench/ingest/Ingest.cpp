@@ -1,76 +1,23 @@
 // What it costs to take in the streams of a full recorder, against one `ffmpeg -c copy` for each.
 
 #include <QCoreApplication>
-#include <QProcess>
 
 #include "bench/support/Measure.h"
+#include "bench/support/Streams.h"
 #include "core/optolink/Library.h"
-#include "tests/support/RtspCameras.h"
 
 namespace kelvo::bench {
 namespace {
 
 using test::RtspCameras;
 
-constexpr int kCameras = 36;
 constexpr auto kWarmUp = 5s;
 constexpr auto kMeasured = 15s;
-
-// Finds lost frames by the gaps that they leave in the time stamps, and by the length of the GOPs.
-struct Tally {
-    std::atomic<int> frames = 0;
-    std::atomic<int> lost = 0;
-    FileTime last;
-    int sinceKey = 0;
-
-    void Count(const tagFrame& frame) {
-        if (!frame.IsVideo())
-            return;
-        const bool gap = frame.time - last > Ticks(1500ms) / RtspCameras::kFrameRate;
-        const bool shortGop = frame.IsKey() && sinceKey != RtspCameras::kFrameRate;
-        lost += gap || shortGop;
-        sinceKey = frame.IsKey() ? 1 : sinceKey + 1;
-        last = frame.time;
-        ++frames;
-    }
-};
-
-// One `ffmpeg -c copy` for each camera.
-class Copies {
-public:
-    explicit Copies(const RtspCameras& cameras) {
-        const QString arguments =
-            "-nostdin -v fatal -progress - -rtsp_transport tcp -i %1 -c copy -f null /dev/null";
-        for (int camera = 0; camera < kCameras; ++camera)
-            processes_[camera].start("ffmpeg", arguments.arg(cameras.Url(camera)).split(' '));
-        for (QProcess& process : processes_) {
-            if (!process.waitForReadyRead())
-                qFatal("ffmpeg does not copy");
-        }
-    }
-
-    ~Copies() {
-        for (QProcess& process : processes_) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-
-    double Seconds() const {
-        double seconds = 0;
-        for (const QProcess& process : processes_)
-            seconds += ProcessorSeconds(pid_t(process.processId()));
-        return seconds;
-    }
-
-private:
-    std::array<QProcess, kCameras> processes_;
-};
 
 // Both sides take the same frames at the same time, and neither is charged for starting.
 int Run() {
     Report report("Ingest: 36 RTSP cameras, 1080p30, 4 Mbit/s");
-    const RtspCameras cameras({.cameras = kCameras, .size = {1920, 1080}, .kilobitsPerSecond = 4000});
+    const RtspCameras cameras(kFullHouse);
     const test::TempFolder folder;
     std::array<Tally, kCameras> tallies;
     optolink::Library library(folder.Path());

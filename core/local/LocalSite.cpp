@@ -49,6 +49,8 @@ LocalSite::~LocalSite() {
     (void)server_.EnableStreamingServer(false);
     commands_.reset();
     live_->CloseCameras();
+    supervisor_.reset();
+    mail_.reset();
     live_.reset();
     storage_.reset();
     logs_.WriteLog(LogKind::System, kProductTitle + ' ' + UiText(Text::LogShutdown));
@@ -70,6 +72,9 @@ void LocalSite::StartServices() {
     AddLogs();
     logs_.WriteLog(LogKind::System, kProductTitle + ' ' + UiText(Text::LogStartup));
     live_ = std::make_unique<LocalLive>(store_, library_, *storage_, logs_, *options_.clock);
+    cards_ = std::make_unique<LocalCards>(*live_, *storage_, Folder());
+    supervisor_ = std::make_unique<Supervisor>(*this, *live_, Folder(), options_.machine, *options_.clock);
+    StartMail();
     ConnectServices();
     commands_ = VORN_NET::MakeCommandService(*this);
     if (const Status serving = settings_.Start(*live_, *storage_, server_); !serving)
@@ -82,6 +87,7 @@ void LocalSite::ConnectCameras() {
 
     using enum CommonProcThread::Where;
     jobs_.AddJob(StatusPoll::kInterval, MainThread, {[this] { live_->Poll().PollCameraEvents(); }});
+    jobs_.AddJob(Supervisor::kInterval, MainThread, {[this] { supervisor_->Supervise(); }});
     jobs_.Start();
 }
 
@@ -108,6 +114,14 @@ void LocalSite::AddLogs() {
     logs_.AddLogFile(LogKind::Motion, Folder(), "Motion", kLogSizeLimit, system->MotionLog);
     logs_.AddLogFile(LogKind::User, Folder(), "User", kLogSizeLimit, system->UserLog);
     logs_.AddLogFile(LogKind::Server, Folder(), "Server");
+}
+
+void LocalSite::StartMail() {
+    mail_ = std::make_unique<EventMail>(store_, *storage_, options_.mailProgram, *options_.clock);
+    connect(&live_->Events(), &EventHandler::MailDue, this,
+            [this](int channel, FileTime time, const QString& text) { mail_->Request(channel, time, text); });
+    if (!mail_->Start())
+        ReportFailure(UiText(Text::MailSenderMissing));
 }
 
 void LocalSite::ConnectServices() {

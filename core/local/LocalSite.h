@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "core/foundation/CommonProcThread.h"
+#include "core/local/cards/LocalCards.h"
 #include "core/local/commands/NetCommandFP.h"
 #include "core/local/live/LocalLive.h"
+#include "core/local/mail/EventMail.h"
 #include "core/local/server/StreamingServer.h"
 #include "core/local/settings/LocalSettings.h"
+#include "core/local/supervisor/Supervisor.h"
 #include "core/playback/StoreRecordings.h"
 #include "core/site/Site.h"
 
@@ -15,6 +20,8 @@ struct LocalSiteOptions {
     int channelCount = EditionChannels();
     int monitorCount = 1;
     const Clock* clock = &SystemClock();
+    Machine machine;
+    QString mailProgram = QCoreApplication::applicationDirPath() + "/postrunner";
 };
 
 // The running recorder, without its windows. It starts in steps, which a splash can show:
@@ -60,12 +67,14 @@ public:
     SettingsStore& Store() { return store_; }
     UserAccounts& Accounts() { return accounts_; }
     StorageSystem& Storage() { return *storage_; }
+    CameraCards& Cards() { return *cards_; }
     StreamingServer& Server() { return server_; }
     const VORN_NET::NetCommandFP& Commands() const { return *commands_; }
     optolink::Library& CameraLibrary() { return library_; }
 
 private:
     void AddLogs();
+    void StartMail();
     void ConnectServices();
     void OnCurrentUserChanged();
     void ReportUserAction(const QString& line);
@@ -84,6 +93,9 @@ private:
     std::optional<StoreRecordings> recordings_;
     std::unique_ptr<LocalLive> live_;
     std::unique_ptr<VORN_NET::NetCommandFP> commands_;
+    std::unique_ptr<LocalCards> cards_;
+    std::unique_ptr<EventMail> mail_;
+    std::unique_ptr<Supervisor> supervisor_;
     CommonProcThread jobs_;
 };
 

@@ -1,6 +1,12 @@
 #include "core/storage/FrameQueueManager.h"
 
 namespace kelvo {
+namespace {
+
+// A disk that is slower than the cameras never catches up.
+constexpr auto kFlushLimit = 30s;
+
+}  // namespace
 
 FrameQueueManager::FrameQueueManager(int channelCount, StorageSystem& storage, RecordingCallbacks callbacks,
                                      const Clock& clock)
@@ -18,6 +24,17 @@ bool FrameQueueManager::PushFrame(int channel, FramePtr frame) {
     return frame && WithQueue(channel, [&](ChannelQueue& queue) { queue.Push(std::move(frame)); });
 }
 
+void FrameQueueManager::Flush() {
+    std::unique_lock lock(mutex_);
+    std::ranges::for_each(queues_, &ChannelQueue::Finish);
+    gopDue_.notify_one();
+    allWritten_.wait_for(lock, kFlushLimit, [this] {
+        return !writing_ && std::ranges::none_of(queues_, &ChannelQueue::HasDue);
+    });
+    lock.unlock();
+    storage_.Flush();
+}
+
 bool FrameQueueManager::WithQueue(int channel, const std::function<void(ChannelQueue&)>& change) {
     if (channel < 0 || channel >= std::ssize(queues_))
         return false;
@@ -32,7 +49,10 @@ bool FrameQueueManager::WithQueue(int channel, const std::function<void(ChannelQ
 // One of each channel, so that a backlog on one does not starve the others. None means: stop.
 std::vector<std::pair<int, VornGOP>> FrameQueueManager::WaitForDueGOPs(std::stop_token stop) {
     std::unique_lock lock(mutex_);
+    writing_ = false;
+    allWritten_.notify_all();
     gopDue_.wait(lock, stop, [this] { return std::ranges::any_of(queues_, &ChannelQueue::HasDue); });
+    writing_ = true;
     std::vector<std::pair<int, VornGOP>> gops;
     for (size_t channel = 0; channel < queues_.size(); ++channel) {
         if (std::optional<VornGOP> gop = queues_[channel].TakeDue())

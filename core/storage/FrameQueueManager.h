@@ -11,7 +11,7 @@ namespace kelvo {
 
 // The entrance of the recording pipeline: takes every frame of every channel, whatever its recording
 // mode, and writes what is to be recorded on a thread of its own.
-// Any thread may call it, and no call waits for a disk. False means that there is no such channel.
+// Any thread may call it, and only Flush waits for a disk. False means that there is no such channel.
 class FrameQueueManager {
 public:
     FrameQueueManager(int channelCount, StorageSystem& storage, RecordingCallbacks callbacks = {},
@@ -20,6 +20,8 @@ public:
     ~FrameQueueManager();
 
     bool PushFrame(int channel, FramePtr frame);
+    // Waits until what is due now, the unfinished GOPs too, is on the disk. Video goes on at a key frame.
+    void Flush();
 
     bool SetScheduleRecord(int channel, bool on) { return Set(channel, &RecordSettings::schedule, on); }
     bool SetMotionRecord(int channel, bool on) { return Set(channel, &RecordSettings::onMotion, on); }
@@ -52,6 +54,8 @@ private:
     RecordingReporter reporter_;
     std::mutex mutex_;
     std::condition_variable_any gopDue_;
+    std::condition_variable allWritten_;
+    bool writing_ = false;
     std::vector<ChannelQueue> queues_;
     TVornThread writer_;
 };

@@ -129,6 +129,11 @@ void StorageSystem::RefreshFolders() {
         file.Sync();
 }
 
+void StorageSystem::Flush() {
+    for (int step = 0; step < CDateFolder::UpkeepStepCount(); ++step)
+        RefreshFolders();
+}
+
 std::unique_ptr<SearchResult> StorageSystem::OpenSearch(int channel, FileTime start, FileTime stop,
                                                         Trim trim) const {
     if (!std::in_range<uint16_t>(channel))

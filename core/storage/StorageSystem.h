@@ -33,6 +33,8 @@ public:
     StorageError WriteGOP(int channel, const VornGOP& gop);
     // One step of syncing, closing idle files and writing indexes. The store takes one about every second.
     void RefreshFolders();
+    // A whole round of those steps.
+    void Flush();
 
     // Null when no folder has a data file in the range. A search may outlive the store; it then ends.
     std::unique_ptr<SearchResult> OpenSearch(int channel, FileTime start, FileTime stop, Trim trim) const;

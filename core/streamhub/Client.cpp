@@ -51,8 +51,10 @@ void Client::SetQueueLimit(size_t limit) {
 void Client::SetCaptureSwitch(bool on, int mode) {
     const std::lock_guard lock(mutex_);
     filter_.SetVideo(on, mode);
-    if (!on)
+    if (!on) {
         outgoingData_.removeIf(IsLiveFrame);
+        owedSystemFrame_.reset();
+    }
 }
 
 void Client::SetAudioSwitch(bool on) {
@@ -62,8 +64,19 @@ void Client::SetAudioSwitch(bool on) {
 
 bool Client::OfferFrame(LiveFrame& frame) {
     const std::lock_guard lock(mutex_);
+    SettleSystemFrame(frame);
     const bool wanted = alive_ && filter_.Passes(frame.Type(), IsFull(outgoingData_));
     return !wanted || PushData(frame.Packet());
+}
+
+// Without its description the video that follows could not be decoded, so a system frame that finds the
+// queue full waits for the first free place.
+void Client::SettleSystemFrame(LiveFrame& offered) {
+    if (owedSystemFrame_ && !IsFull(outgoingData_))
+        PushData(*std::exchange(owedSystemFrame_, std::nullopt));
+    if (offered.Type() == FrameType::System && IsFull(outgoingData_) &&
+        filter_.Passes(FrameType::System, false))
+        owedSystemFrame_ = offered.Packet();
 }
 
 bool Client::QueuePacket(SPacket packet) {

@@ -67,6 +67,7 @@ private:
     bool HasRoomToReceive() const { return !IsFull(receivedCommands_) && !IsFull(receivedUploads_); }
     bool PushPacket(QList<SPacket>& queue, SPacket packet);
     bool PushData(SPacket packet);
+    void SettleSystemFrame(LiveFrame& offered);
 
     const ConnectionId id_;
     const CommandWaitingCallBack onWaiting_;
@@ -75,6 +76,7 @@ private:
     bool alive_ = true;
     size_t queueLimit_ = kDefaultQueueLimit;
     FrameFilter filter_;
+    std::optional<SPacket> owedSystemFrame_;
     QList<SPacket> receivedCommands_;
     QList<SPacket> receivedUploads_;
     QList<SPacket> outgoingCommands_;

@@ -9,7 +9,7 @@
 namespace kelvo {
 
 // Feeds the recording pipeline in the mode that each frame's time calls for, and keeps the recording
-// lamps. Record may be called on any thread, the rest on the GUI thread.
+// lamps. Record and Flush may be called on any thread, the rest on the GUI thread.
 class RecordingControl : public QObject {
     Q_OBJECT
 
@@ -18,6 +18,8 @@ public:
                      CLogFileManager& logs, const Clock& clock);
 
     void Record(int channel, FramePtr frame);
+    // Waits until all that is to be recorded so far is on the disk.
+    void Flush() { queues_.Flush(); }
 
     bool IsManual() const { return manual_; }
     void SetManual(bool on);

@@ -125,9 +125,13 @@ void CDateFolder::CloseWhere(const std::function<bool(TimeCode, const OpenFile&)
     }
 }
 
+int CDateFolder::UpkeepStepCount() {
+    return int(std::size(kUpkeepSteps));
+}
+
 void CDateFolder::Flush(std::vector<File>& toSync) {
     const Upkeep step = kUpkeepSteps[flushStep_];
-    flushStep_ = (flushStep_ + 1) % int(std::size(kUpkeepSteps));
+    flushStep_ = (flushStep_ + 1) % UpkeepStepCount();
     switch (step) {
         case Upkeep::CloseIdleFiles:
             return CloseWhere([now = options_.clock->Steady()](TimeCode, const OpenFile& open) {

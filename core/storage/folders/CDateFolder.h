@@ -16,6 +16,7 @@ public:
     StorageError WriteGOP(uint16_t channel, const FramePtr& systemFrame, const VornGOP& gop);
     // One step of the upkeep. Adds the files that the caller is to sync, once it has let go of its lock.
     void Flush(std::vector<File>& toSync);
+    static int UpkeepStepCount();
     // Deletes the data files up to the end of the recycle window that holds `time`.
     void RecycleMinutes(TimeCode time);
     void DeleteThrough(TimeCode last);

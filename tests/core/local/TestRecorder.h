@@ -4,6 +4,7 @@
 
 #include "core/local/LocalSite.h"
 #include "core/optolink/sim/SimulatedCamera.h"
+#include "tests/support/Paths.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/Wait.h"
 
@@ -16,9 +17,13 @@ public:
     static constexpr char kAdminPassword[] = "secret";
 
     explicit TestRecorder(const Clock& clock = SystemClock(), int channelCount = kChannels) {
+        const Machine calm{.load = [] { return 0.f; }, .reboot = Status::Ok};
         qputenv("KELVO_ADMIN_PASSWORD", kAdminPassword);
-        site.emplace(
-            LocalSiteOptions{.folder = folder.Path(), .channelCount = channelCount, .clock = &clock});
+        site.emplace(LocalSiteOptions{.folder = folder.Path(),
+                                      .channelCount = channelCount,
+                                      .clock = &clock,
+                                      .machine = calm,
+                                      .mailProgram = ProgramPath("postrunner")});
         site->CreateStorage();
         EXPECT_TRUE(site->Storage().SetFolderList({FolderInfo::ForAllChannels(video.Path(), channelCount)}));
         site->Store().ReadScreenSplitSet({800, 600});

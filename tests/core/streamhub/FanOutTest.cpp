@@ -148,6 +148,17 @@ TEST_F(FanOut, BufferCountReachesPresentAndLaterConnections) {
     EXPECT_EQ(Received(before), "file D1 D2");
 }
 
+TEST_F(FanOut, ASystemFrameThatFindsTheQueueFullComesAheadOfTheNextPicture) {
+    const Peer peer = LogIn();
+    VORN_M4_ServerSetBufNum(0, 1);
+    VORN_M4_ServerSetCaptureSwitch(peer.id, true, 0);
+    Stall(peer);
+    Write("K1 P1 P2 S K2");
+    EXPECT_EQ(Received(peer), "file K1 P1");
+    Write("K3");
+    EXPECT_EQ(Received(peer), "S K3");
+}
+
 TEST_F(FanOut, RestartMayComeWhileFramesAreWritten) {
     const std::jthread camera([](std::stop_token stop) {
         while (!stop.stop_requested())

@@ -1,0 +1,161 @@
+// The real program, recording a full house and showing one camera, against one `ffmpeg -c copy` for each.
+
+#include <sys/prctl.h>
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <csignal>
+
+#include "bench/support/Measure.h"
+#include "bench/support/Streams.h"
+#include "core/config/SettingsStore.h"
+#include "core/storage/StorageSystem.h"
+#include "core/storage/format/Names.h"
+#include "tests/support/Paths.h"
+#include "tests/support/Wait.h"
+
+namespace kelvo::bench {
+namespace {
+
+using test::RtspCameras;
+
+constexpr auto kWarmUp = 3s;
+constexpr auto kIdle = 10s;
+constexpr auto kLeastMeasured = 15s;
+constexpr qint64 kSmallestGop = 100'000;
+
+void Check(const Status& status) {
+    if (!status)
+        qFatal("%s", qPrintable(status.Message()));
+}
+
+// A recorder in a folder of its own, which records around the clock.
+class Installation {
+public:
+    explicit Installation(const RtspCameras* cameras) {
+        qputenv("KELVO_ADMIN_PASSWORD", "benchmark");
+        qputenv("KELVO_HOME", home_.Path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", home_.Path().toUtf8());
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        recorder_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        Check(StorageSystem({.channelCount = EditionChannels()}, home_.Path()).SetFolderList(Folders()));
+        if (cameras)
+            AddCameras(*cameras);
+    }
+
+    void Start() { recorder_.start(test::ProgramPath("recorder"), QStringList()); }
+    pid_t Process() const { return pid_t(recorder_.processId()); }
+    void Stop() {
+        recorder_.terminate();
+        if (!recorder_.waitForFinished() || recorder_.exitStatus() != QProcess::NormalExit ||
+            recorder_.exitCode() != 0)
+            qFatal("The recorder did not stop cleanly: %s", recorder_.readAllStandardError().constData());
+    }
+
+    bool HasVideo() const {
+        for (QDirIterator files(video_.Path(), QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+            if (const QFileInfo file = files.nextFileInfo(); file.size() > kSmallestGop && IsDataFile(file))
+                return true;
+        }
+        return false;
+    }
+
+    std::vector<FolderInfo> Folders() const {
+        return {FolderInfo::ForAllChannels(video_.Path(), EditionChannels())};
+    }
+
+private:
+    static bool IsDataFile(const QFileInfo& file) {
+        return file.suffix() == QFileInfo(VornStorage::DataFileName(0)).suffix();
+    }
+
+    void AddCameras(const RtspCameras& cameras) {
+        CLogFileManager logs;
+        SettingsStore settings(home_.Path(), EditionChannels(), 1, logs);
+        Check(settings.Load());
+        Check(settings.SaveCameraSettings([&](CameraList& list) {
+            for (int channel = 0; channel < kCameras; ++channel) {
+                list[channel].EnableCam = true;
+                list[channel].IP = cameras.Url(channel);
+                for (auto& hour : list[channel].Scheduale.Modes)
+                    hour.fill(RecordMode::Normal);
+            }
+        }));
+    }
+
+    test::TempFolder home_;
+    test::TempFolder video_;
+    QProcess recorder_;
+};
+
+void MeasureIdle(Report& report) {
+    Installation idle(nullptr);
+    idle.Start();
+    std::this_thread::sleep_for(kWarmUp);
+    const double before = ProcessorSeconds(idle.Process());
+    std::this_thread::sleep_for(kIdle);
+    report.AtMost("% of a core without cameras",
+                  100 * (ProcessorSeconds(idle.Process()) - before) / kIdle.count(), 1);
+    idle.Stop();
+}
+
+// A channel whose recording does not span the time from `from` to `to` counts as a loss too.
+int CountLosses(const Installation& installation, FileTime from, FileTime to) {
+    const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, installation.Folders());
+    int lost = 0;
+    for (int channel = 0; channel < kCameras; ++channel) {
+        Tally tally;
+        FileTime first = to;
+        const auto search = store.OpenSearch(channel, from - 1h, to + 1h, Trim::No);
+        while (const FramePtr frame = search ? search->ReadNextFrame() : nullptr) {
+            first = std::min(first, frame->time);
+            tally.Count(*frame);
+        }
+        lost += tally.lost + (first > from || tally.last < to);
+    }
+    return lost;
+}
+
+// Both sides take the same frames at the same time, until a minute's boundary has been crossed.
+void MeasureRecording(Report& report) {
+    const RtspCameras cameras(kFullHouse);
+    Installation recorder(&cameras);
+    const double start = WallSeconds([&] {
+        recorder.Start();
+        if (!test::WaitFor([&] { return recorder.HasVideo(); }))
+            qFatal("The recorder does not record.");
+    });
+    report.AtMost("seconds to the first recorded frame", start, 3);
+
+    const test::TempFolder copied;
+    const Copies copies(cameras, copied.Path());
+    std::this_thread::sleep_for(kWarmUp);
+    const FileTime from = SystemClock().Now();
+    const FileTime to = std::max(from + kLeastMeasured, from.Floor(1min) + 1min + kWarmUp);
+    const double oursBefore = ProcessorSeconds(recorder.Process());
+    const double theirsBefore = copies.Seconds();
+    const double seconds = WallSeconds([&] { std::this_thread::sleep_for(to - from + kWarmUp); });
+    const double ours = ProcessorSeconds(recorder.Process()) - oursBefore;
+    const double theirs = copies.Seconds() - theirsBefore;
+    const double memory = MemoryMiB(recorder.Process());
+
+    report.Note("recorder", ours / seconds, "processors");
+    report.Note("36 x ffmpeg -c copy", theirs / seconds, "processors");
+    report.Note("recorder", memory, "MiB");
+    report.AtMost("processor time against ffmpeg", ours / theirs, 1);
+    report.AtMost("memory against ffmpeg", memory / copies.MiB(), 0.6);
+    recorder.Stop();
+    report.AtMost("frames missing from the store", CountLosses(recorder, from, to), 0);
+}
+
+}  // namespace
+}  // namespace kelvo::bench
+
+int main(int argc, char** argv) {
+    const QCoreApplication application(argc, argv);
+    kelvo::bench::Report report(
+        "Recorder: 36 RTSP cameras, 1080p30, 4 Mbit/s, recording all and showing one");
+    kelvo::bench::MeasureIdle(report);
+    kelvo::bench::MeasureRecording(report);
+    return report.ExitCode();
+}

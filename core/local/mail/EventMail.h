@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/foundation/CommonProcThread.h"
+#include "core/local/mail/MailComposer.h"
+#include "core/local/mail/MailService.h"
+
+namespace kelvo {
+
+// The way from an event to postrunner, on a thread of its own.
+class EventMail {
+public:
+    EventMail(const SettingsStore& settings, const StorageSystem& storage, QString program,
+              const Clock& clock)
+        : service_(std::move(program)), queue_(clock), composer_(settings, storage, queue_) {}
+
+    // False when postrunner cannot be started. It is tried again at every pass.
+    bool Start();
+    void Request(int channel, FileTime time, const QString& text) { composer_.Request(channel, time, text); }
+
+private:
+    void WriteJob();
+
+    MailService service_;
+    MailQueue queue_;
+    MailComposer composer_;
+    CommonProcThread jobs_{"EventMail"};
+};
+
+}  // namespace kelvo

@@ -1,0 +1,104 @@
+#include "core/local/mail/MailComposer.h"
+
+#include <QBuffer>
+
+#include "core/foundation/Formats.h"
+#include "core/mail/EmailStream.h"
+#include "core/video/decode/Snapshot.h"
+
+namespace kelvo {
+namespace {
+
+constexpr int kJpegQuality = 85;
+
+// The positions of the enabled recipients who do, or do not, want a picture.
+std::vector<int> Recipients(const system_configure& system, bool wantPicture) {
+    std::vector<int> found;
+    for (int index = 0; index < system.SendMailListSize(); ++index) {
+        const contact_property& recipient = system.ContactList[index];
+        if (recipient.ListEnable && !recipient.To.isEmpty() && recipient.AttachImg == wantPicture)
+            found.push_back(index);
+    }
+    return found;
+}
+
+QString PictureName(int recipient, int channel, FileTime time) {
+    return QString::asprintf("SendList%02d Ch%02d_", recipient + 1, channel + 1) +
+           time.ToDateTime().toString("yyyyMMdd_HHmmss") + ".jpg";
+}
+
+}  // namespace
+
+void MailComposer::Request(int channel, FileTime time, const QString& text) {
+    const auto system = settings_.System();
+    const std::lock_guard lock(mutex_);
+    if (system->UseEmail && pending_.size() < kMaxPending && queue_.CanSend(channel, system->ContactList))
+        pending_.push_back({channel, time, text});
+}
+
+void MailComposer::ComposeEventMails() {
+    std::unique_lock lock(mutex_);
+    std::list<UnsendMailInfo> events = std::exchange(pending_, {});
+    lock.unlock();
+
+    const auto system = settings_.System();
+    if (system->SMTPServerHost.isEmpty())
+        return;
+    events.remove_if([&](const UnsendMailInfo& event) { return Compose(event, *system); });
+    for (UnsendMailInfo& event : events)
+        ++event.passes;
+
+    lock.lock();
+    pending_.splice(pending_.begin(), events);
+}
+
+bool MailComposer::Compose(const UnsendMailInfo& event, const system_configure& system) {
+    const std::vector<int> withPicture = Recipients(system, true);
+    if (event.passes == 0) {
+        for (const int recipient : Recipients(system, false))
+            queue_.Add(event.channel, EmailStream::Write(MailFor(event, system, recipient)));
+        return withPicture.empty();  // the recording needs a moment to catch up
+    }
+
+    const QByteArray picture = Snapshot(event);
+    if (picture.isEmpty() && event.passes < kSnapshotAttempts)
+        return false;
+    for (const int recipient : withPicture) {
+        Mail mail = MailFor(event, system, recipient);
+        if (!picture.isEmpty())
+            mail.attachment = {PictureName(recipient, event.channel, event.time), picture};
+        queue_.Add(event.channel, EmailStream::Write(mail));
+    }
+    return true;
+}
+
+Mail MailComposer::MailFor(const UnsendMailInfo& event, const system_configure& system, int recipient) const {
+    const contact_property& contact = system.ContactList[recipient];
+    const QString tag = settings_.Camera(event.channel)->Tag;
+    return {
+        .server = MailServer::Of(system),
+        .from = contact.From,
+        .to = contact.To,
+        .subject = contact.Subject + QString::asprintf(" - Ch%02d ", event.channel + 1) +
+                   event.time.ToDateTime().toString("MM/dd HH:mm:ss") + " - " + tag,
+        .body = contact.Content + "\n\n" +
+                FormatDateTimeBySetting(event.time, system.DateFormat, TimeDetail::Seconds) + " Ch " +
+                QString::number(event.channel + 1) + " - " + tag + " - " + event.text,
+    };
+}
+
+// Empty when the recording has no picture of the event.
+QByteArray MailComposer::Snapshot(const UnsendMailInfo& event) const {
+    const std::optional<EventFrames> found = storage_.FindEventFrames(event.channel, event.time);
+    const std::optional<StreamInfo> stream = found ? StreamInfo::From(*found->systemFrame) : std::nullopt;
+    if (!stream || found->frames.empty())
+        return {};
+    if (stream->codec == VideoCodec::MotionJpeg)
+        return ToByteArray(found->frames.back()->Data());
+
+    QBuffer jpeg;
+    DecodeGopToBitmap(found->frames, *stream).save(&jpeg, "JPEG", kJpegQuality);
+    return jpeg.data();
+}
+
+}  // namespace kelvo

@@ -1,0 +1,75 @@
+#include "core/local/mail/MailService.h"
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+
+#include <QFile>
+#include <csignal>
+
+namespace kelvo {
+namespace {
+
+constexpr int kWaitMilliseconds = 1000;
+constexpr timeval kWriteLimit{.tv_sec = 3, .tv_usec = 0};
+
+// 0 when the program cannot be started. It gets none of our descriptors but `input` and the outputs.
+pid_t Spawn(const QString& program, const FileDescriptor& input) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input.Get(), STDIN_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    QByteArray path = QFile::encodeName(program);
+    char* const arguments[] = {path.data(), nullptr};
+    pid_t process = 0;
+    const int error = posix_spawn(&process, path.constData(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? process : 0;
+}
+
+}  // namespace
+
+bool MailService::KeepRunning() {
+    if (process_ != 0 && waitpid(process_, nullptr, WNOHANG) != 0)
+        process_ = 0;
+    return process_ != 0 || Start();
+}
+
+bool MailService::Write(const QByteArray& block) {
+    if (!KeepRunning() || !WaitUntilReadable())
+        return false;
+    char doorBell = 0;
+    if (recv(socket_.Get(), &doorBell, 1, 0) == 1 &&
+        send(socket_.Get(), block.constData(), block.size(), MSG_NOSIGNAL) == block.size())
+        return true;
+    Stop();
+    return false;
+}
+
+bool MailService::Start() {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return false;
+    socket_ = FileDescriptor(ends[0]);
+    setsockopt(socket_.Get(), SOL_SOCKET, SO_SNDTIMEO, &kWriteLimit, sizeof kWriteLimit);
+    process_ = Spawn(program_, FileDescriptor(ends[1]));
+    return process_ != 0;
+}
+
+void MailService::Stop() {
+    if (process_ == 0)
+        return;
+    shutdown(socket_.Get(), SHUT_WR);
+    pollfd hangUp{.fd = socket_.Get(), .events = 0, .revents = 0};
+    poll(&hangUp, 1, kWaitMilliseconds);
+    kill(process_, SIGKILL);
+    waitpid(std::exchange(process_, 0), nullptr, 0);
+}
+
+bool MailService::WaitUntilReadable() const {
+    pollfd readable{.fd = socket_.Get(), .events = POLLIN, .revents = 0};
+    return poll(&readable, 1, kWaitMilliseconds) == 1;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,129 @@
+#include <QImage>
+#include <csignal>
+
+#include "core/mail/EmailStream.h"
+#include "tests/core/local/TestRecorder.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/SmtpServer.h"
+
+namespace kelvo::test {
+namespace {
+
+void SetUpMail(TestRecorder& recorder, int port) {
+    recorder.Store().EditSystem([=](system_configure& system) {
+        system.UseEmail = true;
+        system.SMTPServerHost = "127.0.0.1";
+        system.Port = port;
+        system.ContactList = {{"v@x.org", "plain@x.org", "Event", "Look", false, 600, true},
+                              {"v@x.org", "picture@x.org", "Event", "Look", true, 60, true},
+                              {"v@x.org", "off@x.org", "Event", "Look", false, 1, false}};
+    });
+}
+
+QByteArrayList TakeAll(MailQueue& queue) {
+    QByteArrayList blocks;
+    for (size_t pass = 0; pass < MailQueue::kMaxBlocks; ++pass)
+        queue.WriteJob([&](const QByteArray& block) { return blocks.append(block), true; });
+    return blocks;
+}
+
+TEST(EventMail, AnEventReachesEachRecipientOnceThroughPostrunner) {
+    const SmtpServer server;
+    TestRecorder recorder;
+    SetUpMail(recorder, server.Port());
+    recorder.AddCamera(2);
+    recorder.Store().EditCamera(2, [](sys_camera_set& camera) {
+        camera.Tag = "Gate";
+        camera.Motion.Mail = true;
+    });
+    recorder.Start();
+    recorder.Live().SetManualRecording(true);
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().State(2).recording; }));
+    recorder.Simulated(2)->SetMotion(true);
+
+    ASSERT_TRUE(WaitFor([&] { return server.Mails().size() == 2; }, 90s));
+    const QJsonObject plain = server.Mails()[0];
+    const QJsonObject picture = server.Mails()[1];
+    const auto text = [](const QJsonValue& value) { return value.toString().toStdString(); };
+    EXPECT_EQ(text(plain["to"]), "plain@x.org");
+    EXPECT_FALSE(plain.contains("file"));
+    EXPECT_THAT(text(plain["subject"]), testing::MatchesRegex("Event - Ch03 ../.. ..:..:.. - Gate"));
+    EXPECT_THAT(text(plain["body"]),
+                testing::MatchesRegex("Look\n\n..../../.. ..:..:.. Ch 3 - Gate - Motion"));
+    EXPECT_THAT(text(picture["file"]), testing::MatchesRegex("SendList02 Ch03_[0-9]{8}_[0-9]{6}.jpg"));
+    EXPECT_EQ(QImage::fromData(QByteArray::fromBase64(picture["data"].toString().toLatin1())).size(),
+              QSize(320, 240));
+}
+
+TEST(EventMail, WithoutARecordingThePictureIsGivenUpAndNobodyGetsACopyTooMany) {
+    FakeClock clock;
+    TestRecorder recorder(clock);
+    SetUpMail(recorder, 25);
+    MailQueue queue(clock);
+    MailComposer composer(recorder.Store(), recorder.site->Storage(), queue);
+    composer.Request(0, clock.Now(), "Motion");
+    composer.Request(0, clock.Now(), "Too soon");
+
+    for (int pass = 0; pass < MailComposer::kSnapshotAttempts; ++pass)
+        composer.ComposeEventMails();
+    QByteArrayList blocks = TakeAll(queue);
+    ASSERT_EQ(blocks.size(), 1);
+    EXPECT_TRUE(blocks[0].contains("plain@x.org"));
+
+    composer.ComposeEventMails();
+    composer.ComposeEventMails();
+    blocks = TakeAll(queue);
+    ASSERT_EQ(blocks.size(), 1);
+    EXPECT_TRUE(blocks[0].contains("picture@x.org") && !blocks[0].contains("<ATTACHFILE>"));
+}
+
+TEST(MailQueue, KeepsIntervalLimitAndPace) {
+    FakeClock clock;
+    MailQueue queue(clock);
+    const std::vector<contact_property> recipients{{.SendInterval = 600, .ListEnable = true},
+                                                   {.SendInterval = 60, .ListEnable = true},
+                                                   {.SendInterval = 1}};
+    EXPECT_TRUE(queue.CanSend(0, recipients));
+    clock.Advance(59s);
+    EXPECT_FALSE(queue.CanSend(0, recipients));
+    EXPECT_TRUE(queue.CanSend(1, recipients));
+    clock.Advance(1s);
+    EXPECT_TRUE(queue.CanSend(0, recipients));
+
+    for (char block = 'a'; block < 'a' + 20; ++block)
+        queue.Add(0, {1, block});
+    EXPECT_FALSE(queue.CanSend(2, recipients));
+    queue.WriteJob([](const QByteArray&) { return false; });
+    for (const char* expected : {"abcdefghijklmno", "p"}) {
+        QByteArray written;
+        queue.WriteJob([&](const QByteArray& block) { return written.append(block), true; });
+        EXPECT_EQ(written, expected);
+    }
+}
+
+TEST(MailService, StartsPostrunnerAnewWhenItHasDied) {
+    const SmtpServer server;
+    const TempFolder folder;
+    const QString program =
+        folder.Write("postrunner", "#!/bin/sh\necho $$ > $0.pid\nexec " + ProgramPath("postrunner").toUtf8());
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray block = EmailStream::Write({{"127.0.0.1", server.Port()},
+                                                 "v@x.org",
+                                                 "a@x.org",
+                                                 "",
+                                                 "",
+                                                 MailAttachment{"big.jpg", QByteArray(1 << 20, 'x')}});
+
+    MailService service(program);
+    ASSERT_TRUE(service.KeepRunning());
+    ASSERT_TRUE(WaitFor([&] { return folder.Read("postrunner.pid").endsWith('\n'); }));
+    const QByteArray process = folder.Read("postrunner.pid").trimmed();
+    ASSERT_EQ(kill(process.toInt(), SIGKILL), 0);
+
+    EXPECT_TRUE(WaitFor([&] { return service.Write(block); }));
+    EXPECT_TRUE(WaitFor([&] { return server.Mails().size() == 1; }));
+    EXPECT_FALSE(MailService(folder.Path("missing")).KeepRunning());
+}
+
+}  // namespace
+}  // namespace kelvo::test

@@ -1,0 +1,127 @@
+#include "core/optolink/EventFrames.h"
+#include "tests/core/local/TestRecorder.h"
+
+namespace kelvo::test {
+namespace {
+
+using namespace optolink;
+using testing::ElementsAre;
+
+class Events : public testing::Test {
+protected:
+    void Start() {
+        recorder.Start();
+        LocalLive* live = &recorder.Live();
+        QObject::connect(
+            live, &LiveSource::AlertDue,
+            [this](const ChannelEvent&, const event_message& actions) { alerts.push_back(actions); });
+        QObject::connect(live, &LiveSource::OverlayChanged,
+                         [this](int, const OSDParam& change) { overlay.Apply(change); });
+        QObject::connect(&live->Events(), &EventHandler::MailDue,
+                         [this](int, FileTime, const QString& text) { mails.append(text); });
+    }
+
+    std::vector<event_message> alerts;
+    QStringList mails;
+    OSDParam overlay;
+    TestRecorder recorder;
+    const FileTime now = SystemClock().Now();
+};
+
+TEST_F(Events, MotionIsMarkedLoggedAndPopsUpItsOwnChannel) {
+    recorder.Store().EditCamera(
+        0, [](sys_camera_set& camera) { camera.Motion = {.Mail = true, .Popup = true}; });
+    Start();
+    recorder.Send(0, MotionFrame(now, true));
+    EXPECT_TRUE(recorder.Live().State(0).motion);
+    recorder.Send(0, MotionFrame(now, false));
+    EXPECT_FALSE(recorder.Live().State(0).motion);
+
+    EXPECT_EQ(recorder.LogCount("Motion", "Ch 01 - Motion Start"), 1);
+    EXPECT_EQ(recorder.LogCount("Motion", "Ch 01 - Motion Stop"), 1);
+    EXPECT_THAT(alerts, ElementsAre(testing::Field(&event_message::PopupChannel, 0)));
+    EXPECT_THAT(mails, ElementsAre("Motion"));
+}
+
+TEST_F(Events, TwoAlarmsAtOnceEachGetTheirOwnActions) {
+    recorder.AddCamera(1);
+    recorder.Store().EditCamera(2, [](sys_camera_set& camera) {
+        camera.AlarmActions[2] = {{ActionType::SendMail, ""},
+                                  {ActionType::PopUp, "Ch=5&Life=10"},
+                                  {ActionType::PlaySound, "Life=5&File=/a/Method=0.wav"},
+                                  {ActionType::GoToPreset, "Ch=99&Start=1;Ch=2&Start=3;Ch=2&Start=4"}};
+        camera.AlarmActions[0] = {{ActionType::GoToPreset, "Ch=2&Start=1;"},
+                                  {ActionType::PopUp, "Ch=99&Life=1"}};
+    });
+    Start();
+    recorder.Live().OnChannelFrame(2, AlarmFrame(now, 2, true));
+    recorder.Live().OnChannelFrame(2, AlarmFrame(now, 0, true));
+    recorder.Send(2, AlarmFrame(now, 2, false));
+
+    ASSERT_EQ(alerts.size(), 1u);
+    const event_message& alert = alerts.front();
+    EXPECT_EQ(
+        std::tie(alert.PopupChannel, alert.PopupTimer, alert.SoundTimer, alert.SoundType, alert.SoundFile),
+        std::tuple(4, 10, 5, SoundKind::File, "/a/Method=0.wav"));
+    EXPECT_THAT(mails, ElementsAre("Alarm In 2"));
+    const auto received = [&] { return recorder.Simulated(1)->Received<PtzCommand>(); };
+    ASSERT_TRUE(WaitFor([&] { return received().size() >= 2; }));
+    EXPECT_THAT(received(),
+                ElementsAre(testing::Field(&PtzCommand::number, 3), testing::Field(&PtzCommand::number, 1)));
+    EXPECT_EQ(recorder.LogCount("Sensor", "Ch 03 - Alarm Start"), 2);
+
+    EXPECT_TRUE(recorder.Live().State(2).alarmMark);
+    recorder.Live().ClearAlarmMark(2);
+    EXPECT_FALSE(recorder.Live().State(2).alarmMark);
+}
+
+TEST_F(Events, DetectionsDrawOnThePaneAndCountsLeaveNoMark) {
+    Start();
+    recorder.Send(1, CountingFrame(now, true, 12, 3));
+    EXPECT_EQ(overlay.counterText, "I:12 O:3");
+    EXPECT_FALSE(recorder.Live().State(1).alarmMark);
+
+    const AreaRect object{1, 2, 30, 40};
+    recorder.Send(1, DetectionFrame(now, DetectType::Boundary, true, object));
+    EXPECT_EQ(overlay.text, "Boundary");
+    EXPECT_THAT(*overlay.zones, ElementsAre(testing::Field(&rect_info::Rect, object)));
+    recorder.Send(1, DetectionFrame(now, DetectType::Boundary, false, object));
+    EXPECT_EQ(overlay.text, "");
+    EXPECT_TRUE(overlay.zones->empty());
+    EXPECT_EQ(recorder.LogCount("Sensor", "Ch 02 - Detect : Boundary St"), 2);
+    EXPECT_EQ(recorder.LogCount("Sensor", "Counting"), 0);
+}
+
+TEST_F(Events, ALostCameraIsShownAndLoggedOnceAndRaisesOnlyItsOwnActions) {
+    recorder.AddCamera(0);
+    recorder.Store().EditCamera(0, [](sys_camera_set& camera) {
+        camera.AlarmActions[0] = {{ActionType::PopUp, "Ch=2&Life=1"}};
+        camera.Detections[DetectType::VideoLoss].Actions = {{ActionType::SendMail, ""}};
+    });
+    Start();
+    recorder.Send(0, AlarmFrame(now, 0, true));
+    recorder.Send(0, MotionFrame(now, true));
+    alerts.clear();
+    mails.clear();
+
+    const std::pair<LinkStatus, QByteArray> statuses[] = {{LinkStatus::VideoLoss, "Video Loss"},
+                                                          {LinkStatus::Unreachable, "Connect Failed"},
+                                                          {LinkStatus(-7), "Disconnect"}};
+    for (const auto& [status, text] : statuses) {
+        recorder.Simulated(0)->SetStatus(status);
+        ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(0).GetLinkStatus() == status; }));
+        recorder.Live().Poll().PollCameraEvents();
+        recorder.Live().Poll().PollCameraEvents();
+        EXPECT_EQ(recorder.Live().State(0).message, text);
+        EXPECT_EQ(recorder.LogCount("System", "Ch 01 - " + text), 1);
+    }
+    EXPECT_FALSE(recorder.Live().State(0).motion);
+    EXPECT_THAT(mails, ElementsAre("Video Loss", "Connect Failed"));
+    EXPECT_TRUE(alerts.empty());
+
+    recorder.Simulated(0)->SetStatus(LinkStatus::Streaming);
+    EXPECT_TRUE(WaitFor([&] { return recorder.Live().State(0).message.isEmpty(); }));
+}
+
+}  // namespace
+}  // namespace kelvo::test

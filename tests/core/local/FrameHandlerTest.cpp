@@ -1,0 +1,146 @@
+#include "core/optolink/EventFrames.h"
+#include "core/video/decode/Descrambler.h"
+#include "tests/core/local/TestRecorder.h"
+#include "tests/support/Clips.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FrameLog.h"
+
+namespace kelvo::test {
+namespace {
+
+using testing::ElementsAre;
+
+const FileTime kNoon = At("2009-01-13 12:00:00");
+
+FramePtr Frame(FrameType type, const QByteArray& data, Ticks sinceNoon = 0s) {
+    return FrameFactor::CreateFrame(type, kNoon + sinceNoon, AsBytes(data));
+}
+
+QByteArrayList DataOf(const std::vector<FramePtr>& frames) {
+    QByteArrayList data;
+    for (const FramePtr& frame : frames)
+        data.push_back(ToByteArray(frame->Data()));
+    return data;
+}
+
+class FrameHandler : public testing::Test {
+protected:
+    FrameHandler() {
+        recorder.Start();
+        subscription = recorder.Live().Subscribe(0, std::bind_front(shown.Handler(), 0));
+    }
+
+    void Describe(const StreamInfo& stream) { recorder.Send(0, stream.ToFrame(kNoon)); }
+    // Capitals are key frames; each picture's data is its letter. Returns those that were shown.
+    QByteArray Show(const QByteArray& pictures, Ticks spacing = 40ms) {
+        shown.Clear();
+        for (const char letter : pictures)
+            recorder.Send(0, Frame(isupper(letter) ? FrameType::Key : FrameType::Predicted, {1, letter},
+                                   time += spacing));
+        return DataOf(shown.Video()).join();
+    }
+
+    FakeClock clock{kNoon};
+    FrameLog shown;
+    TestRecorder recorder{clock};
+    LiveSource::Subscription subscription;
+    Ticks time = 0s;
+};
+
+TEST_F(FrameHandler, PanesGetOnlyPicturesThatTheyCanDecode) {
+    Describe({.codec = VideoCodec::H264});
+    EXPECT_EQ(Show("Abc"), "Abc");
+    recorder.Live().SetDisplayOverloaded(true);
+    EXPECT_EQ(Show("dEfG"), "EG");
+    EXPECT_EQ(Show("h"), "");
+    recorder.Live().SetDisplayOverloaded(false);
+    EXPECT_EQ(Show("iJk"), "Jk");
+
+    recorder.Store().EditCamera(0, [](sys_camera_set& camera) { camera.HideCam = true; });
+    EXPECT_EQ(Show("Lm"), "");
+    recorder.Store().EditCamera(0, [](sys_camera_set& camera) { camera.HideCam = false; });
+    EXPECT_EQ(Show("nOp"), "Op");
+
+    recorder.Store().EditCamera(0, [](sys_camera_set& camera) { camera.PlayIFrameOnly = true; });
+    Describe({.codec = VideoCodec::MotionJpeg});
+    time = 10s;
+    EXPECT_EQ(Show("ABCDE", 400ms), "ACE");
+
+    subscription.reset();
+    EXPECT_EQ(Show("F", 1s), "");
+}
+
+TEST_F(FrameHandler, JoinsSplitSoundAndDescramblesPictures) {
+    Describe({.audio = {.type = AudioType::MsAdpcm, .blockSize = 160}});
+    EXPECT_EQ(recorder.Live().Stream(0)->audio.blockSize, 320);
+    const QByteArray head("\0\0a", 3);
+    for (const QByteArray& half : {QByteArray("stray"), head, QByteArray("b"), QByteArray()})
+        recorder.Send(0, Frame(FrameType::Audio, half));
+    EXPECT_THAT(DataOf(shown.Of(FrameType::Audio)), ElementsAre(head + "b"));
+
+    recorder.Store().EditCamera(0, [](sys_camera_set& camera) { camera.EncryptKey = "12345678"; });
+    const FramePtr plain = MakeClip({.frameCount = 1}).frames.front();
+    const MutableFramePtr scrambled = FrameFactor::CloneFrame(*plain);
+    DescrambleFrame("12345678", scrambled->MutableData());
+    ASSERT_NE(DataOf({scrambled}), DataOf({plain}));
+    recorder.Send(0, scrambled);
+    EXPECT_EQ(DataOf(shown.Video()), DataOf({plain}));
+}
+
+TEST_F(FrameHandler, DropsMalformedFrames) {
+    int reactions = 0;
+    QObject::connect(&recorder.Live(), &LiveSource::EventOccurred, [&] { ++reactions; });
+    QObject::connect(&recorder.Live(), &LiveSource::OverlayChanged, [&] { ++reactions; });
+    for (const FramePtr& frame :
+         {Frame(FrameType::Motion, ""), Frame(FrameType::Alarm, "\1\1\1"), Frame(FrameType::Detection, "\1"),
+          Frame(FrameType::Detection, "\1\17"), Frame(FrameType::Detection, "\1\10cut"),
+          Frame(FrameType::Detection, "\1\7cut"), Frame(FrameType::System, "cut"),
+          Frame(FrameType::StreamStatus, "cut")})
+        recorder.Send(0, frame);
+    for (const int channel : {-1, TestRecorder::kChannels})
+        recorder.Send(channel, optolink::MotionFrame(kNoon, true));
+
+    EXPECT_EQ(reactions, 0);
+    EXPECT_TRUE(shown.All().empty());
+}
+
+TEST_F(FrameHandler, WeeklyMotionAndAnAlarmPeriodRecordBothAndNothingElse) {
+    recorder.Store().EditCamera(
+        0, [](sys_camera_set& camera) { camera.Scheduale.Modes[12].fill(RecordMode::Motion); });
+    ASSERT_TRUE(recorder.Store().SaveSchedule([](CertainSchedules& periods) {
+        periods[0] = {{kNoon, kNoon + 6min, RecordMode::Event}};
+    }));
+    Describe({.codec = VideoCodec::H264, .width = 320, .height = 240});
+    for (int second = 1; second < 600; second += 5) {
+        const FileTime now = kNoon + second * 1s;
+        const int minute = second / 60;
+        recorder.Send(0, Frame(FrameType::Key, "picture", second * 1s));
+        if (const bool on = second % 60 == 21; on || second % 60 == 31) {
+            if (minute == 1)
+                recorder.Send(0, optolink::MotionFrame(now, on));
+            if (minute == 4 || minute == 8)
+                recorder.Send(0, optolink::AlarmFrame(now, 0, on));
+        }
+    }
+    recorder.Live().Recording().Flush();
+
+    std::vector<int> minutes;
+    for (int minute = 0; minute < 10; ++minute) {
+        if (recorder.site->Storage().HasRecord(0, kNoon.Date(), 12, minute))
+            minutes.push_back(minute);
+    }
+    EXPECT_THAT(minutes, ElementsAre(1, 4));
+}
+
+TEST(BitRateCounter, SumsTheLastSecondAndStartsAnewWhenTimeStepsBack) {
+    CBitRateCounter counter;
+    const std::pair<Ticks, int> sums[] = {{0ms, 100},    {500ms, 200},  {1s, 300},
+                                          {1500ms, 300}, {1490ms, 400}, {-1h, 100}};
+    for (const auto& [time, sum] : sums) {
+        counter.Add(kNoon + time, 100);
+        EXPECT_EQ(counter.GetBytes(), sum);
+    }
+}
+
+}  // namespace
+}  // namespace kelvo::test

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include "tests/support/Paths.h"
+#include "tests/support/Sockets.h"
+#include "tests/support/TempFolder.h"
+
+namespace kelvo::test {
+
+// A real SMTP server on a free loopback port. The script smtp-server tells the options and the fields
+// of a mail.
+class SmtpServer {
+public:
+    explicit SmtpServer(const QStringList& options = {}) {
+        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server_.start(SourcePath("tests/support/smtp-server"),
+                      QStringList{QString::number(port_), folder_.Path()} + options);
+        if (!server_.waitForReadyRead(60'000))
+            throw std::runtime_error("The SMTP server did not start.");
+    }
+    ~SmtpServer() {
+        server_.kill();
+        server_.waitForFinished();
+    }
+
+    int Port() const { return port_; }
+    // For this process and those that it starts.
+    void Trust() const { qputenv("SSL_CERT_FILE", folder_.Path("certificate.pem").toUtf8()); }
+    bool SawLogin() const { return folder_.Has("login-tried"); }
+
+    QList<QJsonObject> Mails() const {
+        QList<QJsonObject> mails;
+        for (QString name; folder_.Has(name = QString::number(mails.size()) + ".json");)
+            mails.append(QJsonDocument::fromJson(folder_.Read(name)).object());
+        return mails;
+    }
+
+private:
+    const int port_ = FreePort();
+    TempFolder folder_;
+    QProcess server_;
+};
+
+}  // namespace kelvo::test

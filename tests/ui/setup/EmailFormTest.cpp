@@ -1,0 +1,86 @@
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "tests/support/SmtpServer.h"
+#include "tests/support/Wait.h"
+#include "tests/support/Windows.h"
+#include "ui/setup/mail/TEmailPropertyForm.h"
+#include "ui/skin/Skin.h"
+
+namespace kelvo::test {
+namespace {
+
+using testing::ElementsAre;
+
+class EmailForm : public testing::Test {
+protected:
+    EmailForm() { skin.ApplySkinToAllForms(); }
+
+    void Open() {
+        form.SetSettings(settings);
+        form.show();
+        QCoreApplication::processEvents();
+    }
+    void Type(const char* edit, const QString& text) { Find<QLineEdit>(form, edit)->setText(text); }
+
+    TempFolder folder;
+    Skin skin{folder.Path(), {1024, 768}};
+    system_configure settings;
+    TEmailPropertyForm form;
+    BoxAnswerer boxes;
+};
+
+TEST_F(EmailForm, EditsTheMailList) {
+    const contact_property ann{"v@x.org", "ann@x.org", "Door", "Look!", false, 45, false};
+    settings.ContactList = {ann, {.To = "ben@x.org"}};
+    settings.SMTPServerHost = "mail.example.org";
+    Open();
+    auto* list = Find<QListWidget>(form, "CheckSendMailList");
+
+    Type("LabeledEditTo", "cy@x.org;di@x.org");
+    Click(form, "AddSendList");
+    EXPECT_EQ(list->currentItem()->text(), "3 - cy");
+    Screenshot(form, "EmailProperty");
+
+    list->setCurrentRow(1);
+    Click(form, "DelSendList");
+    EXPECT_EQ(list->currentRow(), 0);
+    Type("LabeledEditTo", "anna@x.org");
+    EXPECT_EQ(list->item(0)->text(), "1 - anna");
+    list->item(1)->setCheckState(Qt::Unchecked);
+
+    form.StoreInto(settings);
+    contact_property anna = ann;
+    anna.To = "anna@x.org";
+    EXPECT_THAT(settings.ContactList, ElementsAre(anna, contact_property{"Kelvo Vault", "cy@x.org,di@x.org",
+                                                                         "Event", "", true, 30, false}));
+    EXPECT_TRUE(boxes.texts.isEmpty());
+}
+
+TEST_F(EmailForm, TheTestTicksWhatIsMissingAndThenSends) {
+    const SmtpServer server({"login"});
+    settings.Port = server.Port();
+    settings.SMTPAccount = "ann";
+    settings.SMTPPassword = "secret";
+    Open();
+    const auto test = [&] {
+        boxes.texts.clear();
+        Click(form, "BitBtnTest");
+        EXPECT_FALSE(Find(form, "EmailBtnOk")->isEnabled());
+        EXPECT_TRUE(WaitFor([&] { return !boxes.texts.isEmpty(); }));
+        return boxes.texts.join('|');
+    };
+
+    EXPECT_EQ(test(), "SMTP Server field is empty.");
+    Type("LabeledEditServerHost", "127.0.0.1");
+    EXPECT_EQ(test(), "To field is empty.");
+    Type("LabeledEditFrom", "v@x.org");
+    Type("LabeledEditTo", "a@x.org");
+    EXPECT_EQ(test(), "The SMTP server needs to verify");
+    EXPECT_EQ(test(), "Test successed, please check your mailbox");
+    EXPECT_EQ(server.Mails().value(0)["subject"].toString(), "Kelvo Vault Test Mail");
+}
+
+}  // namespace
+}  // namespace kelvo::test

@@ -1,0 +1,170 @@
+#include "ui/setup/mail/RecipientPanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+
+#include "ui/widgets/Controls.h"
+#include "ui/widgets/Dialogs.h"
+#include "ui/widgets/FlatButtons.h"
+#include "ui/widgets/Translation.h"
+
+namespace kelvo {
+namespace {
+
+constexpr int kIntervals[] = {1, 5, 15, 30, 60, 90, 120, 180, 300};
+constexpr int kDefaultInterval = 30;
+
+QString ListLine(int row, const contact_property& recipient) {
+    return QString::number(row + 1) + " - " + recipient.To.section('@', 0, 0);
+}
+
+}  // namespace
+
+RecipientPanel::RecipientPanel(QWidget* parent)
+    : QWidget(parent),
+      list_(Named<QListWidget>("CheckSendMailList")),
+      from_(Named<QLineEdit>("LabeledEditFrom", kProductTitle)),
+      to_(Named<QLineEdit>("LabeledEditTo")),
+      subject_(Named<QLineEdit>("LabeledEditSubject", "Event")),
+      content_(Named<QPlainTextEdit>("MemoContent")),
+      attachImage_(Named<QCheckBox>("CheckAttachImage", "Attach Image")),
+      interval_(Named<QComboBox>("ComboSendInterval")) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins({});
+    row->setSpacing(16);
+    row->addLayout(BuildList(), 1);
+    row->addLayout(BuildFields(), 2);
+
+    for (QLineEdit* edit : {from_, to_, subject_}) {
+        edit->setMaxLength(contact_property::kMaxLineLength);
+        connect(edit, &QLineEdit::textChanged, this, &RecipientPanel::StoreFields);
+    }
+    connect(content_, &QPlainTextEdit::textChanged, this, &RecipientPanel::StoreFields);
+    connect(attachImage_, &QCheckBox::toggled, this, &RecipientPanel::StoreFields);
+    connect(interval_, &QComboBox::currentIndexChanged, this, &RecipientPanel::StoreFields);
+    connect(list_, &QListWidget::itemSelectionChanged, this, &RecipientPanel::ShowSelected);
+    connect(list_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        recipients_[list_->row(item)].ListEnable = item->checkState() == Qt::Checked;
+    });
+}
+
+QLayout* RecipientPanel::BuildList() {
+    auto* add = Named<TFlatBitBtn>("AddSendList", "Add");
+    auto* remove = Named<TFlatBitBtn>("DelSendList", "Delete");
+    SetHint(add, Text::Add);
+    SetHint(remove, Text::Delete);
+    connect(add, &QPushButton::clicked, this, &RecipientPanel::Add);
+    connect(remove, &QPushButton::clicked, this, &RecipientPanel::Delete);
+
+    list_->setSpacing(2);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(6);
+    column->addWidget(new TLabel("Mail List"));
+    column->addWidget(list_, 1);
+    column->addWidget(new ButtonBay({add, remove}), 0, Qt::AlignLeft);
+    return column;
+}
+
+QLayout* RecipientPanel::BuildFields() {
+    for (const int seconds : kIntervals)
+        interval_->addItem(QString::number(seconds), seconds);
+    interval_->setCurrentIndex(interval_->findData(kDefaultInterval));
+    attachImage_->setChecked(true);
+    content_->setTabChangesFocus(true);
+
+    auto* rules = new QHBoxLayout;
+    rules->addWidget(interval_);
+    rules->addWidget(new TLabel("sec"), 1);
+    rules->addWidget(attachImage_);
+
+    auto* form = new QFormLayout;
+    form->setSpacing(8);
+    form->addRow(new TLabel("From"), from_);
+    form->addRow(new TLabel("To"), to_);
+    form->addRow(new TLabel("Subject"), subject_);
+    form->addRow(new TLabel("Content"), content_);
+    form->addRow(new TLabel("Send Interval"), rules);
+    return form;
+}
+
+void RecipientPanel::SetRecipients(std::vector<contact_property> recipients) {
+    recipients_ = std::move(recipients);
+    RefreshMailList(-1);
+}
+
+contact_property RecipientPanel::Fields() const {
+    return {
+        .From = from_->text(),
+        .To = to_->text(),
+        .Subject = subject_->text(),
+        .Content = content_->toPlainText(),
+        .AttachImg = attachImage_->isChecked(),
+        .SendInterval = interval_->currentIndex() >= 0 ? interval_->currentData().toInt() : kDefaultInterval,
+        .ListEnable = true};
+}
+
+std::optional<int> RecipientPanel::SelectedRow() const {
+    const QList<QListWidgetItem*> selected = list_->selectedItems();
+    return selected.isEmpty() ? std::nullopt : std::optional(list_->row(selected.front()));
+}
+
+void RecipientPanel::RefreshMailList(int selected) {
+    {
+        const QSignalBlocker quiet(list_);
+        list_->clear();
+        for (const contact_property& recipient : recipients_) {
+            auto* item = new QListWidgetItem(ListLine(list_->count(), recipient), list_);
+            item->setCheckState(recipient.ListEnable ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    list_->setCurrentRow(selected);
+}
+
+void RecipientPanel::ShowSelected() {
+    const std::optional<int> row = SelectedRow();
+    if (!row)
+        return;
+    const QScopedValueRollback filling(filling_, true);
+    const contact_property& recipient = recipients_[*row];
+    from_->setText(recipient.From);
+    to_->setText(recipient.To);
+    subject_->setText(recipient.Subject);
+    content_->setPlainText(recipient.Content);
+    attachImage_->setChecked(recipient.AttachImg);
+    interval_->setCurrentIndex(interval_->findData(recipient.SendInterval));
+}
+
+void RecipientPanel::StoreFields() {
+    const std::optional<int> row = SelectedRow();
+    if (filling_ || !row)
+        return;
+    contact_property& recipient = recipients_[*row];
+    contact_property edited = Fields();
+    edited.ListEnable = recipient.ListEnable;
+    if (interval_->currentIndex() < 0)
+        edited.SendInterval = recipient.SendInterval;
+    recipient = edited;
+    list_->item(*row)->setText(ListLine(*row, recipient));
+}
+
+void RecipientPanel::Add() {
+    if (!to_->text().contains('@'))
+        ShowMessage(this, Text::Warning, UiText(Text::InvalidToAddress));
+    recipients_.push_back(Fields());
+    recipients_.back().To.replace(';', ',');
+    RefreshMailList(int(recipients_.size()) - 1);
+}
+
+void RecipientPanel::Delete() {
+    if (const std::optional<int> row = SelectedRow()) {
+        recipients_.erase(recipients_.begin() + *row);
+        RefreshMailList(std::max(*row - 1, 0));
+    }
+}
+
+}  // namespace kelvo
