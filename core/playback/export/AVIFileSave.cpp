@@ -42,6 +42,20 @@ bool HasSound(const AudioFormat& format) {
     return format.type != AudioType::None && format.sampleRate > 0 && format.sampleRate <= kHighestSampleRate;
 }
 
+// A camera may announce sound that is not recorded. That shows only at the end, when the stream's part of
+// the header can still be turned into filler.
+void RemoveAudioStream(const QString& path) {
+    constexpr qint64 kLongestHeader = 64 * 1024;
+    constexpr qint64 kStreamCountOffset = 56;
+    constexpr qint64 kListToStreamType = 20;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return;
+    const qint64 list = file.read(kLongestHeader).indexOf("auds") - kListToStreamType;
+    if (list > 0 && file.seek(list) && file.write("JUNK") > 0 && file.seek(kStreamCountOffset))
+        file.putChar(1);
+}
+
 QString ReencodingFailed() {
     return Translate("The video could not be re-encoded.");
 }
@@ -174,6 +188,8 @@ Status AVIFileSave::CloseFile() {
     avformat_free_context(std::exchange(file_, nullptr));
     if (!hasPicture_ && !path_.isEmpty())
         QFile::remove(path_);
+    else if (sound_ && audioPosition_ == 0)
+        RemoveAudioStream(path_);
 
     if (!isComplete || !isClosed)
         return Fail(UiText(Text::AVIStreamWriteIFrameError));

@@ -19,7 +19,7 @@ public:
     explicit AVIFileSave(const ReencodeOptions& alterations = {}) : alterations_(alterations) {}
     ~AVIFileSave();
 
-    // There is an audio stream when it is asked for and `stream` has sound.
+    // There is an audio stream when it is asked for and `stream` has sound, unless none is written.
     Status OpenFile(const QString& path, const StreamInfo& stream, bool withAudio);
     // A picture goes into the video slot `position`; slots passed over stay empty, and a player holds the
     // picture before. Sound follows the sound before it, after silence if it would lag far behind `position`.

@@ -121,6 +121,11 @@ TEST_F(ExportTest, WritesSoundAsPcmInStepWithTheVideo) {
     EXPECT_EQ(audio["bit_rate"], "256000");
     EXPECT_NEAR(audio["nb_frames"].toString().toInt(), 4 * 8000, 400);
 
+    recorded.Record(kChannel, clip, Day("10:05:00"), 1s);
+    EXPECT_EQ(Export(Order("10:05:00", "10:05:59")), "");
+    EXPECT_EQ(Streams(1).size(), 1) << "sound is announced, but none is recorded";
+    EXPECT_EQ(Video(1), "H264 26 25/25");
+
     sound = false;
     EXPECT_EQ(Export(Order("10:00:01", "10:00:59")), "");
     EXPECT_EQ(Streams(1).size(), 1);
