@@ -1,0 +1,148 @@
+#include <QTest>
+
+#include "tests/ui/live/LiveFixture.h"
+
+namespace kelvo::test {
+namespace {
+
+using testing::ElementsAre;
+
+class ControlPanelTest : public LiveFixture {
+protected:
+    void SetOptions(int channel, const char* options) {
+        recorder->Store().EditCamera(channel, [&](sys_camera_set& camera) { camera.IP += options; });
+    }
+
+    // The operations that the camera has got, once there are `count`.
+    std::vector<PtzOperation> Ptz(int channel, size_t count) {
+        const auto received = [&] { return recorder->Simulated(channel)->Received<optolink::PtzCommand>(); };
+        EXPECT_TRUE(WaitFor([&] { return received().size() >= count; }));
+        std::vector<PtzOperation> operations;
+        for (const optolink::PtzCommand& command : received())
+            operations.push_back(command.operation);
+        return operations;
+    }
+
+    void Wheel(int channel) {
+        QWheelEvent event(Pane(channel)->geometry().center(), {}, {}, {0, 120}, {}, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&Grid(), &event);
+    }
+};
+
+TEST_F(ControlPanelTest, NothingReachesTheCameraWithoutTheRight) {
+    Show();
+    Click(Pane(0));
+    BoxAnswerer boxes;
+    loginAs = "nobody";
+    Click(*live, "BitBtnUp");
+    EXPECT_EQ(logins, 1);
+    EXPECT_TRUE(boxes.texts.isEmpty());
+
+    loginAs = "guest";
+    Click(*live, "BitBtnUp");
+    Wheel(0);
+    QTest::mouseClick(Pane(0), Qt::MiddleButton);
+    Click(*live, "BitBtnBroadcast");
+    EXPECT_EQ(boxes.texts, QStringList(4, "It was not allowed to Control."));
+
+    Click(*live, "BitBtnLogout");
+    loginAs = "admin";
+    Click(*live, "BitBtnLeft");
+    Wheel(1);
+    Wheel(0);
+    QTest::mouseClick(Pane(0), Qt::MiddleButton);
+    EXPECT_THAT(Ptz(0, 3), ElementsAre(PtzOperation::Left, PtzOperation::ZoomIn, PtzOperation::CentreOn));
+}
+
+TEST_F(ControlPanelTest, APresetIsSentByItsOwnNumber) {
+    Show();
+    recorder->Live().Camera(0).PTZControl(PtzOperation::SetPreset, QString("40:Door"));
+    Click(Pane(0));
+    auto* presets = Find<QComboBox>(*live, "PTZPresetBox");
+    ASSERT_TRUE(WaitFor([&] { return presets->findText("40:Door") > 0; }));
+    emit presets->activated(0);
+    emit presets->activated(presets->findText("40:Door"));
+    EXPECT_THAT(Ptz(0, 2), ElementsAre(PtzOperation::SetPreset, PtzOperation::GoToPreset));
+    EXPECT_EQ(recorder->Simulated(0)->Received<optolink::PtzCommand>().back().number, 40);
+}
+
+TEST_F(ControlPanelTest, AHeldMoveAlwaysEnds) {
+    recorder->Store().EditCamera(0, [](sys_camera_set& camera) { camera.Continuous = true; });
+    Show();
+    Click(Pane(0));
+    Click(*live, "BitBtnUp");  // only logs in
+    Click(*live, "BitBtnDown");
+    QTest::mousePress(Find(*live, "BitBtnLeft"), Qt::LeftButton);
+    Grid().Select(1);
+    EXPECT_THAT(Ptz(0, 4), ElementsAre(PtzOperation::StartDown, PtzOperation::Stop, PtzOperation::StartLeft,
+                                       PtzOperation::Stop));
+}
+
+TEST_F(ControlPanelTest, OutputsToggleAndARefusedChangeIsTakenBack) {
+    recorder->Store().EditCamera(0, [](sys_camera_set& camera) { camera.OutputIsNC[1] = true; });
+    Show();
+    Click(Pane(0));
+    ASSERT_TRUE(WaitFor([&] { return Shows("OutputGroup"); }));
+    const auto* label = Find<QLabel>(*live, "LabelOutput2");
+    EXPECT_EQ(label->text(), "ON");
+
+    Click(*live, "BitBtnOutput2");
+    EXPECT_EQ(label->text(), "OFF");
+    const auto camera = recorder->Simulated(0);
+    ASSERT_TRUE(WaitFor([&] { return !camera->Received<optolink::Outputs>().empty(); }));
+    EXPECT_THAT(camera->Received<optolink::Outputs>().back().states, ElementsAre(false, true, false, false));
+
+    camera->RefuseRequests(2);
+    Click(*live, "BitBtnOutput2");
+    EXPECT_TRUE(WaitFor([&] { return label->text() == "OFF"; }));
+}
+
+TEST_F(ControlPanelTest, EachDeviceGetsItsOwnControls) {
+    SetOptions(0, "&dvr=4");
+    SetOptions(1, "&dvr=8");
+    SetOptions(2, "&disks=1");
+    SetOptions(3, "&ptz=none");
+    Show();
+    const QStringList controls = {"PTZCtrlGroup", "ChatGroup",   "BtnDVR_CH4",     "BtnDVR_CH8",
+                                  "BtnDVR_Quad",  "BtnDVR_Auto", "BtnRemoteSearch"};
+    const QStringList expected[] = {{"BtnDVR_CH4", "BtnDVR_Quad"}, {"BtnDVR_CH4", "BtnDVR_CH8", "BtnDVR_Auto"},
+                                    {"BtnRemoteSearch"},           {"ChatGroup"},
+                                    {"PTZCtrlGroup", "ChatGroup"}, {}};
+    for (int channel = 0; channel < std::ssize(expected); ++channel) {
+        Grid().Select(channel);
+        QStringList shown = controls;
+        shown.removeIf([&](const QString& name) { return !Shows(qPrintable(name)); });
+        EXPECT_EQ(shown, expected[channel]) << channel;
+        Screenshot(*live, QString("live-controls-%1").arg(channel));
+    }
+
+    Grid().Select(2);
+    Click(*live, "BtnDVR_FRW");
+    EXPECT_TRUE(WaitFor([&] { return Find<QLabel>(*live, "LabelRemotePBState")->text() == "PLAYBACK REW"; }));
+    Click(*live, "BtnDVR_FFW");
+    EXPECT_TRUE(WaitFor([&] { return Find<QLabel>(*live, "LabelRemotePBState")->text() == "PLAYBACK  x 2"; }));
+}
+
+TEST_F(ControlPanelTest, AChatEndsWithTheSelectionAndABroadcastDoesNot) {
+    Show();
+    Click(Pane(0));
+    Click(*live, "BitBtnChat");
+    EXPECT_EQ(Find<QLabel>(*live, "ChatOff")->text(), "ON");
+    Click(Pane(1));
+    EXPECT_FALSE(desk->Talk().IsChatting());
+
+    Click(*live, "BitBtnBroadcast");
+    Click(Pane(2));
+    EXPECT_EQ(Find<QLabel>(*live, "LabelBroadcast")->text(), "ON");
+    EXPECT_FALSE(Find(*live, "BitBtnChat")->isEnabled());
+    Click(*live, "BitBtnBroadcast");
+
+    sound.hasMicrophone = false;
+    BoxAnswerer boxes;
+    Click(*live, "BitBtnBroadcast");
+    EXPECT_EQ(boxes.texts.size(), 1);
+    EXPECT_FALSE(desk->Talk().IsBroadcasting());
+}
+
+}  // namespace
+}  // namespace kelvo::test

@@ -1,0 +1,82 @@
+#include <QTest>
+
+#include "tests/support/FakeClock.h"
+#include "tests/ui/live/LiveFixture.h"
+#include "ui/live/desktop/BigWindows.h"
+#include "ui/live/desktop/IdleWatch.h"
+
+namespace kelvo::test {
+namespace {
+
+class BigWindowsTest : public LiveFixture {
+protected:
+    // The live window is on the first of three monitors.
+    void Show(const SettingsStore::Edit<system_configure>& settings) {
+        recorder->Store().EditSystem(settings);
+        LiveFixture::Show();
+        windows.emplace(*desk, *live,
+                        CMultiMonitor({{0, 0, 1024, 768}, {1024, 0, 1024, 768}, {2048, 0, 1024, 768}}));
+        for (const BigWindow kind : {BigWindow::Playback, BigWindow::Map, BigWindow::SecondLive})
+            windows->Register(kind, [] { return std::make_unique<QWidget>(); });
+    }
+
+    std::optional<BigWindows> windows;
+};
+
+TEST_F(BigWindowsTest, AWindowOverThePanesRestsThemAndGoesWithItsUser) {
+    Show([](system_configure&) {});
+    Grid().Enlarge(1);
+    Click(*live, "BitBtnPlay");
+    EXPECT_EQ(logins, 1);
+    EXPECT_THAT(Shown(), testing::IsEmpty());
+
+    TheSite().AutoLogout();
+    EXPECT_TRUE(WaitFor([&] { return !windows->Window(BigWindow::Playback) && Shown().size() == 4; }));
+}
+
+TEST_F(BigWindowsTest, ADisplacedWindowComesBack) {
+    Show([](system_configure& system) { system.EMapMon = 1, system.MultipleLiveMon = 0; });
+    Click(*live, "BitBtnTurnOff");
+    EXPECT_EQ(windows->Window(BigWindow::SecondLive)->x(), 1024) << "never over the live window";
+    Click(*live, "BtnMapMode");
+    EXPECT_TRUE(WaitFor([&] { return !windows->Window(BigWindow::SecondLive); }));
+    EXPECT_FALSE(live->IsCovered());
+
+    Click(*live, "BtnMapMode");
+    EXPECT_TRUE(WaitFor([&] { return !windows->Window(BigWindow::Map) && windows->Window(BigWindow::SecondLive); }));
+}
+
+TEST_F(BigWindowsTest, AutoOpenGivesEachMonitorOneWindow) {
+    Show([](system_configure& system) {
+        system.AutoOpenEnable = system.AutoOpenPlayback = system.AutoOpenEmap = system.AutoOpenMultiLive = true;
+        system.PlayBackMon = system.EMapMon = 2;
+        system.MultipleLiveMon = 1;
+    });
+    windows->AutoOpen();
+    EXPECT_FALSE(windows->Window(BigWindow::Playback));
+    EXPECT_TRUE(windows->Window(BigWindow::Map) && windows->Window(BigWindow::SecondLive));
+}
+
+TEST(IdleWatchTest, InputStartsTheTimeAnewAndADialogHoldsTheLogoutBack) {
+    FakeClock clock;
+    IdleWatch watch(clock);
+    int elapsed = 0;
+    QObject::connect(&watch, &IdleWatch::Elapsed, [&] { ++elapsed; });
+    const auto elapses = [&](auto limit) { return WaitFor([&] { return elapsed > 0; }, limit); };
+    watch.SetThreshold(5min);
+    QDialog dialog;
+
+    clock.Advance(4min);
+    QTest::keyClick(&dialog, Qt::Key_A);
+    clock.Advance(4min);
+    EXPECT_FALSE(elapses(1200ms));
+
+    dialog.open();
+    clock.Advance(5min);
+    EXPECT_FALSE(elapses(1200ms));
+    dialog.close();
+    EXPECT_TRUE(elapses(30s));
+}
+
+}  // namespace
+}  // namespace kelvo::test
