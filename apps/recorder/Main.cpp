@@ -1,23 +1,15 @@
 #include <QApplication>
-#include <iostream>
 
 #include "apps/recorder/Recorder.h"
 #include "core/foundation/Translator.h"
 #include "core/platform/Folders.h"
 #include "core/platform/InstanceLock.h"
 #include "core/platform/StopSignals.h"
-#include "ui/users/SettingsStart.h"
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/Theme.h"
 
 namespace kelvo {
 namespace {
-
-void SayWhyNot(const QString& reason) {
-    std::cerr << reason.toStdString() << '\n';
-    if (HasScreen())
-        ShowMessage(nullptr, Text::Warning, reason);
-}
 
 int Run() {
     const QString folder = ProgramFolder("recorder");
@@ -25,11 +17,11 @@ int Run() {
                                                             RecorderEnglishTexts()));
     const InstanceLock lock(folder);
     if (lock.GetState() == InstanceLock::State::HeldByAnother) {
-        SayWhyNot(UiText(Text::AlreadyRunning));
+        ReportFailedStart(UiText(Text::Warning), UiText(Text::AlreadyRunning));
         return EXIT_SUCCESS;
     }
     if (lock.GetState() == InstanceLock::State::FolderUnusable) {
-        SayWhyNot("Cannot write in " + folder);
+        ReportFailedStart(UiText(Text::Warning), "This folder cannot be used: " + folder);
         return EXIT_FAILURE;
     }
 

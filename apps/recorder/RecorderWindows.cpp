@@ -4,6 +4,7 @@
 
 #include "apps/recorder/RecorderSetup.h"
 #include "ui/playback/TPlayBack.h"
+#include "ui/cards/TRemoteSearch.h"
 #include "ui/users/SettingsStart.h"
 #include "ui/users/TUserCheck.h"
 #include "ui/widgets/Dialogs.h"
@@ -44,6 +45,7 @@ RecorderWindows::RecorderWindows(LocalSite& site, LiveDesk& desk, ProcThread& po
     connect(&site.Settings(), &SettingsService::SystemChanged, this, &RecorderWindows::ApplySystemSettings);
     desk.GetAlerts().SetStage([this] { return StageForPopUp(); });
     ApplySystemSettings();
+    AddDeviceSearch(live_);
     RegisterWindows();
 }
 
@@ -59,6 +61,13 @@ void RecorderWindows::RegisterWindows() {
 std::unique_ptr<QWidget> RecorderWindows::MakePlayback() {
     auto window = std::make_unique<TPlayBack>(playback_);
     return window;
+}
+
+void RecorderWindows::AddDeviceSearch(LiveWindow& window) {
+    auto* search = new TRemoteSearch(std::bind_front(&LiveSource::Camera, &site_.Live()), &window);
+    connect(&window.Controls(), &ControlPanel::ChannelChanged, search, &TRemoteSearch::SetChannel);
+    connect(&window.Controls(), &ControlPanel::SearchRequested, search,
+            [search] { search->setVisible(search->isHidden()); });
 }
 
 void RecorderWindows::ApplySystemSettings() {

@@ -26,6 +26,7 @@ public:
 private:
     void RegisterWindows();
     std::unique_ptr<QWidget> MakePlayback();
+    void AddDeviceSearch(LiveWindow& window);
     void ApplySystemSettings();
     bool ShowLive();
     PaneGrid* StageForPopUp();

@@ -16,7 +16,6 @@ ControlPanel::ControlPanel(LiveDesk& desk, PaneGrid& grid, LivePanes& panes, QWi
     new BroadcastPanel(site, desk.Talk(), &window);
     zoom_->hide();
     tag_->hide();
-    tag_->setForegroundRole(QPalette::PlaceholderText);
     tag_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     connect(&grid, &PaneGrid::SelectionChanged, this, &ControlPanel::Follow);
@@ -89,6 +88,7 @@ void ControlPanel::ShowZoom() {
     const auto camera = pane ? desk_.GetSite().Settings().Camera(channel_) : nullptr;
     const bool applies = pane && (!camera->OriginalSize || pane->IsLargePicture());
     zoom_->setVisible(applies);
+    zoom_->Preview().SetOptions(desk_.Options());
     zoom_->Preview().AttachTo(applies ? pane : nullptr);
     if (applies && camera->OriginalSize)
         zoom_->SetScreenControl(camera->Zoom, panes_.SavedRegion(channel_));

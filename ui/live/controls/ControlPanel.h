@@ -24,7 +24,7 @@ signals:
     // Negative when no controls show.
     void ChannelChanged(int channel);
     // The button of a device that plays its own recordings.
-    void SearchRequested(int channel);
+    void SearchRequested();
 
 private:
     void ConnectMouse();

@@ -118,7 +118,7 @@ void DvrPanel::AddKeys() {
         add(ChannelKeyName(number), QString::number(number), DvrKey(number));
     connect(AddButton("BtnRemoteSearch", "Search"), &QAbstractButton::clicked, this, [this] {
         if (MayControl())
-            emit SearchRequested(Channel());
+            emit SearchRequested();
     });
 }
 

@@ -15,7 +15,7 @@ public:
     DvrPanel(Site& site, QWidget* parent);
 
 signals:
-    void SearchRequested(int channel);
+    void SearchRequested();
 
 private:
     bool Fit() override;
