@@ -3,8 +3,8 @@
 #include <QApplication>
 
 #include "apps/recorder/RecorderSetup.h"
-#include "ui/playback/TPlayBack.h"
 #include "ui/cards/TRemoteSearch.h"
+#include "ui/playback/TPlayBack.h"
 #include "ui/users/SettingsStart.h"
 #include "ui/users/TUserCheck.h"
 #include "ui/widgets/Dialogs.h"

@@ -52,7 +52,8 @@ TEST_F(RecorderTest, RecordsACameraReportsItsLossAndStopsOnASignal) {
     RecordAlways(cameras.Url());
     Start(recorder);
     ASSERT_TRUE(Logs("Ch 01 - Connect\r"));
-    ASSERT_TRUE(WaitFor([&] { return !QDir(home.Path("Record")).isEmpty(QDir::Dirs | QDir::NoDotAndDotDot); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return !QDir(home.Path("Record")).isEmpty(QDir::Dirs | QDir::NoDotAndDotDot); }));
     cameras.Freeze();
     EXPECT_TRUE(Logs("Ch 01 - Video Loss"));
 

@@ -24,7 +24,8 @@ protected:
     }
 
     void Wheel(int channel) {
-        QWheelEvent event(Pane(channel)->geometry().center(), {}, {}, {0, 120}, {}, {}, Qt::NoScrollPhase, false);
+        QWheelEvent event(Pane(channel)->geometry().center(), {}, {}, {0, 120}, {}, {}, Qt::NoScrollPhase,
+                          false);
         QCoreApplication::sendEvent(&Grid(), &event);
     }
 };
@@ -105,9 +106,10 @@ TEST_F(ControlPanelTest, EachDeviceGetsItsOwnControls) {
     Show();
     const QStringList controls = {"PTZCtrlGroup", "ChatGroup",   "BtnDVR_CH4",     "BtnDVR_CH8",
                                   "BtnDVR_Quad",  "BtnDVR_Auto", "BtnRemoteSearch"};
-    const QStringList expected[] = {{"BtnDVR_CH4", "BtnDVR_Quad"}, {"BtnDVR_CH4", "BtnDVR_CH8", "BtnDVR_Auto"},
-                                    {"BtnRemoteSearch"},           {"ChatGroup"},
-                                    {"PTZCtrlGroup", "ChatGroup"}, {}};
+    const QStringList expected[] = {
+        {"BtnDVR_CH4", "BtnDVR_Quad"}, {"BtnDVR_CH4", "BtnDVR_CH8", "BtnDVR_Auto"},
+        {"BtnRemoteSearch"},           {"ChatGroup"},
+        {"PTZCtrlGroup", "ChatGroup"}, {}};
     for (int channel = 0; channel < std::ssize(expected); ++channel) {
         Grid().Select(channel);
         QStringList shown = controls;
@@ -120,7 +122,8 @@ TEST_F(ControlPanelTest, EachDeviceGetsItsOwnControls) {
     Click(*live, "BtnDVR_FRW");
     EXPECT_TRUE(WaitFor([&] { return Find<QLabel>(*live, "LabelRemotePBState")->text() == "PLAYBACK REW"; }));
     Click(*live, "BtnDVR_FFW");
-    EXPECT_TRUE(WaitFor([&] { return Find<QLabel>(*live, "LabelRemotePBState")->text() == "PLAYBACK  x 2"; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return Find<QLabel>(*live, "LabelRemotePBState")->text() == "PLAYBACK  x 2"; }));
 }
 
 TEST_F(ControlPanelTest, AChatEndsWithTheSelectionAndABroadcastDoesNot) {

@@ -43,12 +43,14 @@ TEST_F(BigWindowsTest, ADisplacedWindowComesBack) {
     EXPECT_FALSE(live->IsCovered());
 
     Click(*live, "BtnMapMode");
-    EXPECT_TRUE(WaitFor([&] { return !windows->Window(BigWindow::Map) && windows->Window(BigWindow::SecondLive); }));
+    EXPECT_TRUE(
+        WaitFor([&] { return !windows->Window(BigWindow::Map) && windows->Window(BigWindow::SecondLive); }));
 }
 
 TEST_F(BigWindowsTest, AutoOpenGivesEachMonitorOneWindow) {
     Show([](system_configure& system) {
-        system.AutoOpenEnable = system.AutoOpenPlayback = system.AutoOpenEmap = system.AutoOpenMultiLive = true;
+        system.AutoOpenEnable = system.AutoOpenPlayback = system.AutoOpenEmap = system.AutoOpenMultiLive =
+            true;
         system.PlayBackMon = system.EMapMon = 2;
         system.MultipleLiveMon = 1;
     });

@@ -75,7 +75,8 @@ TEST_F(LiveFormTest, ADragSwapsTwoPanesAndIsSaved) {
     QTest::mousePress(Pane(0), Qt::LeftButton);
     QTest::mouseRelease(Pane(0), Qt::LeftButton, {}, Pane(3)->geometry().center());
     EXPECT_THAT(Shown(), ElementsAre(3, 1, 2, 0));
-    EXPECT_TRUE(WaitFor([&] { return recorder->folder.Read("ScreenSplitSet.ini").contains("0301020004050001"); }));
+    EXPECT_TRUE(
+        WaitFor([&] { return recorder->folder.Read("ScreenSplitSet.ini").contains("0301020004050001"); }));
 }
 
 TEST_F(LiveFormTest, TheZoomReachesThePaneAndIsSaved) {
@@ -86,7 +87,8 @@ TEST_F(LiveFormTest, TheZoomReachesThePaneAndIsSaved) {
 
     const DigitalZoom expected{true, {75, 0, 150, 50}, 50};
     EXPECT_TRUE(WaitFor([&] { return recorder->Store().Camera(0)->Zoom == expected; }));
-    EXPECT_TRUE(WaitFor([&] { return Pane(0)->State().picture.placement.source == QRect(160, 0, 160, 120); }));
+    EXPECT_TRUE(
+        WaitFor([&] { return Pane(0)->State().picture.placement.source == QRect(160, 0, 160, 120); }));
 
     Click(Pane(1));
     EXPECT_EQ(Find<QSlider>(*live, "TrackZoom")->value(), 0);
@@ -96,7 +98,8 @@ class AlertTest : public LiveFixture {
 protected:
     void SetUp() override {
         recorder->Store().EditCamera(2, [](sys_camera_set& camera) {
-            camera.AlarmActions[0] = {{ActionType::PopUp, "Ch=5&Life=1"}, {ActionType::PlaySound, "Life=0&Method=0"}};
+            camera.AlarmActions[0] = {{ActionType::PopUp, "Ch=5&Life=1"},
+                                      {ActionType::PlaySound, "Life=0&Method=0"}};
             camera.AlarmActions[1] = {{ActionType::PopUp, "Ch=2&Life=1"}};
         });
         Show();
@@ -104,7 +107,8 @@ protected:
     }
 
     void Alarm(uint8_t input) {
-        recorder->Send(2, FrameFactor::CreateFrame(FrameType::Alarm, SystemClock().Now(), std::array{uint8_t(1), input}));
+        recorder->Send(2, FrameFactor::CreateFrame(FrameType::Alarm, SystemClock().Now(),
+                                                   std::array{uint8_t(1), input}));
     }
 };
 

@@ -26,7 +26,8 @@ TEST(PaneLayoutTest, GridsTruncateAndTheLargePanesLieOnQuarters) {
 
 TEST(PagerTest, EachLayoutKeepsItsPageAndASwapChangesOnlyThatPage) {
     Pager pager;
-    pager.SetLayouts({{SplitKind::Split1, 1, 1, 1, {3, "000102"}}, {SplitKind::Split4, 2, 2, 1, {3, "001110110010"}}});
+    pager.SetLayouts(
+        {{SplitKind::Split1, 1, 1, 1, {3, "000102"}}, {SplitKind::Split4, 2, 2, 1, {3, "001110110010"}}});
     pager.Choose(SplitKind::Split4);
     EXPECT_THAT(pager.Page(), ElementsAre(0, 11));
     pager.Choose(SplitKind::Split4);

@@ -25,7 +25,8 @@ TEST(ZoomPanelTest, TheFrameKeepsItsCentreStaysInsideAndSurvivesTheSwitch) {
 }
 
 TEST(ZoomPanelTest, ScreenControlShowsAsMuchAsFitsTheArea) {
-    const ZoomRegion region = ScreenControlRegionOf({.Rect = {140, 10}}, {150, 100}, {1920, 1080}, {960, 540});
+    const ZoomRegion region =
+        ScreenControlRegionOf({.Rect = {140, 10}}, {150, 100}, {1920, 1080}, {960, 540});
     EXPECT_EQ(region.rect, QRect(75, 10, 75, 50));
 }
 
