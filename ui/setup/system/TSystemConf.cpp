@@ -7,6 +7,7 @@
 #include "core/platform/Folders.h"
 #include "ui/setup/about/TLogFileReader.h"
 #include "ui/setup/about/TProductINFO.h"
+#include "ui/setup/mail/TEmailPropertyForm.h"
 #include "ui/setup/system/NetworkGroup.h"
 #include "ui/setup/system/OptionGroups.h"
 #include "ui/setup/system/ScreenGroup.h"
@@ -191,7 +192,12 @@ void TSystemConf::EditRebootPlan() {
     form.exec();
 }
 
-void TSystemConf::EditMail() {}
+void TSystemConf::EditMail() {
+    TEmailPropertyForm form(this);
+    form.SetSettings(draft_.Values());
+    if (form.exec() == QDialog::Accepted)
+        draft_.Edit([&](system_configure& values) { form.StoreInto(values); });
+}
 
 void TSystemConf::ToggleLogs() {
     if (!logs_)
