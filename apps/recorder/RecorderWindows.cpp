@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "apps/recorder/RecorderSetup.h"
+#include "ui/cards/CameraCardPlayer.h"
 #include "ui/cards/TRemoteSearch.h"
 #include "ui/playback/TPlayBack.h"
 #include "ui/users/SettingsStart.h"
@@ -60,6 +61,8 @@ void RecorderWindows::RegisterWindows() {
 
 std::unique_ptr<QWidget> RecorderWindows::MakePlayback() {
     auto window = std::make_unique<TPlayBack>(playback_);
+    auto* cards = new CameraCardPlayer(site_, site_.Cards(), sound_, window.get());
+    connect(window.get(), &TPlayBack::CardPlayerRequested, cards, &CameraCardPlayer::ShowChannel);
     return window;
 }
 
