@@ -1,0 +1,106 @@
+#include "core/remote/commands/KeyClient.h"
+
+#include "core/commands/CameraKeys.h"
+#include "core/commands/OutputBlock.h"
+
+namespace kelvo::VORN_NET {
+namespace {
+
+constexpr std::pair<Command, int CameraFittings::*> kFittings[] = {
+    {Command::GetCameraSet_Support_DVR, &CameraFittings::dvrChannels},
+    {Command::GetCameraSet_Input_Num, &CameraFittings::inputs},
+    {Command::GetCameraSet_Output_Num, &CameraFittings::outputs},
+};
+
+// `label` is as in "12:Door".
+std::optional<Request> PresetRequest(int channel, PtzOperation operation, const QString& label) {
+    bool isNumber = false;
+    const int32_t number = label.section(':', 0, 0).toInt(&isNumber);
+    if (!isNumber)
+        return std::nullopt;
+    return operation == PtzOperation::SetPreset ? Request(channel, Command::SetPTZPreset, number, label)
+                                                : Request(channel, Command::SetPTZRemove, number);
+}
+
+std::optional<Request> PtzRequest(int channel, PtzOperation operation, const PtzArgument& argument) {
+    const auto* label = std::get_if<QString>(&argument);
+    if (label && (operation == PtzOperation::SetPreset || operation == PtzOperation::RemovePreset))
+        return PresetRequest(channel, operation, *label);
+
+    const auto key = std::ranges::find(kPtzKeys, operation, &PtzKeyRow::operation);
+    if (key == std::end(kPtzKeys))
+        return std::nullopt;
+    if (key->values == PtzValues::None)
+        return Request(channel, key->command);
+    if (const auto* number = std::get_if<int>(&argument); number && key->values == PtzValues::Number)
+        return Request(channel, key->command, *number);
+    if (const auto* tie = std::get_if<AlarmPreset>(&argument); tie && key->values == PtzValues::AlarmPointAndPreset)
+        return Request(channel, key->command, tie->alarmPoint, tie->preset);
+    return std::nullopt;
+}
+
+}  // namespace
+
+KeyClient::KeyClient(CClientControl& control, const LiveClient& live) : control_(control) {
+    for (const auto& [command, count] : kFittings)
+        Follow(command, count);
+    connect(&control, &CClientControl::ChannelConnected, this, &KeyClient::AskFittings);
+    connect(&live, &LiveClient::StatusChanged, this, [this, &live](int channel) {
+        const bool online = !live.Status(channel).videoLost;
+        if (std::exchange(online_[channel], online) != online)
+            AskFittings(channel);
+    });
+    connect(&control, &CClientControl::Cleared, this, [this] {
+        for (int channel = 0; channel < kMaxChannels; ++channel)
+            SetFittings(channel, {});
+    });
+}
+
+void KeyClient::PTZControl(int channel, PtzOperation operation, const PtzArgument& argument, WriteDone done) {
+    Write(PtzRequest(channel, operation, argument), std::move(done));
+}
+
+void KeyClient::SendDVRKey(int channel, DvrKey key) {
+    constexpr int32_t kUnusedValue = 0;
+    if (const auto row = std::ranges::find(kDvrKeys, key, &DvrKeyRow::key); row != std::end(kDvrKeys))
+        control_.Send({channel, row->command, kUnusedValue});
+}
+
+void KeyClient::SetOutputState(int channel, const sys_camera_set& settings, WriteDone done) {
+    Write(Request(channel, Command::SetGPIO, OutputBlock{settings}), std::move(done));
+}
+
+void KeyClient::Write(const std::optional<Request>& request, WriteDone done) {
+    const auto tell = [done](std::optional<Receipt> receipt) {
+        if (done)
+            done(receipt.has_value());
+    };
+    if (request)
+        control_.Ask(*request, tell);
+    else
+        QMetaObject::invokeMethod(this, std::bind_front(tell, std::nullopt), Qt::QueuedConnection);
+}
+
+void KeyClient::Follow(Command command, int CameraFittings::*count) {
+    control_.OnAnswer<int32_t>(command, [=, this](int channel, int value) {
+        control_.Post([=, this] {
+            CameraFittings fittings = Fittings(channel);
+            fittings.*count = std::max(value, 0);
+            SetFittings(channel, fittings);
+        });
+    });
+}
+
+void KeyClient::AskFittings(int channel) const {
+    for (const auto& [command, count] : kFittings)
+        control_.Send({channel, command});
+}
+
+void KeyClient::SetFittings(int channel, const CameraFittings& fittings) {
+    if (fittings == Fittings(channel))
+        return;
+    fittings_[channel].Set(fittings);
+    emit FittingsChanged(channel);
+}
+
+}  // namespace kelvo::VORN_NET

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/remote/commands/LiveClient.h"
+#include "core/video/camera/CCameraImpl.h"
+
+namespace kelvo::VORN_NET {
+
+// What a channel's camera has for a user to press or to wire up.
+struct CameraFittings {
+    int dvrChannels = 0;  // stays 0 without the right Control
+    int inputs = 0;
+    int outputs = 0;
+
+    bool operator==(const CameraFittings&) const = default;
+};
+
+// Sends PTZ operations, presets, DVR keys and outputs, and mirrors each camera's fittings whenever it
+// comes on line. Any thread may call it, and nothing waits. `done` tells, on the GUI thread, whether the
+// recorder has received the request, not whether the camera has.
+class KeyClient : public QObject {
+    Q_OBJECT
+
+public:
+    KeyClient(CClientControl& control, const LiveClient& live);
+
+    // An operation that no request carries, or that lacks its argument, is not sent.
+    void PTZControl(int channel, PtzOperation operation, const PtzArgument& argument = {}, WriteDone done = {});
+    void SendDVRKey(int channel, DvrKey key);
+    // With the right Setting the recorder also stores the record's reactions to motion and alarm inputs:
+    // it must be one that has come from the recorder.
+    void SetOutputState(int channel, const sys_camera_set& settings, WriteDone done = {});
+
+    CameraFittings Fittings(int channel) const { return *fittings_.at(channel).Get(); }
+
+signals:
+    void FittingsChanged(int channel);
+
+private:
+    void Write(const std::optional<Request>& request, WriteDone done);
+    void Follow(Command command, int CameraFittings::*count);
+    void AskFittings(int channel) const;
+    void SetFittings(int channel, const CameraFittings& fittings);
+
+    CClientControl& control_;
+    std::array<Snapshot<CameraFittings>, kMaxChannels> fittings_;
+    std::array<bool, kMaxChannels> online_{};
+};
+
+}  // namespace kelvo::VORN_NET

@@ -1,0 +1,127 @@
+#include "core/remote/commands/SystemClient.h"
+
+#include "core/commands/SystemBlocks.h"
+#include "core/site/SettingsChecks.h"
+
+namespace kelvo::VORN_NET {
+namespace {
+
+// The recorder answers in order: these have come when the general settings have.
+constexpr Command kFurtherReads[] = {RebootBlock::kGet, EmailBlock::kGet, MonitorBlock::kGet, AboutBlock::kGet};
+
+}  // namespace
+
+SystemClient::SystemClient(CClientControl& control) : control_(control) {
+    Follow<SystemSetBlock>();
+    Follow<RebootBlock>();
+    Follow<EmailBlock>();
+    Follow<MonitorBlock>();
+    Follow<AboutBlock>();
+    control.OnAnswer<SystemSetBlock>(Command::ServerReqRefreshSystemSet, [this](const SystemSetBlock& block) {
+        control_.Post([=, this] {
+            Take(block);
+            emit Replaced();
+        });
+    });
+    connect(&control, &CClientControl::ConnectionChanged, this, [this](bool connected) {
+        if (connected)
+            Load({});
+    });
+    connect(&control, &CClientControl::Cleared, this, [this] {
+        system_.Set({});
+        received_.clear();
+        emit Changed();
+    });
+}
+
+template <class Block>
+void SystemClient::Follow() {
+    control_.OnAnswer<Block>(Block::kGet, [this](const Block& block) {
+        control_.Post([=, this] {
+            received_.insert(Block::kGet);
+            Take(block);
+        });
+    });
+}
+
+template <class Block>
+void SystemClient::Take(const Block& block) {
+    system_configure system = *System();
+    CopyBlock(block, system);
+    if (system == *System())
+        return;
+    system_.Set(std::move(system));
+    emit Changed();
+}
+
+void SystemClient::Load(SettingsService::Done done) {
+    for (const Command read : kFurtherReads)
+        control_.Send(read);
+    control_.Ask<SystemSetBlock>(SystemSetBlock::kGet, [done](const auto& block) {
+        if (done)
+            done(AnswerStatus(block.has_value()));
+    });
+}
+
+void SystemClient::Save(SettingsService::SystemEdit edit, SettingsService::Done done) {
+    saves_.push_back({std::move(edit), std::move(done)});
+    if (saves_.size() == 1)
+        StartSave();
+}
+
+// A block is sent whole, so what the edit leaves alone must be the recorder's.
+void SystemClient::StartSave() {
+    received_.clear();
+    Load([this](const Status& loaded) {
+        const auto hasCome = [this](Command read) { return received_.contains(read); };
+        if (loaded && std::ranges::all_of(kFurtherReads, hasCome))
+            EditAndSend();
+        else
+            EndSave(AnswerStatus(false));
+    });
+}
+
+void SystemClient::EditAndSend() {
+    const auto loaded = System();
+    system_configure edited = *loaded;
+    saves_.front().edit(edited);
+    if (const Status sound = CheckSystem(*loaded, edited); !sound)
+        return EndSave(sound);
+    // The general settings go last: with a new port they end the connection.
+    SendChanged<RebootBlock, EmailBlock, MonitorBlock, SystemSetBlock>(*loaded, edited);
+}
+
+template <class Block, class... Later>
+void SystemClient::SendChanged(const system_configure& loaded, const system_configure& edited) {
+    const auto goOn = [=, this] {
+        if constexpr (sizeof...(Later) > 0)
+            SendChanged<Later...>(loaded, edited);
+        else
+            EndSave(Status::Ok());
+    };
+    if (Block::Of(loaded) == Block::Of(edited))
+        return goOn();
+    control_.Ask({Block::kSet, Block{edited}}, [=, this](std::optional<Receipt> receipt) {
+        if (!receipt)
+            return EndSave(AnswerStatus(false));
+        Take(Block{edited});
+        goOn();
+    });
+}
+
+void SystemClient::EndSave(const Status& status) {
+    const SettingsService::Done done = std::move(saves_.front().done);
+    saves_.pop_front();
+    if (!saves_.empty())
+        StartSave();
+    if (done)
+        done(status);
+}
+
+void SystemClient::LoadFolders(SettingsService::FoldersAnswer answer) {
+    control_.Ask<DiskBlock>(Command::GetDiskInformation, [answer](const std::optional<DiskBlock>& block) {
+        answer(block ? std::optional(block->folders) : std::nullopt);
+    });
+}
+
+}  // namespace kelvo::VORN_NET

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <deque>
+#include <set>
+
+#include "core/remote/commands/CClientControl.h"
+#include "core/site/SettingsService.h"
+
+namespace kelvo::VORN_NET {
+
+// Mirrors the recorder's system settings and About texts from each login on, and saves changes to them.
+// What travels in no command, such as the split layouts, keeps its default here. Any thread may ask for
+// System; the rest is the GUI thread's.
+class SystemClient : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SystemClient(CClientControl& control);
+
+    std::shared_ptr<const system_configure> System() const { return system_.Get(); }
+    // The e-mail settings come only with the right Setting.
+    void Load(SettingsService::Done done);
+    // Loads, edits, checks, and sends the blocks that have changed. Saves run one after the other.
+    void Save(SettingsService::SystemEdit edit, SettingsService::Done done);
+
+    void LoadFolders(SettingsService::FoldersAnswer answer);
+
+signals:
+    void Changed();
+    // The recorder's operator has saved. It follows the Changed.
+    void Replaced();
+
+private:
+    struct QueuedSave {
+        SettingsService::SystemEdit edit;
+        SettingsService::Done done;
+    };
+
+    template <class Block>
+    void Follow();
+    template <class Block>
+    void Take(const Block& block);
+    void StartSave();
+    void EditAndSend();
+    template <class Block, class... Later>
+    void SendChanged(const system_configure& loaded, const system_configure& edited);
+    void EndSave(const Status& status);
+
+    CClientControl& control_;
+    Snapshot<system_configure> system_;
+    std::set<Command> received_;  // the reads that have been answered since the running save began
+    std::deque<QueuedSave> saves_;
+};
+
+}  // namespace kelvo::VORN_NET

@@ -1,0 +1,82 @@
+#include "core/remote/commands/UserClient.h"
+
+#include "core/commands/UserTableBlock.h"
+#include "core/config/users/UserTableEditor.h"
+#include "core/foundation/Texts.h"
+
+namespace kelvo::VORN_NET {
+
+UserClient::UserClient(CClientControl& control) : control_(control) {
+    control.OnAnswer<UserTableBlock>(Command::GetUserGroup,
+                                     [this](const UserTableBlock& block) { AckUserGroup(block.rows); });
+    control.OnAnswer<UserTableBlock>(Command::ServerReqRefreshUserGroup, [this](const UserTableBlock& block) {
+        ServerReqRefreshUserGroup(block.rows);
+    });
+    connect(&control, &CClientControl::ConnectionChanged, this, [this](bool connected) {
+        if (connected)
+            Refresh();
+    });
+    connect(&control, &CClientControl::Cleared, this, [this] {
+        SetTable({});
+        SetCurrentUser(User_Group::LoggedOut());
+    });
+}
+
+// The recorder acknowledges before it saves, so the table is read back.
+Status UserClient::Save(const UserTable& table) {
+    if (const UserVerdict refusal = CheckUserTable(table))
+        return Status::Failure(RefusalText(*refusal));
+    if (Table().empty() || !control_.Wait({Command::SetUserGroup, UserTableBlock{table}}))
+        return AnswerStatus(false);
+    table_.Set(table);
+    // There is no answer when the new table has thrown this user off.
+    const auto stored = control_.Wait<UserTableBlock>(Command::GetUserGroup);
+    return stored && stored->rows != table ? Status::Failure(UiText(Text::SetupFailed)) : Status::Ok();
+}
+
+std::optional<UserPresence> UserClient::PresenceOf(const QString& user) const {
+    if (user == CurrentUser().User)
+        return UserPresence::Here;
+    const std::optional<QString> atRecorder = control_.Wait<QString>(Command::GetServerCurrentUser);
+    if (!atRecorder)
+        return std::nullopt;
+    return user == *atRecorder ? UserPresence::AtRecorder : UserPresence::Absent;
+}
+
+// As the recorder's login check does, among the rows that may log in over the network.
+void UserClient::AckUserGroup(const UserTable& table) {
+    SetTable(table);
+    UserTable admitted = table;
+    std::erase_if(admitted, [](const User_Group& row) { return !row.Has(Right::Network); });
+    const auto login = control_.Login();
+    if (const std::optional<User_Group> user = FindLogin(admitted, login->user, login->password))
+        SetCurrentUser(*user);
+}
+
+void UserClient::ServerReqRefreshUserGroup(const UserTable& table) {
+    SetTable(table);
+    const auto row = std::ranges::find(table, control_.Login()->user, &User_Group::User);
+    if (row != table.end())
+        SetCurrentUser(*row);
+    else
+        control_.Dismiss("Server Delete User, Connect Delete.");
+}
+
+void UserClient::SetTable(const UserTable& table) {
+    if (table == Table())
+        return;
+    table_.Set(table);
+    QMetaObject::invokeMethod(this, &UserDirectory::Replaced);
+}
+
+void UserClient::SetCurrentUser(User_Group user) {
+    user.Password.clear();
+    if (user == CurrentUser())
+        return;
+    if (user != User_Group::LoggedOut())
+        control_.SetKnownRights(user.Rights);
+    current_.Set(std::move(user));
+    QMetaObject::invokeMethod(this, &UserClient::CurrentUserChanged);
+}
+
+}  // namespace kelvo::VORN_NET

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/config/users/UserDirectory.h"
+#include "core/remote/commands/CClientControl.h"
+
+namespace kelvo::VORN_NET {
+
+// Mirrors the recorder's user table from each login on, and finds the logged-in user in it. Any thread
+// may call it; Save and PresenceOf wait for the recorder. The signals come on the GUI thread.
+class UserClient : public UserDirectory {
+    Q_OBJECT
+
+public:
+    explicit UserClient(CClientControl& control);
+
+    // Never holds a password. User_Group::LoggedOut() until the login's row has come.
+    User_Group CurrentUser() const { return *current_.Get(); }
+
+    // Empty until it has come. Without the right Setting it lacks the others' passwords.
+    UserTable Table() const override { return *table_.Get(); }
+    // Replaced follows if the recorder has another table than this.
+    void Refresh() const { control_.Send(Command::GetUserGroup); }
+    // Fails while there is no table.
+    Status Save(const UserTable& table) override;
+    std::optional<UserPresence> PresenceOf(const QString& user) const override;
+
+signals:
+    void CurrentUserChanged();
+
+private:
+    void AckUserGroup(const UserTable& table);
+    void ServerReqRefreshUserGroup(const UserTable& table);
+    void SetTable(const UserTable& table);
+    void SetCurrentUser(User_Group user);
+
+    CClientControl& control_;
+    Snapshot<UserTable> table_;
+    Snapshot<User_Group> current_{User_Group::LoggedOut()};
+};
+
+}  // namespace kelvo::VORN_NET
