@@ -17,6 +17,19 @@ bool IsSeconds(int number) {
     return number >= 0;
 }
 
+bool IsIndex(int number) {
+    return number >= 0;
+}
+
+bool IsDateFormat(int number) {
+    constexpr int kDateFormatCount = 5;
+    return IsIndex(number) && number < kDateFormatCount;
+}
+
+bool HasTimesOfDay(const RebootPlan& plan) {
+    return std::ranges::all_of(plan, [](const RebootTime& day) { return QTime::isValid(day.hour, day.minute, 0); });
+}
+
 bool FitsAsSecret(const QString& text) {
     return !IsSecretTooLong(text);
 }
@@ -47,6 +60,15 @@ Status CheckSystem(const system_configure& stored, const system_configure& edite
         {isBad(&system_configure::HTTPServerPort, IsPort), Text::PortIsInvalid},
         {isBad(&system_configure::ServerPort, otherThan(edited.HTTPServerPort)), Text::SamePortAsTeleView},
         {isBad(&system_configure::HTTPServerPort, otherThan(edited.ServerPort)), Text::SamePortAsWebServer},
+        {isBad(&system_configure::Port, IsPort), Text::PortIsInvalid},
+        {isBad(&system_configure::DateFormat, IsDateFormat), Text::TheValueIsInvalid},
+        {isBad(&system_configure::Reboot, HasTimesOfDay), Text::TheValueIsInvalid},
+        {isBad(&system_configure::SwitchInterval, IsSeconds), Text::TheValueIsInvalid},
+        {isBad(&system_configure::HideInterval, IsSeconds), Text::TheValueIsInvalid},
+        {isBad(&system_configure::LiveFormMon, IsIndex), Text::TheValueIsInvalid},
+        {isBad(&system_configure::PlayBackMon, IsIndex), Text::TheValueIsInvalid},
+        {isBad(&system_configure::EMapMon, IsIndex), Text::TheValueIsInvalid},
+        {isBad(&system_configure::MultipleLiveMon, IsIndex), Text::TheValueIsInvalid},
     };
     for (const auto& [isBroken, text] : rules) {
         if (isBroken)

@@ -5,6 +5,11 @@ namespace kelvo::VORN_NET {
 std::unique_ptr<NetCommandFP> MakeCommandService(LocalSite& site) {
     auto service = std::make_unique<NetCommandFP>(site.Server(), site.ChannelCount(), site.Logs());
     ServeLive(*service, site);
+    ServeDisks(*service, site);
+    ServeSystem(*service, site);
+    ServeKeys(*service, site);
+    ServeOutputs(*service, site);
+    ServeUsers(*service, site);
     return service;
 }
 

@@ -7,6 +7,11 @@ namespace kelvo::VORN_NET {
 
 // Each registers the handlers of one subject. The site outlives the service.
 void ServeLive(NetCommandFP& service, LocalSite& site);
+void ServeDisks(NetCommandFP& service, LocalSite& site);
+void ServeSystem(NetCommandFP& service, LocalSite& site);
+void ServeKeys(NetCommandFP& service, LocalSite& site);
+void ServeOutputs(NetCommandFP& service, LocalSite& site);
+void ServeUsers(NetCommandFP& service, LocalSite& site);
 
 // A service that knows every command.
 std::unique_ptr<NetCommandFP> MakeCommandService(LocalSite& site);

@@ -107,6 +107,16 @@ void ChannelControl::RevertAll() {
     }
 }
 
+void ChannelControl::SetOutputs(int channel, const sys_camera_set& outputs) {
+    store_.EditCamera(channel, [&](sys_camera_set& camera) {
+        fields::OutputTiming(camera) = fields::OutputTiming(outputs);
+        camera.OutputState = outputs.OutputState;
+    });
+    reader_.Outdate(channel);
+    live_.Camera(channel).SetOutputState(store_.Cameras()->at(channel));
+    announce_(channel);
+}
+
 Status ChannelControl::Write(const std::map<int, SettingsService::ChannelEdit>& edits,
                              std::vector<Change>& changes) {
     for (const auto& [channel, edit] : edits) {

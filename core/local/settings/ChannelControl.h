@@ -24,6 +24,7 @@ public:
     void Preview(int channel, const ChannelSettings& edited);
     void Reconnect(int channel, const ChannelSettings& edited);
     void RevertAll();
+    void SetOutputs(int channel, const sys_camera_set& outputs);
 
     // A save has two steps: Write fills in `changes`, and PutInForce takes each of them.
     Status Write(const std::map<int, SettingsService::ChannelEdit>& edits, std::vector<Change>& changes);

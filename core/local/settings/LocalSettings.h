@@ -55,6 +55,8 @@ public:
     void ApplyRemoteChannel(int channel, ChannelEdit edit, Done done);
     void ApplyRemoteDetections(std::map<int, ChannelDetections> channels, Done done);
 
+    // Sends the camera the record's output mode, interval and states, and notes them. Nothing is written.
+    void SetOutputs(int channel, const sys_camera_set& outputs) { channels_->SetOutputs(channel, outputs); }
     // Runs `then` on the GUI thread when all saves called so far have been put in force.
     void AfterSaves(std::function<void()> then);
 

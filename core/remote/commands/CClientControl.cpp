@@ -3,10 +3,18 @@
 #include <future>
 
 #include "core/commands/Access.h"
+#include "core/foundation/Translator.h"
 #include "core/site/SettingsChecks.h"
 
 namespace kelvo::VORN_NET {
 namespace {
+
+constexpr Command kShownWaits[] = {
+    Command::GetSystemSet, Command::GetCameraSet_General, Command::ReqRefreshCameraSet_General,
+    Command::GetCameraSet_Schedual, Command::GetCameraSet_Motion, Command::GetCameraSet_PTZ,
+    Command::SetPTZPreset, Command::SetPTZRemove, Command::GetServerCurrentUser,
+    Command::GetMapXML, Command::GetMapImage, Command::EnterMapSetup,
+};
 
 // The row of a reply that begins with its channel; null for any other name.
 const CommandRow* FindEchoedReply(std::string_view name) {
@@ -17,6 +25,10 @@ const CommandRow* FindEchoedReply(std::string_view name) {
 }
 
 }  // namespace
+
+Status AnswerStatus(bool isAnswered) {
+    return isAnswered ? Status::Ok() : Status::Failure(Translate("The server does not answer."));
+}
 
 CClientControl::CClientControl(std::chrono::milliseconds answerTime)
     : answerTime_(answerTime),
@@ -92,10 +104,12 @@ PendingAnswers::Id CClientControl::Begin(const Request& request, PayloadDone don
     const CommandRow& row = request.Row();
     // A change that the recorder cannot make gets no answer.
     const bool isAlwaysAnswered = row.logging == Logging::Quiet;
-    const auto id = pending_.AddPending(
-        request.Link(), row.reply, isAlwaysAnswered, [done = std::move(done)](std::optional<Bytes> payload) {
-            done(payload ? std::optional(ToByteArray(*payload)) : std::nullopt);
-        });
+    const auto finish = [this, command = row.code, done = std::move(done)](std::optional<Bytes> payload) {
+        CountShownWait(command, -1);
+        done(payload ? std::optional(ToByteArray(*payload)) : std::nullopt);
+    };
+    CountShownWait(row.code, +1);
+    const auto id = pending_.AddPending(request.Link(), row.reply, isAlwaysAnswered, finish);
     if (!IsAllowed(row, *rights_.Get()) || !Send(request))
         pending_.Cancel(id);
     return id;
@@ -186,6 +200,18 @@ void CClientControl::OnControlLost() {
 void CClientControl::SetConnected(bool connected) {
     if (connected_.exchange(connected) != connected)
         emit ConnectionChanged(connected);
+}
+
+void CClientControl::CountShownWait(Command command, int change) {
+    if (std::ranges::count(kShownWaits, command) == 0)
+        return;
+    const auto count = [=, this] {
+        const bool wasWaiting = shownWaits_ > 0;
+        shownWaits_ += change;
+        if (wasWaiting != (shownWaits_ > 0))
+            emit WaitingChanged(!wasWaiting);
+    };
+    QMetaObject::invokeMethod(this, count, Qt::QueuedConnection);
 }
 
 }  // namespace kelvo::VORN_NET

@@ -13,6 +13,9 @@
 
 namespace kelvo::VORN_NET {
 
+// Success, or the failure to show for a request that got no answer.
+Status AnswerStatus(bool isAnswered);
+
 // A client's line to one recorder: it logs in, keeps the connections up, sends requests and hands out
 // answers and frames. Connect, Disconnect and the registrations belong to the GUI thread, where the
 // signals come too. Any thread may call the rest.
@@ -99,6 +102,8 @@ signals:
     void Cleared();
     // The recorder has ended the login for good.
     void Dismissed(const QString& reason);
+    // For the "Wait For Server Response" window: whether an answer that may take a while is awaited.
+    void WaitingChanged(bool waiting);
     void FileFailed(const QString& reason);
 
 private:
@@ -124,6 +129,7 @@ private:
     void OnChannelCount(int count);
     void OnControlLost();
     void SetConnected(bool connected);
+    void CountShownWait(Command command, int change);
 
     const std::chrono::milliseconds answerTime_;
     std::multimap<std::string_view, std::function<void(int, Bytes)>> listeners_;
@@ -133,6 +139,7 @@ private:
     std::atomic<bool> connected_ = false;
     std::atomic<int> channelCount_ = kMaxChannels;
     std::atomic<uint64_t> round_ = 0;  // counts the calls of Disconnect
+    int shownWaits_ = 0;
     PendingAnswers pending_;
     ConnectionKeeper keeper_;
 };

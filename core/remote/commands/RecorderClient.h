@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/remote/commands/KeyClient.h"
 #include "core/remote/commands/LiveClient.h"
+#include "core/remote/commands/SystemClient.h"
+#include "core/remote/commands/UserClient.h"
 
 namespace kelvo::VORN_NET {
 
@@ -19,6 +22,9 @@ struct RecorderClient {
 
     CClientControl control;
     LiveClient live{control};
+    SystemClient system{control};
+    UserClient users{control};
+    KeyClient keys{control, live};
 };
 
 }  // namespace kelvo::VORN_NET

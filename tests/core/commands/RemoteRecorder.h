@@ -17,6 +17,29 @@ auto OffThread(auto call) {
     return result.get();
 }
 
+// Counts how often a signal comes.
+class SignalCount : public QObject {
+public:
+    SignalCount(auto& sender, auto signal) {
+        connect(&sender, signal, this, [this] { ++count; });
+    }
+
+    int count = 0;
+};
+
+// How a call that takes a SettingsService::Done ends.
+Status Outcome(auto call) {
+    std::optional<Status> outcome;
+    call([&](const Status& status) { outcome = status; });
+    EXPECT_TRUE(WaitFor([&] { return outcome.has_value(); }));
+    return outcome.value_or(Status::Failure("There was no end."));
+}
+
+// A request whose values are given as they travel.
+inline QByteArray RawRequest(Command command, const QByteArray& values) {
+    return Request(command).Payload() + values;
+}
+
 // One logged-in connection that shows the bytes as they travel.
 class RawClient {
 public:
@@ -100,11 +123,11 @@ public:
                 .mapFolder = clientFolder.Path() + "/E_Map"};
     }
 
-    // Returns when all connections are logged in.
+    // Returns when all connections are logged in and the user's rights are known.
     void Connect(RecorderClient& client, const QString& user = "admin") const {
         EXPECT_TRUE(client.control.Connect(LoginOf(user)));
         EXPECT_TRUE(WaitFor([&] {
-            return client.control.IsConnected() &&
+            return client.users.CurrentUser().User == user &&
                    std::ranges::all_of(std::views::iota(0, kChannels), [&](int channel) {
                        return client.control.IsChannelConnected(channel);
                    });

@@ -1,0 +1,125 @@
+#include "core/commands/UserTableBlock.h"
+#include "tests/core/commands/RemoteRecorder.h"
+
+namespace kelvo::test {
+namespace {
+
+// The client against a peer that says only what the test makes it say.
+class ClientControlTest : public testing::Test {
+protected:
+    void Connect(int32_t channelCount, std::chrono::milliseconds answerTime = 60s) {
+        client.emplace(answerTime);
+        ASSERT_TRUE(client->control.Connect({.recorder = {kLoopbackAddress, listener.Port()}, .user = "ann"}));
+        peer.emplace(listener.Accept());
+        Hear();
+        ASSERT_TRUE(peer->Send(LoginSuccessPacket().Wire()));
+        ASSERT_EQ(OffThread([&] { return Hear(); }), Request(Command::GetMaxChannels).Payload());
+        Say("AckGetMaxChannels", channelCount);
+        ASSERT_TRUE(WaitFor([&] { return client->control.IsConnected(); }));
+    }
+
+    QByteArray Hear() const {
+        const QByteArray prefix = peer->Read(SPacket::kPrefixSize);
+        const auto size = AnnouncedPacketSize(AsBytes(prefix)).value_or(SPacket::kPrefixSize);
+        return ToByteArray(SPacket(prefix + peer->Read(qsizetype(size) - prefix.size())).Payload());
+    }
+    void HearUpTo(Command command) const {
+        for (QByteArray heard = Hear(); !heard.isEmpty() && heard != Request(command).Payload();)
+            heard = Hear();
+    }
+    void Say(std::string_view name, const auto&... values) const {
+        EXPECT_TRUE(peer->Send(TransportPacket(EncodeCommand(CommandKind::Answer, name, values...)).Wire()));
+    }
+
+    // Returns when the request has reached the peer.
+    std::future<std::optional<QString>> StartWait() {
+        auto answer = std::async(std::launch::async,
+                                 [this] { return client->control.Wait<QString>(Command::GetServerCurrentUser); });
+        HearUpTo(Command::GetServerCurrentUser);
+        return answer;
+    }
+
+    RawListener listener;
+    std::optional<RawSocket> peer;
+    std::optional<RecorderClient> client;
+};
+
+TEST_F(ClientControlTest, EachWaitGetsItsOwnAnswerOrEndsWithTheConnection) {
+    Connect(4);
+    auto first = StartWait();
+    auto second = StartWait();
+    auto cutShort = StartWait();
+    auto unanswered = StartWait();
+    Say("AckServerCurrentUser", QString("one"));
+    Say("AckServerCurrentUser", QString("two"));
+    Say("AckServerCurrentUser", int32_t(9));
+    EXPECT_EQ(first.get(), "one");
+    EXPECT_EQ(second.get(), "two");
+    EXPECT_EQ(cutShort.get(), std::nullopt);
+
+    peer->Close();
+    ASSERT_EQ(unanswered.wait_for(30s), std::future_status::ready);
+    EXPECT_EQ(unanswered.get(), std::nullopt);
+}
+
+TEST_F(ClientControlTest, AnUnansweredRequestEndsAndItsLateAnswerGoesToNoOther) {
+    Connect(4, 2s);
+    bool isWaiting = false;
+    QObject::connect(&client->control, &CClientControl::WaitingChanged, [&](bool now) { isWaiting = now; });
+    std::optional<std::optional<QString>> answer;
+    client->control.Ask<QString>(Command::GetServerCurrentUser, [&](auto name) { answer = name; });
+    HearUpTo(Command::GetServerCurrentUser);
+    EXPECT_TRUE(WaitFor([&] { return isWaiting; }));
+    ASSERT_TRUE(WaitFor([&] { return answer && !isWaiting; }));
+    EXPECT_EQ(*answer, std::nullopt);
+
+    auto next = StartWait();
+    Say("AckServerCurrentUser", QString("late"));
+    Say("AckServerCurrentUser", QString("mine"));
+    EXPECT_EQ(next.get(), "mine");
+    EXPECT_EQ(StartWait().get(), std::nullopt);
+}
+
+TEST_F(ClientControlTest, APeersCountsAndChannelsAreNotTrusted) {
+    Connect(1000);
+    EXPECT_EQ(client->control.ChannelCount(), kMaxChannels);
+    Say("AckGetVideoLossChannel", std::vector<uint8_t>(kMaxChannels - 1));
+    Say("AckCameraSet_Output_Num", int32_t(kMaxChannels), int32_t(1));
+    Say("AckCameraSet_Output_Num", int32_t(-1), int32_t(1));
+    Say("AckCameraSet_Output_Num", int32_t(7), int32_t(2));
+    EXPECT_TRUE(WaitFor([&] { return client->keys.Fittings(7).outputs == 2; }));
+    EXPECT_TRUE(client->live.Status(0).videoLost);
+}
+
+TEST_F(ClientControlTest, AUserWhoIsMissingFromAPushedTableIsLoggedOff) {
+    Connect(4);
+    const UserTableBlock strangers{DefaultUserTable("a", "g")};
+    Say("AckUserGroup", strangers);
+    EXPECT_TRUE(WaitFor([&] { return client->users.Table() == strangers.rows; }));
+    EXPECT_EQ(client->users.CurrentUser(), User_Group::LoggedOut());
+
+    QString reason;
+    QObject::connect(&client->control, &CClientControl::Dismissed, [&](const QString& why) { reason = why; });
+    Say("ServerReqRefreshUserGroup", strangers);
+    EXPECT_TRUE(WaitFor([&] { return reason == "Server Delete User, Connect Delete."; }));
+    EXPECT_FALSE(client->control.IsConnected());
+}
+
+TEST(ClientLoginTest, ABadLoginIsToldOf) {
+    RemoteRecorder recorder;
+    recorder.Start();
+    RecorderClient client;
+    tagCLIENT_VIDEOINFO login = recorder.LoginOf();
+    login.password = QString(26, u'é');
+    EXPECT_FALSE(client.control.Connect(login));
+
+    std::optional<ClientState> failure;
+    QObject::connect(&client.control, &CClientControl::AttemptFailed, [&](ClientState state) { failure = state; });
+    login.password = "wrong";
+    EXPECT_TRUE(client.control.Connect(login));
+    EXPECT_TRUE(WaitFor([&] { return failure == ClientState::Rejected; }));
+    EXPECT_FALSE(client.control.IsConnected());
+}
+
+}  // namespace
+}  // namespace kelvo::test

@@ -1,0 +1,152 @@
+#include "core/commands/DetectionBlocks.h"
+#include "core/commands/OutputBlock.h"
+#include "tests/core/commands/RemoteRecorder.h"
+
+namespace kelvo::test {
+namespace {
+
+using optolink::DvrCommand;
+using optolink::Outputs;
+using optolink::PtzCommand;
+
+class KeyCommandsTest : public testing::Test {
+protected:
+    KeyCommandsTest() {
+        recorder.AddUser("guard", {Right::Control});
+        recorder.AddCamera(kCamera);
+        recorder.Start();
+    }
+
+    // What the camera gets from `action`.
+    template <class Kind>
+    Kind Reaching(auto action) {
+        const auto received = [&] { return recorder.Simulated(kCamera)->Received<Kind>(); };
+        const size_t before = received().size();
+        action();
+        return WaitFor([&] { return received().size() > before; }, 10s) ? received().back() : Kind();
+    }
+
+    static QByteArray Key(const std::string& name, auto... values) {
+        return EncodeCommand(CommandKind::Set, name, int32_t(kCamera), values...);
+    }
+
+    static constexpr int kCamera = 2;
+    RemoteRecorder recorder;
+    RecorderClient client;
+};
+
+TEST_F(KeyCommandsTest, EachNameReachesTheCameraAsItsNumber) {
+    const std::pair<std::string, int> ptzKeys[] = {
+        {"UP", 4}, {"LEFT", 6}, {"DOWN", 5}, {"RIGHT", 7}, {"UP_START", 8}, {"LEFT_START", 10},
+        {"DOWN_START", 9}, {"RIGHT_START", 11}, {"STOP", 3}, {"HOME", 16}, {"UR", 13}, {"UL", 12}, {"DR", 15},
+        {"DL", 14}, {"DEVICEID", 31}, {"SPEED", 33}, {"ZOOMIN", 18}, {"ZOOMOUT", 19}, {"FOCUSIN", 20},
+        {"FOCUSOUT", 21}, {"IRISOPEN", 22}, {"IRISCLOSE", 23}, {"AUTOSCAN", 24}, {"STOPSCAN", 25},
+        {"AUTOPATROL", 26}, {"STOPPATROL", 27}, {"AUTOTOUR", 28}, {"STOPTOUR", 29}, {"OSD_MENU", 37},
+        {"POINT", 34}, {"ALARM_PRESET", 46},
+    };
+    std::vector<std::pair<std::string, int>> dvrKeys = {
+        {"UP", 0xB0}, {"DOWN", 0xB1}, {"LEFT", 0xB2}, {"RIGHT", 0xB3}, {"AUTO", 0xC0}, {"QUAD", 0xD0},
+        {"SELECT", 0xC1}, {"ENTER", 0xC2}, {"FRW", 0xA0}, {"RW", 0xA1}, {"PRW", 0xA2}, {"STOP", 0xA3},
+        {"PFW", 0xA4}, {"PLAY", 0xA5}, {"FFW", 0xA6},
+    };
+    for (int number = 1; number <= 16; ++number)
+        dvrKeys.emplace_back("CH" + std::to_string(number), number);
+
+    RawClient raw(recorder.LoginOf("guard", kCamera));
+    for (const auto& [key, number] : ptzKeys) {
+        ASSERT_EQ(int(Reaching<PtzCommand>([&] { raw.Send(Key("SetPTZ_" + key, 1, 1)); }).operation), number);
+        EXPECT_EQ(raw.NextValues("AckSetPTZ_" + key), QByteArray::fromHex("02000000"));
+    }
+    for (const auto& [key, number] : dvrKeys) {
+        ASSERT_EQ(int(Reaching<DvrCommand>([&] { raw.Send(Key("SetDVR_" + key)); }).key), number);
+        EXPECT_EQ(raw.NextValues("AckSetDVR_" + key), QByteArray::fromHex("02000000"));
+    }
+    EXPECT_EQ(recorder.LogCount("Server", "User: guard CH: 2 Command: AckSet"), 62);
+
+    raw.Send(Key("SetPTZ_SPEED"));
+    raw.Send({TestRecorder::kChannels, Command::SetPTZ_UP});
+    raw.Send({-1, Command::SetDVR_UP});
+    EXPECT_EQ(raw.Answers(), QStringList());
+}
+
+TEST_F(KeyCommandsTest, TheClientSendsOperationsWithTheirValues) {
+    recorder.Connect(client, "guard");
+    const auto press = [&](PtzOperation operation, PtzArgument argument) {
+        return Reaching<PtzCommand>([&] { client.keys.PTZControl(kCamera, operation, argument); });
+    };
+    EXPECT_EQ(press(PtzOperation::SetSpeed, 7).speed, 7);
+    EXPECT_EQ(press(PtzOperation::SetAlarmPreset, AlarmPreset{5, 12}),
+              (PtzCommand{.operation = PtzOperation::SetAlarmPreset, .number = 12, .alarmPoint = 5}));
+    EXPECT_EQ(Reaching<DvrCommand>([&] { client.keys.SendDVRKey(kCamera, DvrKey::Quad); }).key, DvrKey::Quad);
+
+    std::vector<bool> taken;
+    const auto note = [&](bool was) { taken.push_back(was); };
+    client.keys.PTZControl(kCamera, PtzOperation::GoToPreset, {}, note);
+    client.keys.PTZControl(kCamera, PtzOperation::Home, {}, note);
+    EXPECT_TRUE(WaitFor([&] { return taken == std::vector{false, true}; }));
+
+    const CCamera& camera = recorder.Live().Camera(kCamera);
+    const CameraFittings fittings{camera.SupportsDVR(), camera.GetInputCount(), camera.GetOutputCount()};
+    ASSERT_GT(fittings.outputs, 0);
+    EXPECT_TRUE(WaitFor([&] { return client.keys.Fittings(kCamera) == fittings; }));
+    EXPECT_EQ(client.keys.Fittings(0), CameraFittings());
+}
+
+TEST_F(KeyCommandsTest, OutputsNeedControlAndTheirReactionsSettingToo) {
+    const QByteArray request = RawRequest(
+        Command::SetGPIO, QByteArray::fromHex("02000000 00000000 09000000 00010000"
+                                              "01 00 03000000 01000000 010000006d 00 04000000"
+                                              "00 01 05000000 00000000 00000000 01 06000000 01 07000000"));
+    const sys_camera_set before = *recorder.Store().Camera(kCamera);
+    RawClient guard(recorder.LoginOf("guard"));
+    EXPECT_EQ(Reaching<Outputs>([&] { guard.Send(request); }), (Outputs{0, 9, {false, true, false, false}}));
+    EXPECT_EQ(guard.NextValues("AckSetGPIO"), QByteArray::fromHex("02000000"));
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->Motion, before.Motion);
+
+    RawClient admin(recorder.LoginOf());
+    admin.Send(request);
+    admin.NextValues("AckSetGPIO");
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->Alarm,
+              (event_message{.Sound = true, .SoundTimer = 5, .Popup = true, .PopupTimer = 6, .GoToPreset = true,
+                             .PresetPoint = 7}));
+    ASSERT_TRUE(recorder.Store().Load());
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->Motion,
+              (event_message{true, false, 3, SoundKind::File, "m", false, 4}));
+}
+
+TEST_F(KeyCommandsTest, AlarmActionsAreSavedWholeOrNotAtAll) {
+    const QByteArray area = "01000000 02000000 03000000 04000000";
+    const QByteArray channel = "01000000"                                       // channel 1
+                               "01000000 03000000 02000000"                     // input 3 with two actions
+                               "04000000 0100000078 04000000 0100000079"        //
+                               "01000000 01000000 03000000 01 07000000 e8030000"  // a foreign object
+                               "04000000" + area.repeated(4) +                  // an area too many
+                               "01000000" + area + "ffffffff" + area + "01000000 02000000 00000000";
+    RawClient raw(recorder.LoginOf());
+    const QByteArray noSuchChannel = "06000000 00000000 00000000";
+    raw.Send(RawRequest(Command::SetAlarmActions, QByteArray::fromHex("02000000" + channel + noSuchChannel)));
+    raw.Send(RawRequest(Command::SetAlarmActions, QByteArray::fromHex("02000000" + channel)));
+    EXPECT_EQ(raw.Answers(), QStringList());
+    EXPECT_TRUE(recorder.Store().Camera(1)->Detections.empty());
+
+    raw.Send(RawRequest(Command::SetAlarmActions, QByteArray::fromHex("01000000" + channel)));
+    EXPECT_EQ(raw.NextValues("AckSetAlarmActions"), "");
+    const AreaRect rect{1, 2, 3, 4};
+    const ChannelDetections expected{{{DetectType::ForeignObj,
+                                       {.Type = DetectType::ForeignObj, .Channel = 1, .Sensitivity = 7,
+                                        .Interval = 1000, .Areas = {rect, rect, rect}, .Lines = {{{1, 2, 3, 4, -1}}},
+                                        .SizeFilter = rect, .Actions = {{ActionType::SendMail, ""}}}}},
+                                     {{3, {{ActionType::PopUp, "x"}}}}};
+    const auto stored = [&](int of) {
+        const auto camera = recorder.Store().Camera(of);
+        return ChannelDetections{camera->Detections, camera->AlarmActions};
+    };
+    EXPECT_TRUE(stored(1) == expected);
+    EXPECT_TRUE(recorder.folder.Read("DetectConfig.ini").contains("1000"));
+
+    raw.Ask({Command::SetAlarmActions, AlarmActionsBlock::Of({{0, {}}, {1, expected}})});
+    EXPECT_TRUE(stored(1) == expected);
+}
+
+}  // namespace
+}  // namespace kelvo::test

@@ -1,0 +1,149 @@
+#include "core/commands/SystemBlocks.h"
+#include "tests/core/commands/RemoteRecorder.h"
+
+namespace kelvo::test {
+namespace {
+
+class SystemCommandsTest : public testing::Test {
+protected:
+    SystemCommandsTest() { recorder.Start(); }
+
+    Status Save(SettingsService::SystemEdit edit) {
+        return Outcome([&](auto done) { client.system.Save(edit, done); });
+    }
+
+    RemoteRecorder recorder;
+    RecorderClient client;
+};
+
+QByteArray ValuesOf(const auto& block) {
+    return EncodeCommand(CommandKind::Answer, "", block).mid(3);
+}
+
+TEST(SystemBlocksTest, NumbersAndTextsTravelInTheirPlaces) {
+    system_configure system{.SiteName = "N", .SiteLocation = "L", .ServerPort = 4, .HTTPServerPort = 6,
+                            .RTSPPort = 8, .SystemLog = false, .MotionLog = false, .SwitchInterval = 13,
+                            .HideInterval = 14, .DateFormat = 22, .AutoLogout = 20, .MonitorCount = 23,
+                            .LiveFormMon = 24, .PlayBackMon = 25, .EMapMon = 26, .MultipleLiveMon = 27,
+                            .OverwriteDisk = false, .SMTPServerHost = "h", .Port = 25, .SMTPSSL = true,
+                            .SMTPAccount = "a", .SMTPPassword = "p",
+                            .ContactList = {{"f", "t", "s", "c", true, 9, false}}, .UserID = "u",
+                            .SpareText = "S"};
+    system.Reboot[0] = {true, 1, 2};
+    system.Reboot[6] = {false, 3, 4};
+
+    EXPECT_EQ(ValuesOf(SystemSetBlock{system}),
+              QByteArray::fromHex("010000004e 010000004c 00 04000000 00 06000000 00 08000000 00000000"
+                                  "0d000000 0e000000 0000000000 14000000 0100000053 16000000 17000000"
+                                  "18000000 19000000 1a000000 1b000000 00000000000000000000"));
+    EXPECT_EQ(ValuesOf(MonitorBlock{system}), QByteArray::fromHex("17000000 18000000 19000000 1a000000"));
+    EXPECT_EQ(ValuesOf(RebootBlock{system}),
+              QByteArray::fromHex("01000000" + QByteArray(40, '0') + "03000000 02000000" + QByteArray(40, '0') +
+                                  "04000000 01000000000000"));
+    EXPECT_EQ(ValuesOf(EmailBlock{system}),
+              QByteArray::fromHex("00 01 0100000075 0100000068 00 01 0100000061 0100000070 19000000 01000000"
+                                  "0100000066 0100000074 0100000073 0100000063 01 09000000 00"));
+    EXPECT_EQ(ValuesOf(DiskBlock{{{true, 1, 2, 3, 4, "/v", {3, 5}}}}),
+              QByteArray::fromHex("7501000000 6201 690100000000000000 690200000000000000 690300000000000000"
+                                  "690400000000000000 73020000002f76 7502000000 7503000000 7505000000"));
+}
+
+TEST(SystemBlocksTest, SwitchesTravelInTheirPlaces) {
+    using S = system_configure;
+    const std::pair<int, bool S::*> places[] = {
+        {8, &S::WebServer}, {13, &S::HTTPServer}, {18, &S::RTSPServer}, {23, &S::SystemLog},
+        {24, &S::SensorLog}, {25, &S::MotionLog}, {26, &S::UserLog}, {35, &S::KBLock}, {36, &S::SchReboot},
+        {37, &S::UseEmail}, {38, &S::AutoRun}, {39, &S::OverwriteDisk}, {72, &S::LoginLive}, {73, &S::MinLive},
+        {74, &S::AutoOpenEnable}, {75, &S::AutoOpenPlayback}, {76, &S::AutoOpenEmap},
+        {77, &S::AutoOpenMultiLive}, {78, &S::FullScreen}, {79, &S::AutoTurn}, {80, &S::FullScreen2},
+        {81, &S::AutoTurn2},
+    };
+    for (const auto& [offset, field] : places) {
+        QByteArray values(82, 0);
+        values[offset] = 1;
+        SystemSetBlock block;
+        ASSERT_TRUE(DecodeCommand(AsBytes(RawRequest(Command::SetSystemSet, values)), block));
+        EXPECT_TRUE(block.system.*field) << offset;
+    }
+}
+
+TEST_F(SystemCommandsTest, ARemoteSaveIsStoredShownAndLoggedAndKeepsWhatItDidNotEdit) {
+    recorder.Connect(client);
+    const SignalCount replaced(recorder.site->Settings(), &SettingsService::SystemReplaced);
+    // Of this the client has heard nothing.
+    recorder.Store().EditSystem([](system_configure& system) { system.SMTPServerHost = "mail.example"; });
+
+    client.system.Save([](system_configure& system) { system.SiteLocation = "North"; }, {});
+    ASSERT_TRUE(Save([](system_configure& system) {
+        system.SiteName = "Depot";
+        system.RTSPServer = true;
+        system.Reboot[2] = {true, 3, 30};
+        system.ContactList = {{.To = "guard@example", .SendInterval = 60, .ListEnable = true}};
+    }));
+    EXPECT_EQ(client.system.System()->SiteName, "Depot");
+    EXPECT_FALSE(recorder.Store().System()->RTSPServer);
+    EXPECT_GT(replaced.count, 0);
+    EXPECT_EQ(recorder.LogCount("Server", "User: admin CH: 0 Command: AckSetEmailProperty"), 1);
+    EXPECT_EQ(recorder.LogCount("Server", "AckSetMultiMonitor"), 0);
+
+    ASSERT_TRUE(recorder.Store().Load());
+    const auto stored = recorder.Store().System();
+    EXPECT_EQ(stored->SiteName, "Depot");
+    EXPECT_EQ(stored->SiteLocation, "North");
+    EXPECT_EQ(stored->SMTPServerHost, "mail.example");
+    EXPECT_EQ(stored->Reboot[2], (RebootTime{true, 3, 30}));
+    EXPECT_EQ(stored->ContactList.at(0).To, "guard@example");
+}
+
+TEST_F(SystemCommandsTest, AReadShowsTheWriteBeforeItAndABadWriteChangesNothing) {
+    RawClient raw(recorder.LoginOf());
+    raw.Send({Command::SetDateFormat, int32_t(3)});
+    raw.Send(Command::GetDateFormat);
+    EXPECT_EQ(raw.NextValues("AckSetDateFormat"), "");
+    EXPECT_EQ(raw.NextValues("AckDateFormat"), QByteArray::fromHex("03000000"));
+
+    const system_configure before = *recorder.Store().System();
+    system_configure edited = before;
+    edited.SiteName = "Half";
+    edited.Reboot[0] = {true, 24, 0};
+    raw.Send(Request(Command::SetSystemSet, SystemSetBlock{edited}).Payload().chopped(1));
+    raw.Send({Command::SetSchedualReboot, RebootBlock{edited}});
+    raw.Send({Command::SetDateFormat, int32_t(5)});
+    edited.ServerPort = 70000;
+    raw.Send({Command::SetSystemSet, SystemSetBlock{edited}});
+    raw.Send(Command::SetDiskInformation);
+    raw.Send(EncodeCommand(CommandKind::Get, "getsystemset"));
+    EXPECT_EQ(raw.Answers(), QStringList());
+    EXPECT_TRUE(*recorder.Store().System() == before);
+}
+
+TEST_F(SystemCommandsTest, ANewPortIsAcknowledgedBeforeTheServerMoves) {
+    recorder.Connect(client);
+    recorder.port = FreePort();
+    EXPECT_TRUE(Save([port = recorder.port](system_configure& system) { system.ServerPort = port; }));
+    EXPECT_TRUE(WaitFor([&] { return !client.control.IsConnected(); }));
+    EXPECT_FALSE(Save([](system_configure& system) { system.SiteName = "Nobody hears this"; }));
+    recorder.Connect(client);
+}
+
+TEST_F(SystemCommandsTest, TheOperatorsSaveReachesAClientOnceAndIsForgottenWithTheRecorder) {
+    recorder.AddUser("viewer", {});
+    recorder.Connect(client, "viewer");
+    const SignalCount replaced(client.system, &SystemClient::Replaced);
+    ASSERT_TRUE(Outcome([&](auto done) {
+        recorder.site->Settings().SaveSystem([](system_configure& system) { system.DateFormat = 2; }, done);
+    }));
+    EXPECT_TRUE(WaitFor([&] { return client.system.System()->DateFormat == 2; }));
+
+    std::optional<std::vector<FolderInfo>> folders;
+    client.system.LoadFolders([&](const auto& answer) { folders = answer; });
+    ASSERT_TRUE(WaitFor([&] { return folders.has_value(); }));
+    EXPECT_TRUE(SameFolders(*folders, recorder.site->Storage().GetDiskInformation()));
+    EXPECT_EQ(replaced.count, 1);
+
+    client.control.Disconnect();
+    EXPECT_EQ(client.system.System()->DateFormat, 0);
+}
+
+}  // namespace
+}  // namespace kelvo::test
