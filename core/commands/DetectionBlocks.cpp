@@ -70,7 +70,8 @@ AlarmActionsBlock AlarmActionsBlock::Of(const std::map<int, ChannelDetections>& 
     return block;
 }
 
-std::optional<std::map<int, ChannelDetections>> AlarmActionsBlock::AppliedTo(const CameraList& cameras) const {
+std::optional<std::map<int, ChannelDetections>> AlarmActionsBlock::AppliedTo(
+    const CameraList& cameras) const {
     const auto exists = [&](int channel) { return channel >= 0 && channel < std::ssize(cameras); };
     std::map<int, ChannelDetections> touched;
     for (const auto& [channel, block] : channels) {

@@ -13,8 +13,8 @@ struct OutputBlock {
         return std::tie(camera.OutputMode, camera.OutputInterval, camera.OutputState);
     }
     static auto Reaction(auto& event) {
-        return std::tie(event.Mail, event.Sound, event.SoundTimer, event.SoundType, event.SoundFile, event.Popup,
-                        event.PopupTimer);
+        return std::tie(event.Mail, event.Sound, event.SoundTimer, event.SoundType, event.SoundFile,
+                        event.Popup, event.PopupTimer);
     }
     static auto Reactions(auto& camera) {
         return std::tuple_cat(Reaction(camera.Motion), Reaction(camera.Alarm),

@@ -22,10 +22,10 @@ struct SystemSetBlock {
         return std::tie(s.SiteName, s.SiteLocation, s.WebServer, s.ServerPort, s.HTTPServer, s.HTTPServerPort,
                         s.RTSPServer, s.RTSPPort, s.SystemLog, s.SensorLog, s.MotionLog, s.UserLog,
                         s.SwitchInterval, s.HideInterval, s.KBLock, s.SchReboot, s.UseEmail, s.AutoRun,
-                        s.OverwriteDisk, s.AutoLogout, s.SpareText, s.DateFormat, s.MonitorCount, s.LiveFormMon,
-                        s.PlayBackMon, s.EMapMon, s.MultipleLiveMon, s.LoginLive, s.MinLive, s.AutoOpenEnable,
-                        s.AutoOpenPlayback, s.AutoOpenEmap, s.AutoOpenMultiLive, s.FullScreen, s.AutoTurn,
-                        s.FullScreen2, s.AutoTurn2);
+                        s.OverwriteDisk, s.AutoLogout, s.SpareText, s.DateFormat, s.MonitorCount,
+                        s.LiveFormMon, s.PlayBackMon, s.EMapMon, s.MultipleLiveMon, s.LoginLive, s.MinLive,
+                        s.AutoOpenEnable, s.AutoOpenPlayback, s.AutoOpenEmap, s.AutoOpenMultiLive,
+                        s.FullScreen, s.AutoTurn, s.FullScreen2, s.AutoTurn2);
     }
 };
 
@@ -56,8 +56,8 @@ struct AboutBlock {
 };
 
 template <class Block>
-    requires MaybeConst<Block, SystemSetBlock> || MaybeConst<Block, MonitorBlock> ||
-             MaybeConst<Block, DateFormatBlock> || MaybeConst<Block, AboutBlock>
+requires MaybeConst<Block, SystemSetBlock> || MaybeConst<Block, MonitorBlock> ||
+    MaybeConst<Block, DateFormatBlock> || MaybeConst<Block, AboutBlock>
 void Fields(auto& io, Block& block) {
     std::apply(io, Block::Of(block.system));
 }

@@ -27,7 +27,8 @@ bool IsDateFormat(int number) {
 }
 
 bool HasTimesOfDay(const RebootPlan& plan) {
-    return std::ranges::all_of(plan, [](const RebootTime& day) { return QTime::isValid(day.hour, day.minute, 0); });
+    return std::ranges::all_of(plan,
+                               [](const RebootTime& day) { return QTime::isValid(day.hour, day.minute, 0); });
 }
 
 bool FitsAsSecret(const QString& text) {

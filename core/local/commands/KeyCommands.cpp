@@ -15,9 +15,10 @@ void ServePtzKey(NetCommandFP& service, LocalLive& live, const PtzKeyRow& key) {
         case PtzValues::Number:
             return service.On<int32_t>(key.command, press);
         case PtzValues::AlarmPointAndPreset:
-            return service.On<int32_t, int32_t>(key.command, [press](const CommandCall& call, int point, int preset) {
-                press(call, AlarmPreset{point, preset});
-            });
+            return service.On<int32_t, int32_t>(key.command,
+                                                [press](const CommandCall& call, int point, int preset) {
+                                                    press(call, AlarmPreset{point, preset});
+                                                });
     }
 }
 

@@ -16,8 +16,9 @@ SettingsService::Done ReplyIfSaved(const CommandCall& call) {
 }
 
 bool IsSound(const sys_camera_set& camera) {
-    return camera.OutputMode >= kNoOutputs && camera.OutputMode <= kDelaySwitch && camera.OutputInterval >= 0 &&
-           camera.Alarm.PresetPoint >= 0 && camera.Alarm.PresetPoint < kPresetSlots;
+    return camera.OutputMode >= kNoOutputs && camera.OutputMode <= kDelaySwitch &&
+           camera.OutputInterval >= 0 && camera.Alarm.PresetPoint >= 0 &&
+           camera.Alarm.PresetPoint < kPresetSlots;
 }
 
 // The live window's output buttons send this too, so only changed reactions are worth a save.

@@ -51,7 +51,8 @@ void ServeSystem(NetCommandFP& service, LocalSite& site) {
     ServeRead<SystemSetBlock>(service, site, Command::ServerReqRefreshSystemSet);
     ServeRead<AboutBlock>(service, site);
     // The sizes of four lists that are always empty.
-    service.On(Command::GetExportLogInfo, [](const CommandCall& call) { call.Reply(std::array<int32_t, 4>{}); });
+    service.On(Command::GetExportLogInfo,
+               [](const CommandCall& call) { call.Reply(std::array<int32_t, 4>{}); });
 }
 
 void ServeDisks(NetCommandFP& service, LocalSite& site) {

@@ -25,16 +25,17 @@ void ServeUserTable(NetCommandFP& service, LocalSite& site) {
         });
     }
     // The answer goes first: the new table may throw its sender off.
-    service.On<UserTableBlock>(Command::SetUserGroup, [&](const CommandCall& call, const UserTableBlock& block) {
-        if (CheckUserTable(block.rows).has_value())
-            return;
-        call.Reply();
-        work.Run([&site, block] { return site.Accounts().ApplyRemoteUserGroups(block.rows); },
-                 [&site](const Status& saved) {
-                     if (!saved)
-                         site.Logs().WriteLog(LogKind::System, saved.Message());
-                 });
-    });
+    service.On<UserTableBlock>(
+        Command::SetUserGroup, [&](const CommandCall& call, const UserTableBlock& block) {
+            if (CheckUserTable(block.rows).has_value())
+                return;
+            call.Reply();
+            work.Run([&site, block] { return site.Accounts().ApplyRemoteUserGroups(block.rows); },
+                     [&site](const Status& saved) {
+                         if (!saved)
+                             site.Logs().WriteLog(LogKind::System, saved.Message());
+                     });
+        });
 }
 
 }  // namespace
@@ -43,8 +44,10 @@ void ServeUsers(NetCommandFP& service, LocalSite& site) {
     ServeUserTable(service, site);
     service.On(Command::GetServerCurrentUser,
                [&site](const CommandCall& call) { call.Reply(site.CurrentUser().User); });
-    service.On(Command::SetEventStart, [&site](const CommandCall&) { site.Server().SetRemoteEventSwitch(true); });
-    service.On(Command::SetEventStop, [&site](const CommandCall&) { site.Server().SetRemoteEventSwitch(false); });
+    service.On(Command::SetEventStart,
+               [&site](const CommandCall&) { site.Server().SetRemoteEventSwitch(true); });
+    service.On(Command::SetEventStop,
+               [&site](const CommandCall&) { site.Server().SetRemoteEventSwitch(false); });
 }
 
 }  // namespace kelvo::VORN_NET

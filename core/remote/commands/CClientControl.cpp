@@ -10,10 +10,18 @@ namespace kelvo::VORN_NET {
 namespace {
 
 constexpr Command kShownWaits[] = {
-    Command::GetSystemSet, Command::GetCameraSet_General, Command::ReqRefreshCameraSet_General,
-    Command::GetCameraSet_Schedual, Command::GetCameraSet_Motion, Command::GetCameraSet_PTZ,
-    Command::SetPTZPreset, Command::SetPTZRemove, Command::GetServerCurrentUser,
-    Command::GetMapXML, Command::GetMapImage, Command::EnterMapSetup,
+    Command::GetSystemSet,
+    Command::GetCameraSet_General,
+    Command::ReqRefreshCameraSet_General,
+    Command::GetCameraSet_Schedual,
+    Command::GetCameraSet_Motion,
+    Command::GetCameraSet_PTZ,
+    Command::SetPTZPreset,
+    Command::SetPTZRemove,
+    Command::GetServerCurrentUser,
+    Command::GetMapXML,
+    Command::GetMapImage,
+    Command::EnterMapSetup,
 };
 
 // The row of a reply that begins with its channel; null for any other name.

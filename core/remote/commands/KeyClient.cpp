@@ -34,7 +34,8 @@ std::optional<Request> PtzRequest(int channel, PtzOperation operation, const Ptz
         return Request(channel, key->command);
     if (const auto* number = std::get_if<int>(&argument); number && key->values == PtzValues::Number)
         return Request(channel, key->command, *number);
-    if (const auto* tie = std::get_if<AlarmPreset>(&argument); tie && key->values == PtzValues::AlarmPointAndPreset)
+    if (const auto* tie = std::get_if<AlarmPreset>(&argument);
+        tie && key->values == PtzValues::AlarmPointAndPreset)
         return Request(channel, key->command, tie->alarmPoint, tie->preset);
     return std::nullopt;
 }

@@ -24,7 +24,8 @@ public:
     KeyClient(CClientControl& control, const LiveClient& live);
 
     // An operation that no request carries, or that lacks its argument, is not sent.
-    void PTZControl(int channel, PtzOperation operation, const PtzArgument& argument = {}, WriteDone done = {});
+    void PTZControl(int channel, PtzOperation operation, const PtzArgument& argument = {},
+                    WriteDone done = {});
     void SendDVRKey(int channel, DvrKey key);
     // With the right Setting the recorder also stores the record's reactions to motion and alarm inputs:
     // it must be one that has come from the recorder.

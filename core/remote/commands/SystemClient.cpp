@@ -7,7 +7,8 @@ namespace kelvo::VORN_NET {
 namespace {
 
 // The recorder answers in order: these have come when the general settings have.
-constexpr Command kFurtherReads[] = {RebootBlock::kGet, EmailBlock::kGet, MonitorBlock::kGet, AboutBlock::kGet};
+constexpr Command kFurtherReads[] = {RebootBlock::kGet, EmailBlock::kGet, MonitorBlock::kGet,
+                                     AboutBlock::kGet};
 
 }  // namespace
 

@@ -9,7 +9,8 @@ class ClientControlTest : public testing::Test {
 protected:
     void Connect(int32_t channelCount, std::chrono::milliseconds answerTime = 60s) {
         client.emplace(answerTime);
-        ASSERT_TRUE(client->control.Connect({.recorder = {kLoopbackAddress, listener.Port()}, .user = "ann"}));
+        ASSERT_TRUE(
+            client->control.Connect({.recorder = {kLoopbackAddress, listener.Port()}, .user = "ann"}));
         peer.emplace(listener.Accept());
         Hear();
         ASSERT_TRUE(peer->Send(LoginSuccessPacket().Wire()));
@@ -33,8 +34,9 @@ protected:
 
     // Returns when the request has reached the peer.
     std::future<std::optional<QString>> StartWait() {
-        auto answer = std::async(std::launch::async,
-                                 [this] { return client->control.Wait<QString>(Command::GetServerCurrentUser); });
+        auto answer = std::async(std::launch::async, [this] {
+            return client->control.Wait<QString>(Command::GetServerCurrentUser);
+        });
         HearUpTo(Command::GetServerCurrentUser);
         return answer;
     }
@@ -114,7 +116,8 @@ TEST(ClientLoginTest, ABadLoginIsToldOf) {
     EXPECT_FALSE(client.control.Connect(login));
 
     std::optional<ClientState> failure;
-    QObject::connect(&client.control, &CClientControl::AttemptFailed, [&](ClientState state) { failure = state; });
+    QObject::connect(&client.control, &CClientControl::AttemptFailed,
+                     [&](ClientState state) { failure = state; });
     login.password = "wrong";
     EXPECT_TRUE(client.control.Connect(login));
     EXPECT_TRUE(WaitFor([&] { return failure == ClientState::Rejected; }));

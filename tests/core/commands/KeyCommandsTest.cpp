@@ -14,6 +14,7 @@ protected:
     KeyCommandsTest() {
         recorder.AddUser("guard", {Right::Control});
         recorder.AddCamera(kCamera);
+        recorder.Store().EditCamera(kCamera, [](sys_camera_set& camera) { camera.IP += "&dvr=4"; });
         recorder.Start();
     }
 
@@ -37,17 +38,19 @@ protected:
 
 TEST_F(KeyCommandsTest, EachNameReachesTheCameraAsItsNumber) {
     const std::pair<std::string, int> ptzKeys[] = {
-        {"UP", 4}, {"LEFT", 6}, {"DOWN", 5}, {"RIGHT", 7}, {"UP_START", 8}, {"LEFT_START", 10},
-        {"DOWN_START", 9}, {"RIGHT_START", 11}, {"STOP", 3}, {"HOME", 16}, {"UR", 13}, {"UL", 12}, {"DR", 15},
-        {"DL", 14}, {"DEVICEID", 31}, {"SPEED", 33}, {"ZOOMIN", 18}, {"ZOOMOUT", 19}, {"FOCUSIN", 20},
-        {"FOCUSOUT", 21}, {"IRISOPEN", 22}, {"IRISCLOSE", 23}, {"AUTOSCAN", 24}, {"STOPSCAN", 25},
-        {"AUTOPATROL", 26}, {"STOPPATROL", 27}, {"AUTOTOUR", 28}, {"STOPTOUR", 29}, {"OSD_MENU", 37},
-        {"POINT", 34}, {"ALARM_PRESET", 46},
+        {"UP", 4},          {"LEFT", 6},        {"DOWN", 5},          {"RIGHT", 7},
+        {"UP_START", 8},    {"LEFT_START", 10}, {"DOWN_START", 9},    {"RIGHT_START", 11},
+        {"STOP", 3},        {"HOME", 16},       {"UR", 13},           {"UL", 12},
+        {"DR", 15},         {"DL", 14},         {"DEVICEID", 31},     {"SPEED", 33},
+        {"ZOOMIN", 18},     {"ZOOMOUT", 19},    {"FOCUSIN", 20},      {"FOCUSOUT", 21},
+        {"IRISOPEN", 22},   {"IRISCLOSE", 23},  {"AUTOSCAN", 24},     {"STOPSCAN", 25},
+        {"AUTOPATROL", 26}, {"STOPPATROL", 27}, {"AUTOTOUR", 28},     {"STOPTOUR", 29},
+        {"OSD_MENU", 37},   {"POINT", 34},      {"ALARM_PRESET", 46},
     };
     std::vector<std::pair<std::string, int>> dvrKeys = {
-        {"UP", 0xB0}, {"DOWN", 0xB1}, {"LEFT", 0xB2}, {"RIGHT", 0xB3}, {"AUTO", 0xC0}, {"QUAD", 0xD0},
-        {"SELECT", 0xC1}, {"ENTER", 0xC2}, {"FRW", 0xA0}, {"RW", 0xA1}, {"PRW", 0xA2}, {"STOP", 0xA3},
-        {"PFW", 0xA4}, {"PLAY", 0xA5}, {"FFW", 0xA6},
+        {"UP", 0xB0},   {"DOWN", 0xB1},   {"LEFT", 0xB2},  {"RIGHT", 0xB3}, {"AUTO", 0xC0},
+        {"QUAD", 0xD0}, {"SELECT", 0xC1}, {"ENTER", 0xC2}, {"FRW", 0xA0},   {"RW", 0xA1},
+        {"PRW", 0xA2},  {"STOP", 0xA3},   {"PFW", 0xA4},   {"PLAY", 0xA5},  {"FFW", 0xA6},
     };
     for (int number = 1; number <= 16; ++number)
         dvrKeys.emplace_back("CH" + std::to_string(number), number);
@@ -86,7 +89,7 @@ TEST_F(KeyCommandsTest, TheClientSendsOperationsWithTheirValues) {
     EXPECT_TRUE(WaitFor([&] { return taken == std::vector{false, true}; }));
 
     const CCamera& camera = recorder.Live().Camera(kCamera);
-    const CameraFittings fittings{camera.SupportsDVR(), camera.GetInputCount(), camera.GetOutputCount()};
+    const CameraFittings fittings{4, camera.GetInputCount(), camera.GetOutputCount()};
     ASSERT_GT(fittings.outputs, 0);
     EXPECT_TRUE(WaitFor([&] { return client.keys.Fittings(kCamera) == fittings; }));
     EXPECT_EQ(client.keys.Fittings(0), CameraFittings());
@@ -106,9 +109,12 @@ TEST_F(KeyCommandsTest, OutputsNeedControlAndTheirReactionsSettingToo) {
     RawClient admin(recorder.LoginOf());
     admin.Send(request);
     admin.NextValues("AckSetGPIO");
-    EXPECT_EQ(recorder.Store().Camera(kCamera)->Alarm,
-              (event_message{.Sound = true, .SoundTimer = 5, .Popup = true, .PopupTimer = 6, .GoToPreset = true,
-                             .PresetPoint = 7}));
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->Alarm, (event_message{.Sound = true,
+                                                                      .SoundTimer = 5,
+                                                                      .Popup = true,
+                                                                      .PopupTimer = 6,
+                                                                      .GoToPreset = true,
+                                                                      .PresetPoint = 7}));
     ASSERT_TRUE(recorder.Store().Load());
     EXPECT_EQ(recorder.Store().Camera(kCamera)->Motion,
               (event_message{true, false, 3, SoundKind::File, "m", false, 4}));
@@ -116,12 +122,14 @@ TEST_F(KeyCommandsTest, OutputsNeedControlAndTheirReactionsSettingToo) {
 
 TEST_F(KeyCommandsTest, AlarmActionsAreSavedWholeOrNotAtAll) {
     const QByteArray area = "01000000 02000000 03000000 04000000";
-    const QByteArray channel = "01000000"                                       // channel 1
-                               "01000000 03000000 02000000"                     // input 3 with two actions
-                               "04000000 0100000078 04000000 0100000079"        //
-                               "01000000 01000000 03000000 01 07000000 e8030000"  // a foreign object
-                               "04000000" + area.repeated(4) +                  // an area too many
-                               "01000000" + area + "ffffffff" + area + "01000000 02000000 00000000";
+    const QByteArray channel =
+        "01000000"                                         // channel 1
+        "01000000 03000000 02000000"                       // input 3 with two actions
+        "04000000 0100000078 04000000 0100000079"          //
+        "01000000 01000000 03000000 01 07000000 e8030000"  // a foreign object
+        "04000000" +
+        area.repeated(4) +  // an area too many
+        "01000000" + area + "ffffffff" + area + "01000000 02000000 00000000";
     RawClient raw(recorder.LoginOf());
     const QByteArray noSuchChannel = "06000000 00000000 00000000";
     raw.Send(RawRequest(Command::SetAlarmActions, QByteArray::fromHex("02000000" + channel + noSuchChannel)));
@@ -133,9 +141,14 @@ TEST_F(KeyCommandsTest, AlarmActionsAreSavedWholeOrNotAtAll) {
     EXPECT_EQ(raw.NextValues("AckSetAlarmActions"), "");
     const AreaRect rect{1, 2, 3, 4};
     const ChannelDetections expected{{{DetectType::ForeignObj,
-                                       {.Type = DetectType::ForeignObj, .Channel = 1, .Sensitivity = 7,
-                                        .Interval = 1000, .Areas = {rect, rect, rect}, .Lines = {{{1, 2, 3, 4, -1}}},
-                                        .SizeFilter = rect, .Actions = {{ActionType::SendMail, ""}}}}},
+                                       {.Type = DetectType::ForeignObj,
+                                        .Channel = 1,
+                                        .Sensitivity = 7,
+                                        .Interval = 1000,
+                                        .Areas = {rect, rect, rect},
+                                        .Lines = {{{1, 2, 3, 4, -1}}},
+                                        .SizeFilter = rect,
+                                        .Actions = {{ActionType::SendMail, ""}}}}},
                                      {{3, {{ActionType::PopUp, "x"}}}}};
     const auto stored = [&](int of) {
         const auto camera = recorder.Store().Camera(of);

@@ -37,7 +37,7 @@ Status Outcome(auto call) {
 
 // A request whose values are given as they travel.
 inline QByteArray RawRequest(Command command, const QByteArray& values) {
-    return Request(command).Payload() + values;
+    return EncodeCommand(RowOf(command).kind, RowOf(command).name) + values;
 }
 
 // One logged-in connection that shows the bytes as they travel.

@@ -16,7 +16,8 @@ struct Closed {
 const Closed kClosed[] = {
     {{Right::Setting},
      "SetSystemSet|SetSchedualReboot|.etEmailProperty|SetMultiMonitor|SetDateFormat|SetCameraSet_.*|"
-     "SetReConnectCh|SetPTZPreset|SetPTZRemove|SetUserGroup|SetAlarmActions|SetDeviceIVS|EnterMapSetup|SetMapXML",
+     "SetReConnectCh|SetPTZPreset|SetPTZRemove|SetUserGroup|SetAlarmActions|SetDeviceIVS|EnterMapSetup|"
+     "SetMapXML",
      19},
     {{Right::Control}, "SetPTZ_.*|SetDVR_.*|GetCameraSet_Support_DVR|SetGPIO", 64},
     {{Right::Search}, "GetRecTimeList|SetPlayVideo_.*|GetPlayBackFrame_.*|MinClick_Action|SetAlarmSearch", 9},
@@ -33,8 +34,10 @@ protected:
 
     // A request that the recorder would carry out: a write sends back what its read gives.
     QByteArray Sample(const CommandRow& row) {
-        const std::string_view written = row.code == Command::SetReConnectCh ? "SetCameraSet_General" : row.name;
-        const CommandRow* read = written.starts_with("Set") ? FindCommand("G" + std::string(written.substr(1))) : nullptr;
+        const std::string_view written =
+            row.code == Command::SetReConnectCh ? "SetCameraSet_General" : row.name;
+        const CommandRow* read =
+            written.starts_with("Set") ? FindCommand("G" + std::string(written.substr(1))) : nullptr;
         if (read && read->access != Access::MapOrSetting && recorder.site->Commands().Serves(read->code))
             return RawRequest(row.code, admin->Ask({0, read->code}));
         return Request(0, row.code).Payload() + QByteArray(256, 0);
@@ -54,7 +57,8 @@ protected:
     // A save shows even when it writes the same again.
     QMap<QString, QDateTime> FileTimes() const {
         QMap<QString, QDateTime> times;
-        for (QDirIterator files(recorder.folder.Path(), {"*.xml", "*.ini"}, QDir::Files, QDirIterator::Subdirectories);
+        for (QDirIterator files(recorder.folder.Path(), {"*.xml", "*.ini"}, QDir::Files,
+                                QDirIterator::Subdirectories);
              files.hasNext();)
             times[files.next()] = files.fileInfo().lastModified();
         return times;

@@ -21,13 +21,30 @@ QByteArray ValuesOf(const auto& block) {
 }
 
 TEST(SystemBlocksTest, NumbersAndTextsTravelInTheirPlaces) {
-    system_configure system{.SiteName = "N", .SiteLocation = "L", .ServerPort = 4, .HTTPServerPort = 6,
-                            .RTSPPort = 8, .SystemLog = false, .MotionLog = false, .SwitchInterval = 13,
-                            .HideInterval = 14, .DateFormat = 22, .AutoLogout = 20, .MonitorCount = 23,
-                            .LiveFormMon = 24, .PlayBackMon = 25, .EMapMon = 26, .MultipleLiveMon = 27,
-                            .OverwriteDisk = false, .SMTPServerHost = "h", .Port = 25, .SMTPSSL = true,
-                            .SMTPAccount = "a", .SMTPPassword = "p",
-                            .ContactList = {{"f", "t", "s", "c", true, 9, false}}, .UserID = "u",
+    system_configure system{.SiteName = "N",
+                            .SiteLocation = "L",
+                            .ServerPort = 4,
+                            .HTTPServerPort = 6,
+                            .RTSPPort = 8,
+                            .SystemLog = false,
+                            .MotionLog = false,
+                            .SwitchInterval = 13,
+                            .HideInterval = 14,
+                            .DateFormat = 22,
+                            .AutoLogout = 20,
+                            .MonitorCount = 23,
+                            .LiveFormMon = 24,
+                            .PlayBackMon = 25,
+                            .EMapMon = 26,
+                            .MultipleLiveMon = 27,
+                            .OverwriteDisk = false,
+                            .SMTPServerHost = "h",
+                            .Port = 25,
+                            .SMTPSSL = true,
+                            .SMTPAccount = "a",
+                            .SMTPPassword = "p",
+                            .ContactList = {{"f", "t", "s", "c", true, 9, false}},
+                            .UserID = "u",
                             .SpareText = "S"};
     system.Reboot[0] = {true, 1, 2};
     system.Reboot[6] = {false, 3, 4};
@@ -38,8 +55,8 @@ TEST(SystemBlocksTest, NumbersAndTextsTravelInTheirPlaces) {
                                   "18000000 19000000 1a000000 1b000000 00000000000000000000"));
     EXPECT_EQ(ValuesOf(MonitorBlock{system}), QByteArray::fromHex("17000000 18000000 19000000 1a000000"));
     EXPECT_EQ(ValuesOf(RebootBlock{system}),
-              QByteArray::fromHex("01000000" + QByteArray(40, '0') + "03000000 02000000" + QByteArray(40, '0') +
-                                  "04000000 01000000000000"));
+              QByteArray::fromHex("01000000" + QByteArray(40, '0') + "03000000 02000000" +
+                                  QByteArray(40, '0') + "04000000 01000000000000"));
     EXPECT_EQ(ValuesOf(EmailBlock{system}),
               QByteArray::fromHex("00 01 0100000075 0100000068 00 01 0100000061 0100000070 19000000 01000000"
                                   "0100000066 0100000074 0100000073 0100000063 01 09000000 00"));
@@ -51,11 +68,13 @@ TEST(SystemBlocksTest, NumbersAndTextsTravelInTheirPlaces) {
 TEST(SystemBlocksTest, SwitchesTravelInTheirPlaces) {
     using S = system_configure;
     const std::pair<int, bool S::*> places[] = {
-        {8, &S::WebServer}, {13, &S::HTTPServer}, {18, &S::RTSPServer}, {23, &S::SystemLog},
-        {24, &S::SensorLog}, {25, &S::MotionLog}, {26, &S::UserLog}, {35, &S::KBLock}, {36, &S::SchReboot},
-        {37, &S::UseEmail}, {38, &S::AutoRun}, {39, &S::OverwriteDisk}, {72, &S::LoginLive}, {73, &S::MinLive},
-        {74, &S::AutoOpenEnable}, {75, &S::AutoOpenPlayback}, {76, &S::AutoOpenEmap},
-        {77, &S::AutoOpenMultiLive}, {78, &S::FullScreen}, {79, &S::AutoTurn}, {80, &S::FullScreen2},
+        {8, &S::WebServer},         {13, &S::HTTPServer},   {18, &S::RTSPServer},
+        {23, &S::SystemLog},        {24, &S::SensorLog},    {25, &S::MotionLog},
+        {26, &S::UserLog},          {35, &S::KBLock},       {36, &S::SchReboot},
+        {37, &S::UseEmail},         {38, &S::AutoRun},      {39, &S::OverwriteDisk},
+        {72, &S::LoginLive},        {73, &S::MinLive},      {74, &S::AutoOpenEnable},
+        {75, &S::AutoOpenPlayback}, {76, &S::AutoOpenEmap}, {77, &S::AutoOpenMultiLive},
+        {78, &S::FullScreen},       {79, &S::AutoTurn},     {80, &S::FullScreen2},
         {81, &S::AutoTurn2},
     };
     for (const auto& [offset, field] : places) {

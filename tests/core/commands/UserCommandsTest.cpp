@@ -21,8 +21,9 @@ TEST_F(UserCommandsTest, OnlyWhoMayEditTheTableGetsTheOthersPasswords) {
         const QByteArray table = raw.Ask(command);
         EXPECT_FALSE(table.contains(TestRecorder::kAdminPassword));
         EXPECT_TRUE(table.startsWith(QByteArray::fromHex("06000000")));
-        EXPECT_TRUE(table.endsWith(QByteArray::fromHex("03000000616e6e 03000000616e6e 06000000616e6e2d7077"
-                                                       "00 00 00 00 01 00 01 00")));
+        EXPECT_TRUE(
+            table.endsWith(QByteArray::fromHex("03000000616e6e 03000000616e6e 06000000616e6e2d7077"
+                                               "00 00 00 00 01 00 01 00")));
     }
 
     EXPECT_EQ(client.users.CurrentUser(), User_Group::LoggedOut());
@@ -45,7 +46,8 @@ TEST_F(UserCommandsTest, ADemotedUserIsToldOnceAndThrownOff) {
     EXPECT_TRUE(OffThread([&] { return client.users.Save(table); }));
     EXPECT_EQ(*recorder.Store().Users(), table);
 
-    EXPECT_TRUE(WaitFor([&] { return !reasons.isEmpty() && !recorder.site->Server().IsRemoteUserConnected("ann"); }));
+    EXPECT_TRUE(
+        WaitFor([&] { return !reasons.isEmpty() && !recorder.site->Server().IsRemoteUserConnected("ann"); }));
     EXPECT_TRUE(WaitFor([&] { return !deaf.IsConnected(); }));
     EXPECT_EQ(reasons, QStringList{"Server deletes the connection."});
     EXPECT_EQ(ann.users.CurrentUser(), User_Group::LoggedOut());
