@@ -14,7 +14,7 @@ protected:
     KeyCommandsTest() {
         recorder.AddUser("guard", {Right::Control});
         recorder.AddCamera(kCamera);
-        recorder.Store().EditCamera(kCamera, [](sys_camera_set& camera) { camera.IP += "&dvr=4"; });
+        recorder.Store().EditCamera(kCamera, [](sys_camera_set& camera) { camera.IP += "&dvr=16"; });
         recorder.Start();
     }
 
@@ -89,7 +89,7 @@ TEST_F(KeyCommandsTest, TheClientSendsOperationsWithTheirValues) {
     EXPECT_TRUE(WaitFor([&] { return taken == std::vector{false, true}; }));
 
     const CCamera& camera = recorder.Live().Camera(kCamera);
-    const CameraFittings fittings{4, camera.GetInputCount(), camera.GetOutputCount()};
+    const CameraFittings fittings{16, camera.GetInputCount(), camera.GetOutputCount()};
     ASSERT_GT(fittings.outputs, 0);
     EXPECT_TRUE(WaitFor([&] { return client.keys.Fittings(kCamera) == fittings; }));
     EXPECT_EQ(client.keys.Fittings(0), CameraFittings());
