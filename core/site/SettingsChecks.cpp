@@ -22,7 +22,6 @@ bool IsIndex(int number) {
 }
 
 bool IsDateFormat(int number) {
-    constexpr int kDateFormatCount = 5;
     return IsIndex(number) && number < kDateFormatCount;
 }
 

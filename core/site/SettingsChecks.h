@@ -8,6 +8,7 @@
 namespace kelvo {
 
 constexpr int kHighestPortNumber = 65535;
+constexpr int kDateFormatCount = 5;
 
 // Why settings cannot be saved, in words for the user. Of the first two only what has changed is checked,
 // so that an odd value in an old file stands in nobody's way.

@@ -4,6 +4,7 @@
 
 #include "core/foundation/Formats.h"
 #include "core/platform/Clock.h"
+#include "core/site/SettingsChecks.h"
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/Translation.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 using System = system_configure;
 
-constexpr int kDateFormatCount = 5;
 constexpr int kIndent = 22;
 constexpr int kLogoutTimes[] = {5, 10, 15, 20, 30, 45, 60, 90, 120, 180};
 
