@@ -1,5 +1,6 @@
 #include "core/local/LocalSite.h"
 
+#include "core/foundation/MapFileNames.h"
 #include "core/local/commands/Families.h"
 #include "core/local/settings/RefreshNotices.h"
 
@@ -33,9 +34,10 @@ LocalSite::LocalSite(LocalSiteOptions options)
       logs_(*options_.clock),
       store_(options_.folder, options_.channelCount, options_.monitorCount, logs_, *options_.clock),
       settings_(store_, options_.folder, logs_),
-      server_(store_, options_.folder + "/E_Map", logs_),
+      server_(store_, options_.folder + '/' + kMapFolder, logs_),
       accounts_(store_, server_),
       library_(options_.folder, *options_.clock),
+      maps_(options_.folder, logs_),
       jobs_("Services", [this](const QString& line) { logs_.WriteLog(LogKind::System, line); }) {
     connect(&logs_, &CLogFileManager::WriteFailed, this, &Site::Warning);
     connect(&accounts_, &UserAccounts::CurrentUserChanged, this, &LocalSite::OnCurrentUserChanged);

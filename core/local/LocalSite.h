@@ -7,6 +7,7 @@
 #include "core/local/commands/NetCommandFP.h"
 #include "core/local/live/LocalLive.h"
 #include "core/local/mail/EventMail.h"
+#include "core/local/maps/LocalMaps.h"
 #include "core/local/server/StreamingServer.h"
 #include "core/local/settings/LocalSettings.h"
 #include "core/local/supervisor/Supervisor.h"
@@ -68,6 +69,7 @@ public:
     UserAccounts& Accounts() { return accounts_; }
     StorageSystem& Storage() { return *storage_; }
     CameraCards& Cards() { return *cards_; }
+    LocalMaps& Maps() { return maps_; }
     StreamingServer& Server() { return server_; }
     const VORN_NET::NetCommandFP& Commands() const { return *commands_; }
     optolink::Library& CameraLibrary() { return library_; }
@@ -87,6 +89,7 @@ private:
     StreamingServer server_;
     UserAccounts accounts_;
     optolink::Library library_;
+    LocalMaps maps_;
     bool wasLoggedIn_ = false;
 
     std::unique_ptr<StorageSystem> storage_;

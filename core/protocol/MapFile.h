@@ -1,14 +1,10 @@
 #pragma once
 
+#include "core/foundation/MapFileNames.h"
 #include "core/platform/Status.h"
 #include "core/protocol/Packet.h"
 
 namespace kelvo::VORN_NET {
-
-// Within the map folder.
-inline constexpr char kMapTreeName[] = "MapTree.XML";
-inline constexpr char kReceivedMapTreeName[] = "MapTreeBak.XML";
-inline constexpr char kMapPictureFolder[] = "MapSelect";
 
 // The map tree or a map picture, as a file packet carries it in either direction.
 struct MapFile {

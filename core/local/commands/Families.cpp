@@ -10,6 +10,7 @@ std::unique_ptr<NetCommandFP> MakeCommandService(LocalSite& site) {
     ServeKeys(*service, site);
     ServeOutputs(*service, site);
     ServeUsers(*service, site);
+    ServeMaps(*service, site);
     return service;
 }
 

@@ -12,6 +12,7 @@ void ServeSystem(NetCommandFP& service, LocalSite& site);
 void ServeKeys(NetCommandFP& service, LocalSite& site);
 void ServeOutputs(NetCommandFP& service, LocalSite& site);
 void ServeUsers(NetCommandFP& service, LocalSite& site);
+void ServeMaps(NetCommandFP& service, LocalSite& site);
 
 // A service that knows every command.
 std::unique_ptr<NetCommandFP> MakeCommandService(LocalSite& site);

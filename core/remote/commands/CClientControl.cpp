@@ -123,12 +123,12 @@ PendingAnswers::Id CClientControl::Begin(const Request& request, PayloadDone don
     return id;
 }
 
-void CClientControl::AskPayload(const Request& request, PayloadDone done) {
+void CClientControl::AskPayload(const Request& request, std::chrono::milliseconds answerTime, PayloadDone done) {
     const auto id = Begin(request, [this, done = std::move(done)](const std::optional<QByteArray>& payload) {
         QMetaObject::invokeMethod(this, std::bind_front(done, payload), Qt::QueuedConnection);
     });
     QMetaObject::invokeMethod(this, [=, this] {
-        QTimer::singleShot(answerTime_, Qt::PreciseTimer, this, [=, this] { pending_.TimeOut(id); });
+        QTimer::singleShot(answerTime, Qt::PreciseTimer, this, [=, this] { pending_.TimeOut(id); });
     });
 }
 

@@ -53,8 +53,9 @@ public:
     // connection is or gets lost. The listeners have had the answer by then. Ask calls `done` once, later,
     // on the GUI thread. Wait needs no event loop, and must not be called by a listener.
     template <class Answer = Receipt>
-    void Ask(const Request& request, std::type_identity_t<std::function<void(std::optional<Answer>)>> done) {
-        AskPayload(request, [this, row = &request.Row(), done](const std::optional<QByteArray>& payload) {
+    void Ask(const Request& request, std::type_identity_t<std::function<void(std::optional<Answer>)>> done,
+             std::optional<std::chrono::milliseconds> answerTime = {}) {
+        AskPayload(request, answerTime.value_or(answerTime_), [this, row = &request.Row(), done](const std::optional<QByteArray>& payload) {
             if (done)
                 done(Read<Answer>(*row, payload));
         });
@@ -118,7 +119,7 @@ private:
     }
 
     PendingAnswers::Id Begin(const Request& request, PayloadDone done);
-    void AskPayload(const Request& request, PayloadDone done);
+    void AskPayload(const Request& request, std::chrono::milliseconds answerTime, PayloadDone done);
     std::optional<QByteArray> WaitForPayload(const Request& request);
     std::optional<int> ChannelOfAnswer(const CommandRow& row, int link, Bytes payload) const;
 

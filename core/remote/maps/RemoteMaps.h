@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/remote/commands/CClientControl.h"
+#include "core/site/MapStore.h"
+
+namespace kelvo {
+
+// A client's copy of a recorder's maps. Only pictures that differ travel, one at a time. Without an answer
+// from the recorder the copy is shown as it is. The login's map folder must be the one of `programFolder`.
+class RemoteMaps : public MapStore {
+    Q_OBJECT
+
+public:
+    RemoteMaps(VORN_NET::CClientControl& control, const QString& programFolder);
+
+signals:
+    // For a busy box.
+    void Receiving(bool busy);
+    // The connection has come back, and meanwhile another designer has taken the lock.
+    void LockLost();
+
+private:
+    void Fetch(Done done) override;
+    void Publish(Done done) override;
+    void TakeLock(std::function<void(bool)> done) override;
+    void ReturnLock() override;
+
+    void AskFile(const VORN_NET::Request& request, std::function<void(bool answered)> done);
+    void ReceiveTree(std::function<void()> done);
+    void ReceivePictures(QStringList names, std::function<void()> done);
+    void RenewLock();
+
+    VORN_NET::CClientControl& control_;
+    QByteArray recordersTree_;  // as last received
+};
+
+}  // namespace kelvo
