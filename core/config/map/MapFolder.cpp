@@ -63,7 +63,8 @@ Status MapFolder::AdoptReceivedTree() const {
         QFile::remove(received);
         return DamagedFile(received);
     }
-    const bool isRenamed = std::rename(QFile::encodeName(received).data(), QFile::encodeName(TreePath()).data()) == 0;
+    const bool isRenamed =
+        std::rename(QFile::encodeName(received).data(), QFile::encodeName(TreePath()).data()) == 0;
     return isRenamed ? Status::Ok() : Status::LastError(TreePath());
 }
 

@@ -51,7 +51,8 @@ std::optional<std::vector<Element>> ReadElements(const QByteArray& xml) {
 std::vector<int> ParseIconList(const QString& text) {
     std::vector<int> values;
     for (const QByteArray& item : text.mid(1).toLatin1().split(','))
-        values.push_back(int(std::clamp(std::strtol(item.constData(), nullptr, 10), -kLargestValue, kLargestValue)));
+        values.push_back(
+            int(std::clamp(std::strtol(item.constData(), nullptr, 10), -kLargestValue, kLargestValue)));
     return values;
 }
 
@@ -63,7 +64,8 @@ public:
     void Read(MapId map, IconKind kind, const std::vector<int>& values) {
         if (kind == IconKind::Sensor)
             ChooseSensorForm(values);
-        const bool isShort = kind < IconKind::Sensor || (kind == IconKind::Sensor && tree_.sensorsWithoutInput);
+        const bool isShort =
+            kind < IconKind::Sensor || (kind == IconKind::Sensor && tree_.sensorsWithoutInput);
         const size_t size = isShort ? kShortGroup : kLongGroup;
         for (size_t at = 0; at + size <= values.size(); at += size) {
             const QPoint position(values[at + 1], values[at + 2]);
@@ -83,7 +85,8 @@ private:
         const bool fitsShort = values.size() % kShortGroup == 0;
         bool fitsLong = values.size() % kLongGroup == 0;
         for (size_t at = 0; fitsShort && fitsLong && at < values.size(); at += kLongGroup)
-            fitsLong = IsBelow(values[at], channelCount_ + 1) && IsBelow(values[at + 3], PlacedIcon::kMaxInputs + 1);
+            fitsLong =
+                IsBelow(values[at], channelCount_ + 1) && IsBelow(values[at + 3], PlacedIcon::kMaxInputs + 1);
         if (fitsShort || fitsLong)
             tree_.sensorsWithoutInput = !fitsLong;
     }

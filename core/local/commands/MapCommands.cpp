@@ -34,7 +34,8 @@ void ServeMaps(NetCommandFP& service, LocalSite& site) {
     service.On(Command::EnterMapSetup,
                [&maps](const CommandCall& call) { call.Reply(maps.LockFor(call.From().Client)); });
     service.OnRefusal(Command::EnterMapSetup, [](const CommandCall& call) { call.Reply(false); });
-    service.On(Command::LeaveMapSetup, [&maps](const CommandCall& call) { maps.UnlockFor(call.From().Client); });
+    service.On(Command::LeaveMapSetup,
+               [&maps](const CommandCall& call) { maps.UnlockFor(call.From().Client); });
     service.OnClientDisconnected([&maps](const Connect_Info& gone) { maps.UnlockFor(gone.Client); });
 }
 

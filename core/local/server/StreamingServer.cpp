@@ -50,6 +50,12 @@ Status StreamingServer::Start(int port) {
         QMetaObject::invokeMethod(
             this, [=, this] { ReadCommand(client); }, Qt::QueuedConnection);
     });
+    VORN_M4_ServerSetUploadCallBacks(
+        [this](const ConnectionId& client) {
+            const std::lock_guard lock(mutex_);
+            return connections_.contains(client) && connections_.at(client).Account.Has(Right::Setting);
+        },
+        [this](const ConnectionId&, const QString& reason) { logs_.WriteLog(LogKind::System, reason); });
     try {
         VORN_M4_ServerStart({.channelCount = uint16_t(settings_.ChannelCount()), .mapFolder = mapFolder_});
     } catch (const std::runtime_error&) {

@@ -123,7 +123,8 @@ PendingAnswers::Id CClientControl::Begin(const Request& request, PayloadDone don
     return id;
 }
 
-void CClientControl::AskPayload(const Request& request, std::chrono::milliseconds answerTime, PayloadDone done) {
+void CClientControl::AskPayload(const Request& request, std::chrono::milliseconds answerTime,
+                                PayloadDone done) {
     const auto id = Begin(request, [this, done = std::move(done)](const std::optional<QByteArray>& payload) {
         QMetaObject::invokeMethod(this, std::bind_front(done, payload), Qt::QueuedConnection);
     });

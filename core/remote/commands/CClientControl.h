@@ -55,10 +55,11 @@ public:
     template <class Answer = Receipt>
     void Ask(const Request& request, std::type_identity_t<std::function<void(std::optional<Answer>)>> done,
              std::optional<std::chrono::milliseconds> answerTime = {}) {
-        AskPayload(request, answerTime.value_or(answerTime_), [this, row = &request.Row(), done](const std::optional<QByteArray>& payload) {
-            if (done)
-                done(Read<Answer>(*row, payload));
-        });
+        AskPayload(request, answerTime.value_or(answerTime_),
+                   [this, row = &request.Row(), done](const std::optional<QByteArray>& payload) {
+                       if (done)
+                           done(Read<Answer>(*row, payload));
+                   });
     }
     template <class Answer = Receipt>
     std::optional<Answer> Wait(const Request& request) {

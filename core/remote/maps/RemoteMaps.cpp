@@ -28,7 +28,8 @@ QStringList OutdatedPictures(const MapFolder& folder, const PictureCodes& wanted
     return names;
 }
 
-bool SendFile(const CClientControl& control, Command command, const QString& name, const QByteArray& content) {
+bool SendFile(const CClientControl& control, Command command, const QString& name,
+              const QByteArray& content) {
     return control.Send(command) && control.SendFilePacket(name, content) && control.Send(command);
 }
 
@@ -131,7 +132,8 @@ void RemoteMaps::ReceiveTree(std::function<void()> done) {
         done();
     };
     const auto read = [=, this](bool) { Work().Run([path] { return ReadFile(path); }, note); };
-    Work().Run([path] { return QFile::remove(path); }, [=, this](bool) { AskFile(Command::GetMapXML, read); });
+    Work().Run([path] { return QFile::remove(path); },
+               [=, this](bool) { AskFile(Command::GetMapXML, read); });
 }
 
 void RemoteMaps::ReceivePictures(QStringList names, std::function<void()> done) {

@@ -85,6 +85,14 @@ TEST_F(MapCommands, AnUploadThatTheRecorderDoesNotTakeIsAFailure) {
     EXPECT_FALSE(Save(maps, MapTree()));
 }
 
+TEST_F(MapCommands, AnUploadWithoutTheRightIsNotStored) {
+    RecorderClient client;
+    recorder.Connect(client, "viewer");
+    ASSERT_TRUE(client.control.SendFilePacket("MapTree.XML", "<DVR/>"));
+    EXPECT_TRUE(OffThread([&] { return client.control.Wait(Command::GetMapXML); }));
+    EXPECT_FALSE(recorder.folder.Has("E_Map/MapTree.XML"));
+}
+
 TEST_F(MapCommands, NoFileComesWithoutTheRightOrFromOutsideTheFolder) {
     RawClient viewer(recorder.LoginOf("viewer"));
     RawClient guard(recorder.LoginOf("guard"));
@@ -110,9 +118,7 @@ TEST_F(MapCommands, TheLockBelongsToOneConnectionUntilItLeavesOrDies) {
     EXPECT_FALSE(Enter(*first));
 
     second.Send(Command::LeaveMapSetup);
-    {
-        const RawClient passing(recorder.LoginOf());
-    }
+    { const RawClient passing(recorder.LoginOf()); }
     EXPECT_TRUE(WaitFor([&] { return recorder.site->Server().Connections().size() == 2; }));
     EXPECT_FALSE(Enter(second));
     EXPECT_EQ(Lock(own).Message(), UiText(Text::MapBeingEdited));

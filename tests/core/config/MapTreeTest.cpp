@@ -13,7 +13,8 @@ QByteArray Document(const QByteArray& maps) {
 
 // The attributes that a map with one child has after it has been read and written.
 QByteArray Rewritten(const QByteArray& attributes) {
-    const auto tree = ParseMapTree(Document("<Node Name='A' " + attributes + "><Any Name='B'/></Node>"), kChannels);
+    const auto tree =
+        ParseMapTree(Document("<Node Name='A' " + attributes + "><Any Name='B'/></Node>"), kChannels);
     const QByteArray xml = MapTreeToXml(tree.value());
     const qsizetype start = xml.indexOf("\"A\"") + 3;
     return xml.mid(start, xml.indexOf('>', start) - start).replace('"', '\'').trimmed();
@@ -72,7 +73,8 @@ TEST(MapTree, LinksFollowMovesRenamesAndDeletions) {
     EXPECT_TRUE(MapTreeToXml(tree).contains("Link to: Safe"));
     EXPECT_EQ(LinksAfterReload(tree), QStringList({"First>Room", "Room>Safe", "Safe>First", "Second>Safe"}));
 
-    for (const auto& [node, parent] : {std::pair{first, first}, {first, safe}, {room, shortcut}, {shortcut, first}})
+    for (const auto& [node, parent] :
+         {std::pair{first, first}, {first, safe}, {room, shortcut}, {shortcut, first}})
         EXPECT_FALSE(tree.CanMove(node, parent));
     tree.Move(room, second);
     EXPECT_EQ(LinksAfterReload(tree), QStringList({"Second>Safe", "Second>Room", "Room>Safe", "Safe>First"}));
@@ -126,7 +128,8 @@ TEST(MapFolder, RoundsTheSaveTimeDownToWholeDays) {
     const MapFolder folder(home.Path());
     EXPECT_EQ(folder.LoadSettings(), (MapSettings{5, true}));
     EXPECT_TRUE(home.Has("E_Map/MapConfig.ini"));
-    for (const auto& [stored, hours] : {std::pair{0, 0}, {23, 23}, {30, 24}, {167, 144}, {999, 168}, {-1, 168}}) {
+    for (const auto& [stored, hours] :
+         {std::pair{0, 0}, {23, 23}, {30, 24}, {167, 144}, {999, 168}, {-1, 168}}) {
         ASSERT_TRUE(folder.SaveSettings({stored, false}));
         EXPECT_EQ(folder.LoadSettings(), (MapSettings{hours, false}));
     }
