@@ -1,6 +1,8 @@
 #include "apps/recorder/RecorderSetup.h"
 
 #include "ui/playback/export/TRemoteExportForm.h"
+#include "ui/setup/camera/TCamAdvSetForm.h"
+#include "ui/setup/camera/TCameraSet.h"
 #include "ui/setup/storage/TDiskTool.h"
 #include "ui/setup/system/TSystemConf.h"
 #include "ui/users/TUser_Admin.h"
@@ -20,11 +22,28 @@ std::unique_ptr<SetupPage> MakeSystemPage(LocalSite& site, SplitKind liveSplit) 
     return page;
 }
 
+void EditOverlay(LiveDesk& desk, const QString& folder, QWidget* parent) {
+    TCamAdvSetForm form(desk.Options(), folder, parent);
+    QObject::connect(&form, &TCamAdvSetForm::Saved, [&desk](const OverlayStyle& style) {
+        ViewerOptions options = desk.Options();
+        style.ApplyTo(options);
+        desk.SetOptions(options);
+    });
+    form.exec();
+}
+
 }  // namespace
 
-std::unique_ptr<TSelSetupForm> MakeSetupBar(LocalSite& site, LiveWindow& live) {
+std::unique_ptr<TSelSetupForm> MakeSetupBar(LocalSite& site, LiveWindow& live, LiveDesk& desk,
+                                            SoundDevices& sound) {
     auto bar = std::make_unique<TSelSetupForm>(site, &live);
     bar->AddPage(SetupWindow::System, [&] { return MakeSystemPage(site, live.Grid().Pages().Kind()); });
+    const CameraTools cameraTools{.livePane = std::bind_front(&PaneGrid::Pane, &live.Grid()),
+                                  .sound = sound,
+                                  .folder = site.Folder(),
+                                  .editOverlay = std::bind_front(EditOverlay, std::ref(desk), site.Folder())};
+    bar->AddPage(SetupWindow::Cameras,
+                 [&site, cameraTools] { return std::make_unique<TCameraSet>(site, cameraTools); });
     bar->AddPage(SetupWindow::Users, [&] { return std::make_unique<TUser_Admin>(site.Accounts()); });
     bar->AddPage(SetupWindow::Disks, [&] { return std::make_unique<TDiskTool>(site); });
     return bar;

@@ -7,6 +7,7 @@
 namespace kelvo {
 
 // The set-up bar with the recorder's windows.
-std::unique_ptr<TSelSetupForm> MakeSetupBar(LocalSite& site, LiveWindow& live);
+std::unique_ptr<TSelSetupForm> MakeSetupBar(LocalSite& site, LiveWindow& live, LiveDesk& desk,
+                                            SoundDevices& sound);
 
 }  // namespace kelvo

@@ -56,7 +56,7 @@ RecorderWindows::~RecorderWindows() {
 
 void RecorderWindows::RegisterWindows() {
     bigWindows_.Register(BigWindow::Playback, [this] { return MakePlayback(); });
-    bigWindows_.Register(BigWindow::Setup, [this] { return MakeSetupBar(site_, live_); });
+    bigWindows_.Register(BigWindow::Setup, [this] { return MakeSetupBar(site_, live_, desk_, sound_); });
 }
 
 std::unique_ptr<QWidget> RecorderWindows::MakePlayback() {

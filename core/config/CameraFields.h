@@ -13,6 +13,10 @@ auto Address(auto& camera) {
     return std::tie(camera.IP, camera.HttpPort, camera.VideoStream);
 }
 
+inline bool SameDevice(const sys_camera_set& first, const sys_camera_set& second) {
+    return first.CameraType == second.CameraType && Address(first) == Address(second);
+}
+
 // What a link is opened with.
 auto Connection(auto& camera) {
     return std::tuple_cat(std::tie(camera.EnableCam, camera.CameraType, camera.Account, camera.Password),
@@ -29,6 +33,12 @@ auto Display(auto& camera) {
 auto PtzKeys(auto& camera) {
     return std::tie(camera.Continuous, camera.PatrolTimer, camera.PatrolInterval, camera.UsePTZ,
                     camera.PTZType);
+}
+
+// The picture's levels and the sensor's options.
+auto Picture(auto& camera) {
+    return std::tie(camera.Brightness, camera.Contrast, camera.Saturation, camera.Hue, camera.AutoShutter,
+                    camera.BackLight, camera.AutoGain, camera.Flickerless);
 }
 
 // What is saved apart from the rest.

@@ -21,6 +21,7 @@ constexpr Features kRecorderFeatures{
     .fifthSplitButton = true,
     .logViewer = true,
     .programExports = true,
+    .presetRemoval = true,
 };
 
 QString UserLine(const User_Group& user, Text action) {

@@ -39,6 +39,9 @@ struct Features {
     bool fifthSplitButton = false;
     bool logViewer = false;
     bool programExports = false;
+    bool maskSetup = false;
+    bool cameraHiding = false;
+    bool presetRemoval = false;
 };
 
 }  // namespace kelvo

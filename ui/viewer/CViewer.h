@@ -40,6 +40,7 @@ public:
     bool IsPictureNeeded() const;
 
     void SetOptions(const ViewerOptions& options);
+    const ViewerOptions& Options() const { return options_; }
     void SetCaption(const QString& caption);
     void ShowCaption(bool show);
     void ShowTime(bool show);

@@ -98,6 +98,10 @@ void WriteInteger(ByteWriter& writer, const char* name, int value) {
 
 }  // namespace
 
+OverlayStyle OverlayStyle::Of(const ViewerOptions& options) {
+    return {options.TextFont(), options.textColour, options.corners.Code()};
+}
+
 void OverlayStyle::ApplyTo(ViewerOptions& options) const {
     options.font = font;
     options.textColour = colour;

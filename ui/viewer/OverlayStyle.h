@@ -11,7 +11,10 @@ struct OverlayStyle {
     QColor colour = Qt::green;
     int positionCode = 0;  // for TextCorners::FromCode
 
+    static OverlayStyle Of(const ViewerOptions& options);
     void ApplyTo(ViewerOptions& options) const;
+
+    bool operator==(const OverlayStyle&) const = default;
 };
 
 // Leaves `style` empty when there is no file, or when it cannot be read.

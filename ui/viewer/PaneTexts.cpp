@@ -5,7 +5,6 @@
 namespace kelvo {
 namespace {
 
-constexpr int kDefaultPointSize = 9;
 constexpr int kCaptionClearance = 14;
 constexpr int kLeastCaptionRoom = 60;
 
@@ -17,12 +16,6 @@ void PaintMessage(QPainter& painter, QRect area, const QString& message) {
     painter.setFont(FittedFont(font, message, int(area.width() * kUsableWidth)));
     painter.setPen(Qt::yellow);
     painter.drawText(area, Qt::AlignCenter, message);
-}
-
-QFont TextFont(const ViewerOptions& options) {
-    QFont plain;
-    plain.setPointSize(kDefaultPointSize);
-    return options.font.value_or(plain);
 }
 
 bool IsAtTop(Corner corner) {
@@ -66,7 +59,7 @@ void TextPainter::Paint(QPainter& painter, QRect area, const PaneTexts& texts, F
         PaintMessage(painter, area, texts.message);
 
     OutlinedText::Content content{.text = texts.TimeText(pictureTime, options.dateFormat),
-                                  .font = TextFont(options),
+                                  .font = options.TextFont(),
                                   .colour = options.textColour,
                                   .pixelRatio = painter.device()->devicePixelRatio()};
     if (!content.text.isEmpty()) {

@@ -19,6 +19,18 @@ TextCorners TextCorners::FromCode(int code) {
             CornerOfDigit(code % 10, defaults.status)};
 }
 
+int TextCorners::Code() const {
+    const auto digit = [](Corner corner) { return corner == Corner::TopLeft ? 4 : int(corner); };
+    return 100 * digit(caption) + 10 * digit(time) + digit(status);
+}
+
+QFont ViewerOptions::TextFont() const {
+    constexpr int kDefaultPointSize = 9;
+    QFont plain;
+    plain.setPointSize(kDefaultPointSize);
+    return font.value_or(plain);
+}
+
 QRect InCorner(QSize size, QRect area, Corner corner) {
     constexpr int kMargin = 4;
     const bool left = corner == Corner::TopLeft || corner == Corner::BottomLeft;

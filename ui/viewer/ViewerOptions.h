@@ -19,6 +19,7 @@ struct TextCorners {
     // From the stored position code: one digit for each, 1 top right, 2 bottom left, 3 bottom right,
     // 4 top left. A code without three digits gives the defaults.
     static TextCorners FromCode(int code);
+    int Code() const;
 };
 
 // A box of `size` in a corner of `area`, a small margin away from its edges.
@@ -48,6 +49,8 @@ struct ViewerOptions {
     QColor textColour = Qt::green;
     TextCorners corners;
     std::optional<StatusPictures> statusPictures;  // the skin's; by default plain lamps
+
+    QFont TextFont() const;
 };
 
 }  // namespace kelvo

@@ -11,11 +11,6 @@ Status NoSuchChannel() {
     return InvalidValue("Ch");
 }
 
-// Whether both speak of one and the same camera.
-bool SameDevice(const sys_camera_set& first, const sys_camera_set& second) {
-    return first.CameraType == second.CameraType && fields::Address(first) == fields::Address(second);
-}
-
 }  // namespace
 
 ChannelControl::ChannelControl(SettingsStore& store, LocalLive& live, std::function<void(int)> announce)
@@ -39,6 +34,7 @@ ChannelSettings ChannelControl::InForce(int channel) const {
 SettingsService::Query ChannelControl::Query(int channel, SettingsService::CapabilitiesAnswer answer) {
     return reader_.Read(channel, Stored(channel), [=, this](const auto& read, const auto& capabilities) {
         TakeOver(channel, read);
+        live_.Poll().Poll(channel);
         answer(capabilities);
     });
 }
@@ -87,7 +83,7 @@ void ChannelControl::Preview(int channel, const ChannelSettings& edited) {
 void ChannelControl::Reconnect(int channel, const ChannelSettings& edited) {
     ChannelSettings to = InForce(channel);
     // A camera that is left behind gets its stored settings back.
-    if (!SameDevice(to.camera, edited.camera)) {
+    if (!fields::SameDevice(to.camera, edited.camera)) {
         const ChannelSettings from = std::exchange(to, Stored(channel));
         SendChanges(live_.Camera(channel), from, to);
     }
@@ -157,7 +153,7 @@ Status ChannelControl::WriteCameras(const std::vector<Change>& changes, ChannelS
 void ChannelControl::PutInForce(const Change& change) {
     const auto preview = previews_.find(change.channel);
     const ChannelSettings from = preview != previews_.end() ? preview->second : change.before;
-    const bool stays = SameDevice(from.camera, change.after.camera);
+    const bool stays = fields::SameDevice(from.camera, change.after.camera);
     SendChanges(live_.Camera(change.channel), from, stays ? change.after : change.before);
     EndPreview(change.channel, from);
 }

@@ -8,21 +8,23 @@ namespace kelvo {
 void AlarmSound::PlayBuzzer(std::vector<int16_t> pattern) {
     constexpr size_t kRestSamples = kBuzzerSampleRate / 4;
     pattern.resize(pattern.size() + kRestSamples);
-    Loop({{kBuzzerSampleRate, 1}, std::move(pattern)});
+    Play({{kBuzzerSampleRate, 1}, std::move(pattern)}, Rounds::Endless);
 }
 
-bool AlarmSound::PlayFile(const QString& path) {
+bool AlarmSound::PlayFile(const QString& path, Rounds rounds) {
     Stop();
     Pcm pcm = ReadWaveFile(path);
     if (pcm.samples.empty())
         return false;
-    Loop(std::move(pcm));
+    Play(std::move(pcm), rounds);
     return true;
 }
 
-void AlarmSound::Loop(Pcm pcm) {
-    auto supplier = [samples = std::move(pcm.samples),
+void AlarmSound::Play(Pcm pcm, Rounds rounds) {
+    auto supplier = [rounds, samples = std::move(pcm.samples),
                      position = size_t(0)](std::span<int16_t> output) mutable {
+        if (rounds == Rounds::One)
+            output = output.first(std::min(output.size(), samples.size() - position));
         std::ranges::generate(output, [&] { return samples[position++ % samples.size()]; });
         return output.size();
     };

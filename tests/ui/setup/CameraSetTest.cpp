@@ -1,0 +1,408 @@
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QListWidget>
+#include <QSlider>
+#include <QTableWidget>
+
+#include "core/optolink/PtzProtocols.h"
+#include "tests/support/FakeSoundDevices.h"
+#include "tests/ui/setup/SetupBar.h"
+#include "ui/live/panes/LivePanes.h"
+#include "ui/setup/camera/TCamAdvSetForm.h"
+#include "ui/setup/camera/TCameraSet.h"
+#include "ui/setup/camera/pages/ConnectionGroup.h"
+#include "ui/setup/camera/pages/WeekGrid.h"
+
+namespace kelvo::test {
+namespace {
+
+using optolink::PtzCommand;
+
+void Choose(const QWidget& window, const QString& name, const QString& text) {
+    auto* list = Find<QComboBox>(window, name);
+    ASSERT_TRUE(list->isVisible() && list->isEnabled()) << name.toStdString();
+    const int item = list->findText(text);
+    ASSERT_GE(item, 0) << text.toStdString();
+    list->setCurrentIndex(item);
+    emit list->activated(item);
+    emit list->textActivated(text);
+}
+
+void Drag(QWidget* control, QPoint from, QPoint to) {
+    QTest::mousePress(control, Qt::LeftButton, {}, from);
+    QTest::mouseMove(control, to);
+    QTest::mouseRelease(control, Qt::LeftButton, {}, to);
+}
+
+// The camera window over real panes. The first channel has a simulated camera, which has been read.
+class CameraSet : public SetupBar {
+protected:
+    CameraSet() {
+        bar.AddPage(SetupWindow::Cameras, [this] {
+            return std::make_unique<TCameraSet>(
+                *site, CameraTools{.livePane = std::bind_front(&PaneGrid::Pane, &grid), .sound = sound});
+        });
+        EXPECT_TRUE(WaitFor([this] { return bar.Page(SetupWindow::System); }));
+        window = &Open(SetupWindow::Cameras);
+        AwaitCamera();
+    }
+
+    template <class Control = QWidget>
+    Control* Get(const QString& name) {
+        return Find<Control>(*window, name);
+    }
+    void AwaitCamera() {
+        EXPECT_TRUE(WaitFor([this] { return Get("Resolution")->isEnabled(); }));
+    }
+    void Press(const QString& name) {
+        ASSERT_TRUE(Get(name)->isVisible()) << name.toStdString();
+        QTest::mouseClick(Get(name), Qt::LeftButton, {}, {8, Get(name)->height() / 2});
+    }
+    void Pick(const QString& name, const QString& text) { Choose(*window, name, text); }
+    bool Offers(const QString& page) {
+        auto* tabs = Get<QTabWidget>("CameraSetupPage");
+        return tabs->isTabVisible(tabs->indexOf(Get(page)));
+    }
+    void Turn(const QString& page) {
+        Get<QTabWidget>("CameraSetupPage")->setCurrentWidget(Get(page));
+        QCoreApplication::processEvents();
+    }
+    void Shoot(const QString& name) {
+        QCoreApplication::processEvents();
+        Screenshot(*window, "CameraSet-" + name);
+    }
+    void Reconnect() {
+        const qsizetype before = boxes.texts.size();
+        Press("BitBtnReConnect");
+        EXPECT_TRUE(WaitFor([&] { return boxes.texts.size() > before; }));
+    }
+    void CloseWithoutSaving() {
+        boxes.answer = QMessageBox::No;
+        Click(bar, "BitBtnClose");
+    }
+    sys_camera_set Stored(int channel) { return Settings().StoredChannel(channel).camera; }
+
+    // Waits for that many commands in all.
+    std::vector<PtzCommand> HeadCommands(size_t count) {
+        EXPECT_TRUE(WaitFor([&] { return Simulated(0)->Received<PtzCommand>().size() >= count; }));
+        std::vector<PtzCommand> commands = Simulated(0)->Received<PtzCommand>();
+        commands.resize(count);
+        return commands;
+    }
+
+    FakeSoundDevices sound;
+    ProcThread pool{1};
+    LiveDesk desk{*site, pool, sound};
+    PaneGrid grid;
+    LivePanes panes{desk, grid};
+    SetupPage* window;
+};
+
+TEST_F(CameraSet, ShowsEditsAtOnceAndTakesThemBackWhenClosedWithoutSaving) {
+    EXPECT_FALSE(window->IsModified());
+    EXPECT_FALSE(Offers("TabSheetMask") || Offers("Image") || Offers("CCD"));
+    ASSERT_TRUE(WaitFor([&] { return Get<QLabel>("KBytePerSecond")->text() != "0.00"; }));
+    Shoot("General");
+
+    Type(Get("Tag"), "Gate");
+    Pick("Resolution", "640x480");
+    const auto streams = [this](QSize size) { return grid.Pane(0).Filter()->VideoSize() == size; };
+    EXPECT_TRUE(WaitFor([&] { return streams({640, 480}); }));
+    EXPECT_EQ(grid.Pane(0).State().texts.caption, "Gate");
+
+    Press("BitBtn2");
+    EXPECT_EQ(Get<QLineEdit>("Tag")->text(), "Ch2");
+    EXPECT_FALSE(Get("Tag")->isEnabled());
+    Press("BitBtn1");
+    AwaitCamera();
+    EXPECT_EQ(Get<QLineEdit>("Tag")->text(), "Gate");
+    EXPECT_EQ(Get<QComboBox>("Resolution")->currentText(), "640x480");
+
+    CloseWithoutSaving();
+    EXPECT_EQ(boxes.captions, QStringList{"Question"});
+    EXPECT_EQ(grid.Pane(0).State().texts.caption, "Ch1");
+    EXPECT_TRUE(WaitFor([&] { return Simulated(0)->Received<optolink::VideoSettings>().size() == 2; }));
+    EXPECT_EQ(Simulated(0)->Received<optolink::VideoSettings>().back().size, QSize(320, 240));
+}
+
+TEST_F(CameraSet, ConnectsANewCameraAndRefusesBadInput) {
+    Press("BitBtn_Pre");
+    Press("BitBtn36");
+    Press("EnableChannel");
+    Reconnect();
+    Type(Get("HttpPort"), "8o");
+    Type(Get("HttpPort"), "70000");
+    EXPECT_EQ(Get<QLineEdit>("HttpPort")->text(), "80");
+    Type(Get("IP"), "sim:size=320x240");
+    Reconnect();
+    AwaitCamera();
+    EXPECT_EQ(boxes.texts, QStringList({"The IP field is empty.", "The value is invalid",
+                                        "The value is invalid", "Connect successed"}));
+
+    Type(Get("Password"), QString(300, 'x'));
+    EXPECT_EQ(Save(), "Ch 36 - The value is invalid: Password");
+    EXPECT_FALSE(Stored(35).EnableCam);
+    Type(Get("Password"), QString(60, 'x'));
+    EXPECT_EQ(Save(), "Saved successfully");
+    EXPECT_FALSE(window->IsModified());
+    EXPECT_EQ(Stored(35).Password.size(), 60);
+    EXPECT_TRUE(folder.Read("GeneralCamera.xml").count("sim:size=320x240") == 2);
+}
+
+TEST_F(CameraSet, AGivenUpAttemptEndsWithTheStoredLinkOnceTheAddressIsTypedBack) {
+    Type(Get("IP"), "rtsp://127.0.0.1:1/none");
+    Press("BitBtnReConnect");
+    Get("General")->findChild<TDoing*>()->close();
+    EXPECT_EQ(boxes.texts, QStringList{"Connect Failed"});
+
+    Type(Get("IP"), Stored(0).IP);
+    Save();
+    AwaitCamera();
+}
+
+TEST_F(CameraSet, AttachesAChannelButNeverInACircle) {
+    Press("BitBtn3");
+    Press("EnableChannel");
+    Pick("CameraType", "Attached");
+    EXPECT_EQ(grid.Pane(2).Source(), &grid.Pane(0));
+    EXPECT_FALSE(Offers("Schedual") || Offers("ColorAndMotion") || Offers("Pan_Tilt") || Offers("GPIO"));
+    EXPECT_FALSE(Get("IP")->isVisible());
+    Shoot("Attached");
+
+    Press("BitBtn1");
+    EXPECT_TRUE(Offers("Schedual"));
+    EXPECT_EQ(Get<QComboBox>("AttachedCh")->findText("Ch3 []"), -1);
+    EXPECT_EQ(Get<QComboBox>("AttachedCh")->count(), 34);
+    CloseWithoutSaving();
+    EXPECT_EQ(grid.Pane(2).Source(), nullptr);
+}
+
+TEST_F(CameraSet, FillsTheWeekByHeadingsAndByDragging) {
+    Turn("Schedual");
+    auto* week = Get<WeekGrid>("WeekGrid");
+    const auto fill = [&](QPoint from, QPoint to, const char* button) {
+        Drag(week, week->CellRect(from).center(), week->CellRect(to).center());
+        Press(button);
+    };
+    fill({-1, -1}, {-1, -1}, "BitBtnMotion");
+    fill({-1, 6}, {-1, 6}, "BitBtnEvent");
+    fill({0, -1}, {0, -1}, "BitBtnNone");
+    fill({17, 4}, {8, -1}, "BitBtnNormal");
+    fill({-1, 2}, {5, 3}, "BitBtnMotionAndEvent");
+    Press("BitBtnToAll");
+    Press("BitBtnNormal");
+    Get<QDateEdit>("CEndDateTimePicker")->setDate(QDate::currentDate().addDays(2));
+    Press("CertainBitBtnAdd");
+    Press("BitBtnMotionAndEvent");
+    Press("CertainBitBtnAdd");
+    Press("BitBtnEvent");
+    Shoot("Schedule");
+    Save();
+
+    std::map<RecordMode, int> hours;
+    for (const sys_camera_set last = Stored(35); const auto& hour : last.Scheduale.Modes)
+        std::ranges::for_each(hour, [&](RecordMode mode) { ++hours[mode]; });
+    using enum RecordMode;
+    EXPECT_EQ(hours, (std::map<RecordMode, int>{{None, 7}, {Normal, 50}, {Event, 23}, {Motion, 88}}));
+    EXPECT_EQ(Stored(0).Scheduale.Modes[5][6], Event);
+    EXPECT_EQ(Settings().StoredChannel(0).periods.at(0).RecMode, MotionAndEvent);
+    EXPECT_TRUE(Settings().StoredChannel(35).periods.empty());
+}
+
+TEST_F(CameraSet, TakesFifteenPeriodsThatLieAhead) {
+    Turn("Schedual");
+    const auto add = [this](int startDay, int endDay) {
+        Get<QDateEdit>("CStartDateTimePicker")->setDate(QDate::currentDate().addDays(startDay));
+        Get<QDateEdit>("CEndDateTimePicker")->setDate(QDate::currentDate().addDays(endDay));
+        Press("CertainBitBtnAdd");
+    };
+    add(2, 1);
+    add(-3, -2);
+    for (int day = 1; day <= 16; ++day)
+        add(day, day + 1);
+    EXPECT_EQ(boxes.texts,
+              QStringList({"Start Time is late than End Time, Please Retry",
+                           "End Time was overdue, Please Retry", "Max schedule set number is 15."}));
+
+    auto* list = Get<QTableWidget>("CertainStringGrid");
+    list->selectRow(0);
+    Press("CertainBitBtnDel");
+    list->selectRow(0);
+    Press("BitBtnNone");
+    Save();
+    EXPECT_EQ(list->rowCount(), 13);
+    EXPECT_EQ(Settings().StoredChannel(0).periods.at(0).StartTime.Date(), QDate::currentDate().addDays(3));
+    EXPECT_FALSE(window->IsModified());
+}
+
+TEST_F(CameraSet, SendsDrawnMotionAreasAtSaveEvenAfterAVisitToAnotherChannel) {
+    Turn("ColorAndMotion");
+    QWidget* canvas = Get("MotionImage");
+    Press("BitBtnDisable");
+    Drag(canvas, {3, 3}, {60, 60});
+    EXPECT_FALSE(window->IsModified());
+
+    Press("BitBtnEnable");
+    const std::pair<QPoint, QPoint> drags[] = {
+        {{30, 60}, {150, 180}}, {{300, 150}, {-20, 240}}, {{450, 300}, {900, 900}}};
+    for (int area = 0; const auto& [from, to] : drags) {
+        Get<QListWidget>("CheckListBox")->setCurrentRow(area++);
+        Drag(canvas, from, to);
+    }
+    QTest::keyClick(Get("Sensitivity2"), Qt::Key_End);
+    ASSERT_TRUE(WaitFor([&] { return !qobject_cast<CViewer*>(canvas)->PictureRect().isEmpty(); }));
+    Shoot("Motion");
+    Press("BitBtn2");
+    Press("BitBtn1");
+    AwaitCamera();
+    EXPECT_TRUE(Simulated(0)->Received<MotionAreaSet>().empty());
+
+    Save();
+    ASSERT_TRUE(WaitFor([&] { return !Simulated(0)->Received<MotionAreaSet>().empty(); }));
+    const MotionAreaSet areas = Simulated(0)->Received<MotionAreaSet>().back();
+    EXPECT_EQ(areas[0].rect, (AreaRect{20, 40, 101, 121}));
+    EXPECT_EQ(areas[1], (MotionArea{true, {0, 100, 201, 161}, 10}));
+    EXPECT_EQ(areas[2].rect, (AreaRect{300, 200, 320, 240}));
+}
+
+TEST_F(CameraSet, ShowsTheControlsOfTheProtocolAndHoldsTheArrows) {
+    Turn("Pan_Tilt");
+    EXPECT_TRUE(Get("BitBtnAScan")->isVisible());
+    EXPECT_FALSE(Get("DeviceID")->isEnabled());
+    Pick("PTZProtocol", "PELCO-D");
+    EXPECT_FALSE(Get("BitBtnAScan")->isVisible());
+    EXPECT_TRUE(Get("DeviceID")->isEnabled());
+    EXPECT_EQ(HeadCommands(1)[0].protocol, PtzProtocolBit("PELCO-D"));
+    Press("BitBtnUp");
+    EXPECT_EQ(HeadCommands(2)[1].operation, PtzOperation::Up);
+
+    Pick("PTZProtocol", "24");
+    Press("Continuous");
+    Press("BitBtnLeft");
+    EXPECT_EQ(HeadCommands(5)[3].operation, PtzOperation::StartLeft);
+    EXPECT_EQ(HeadCommands(5)[4].operation, PtzOperation::Stop);
+    Pick("AlarmPoint", "2");
+    Pick("AlarmPointPreset", "3:East corner");
+    Press("BitBtnAlarmSet");
+    EXPECT_EQ(HeadCommands(6)[5],
+              (PtzCommand{.operation = PtzOperation::SetAlarmPreset, .number = 3, .alarmPoint = 2}));
+    Shoot("Ptz24");
+
+    Pick("PTZProtocol", "EverFocus");
+    EXPECT_FALSE(Settings().Camera(0)->Continuous);
+    Shoot("PtzOsd");
+}
+
+TEST_F(CameraSet, PresetsKeepTheirNumbersAfterAGap) {
+    Live().Camera(0).PTZControl(PtzOperation::RemovePreset, QString("2:"));
+    Press("BitBtn1");
+    AwaitCamera();
+    Turn("Pan_Tilt");
+    Shoot("Ptz");
+    EXPECT_EQ(Get<QComboBox>("PresetPoint")->count(), 4);
+
+    Pick("PresetPoint", "3:East corner");
+    Type(Get("PresetName"), "Yard");
+    Press("BitBtnPreset");
+    EXPECT_EQ(Get<QComboBox>("PresetPoint")->currentText(), "3:Yard");
+    Pick("PresetPoint", "4:Rooftops");
+    Press("BitBtnRemove");
+    using enum PtzOperation;
+    EXPECT_EQ(HeadCommands(5), (std::vector<PtzCommand>{{.operation = RemovePreset, .number = 2},
+                                                        {.operation = GoToPreset, .number = 3},
+                                                        {.operation = SetPreset, .number = 3, .name = "Yard"},
+                                                        {.operation = GoToPreset, .number = 4},
+                                                        {.operation = RemovePreset, .number = 4}}));
+}
+
+TEST_F(CameraSet, CustomCommandsStandInForTheKeys) {
+    PtzCommandSet commands{.TCList = {{"Dome", QStringList(20, "")}}, .CustomActions = {"Wipe"}};
+    commands.TCList[0].Commands[1] = "FF 01";
+    commands.TCList[0].Commands[19] = "0A";
+    bool saved = false;
+    Turn("Pan_Tilt");
+    Settings().SavePtzCommands(commands, [&](const Status& status) { saved = bool(status); });
+    ASSERT_TRUE(WaitFor([&] { return saved; }));
+
+    Pick("PTZProtocol", "PTZ Custom Commands");
+    EXPECT_FALSE(Get("BitBtnUp")->isVisible());
+    Pick("ComboCmdGroup", "Dome");
+    Press("BitBtnUp");
+    EXPECT_EQ(HeadCommands(1)[0].bytes, "\xFF\x01");
+    Pick("CustomCommand", "Wipe");
+    EXPECT_EQ(HeadCommands(2)[1].bytes, "\x0A");
+}
+
+TEST_F(CameraSet, SavesOutputsAndCopiesMotionActionsToAllChannels) {
+    Turn("GPIO");
+    Press("OutputRadio2");
+    Type(Get("OutputInterval"), "75");
+    Pick("ComboBoxOutput2", "N.C.");
+    Press("CheckBoxMotionSound");
+    Type(Get("EditMotionSoundTimer"), "-3");
+    EXPECT_FALSE(Get("BtnMotionPlay")->isEnabled());
+    Press("RadioButtonMotionSound2");
+    EXPECT_TRUE(Get("BtnMotionPlay")->isEnabled());
+    Press("BtnMotionMsgToAll");
+    Shoot("Io");
+    Save();
+
+    const optolink::Outputs delayed{.mode = 1, .triggerSeconds = 60, .states = {false, true}};
+    EXPECT_TRUE(
+        WaitFor([&] { return std::ranges::count(Simulated(0)->Received<optolink::Outputs>(), delayed); }));
+    EXPECT_EQ(Stored(20).Motion,
+              (event_message{.Mail = true, .Sound = true, .SoundTimer = 3, .SoundType = SoundKind::File}));
+    EXPECT_FALSE(Stored(20).OutputIsNC[1]);
+}
+
+TEST_F(CameraSet, ARemoteSaveDropsTheEditsOfItsChannelOnly) {
+    Press("BitBtn2");
+    Press("EnableChannel");
+    Type(Get("Tag"), "Kept");
+    Press("BitBtn1");
+    Type(Get("Tag"), "Lost");
+    Settings().ApplyRemoteChannel(0, [](ChannelSettings& values) { values.camera.Tag = "Remote"; }, {});
+    ASSERT_TRUE(WaitFor([&] { return Get<QLineEdit>("Tag")->text() == "Remote"; }));
+
+    Save();
+    EXPECT_EQ(Stored(0).Tag, "Remote");
+    EXPECT_EQ(Stored(1).Tag, "Kept");
+}
+
+TEST_F(CameraSet, TheAdvancedDialogSwapsCornersAndReportsOnlyARealSave) {
+    const auto moveTagRight = [](TCamAdvSetForm& form) {
+        form.show();
+        Choose(form, "TagCorner", "UR");
+        QCoreApplication::processEvents();
+        Screenshot(form, "CamAdvSetForm");
+        Click(form, "CamAdvBitBtnOK");
+    };
+    TCamAdvSetForm untouched({}, folder.Path());
+    untouched.accept();
+    EXPECT_TRUE(boxes.texts.isEmpty());
+
+    TCamAdvSetForm unwritable({}, folder.Path() + "/GeneralCamera.xml/below");
+    moveTagRight(unwritable);
+    EXPECT_TRUE(unwritable.isVisible());
+    TCamAdvSetForm form({}, folder.Path());
+    moveTagRight(form);
+    EXPECT_EQ(boxes.captions, QStringList({"Error", "Info"}));
+
+    std::optional<OverlayStyle> style;
+    ASSERT_TRUE(LoadOverlayStyle(folder.Path(), style) && style);
+    EXPECT_EQ(style->positionCode, 143);
+}
+
+TEST(CameraWebSite, UsesOnlyTheHostOfTheAddress) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"rtsp://user:secret@cam.local:554/live", "http://cam.local:8080"},
+        {"10.0.0.7:554", "http://10.0.0.7:8080"},
+        {"file:///etc/passwd", ""},
+        {"sim:", ""},
+    };
+    for (const auto& [address, site] : cases)
+        EXPECT_EQ(CameraWebSite({.IP = address, .HttpPort = 8080}).toString(), site);
+}
+
+}  // namespace
+}  // namespace kelvo::test
