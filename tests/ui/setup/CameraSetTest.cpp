@@ -34,6 +34,26 @@ void Drag(QWidget* control, QPoint from, QPoint to) {
     QTest::mouseRelease(control, Qt::LeftButton, {}, to);
 }
 
+// A site that offers what the remote client does.
+class ClientLikeSite : public Site {
+public:
+    explicit ClientLikeSite(Site& site) : site_(site) {}
+
+    int ChannelCount() const override { return site_.ChannelCount(); }
+    bool IsConnected() const override { return true; }
+    const Features& GetFeatures() const override { return features_; }
+    LiveSource& Live() override { return site_.Live(); }
+    SettingsService& Settings() override { return site_.Settings(); }
+    RecordingSource& Recordings() override { return site_.Recordings(); }
+    CLogFileManager& Logs() override { return site_.Logs(); }
+    User_Group CurrentUser() const override { return site_.CurrentUser(); }
+    void Logout() override {}
+
+private:
+    Site& site_;
+    const Features features_{.maskSetup = true, .cameraHiding = true};
+};
+
 // The camera window over real panes. The first channel has a simulated camera, which has been read.
 class CameraSet : public SetupBar {
 protected:
@@ -367,6 +387,25 @@ TEST_F(CameraSet, ARemoteSaveDropsTheEditsOfItsChannelOnly) {
     Save();
     EXPECT_EQ(Stored(0).Tag, "Remote");
     EXPECT_EQ(Stored(1).Tag, "Kept");
+}
+
+TEST_F(CameraSet, OffersMasksAndHidingWhereTheProgramHasThem) {
+    ClientLikeSite client(*site);
+    TCameraSet page(client, {.livePane = std::bind_front(&PaneGrid::Pane, &grid), .sound = sound});
+    window = &page;
+    page.show();
+    page.Load({});
+    Press("HideCam");
+    ASSERT_TRUE(Offers("TabSheetMask"));
+    Turn("TabSheetMask");
+    Press("BtnEnableAllMask");
+    Drag(Get("ImageMask"), {30, 60}, {150, 180});
+    Shoot("Mask");
+
+    page.Save([](const Status& saved) { EXPECT_TRUE(saved); });
+    ASSERT_TRUE(WaitFor([&] { return !page.IsModified(); }));
+    EXPECT_TRUE(Stored(0).HideCam);
+    EXPECT_EQ(Stored(0).MaskRect[0], (SwitchedArea{true, {20, 40, 101, 121}}));
 }
 
 TEST_F(CameraSet, TheAdvancedDialogSwapsCornersAndReportsOnlyARealSave) {

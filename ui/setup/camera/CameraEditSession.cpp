@@ -50,7 +50,7 @@ CameraEditSession::CameraEditSession(Site& site) : site_(site), settings_(site.S
         if (!isOpen_)
             return;
         Close();
-        Open([](const Status&) {});
+        Open({});
     });
 }
 
@@ -64,11 +64,7 @@ void CameraEditSession::TakeCopies() {
 void CameraEditSession::Open(Done done) {
     isOpen_ = true;
     TakeCopies();
-    settings_.LoadChannel(0, WhileAlive(this, [=, this](const Status& loaded) {
-                              if (loaded && isOpen_)
-                                  ShowChannel(0);
-                              done(loaded);
-                          }));
+    Select(0, std::move(done));
 }
 
 bool CameraEditSession::IsModified() const {
@@ -122,14 +118,17 @@ void CameraEditSession::Replace(int channel) {
     emit ReplacedByRemote();
 }
 
-void CameraEditSession::Select(int channel) {
+void CameraEditSession::Select(int channel, Done done) {
     ShowChannel(channel);
-    settings_.LoadChannel(channel, WhileAlive(this, [=, this](const Status& loaded) {
-                              if (!loaded || channel >= ChannelCount())
-                                  return;
-                              Rebase(channel);
-                              emit Changed();
-                          }));
+    const auto takeOver = [=, this](const Status& loaded) {
+        if (loaded && channel < ChannelCount()) {
+            Rebase(channel);
+            emit Changed();
+        }
+        if (done)
+            done(loaded);
+    };
+    settings_.LoadChannel(channel, WhileAlive(this, takeOver));
 }
 
 void CameraEditSession::ShowChannel(int channel) {

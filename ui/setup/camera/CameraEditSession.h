@@ -36,7 +36,7 @@ public:
     const ChannelSettings& ValuesOf(int channel) const { return copies_.at(channel).edited; }
 
     // All that follows is about the selected channel.
-    void Select(int channel);
+    void Select(int channel, Done done = {});
     int Channel() const { return channel_; }
     const ChannelSettings& Values() const { return ValuesOf(channel_); }
     CCamera& Camera() const { return site_.Live().Camera(channel_); }

@@ -21,4 +21,9 @@ void ChannelPreview::FollowLivePane() {
     ShowDate(camera.ShowDate);
 }
 
+void ChannelPreview::showEvent(QShowEvent* event) {
+    FollowLivePane();
+    CViewer::showEvent(event);
+}
+
 }  // namespace kelvo

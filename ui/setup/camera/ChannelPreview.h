@@ -15,6 +15,9 @@ public:
 
     void FollowLivePane();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     CameraEditSession& session_;
     const CameraTools& tools_;
