@@ -46,8 +46,10 @@ bool GopCursor::SeekTime(FileTime time) {
 }
 
 bool GopCursor::Next() {
-    if (position_ + 1 >= entries_.size())
-        return !entries_.empty() && EnterFirstFrom(std::next(minute_));
+    if (entries_.empty())
+        return false;
+    if (position_ + 1 == entries_.size() && !ReloadIfGrown())
+        return EnterFirstFrom(std::next(minute_));
     ++position_;
     return true;
 }
@@ -99,6 +101,17 @@ std::vector<Entry> GopCursor::LoadFile(const QString& folder, SearchUnit unit) c
         entries.push_back({hour + field.inHour, {path, field}, system});
     }
     return entries;
+}
+
+// A minute that was entered while it was being recorded has more GOPs by the time its end is reached.
+bool GopCursor::ReloadIfGrown() {
+    std::vector<Entry> entries = Load(*minute_);
+    const size_t position = std::ranges::find(entries, Current().gop, &Entry::gop) - entries.begin();
+    if (position + 1 >= entries.size())
+        return false;
+    entries_ = std::move(entries);
+    position_ = position;
+    return true;
 }
 
 bool GopCursor::Enter(Files::const_iterator minute) {

@@ -61,6 +61,7 @@ public:
 private:
     std::vector<Entry> Load(const Files::value_type& minute) const;
     std::vector<Entry> LoadFile(const QString& folder, SearchUnit unit) const;
+    bool ReloadIfGrown();
     bool Enter(Files::const_iterator minute);
     bool EnterFirstFrom(Files::const_iterator minute);
     bool EnterLastBefore(Files::const_iterator minute);

@@ -45,5 +45,15 @@ TEST(StoreRecordingsTest, ReadsFromTheSoughtKeyFrameAcrossMidnightAndGaps) {
     }
 }
 
+TEST(StoreRecordingsTest, MissesNothingThatIsRecordedWhileItReads) {
+    RecordedStore recorded;
+    const Clip clip = MakeClip({.frameRate = 5, .frameCount = 10, .gopLength = 10});
+    recorded.Record(0, clip, At("2009-01-13 10:00:54"), 2s);
+    const auto cursor = recorded.recordings.OpenCursor(0);
+    cursor->Seek(At("2009-01-13 10:00:54"), ReadMode::AllFrames);
+    recorded.Record(0, clip, At("2009-01-13 10:00:56"), 6s);
+    EXPECT_EQ(ReadKeys(*cursor), "S 13.10:00:54 13.10:00:56 13.10:00:58 13.10:01:00");
+}
+
 }  // namespace
 }  // namespace kelvo::test
