@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "core/platform/Files.h"
+#include "ui/widgets/AutoLogoutHold.h"
 #include "ui/widgets/Theme.h"
 #include "ui/widgets/Translation.h"
 
@@ -95,7 +96,7 @@ std::optional<QString> BrowseForFolder(QWidget* parent, const QString& startFold
 }
 
 bool AutoLogoutAllowed() {
-    return !QApplication::activeModalWidget();
+    return !QApplication::activeModalWidget() && !AutoLogoutHold::IsAnyHeld();
 }
 
 }  // namespace kelvo

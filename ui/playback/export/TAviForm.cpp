@@ -93,6 +93,7 @@ void TAviForm::Start() {
         orders.back().alterations.stampTime = timestamp_->isChecked();
     }
     status_->BeginExport();
+    logoutHold_.emplace();
     worker_.Begin(std::move(orders));
     UpdateControls();
 }
@@ -134,6 +135,7 @@ void TAviForm::LogExport(const ExportOrder& order) {
 }
 
 void TAviForm::ShowOutcome(const QStringList& failures) {
+    logoutHold_.reset();
     UpdateControls();
     if (!failures.isEmpty())
         PostMessage(this, Text::Warning, failures.join('\n'));

@@ -8,6 +8,7 @@
 #include "ui/playback/export/ExportStatus.h"
 #include "ui/playback/export/FolderChooser.h"
 #include "ui/playback/export/TimeLists.h"
+#include "ui/widgets/AutoLogoutHold.h"
 #include "ui/widgets/FlatButtons.h"
 
 namespace kelvo {
@@ -39,6 +40,7 @@ private:
 
     Site& site_;
     SaveHandleThread worker_;
+    std::optional<AutoLogoutHold> logoutHold_;
     int channel_ = 0;
     FileTime time_ = SystemClock().Now();
 

@@ -31,6 +31,7 @@ void SearchResultSaver::Save(const std::vector<RecordSpan>& spans,
         orders.back().naming = ExportOrder::Naming::SpanAndHours;
     }
     beforeExport();
+    logoutHold_.emplace();
     worker_.Begin(std::move(orders));
     busyBox_->SetText(UiText(Text::Loading), UiText(Text::Busy), TDoing::Mode::WithDots);
     busyBox_->show();
@@ -38,6 +39,7 @@ void SearchResultSaver::Save(const std::vector<RecordSpan>& spans,
 }
 
 void SearchResultSaver::Finish(const QStringList& failures) {
+    logoutHold_.reset();
     busyBox_->hide();
     emit BusyChanged();
     if (!failures.isEmpty())

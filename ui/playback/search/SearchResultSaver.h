@@ -2,6 +2,7 @@
 
 #include "core/playback/export/SaveHandleThread.h"
 #include "core/site/Site.h"
+#include "ui/widgets/AutoLogoutHold.h"
 #include "ui/widgets/TDoing.h"
 
 namespace kelvo {
@@ -30,6 +31,7 @@ private:
     QWidget* const window_;
     TDoing* const busyBox_;
     SaveHandleThread worker_;
+    std::optional<AutoLogoutHold> logoutHold_;
 };
 
 }  // namespace kelvo

@@ -6,6 +6,7 @@
 #include "ui/playback/export/TAviForm.h"
 #include "ui/playback/export/TRemoteExportForm.h"
 #include "ui/skin/Skin.h"
+#include "ui/widgets/Dialogs.h"
 
 namespace kelvo::test {
 namespace {
@@ -43,7 +44,8 @@ TEST_F(ExportWindowsTest, ExportsTheProposedMinuteWithItsMasksIntoANewFolder) {
 
     Click(window, "BtnStart");
     EXPECT_FALSE(Find(window, "BtnClose")->isEnabled());
-    ASSERT_TRUE(WaitFor([&] { return Find(window, "BtnStart")->isEnabled(); }));
+    EXPECT_FALSE(AutoLogoutAllowed());
+    ASSERT_TRUE(WaitFor([&] { return Find(window, "BtnStart")->isEnabled() && AutoLogoutAllowed(); }));
     Screenshot(window, "AviForm");
     EXPECT_THAT(boxes.texts, ElementsAre("Folder doesn't exist, do you want to create a new folder?",
                                          "There is no data in ch 1"));
