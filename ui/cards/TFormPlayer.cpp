@@ -1,6 +1,7 @@
 #include "ui/cards/TFormPlayer.h"
 
 #include <QHeaderView>
+#include <QScreen>
 
 #include "ui/widgets/Theme.h"
 #include "ui/widgets/Translation.h"
@@ -105,6 +106,12 @@ void TFormPlayer::SetListHeader(QWidget* header) {
 void TFormPlayer::FitToViewer() {
     setFixedSize((viewer_->size() + QSize(kViewerLeft, 0) + kRoomAroundViewer).expandedTo({0, kLeastHeight}));
     list_->setGeometry(kMargin, listTop_, kListWidth, height() - listTop_ - kMargin);
+
+    // A larger picture must not push the window over the screen's edge.
+    const QRect room = screen()->availableGeometry();
+    if (isVisible() && !room.contains(frameGeometry()))
+        move(std::max(std::min(x(), room.right() + 1 - frameSize().width()), room.left()),
+             std::max(std::min(y(), room.bottom() + 1 - frameSize().height()), room.top()));
 }
 
 }  // namespace kelvo
