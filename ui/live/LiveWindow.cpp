@@ -4,13 +4,12 @@
 
 #include "core/foundation/Formats.h"
 #include "ui/viewer/CMultiMonitor.h"
+#include "ui/viewer/MonitorKeeper.h"
 #include "ui/widgets/Theme.h"
 #include "ui/widgets/Translation.h"
 
 namespace kelvo {
 namespace {
-
-constexpr auto kMoveSettleTime = 500ms;
 
 // In the order of the InitSplit settings.
 constexpr struct SplitButton {
@@ -51,10 +50,8 @@ LiveWindow::LiveWindow(LiveDesk& desk, Names names, bool framed)
     ConnectGrid();
     clockTimer_.setTimerType(Qt::PreciseTimer);
     connect(&clockTimer_, &QTimer::timeout, this, &LiveWindow::ShowClock);
-    moveTimer_.setSingleShot(true);
-    moveTimer_.setInterval(kMoveSettleTime);
     if (framed)
-        connect(&moveTimer_, &QTimer::timeout, this, &LiveWindow::KeepOnMonitor);
+        new MonitorKeeper(this);
 }
 
 TFlatSpeedBtn* LiveWindow::AddButton(const char* objectName, Text hint, std::function<void()> action) {
@@ -114,8 +111,6 @@ void LiveWindow::SetFullScreen(bool on) {
 // The desktop's own showings, after a plain minimise, leave the view as it was.
 void LiveWindow::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
-        const CMultiMonitor monitors;
-        monitor_ = monitors.GetMonitorRect(monitors.MonitorIndexFromPoint(pos()));
         const InitialView view = ViewAtShow();
         grid_->Show(InitialKind(view.split));
         SetFullScreen(view.fullScreen);
@@ -143,13 +138,6 @@ void LiveWindow::ShowClock() {
     time_->setText(now.TimeOfDay().toString("hh:mm:ss"));
     date_->setText(FormatDateTimeBySetting(now, site_.Settings().System()->DateFormat, TimeDetail::DateOnly));
     clockTimer_.start(std::chrono::ceil<std::chrono::milliseconds>(now.Floor(1s) + 1s - now));
-}
-
-void LiveWindow::KeepOnMonitor() {
-    const QSize spare = monitor_.size() - frameSize();
-    if (spare.isValid() && !isMinimized() && !monitor_.contains(frameGeometry()))
-        move(std::clamp(x(), monitor_.x(), monitor_.x() + spare.width()),
-             std::clamp(y(), monitor_.y(), monitor_.y() + spare.height()));
 }
 
 void LiveWindow::Listen() {

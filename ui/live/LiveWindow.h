@@ -38,7 +38,6 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void moveEvent(QMoveEvent*) override { moveTimer_.start(); }
     void keyPressEvent(QKeyEvent* event) override;
 
     LiveDesk& desk_;
@@ -50,7 +49,6 @@ private:
     void ConnectGrid();
     void ShowClock();
     void Listen();
-    void KeepOnMonitor();
 
     TImage* const background_;
     TLabel* const date_;
@@ -59,8 +57,6 @@ private:
     LivePanes panes_;
     ControlPanel controls_;
     QTimer clockTimer_;
-    QTimer moveTimer_;
-    QRect monitor_;                    // that it was shown on
     std::optional<QRect> normalArea_;  // of the panes, while in full screen
 };
 

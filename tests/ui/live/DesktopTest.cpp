@@ -29,6 +29,8 @@ TEST_F(BigWindowsTest, AWindowOverThePanesRestsThemAndGoesWithItsUser) {
     Click(*live, "BitBtnPlay");
     EXPECT_EQ(logins, 1);
     EXPECT_THAT(Shown(), testing::IsEmpty());
+    windows->Window(BigWindow::Playback)->move(40, 30);
+    EXPECT_TRUE(WaitFor([&] { return live->pos() == QPoint(40, 30); }));
 
     TheSite().AutoLogout();
     EXPECT_TRUE(WaitFor([&] { return !windows->Window(BigWindow::Playback) && Shown().size() == 4; }));

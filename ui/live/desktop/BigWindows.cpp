@@ -55,6 +55,8 @@ void BigWindows::Open(BigWindow kind) {
             place.window, &QObject::destroyed, this, [this, kind] { OnClosed(kind); }, Qt::QueuedConnection);
         place.window->move(
             place.monitor == LiveMonitor() ? live_.pos() : monitors_.GetMonitorRect(place.monitor).topLeft());
+        if (kind != BigWindow::Setup && place.monitor == LiveMonitor())
+            place.window->installEventFilter(this);
         UpdateCover();
     }
     if (kind == BigWindow::Setup)
@@ -62,6 +64,15 @@ void BigWindows::Open(BigWindow kind) {
     place.window->show();
     place.window->raise();
     place.window->activateWindow();
+}
+
+bool BigWindows::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Move) {
+        const QPoint corner = static_cast<QWidget*>(watched)->pos();
+        if (monitors_.MonitorIndexFromPoint(corner) == LiveMonitor())
+            live_.move(corner);
+    }
+    return false;
 }
 
 // Of two windows for one monitor, the second live window wins over the map, and the map over playback.

@@ -8,8 +8,8 @@
 namespace kelvo {
 
 // Opens the windows that fill a monitor, each on the monitor that the settings give it. One that opens
-// on the live window's monitor covers the panes. Elsewhere it displaces the window that is there,
-// which comes back when it closes.
+// on the live window's monitor covers the panes, and takes the live window along when it is moved.
+// Elsewhere it displaces the window that is there, which comes back when it closes.
 class BigWindows : public QObject {
     Q_OBJECT
 
@@ -30,6 +30,9 @@ public:
     void Toggle(BigWindow kind);
     // The windows that the settings open at start.
     void AutoOpen();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Place {
