@@ -15,7 +15,7 @@ struct PlaybackDesk {
     SoundDevices* sound = nullptr;
     QString programFolder;
     bool keepAspect = false;
-    bool framed = false;  // has a title bar
+    bool framed = false;  // has a title bar, and can be moved about its monitor
 
     bool async = site.GetFeatures().startsAsync;
     bool showTag = true;

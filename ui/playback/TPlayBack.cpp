@@ -4,6 +4,7 @@
 #include "ui/playback/search/TSmartSearch.h"
 #include "ui/playback/window/TransportPanel.h"
 #include "ui/viewer/CMultiMonitor.h"
+#include "ui/viewer/MonitorKeeper.h"
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/Theme.h"
 #include "ui/widgets/Translation.h"
@@ -12,6 +13,8 @@ namespace kelvo {
 namespace {
 
 constexpr auto kRefreshInterval = 400ms;
+// An event without an end, or one between two pictures, would show nothing.
+constexpr auto kShortestEvent = 1s;
 constexpr QSize kSidePanelSize{144, 384};
 constexpr QSize kBoxSize{131, 17};
 constexpr int kBoxTextSize = 10;
@@ -40,7 +43,7 @@ TPlayBack::TPlayBack(PlaybackDesk& desk)
       pictures_(site_, manager_, session_, *this),
       background_(Named<TImage>("Image_PlayBack", this)),
       panes_(new PlayPanes(desk, manager_, *this)),
-      channels_(new ChannelButtons(site_.ChannelCount(), this)),
+      channels_(Named<ChannelButtons>("PanelFakeViewer", site_.ChannelCount(), this)),
       times_(session_.Periods(), *this),
       videoList_(new VideoListPanel(desk, session_.Periods(), *panes_, this)),
       events_(new TEventListBoxForm(desk, this)),
@@ -48,6 +51,8 @@ TPlayBack::TPlayBack(PlaybackDesk& desk)
     setObjectName("PlayBack");
     setWindowTitle("PlayBack");
     setWindowFlag(Qt::FramelessWindowHint, !desk.framed);
+    if (desk.framed)
+        new MonitorKeeper(this);
     setFixedSize(DisplayPlan::kBaseSize);
     setPalette(DarkPalette());
     AddSideButtons();
@@ -144,8 +149,9 @@ void TPlayBack::ConnectParts() {
             [this](FileTime minute) { session_.Play({minute}); });
     connect(&times_.Calendar(), &CalendarTree::PeriodChosen, this, &TPlayBack::ListEvents);
     connect(videoList_, &VideoListPanel::PlayRequested, this, &TPlayBack::PlayFromVideoList);
-    connect(events_, &TEventListBoxForm::EventChosen, this,
-            [this](const EventSpan& event) { session_.Play({.from = event.start, .until = event.end}); });
+    connect(events_, &TEventListBoxForm::EventChosen, this, [this](const EventSpan& event) {
+        session_.Play({.from = event.start, .until = std::max(event.end, event.start + kShortestEvent)});
+    });
     connect(events_, &QDialog::finished, this, [this] { eventBox_->setChecked(false); });
 
     connect(&manager_, &PlayManager::Arranged, this,
@@ -284,7 +290,7 @@ void TPlayBack::OpenSmartSearch() {
         smartSearch_ = new TSmartSearch(site_, desk_.pool, desk_.programFolder, this);
     smartSearch_->SetKeepAspect(desk_.keepAspect);
     smartSearch_->SetSource(SelectedChannel(), SelectedTime());
-    smartSearch_->move(pos());
+    smartSearch_->move(geometry().topLeft());
     smartSearch_->show();
     smartSearch_->raise();
 }

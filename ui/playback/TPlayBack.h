@@ -2,10 +2,10 @@
 
 #include <QCheckBox>
 
+#include "ui/playback/ChannelButtons.h"
 #include "ui/playback/calendar/TimeSelector.h"
 #include "ui/playback/events/TEventListBoxForm.h"
 #include "ui/playback/list/VideoListPanel.h"
-#include "ui/playback/window/ChannelButtons.h"
 #include "ui/playback/window/PictureExport.h"
 #include "ui/playback/window/PlayPanes.h"
 #include "ui/widgets/FlatButtons.h"

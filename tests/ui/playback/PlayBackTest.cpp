@@ -1,7 +1,9 @@
 #include <QFileDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QTest>
 
+#include "tests/support/Pictures.h"
 #include "tests/support/Wait.h"
 #include "tests/support/Windows.h"
 #include "tests/ui/playback/RecordedSite.h"
@@ -37,7 +39,7 @@ protected:
                              {event(FrameType::Motion, Today("10:00:05.120"), true),
                               event(FrameType::Motion, Today("10:00:07"), false),
                               event(FrameType::Alarm, Today("10:02:00.100"), true),
-                              event(FrameType::Alarm, Today("10:02:01"), false)});
+                              event(FrameType::Alarm, Today("10:02:00.200"), false)});
         site.recorded.Record(0, clip, Today("15:09:50"), 30s);
         site.recorded.Record(4, clip, Today("15:10:00"), 30s);
     }
@@ -129,6 +131,9 @@ TEST_F(PlayBackTest, PanesSwapMaximiseAndKeepTheirOwnZoom) {
 
 TEST_F(PlayBackTest, AJpegNeedsTheRightAndIsLoggedOnlyOnceSaved) {
     site.user = {"guest", "ann"};
+    site.Store().EditCamera(4, [](sys_camera_set& camera) {
+        camera.MaskRect[0] = {true, {160, 120, 320, 240}};
+    });
     Open();
     for (const char* button : {"BtnSaveAs", "BtnPrint", "BtnAVISave"})
         Click(*window, button);
@@ -153,6 +158,7 @@ TEST_F(PlayBackTest, AJpegNeedsTheRightAndIsLoggedOnlyOnceSaved) {
     }));
     const QImage picture(folder.Path("C05_20090113_151000.jpg"));
     EXPECT_EQ(picture.size(), QSize(320, 240));
+    EXPECT_THAT(picture.pixel(290, 220), LooksLike(Qt::black));
 
     QPrinter printer;
     printer.setOutputFileName(folder.Path("page.pdf"));
@@ -176,6 +182,8 @@ TEST_F(PlayBackTest, AListedEventPlaysToItsEnd) {
     Find<QTabWidget>(*window, "EventListPage")->setCurrentIndex(1);
     auto* alarms = Find<QListWidget>(*window, "AlarmEventListBox");
     EXPECT_TRUE(WaitFor([&] { return alarms->count() == 1; }));
+    ClickItem(alarms, alarms->model()->index(0, 0));
+    EXPECT_TRUE(Shows(0, Today("10:02:01"))) << "it lies between two pictures";
     auto* calendar = Find<CalendarTree>(*window, "Calendar");
     ClickItem(calendar, calendar->model()->index(0, 0));
     EXPECT_EQ(alarms->count(), 0);
@@ -208,6 +216,16 @@ TEST_F(PlayBackTest, TheVideoListLeadsFromItsBarsToPlay) {
     EXPECT_THAT(window->Manager().Panes().Order(), ElementsAre(1));
     EXPECT_EQ(Bar("TimeMin").Selection(), std::pair(3, 3));
     EXPECT_TRUE(Find(*window, "BtnPlay")->isEnabled());
+}
+
+TEST_F(PlayBackTest, AFramedWindowComesBackOntoItsMonitor) {
+    desk.framed = true;
+    Open();
+    const QRect monitor = window->screen()->geometry();
+    if (!monitor.contains(window->frameGeometry()))
+        GTEST_SKIP() << "The screen is smaller than the window";
+    window->move(monitor.right() - 100, -50);
+    EXPECT_TRUE(WaitFor([&] { return window->frameGeometry().topRight() == monitor.topRight(); }));
 }
 
 TEST_F(PlayBackTest, WithOneChannelAtATimeAButtonReplacesTheChannel) {

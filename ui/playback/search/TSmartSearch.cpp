@@ -64,7 +64,7 @@ void TSmartSearch::LayOut() {
 
     auto* picture = new QVBoxLayout;
     picture->addWidget(viewer_, 1);
-    picture->addWidget(channels_);
+    picture->addWidget(channels_, 0, Qt::AlignHCenter);
     picture->addLayout(CounterRow());
 
     auto* side = new QVBoxLayout;
@@ -74,6 +74,7 @@ void TSmartSearch::LayOut() {
     side->addWidget(new ButtonBay({start_, resume_, initial_, pause_, stop_, save_}));
 
     auto* grid = new QGridLayout(this);
+    grid->setSizeConstraint(QLayout::SetNoConstraint);  // the buttons are wider until the skin has come
     grid->setContentsMargins(QMargins() + kMargin);
     grid->setSpacing(kMargin / 2);
     grid->addLayout(picture, 0, 0);
@@ -103,7 +104,7 @@ QLayout* TSmartSearch::CounterRow() {
 }
 
 void TSmartSearch::ConnectChoices() {
-    connect(channels_, &ChannelStrip::ChannelChosen, this, &TSmartSearch::SelectChannel);
+    connect(channels_, &ChannelButtons::ChannelClicked, this, &TSmartSearch::SelectChannel);
     connect(times_, &SearchTimePanel::SpanPicked, this, [this] { Preview(*times_->Chosen()); });
     connect(times_, &SearchTimePanel::SpanTyped, this, [this] { Preview(*times_->Chosen(), true); });
     connect(controls_, &SearchControls::AllClicked, viewer_, &SearchViewer::SelectAll);
@@ -148,7 +149,7 @@ void TSmartSearch::SetSource(int channel, FileTime time) {
 void TSmartSearch::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
-    channels_->SetChannels(site_.ChannelCount(), channel_);
+    channels_->ShowPageOf(channel_);
     ReloadChannel();
 }
 
@@ -170,6 +171,7 @@ void TSmartSearch::SelectChannel(int channel) {
 void TSmartSearch::ReloadChannel() {
     search_.Reset();
     player_.Blank();
+    channels_->MarkShown({channel_});
     channelText_->setNum(channel_ + 1);
     timeText_->clear();
     controls_->ResetBars();

@@ -2,7 +2,7 @@
 
 #include "core/playback/search/PlayList_Thread.h"
 #include "core/playback/search/Search_Thread.h"
-#include "ui/playback/search/ChannelStrip.h"
+#include "ui/playback/ChannelButtons.h"
 #include "ui/playback/search/ResultList.h"
 #include "ui/playback/search/SearchControls.h"
 #include "ui/playback/search/SearchResultSaver.h"
@@ -59,7 +59,7 @@ private:
 
     SearchViewer* const viewer_;
     SearchControls* const controls_;
-    ChannelStrip* const channels_ = new ChannelStrip;
+    ChannelButtons* const channels_ = Named<ChannelButtons>("ChRectPanel", site_.ChannelCount());
     SearchTimePanel* const times_ = new SearchTimePanel;
     ResultList* const results_ = new ResultList;
     TStaticText* const status_ = Named<TStaticText>("Panel3");

@@ -5,6 +5,7 @@
 
 #include "core/foundation/Formats.h"
 #include "core/foundation/Translator.h"
+#include "core/video/display/Masks.h"
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/Dialogs.h"
 
@@ -65,13 +66,20 @@ void PictureExport::SaveJpeg() {
     Ask(dialog, [this, dialog, channel] { SaveSnapshot(*channel, dialog->selectedFiles().value(0)); });
 }
 
+QImage PictureExport::MaskedPicture(int channel) const {
+    QImage picture = manager_.Filter(channel)->SnapshotToBitmap();
+    for (const QRect& mask : MaskRects(site_.Settings().Camera(channel)->MaskRect, picture.size()))
+        QPainter(&picture).fillRect(mask, Qt::black);
+    return picture;
+}
+
 void PictureExport::SaveSnapshot(int channel, const QString& path) {
     const QString time = FormatDateTimeBySetting(manager_.GetChannelTime(channel),
                                                  site_.Settings().System()->DateFormat, TimeDetail::Seconds);
     const SnapshotCaptions captions{site_.Settings().Camera(channel)->Tag, time};
     const User_Group user = site_.CurrentUser();
     const QString logLine = UiText(Text::LogSavedJpeg, user.User, user.Group, time, channel + 1, path);
-    const auto save = [=, picture = manager_.Filter(channel)->SnapshotToBitmap(), &logs = site_.Logs()] {
+    const auto save = [=, picture = MaskedPicture(channel), &logs = site_.Logs()] {
         const Status status = SaveCaptionedJpeg(picture, path, captions, kJpegQuality);
         if (status)
             logs.WriteLog(LogKind::User, logLine);
@@ -85,9 +93,8 @@ void PictureExport::Print() {
     if (!channel)
         return;
     auto* dialog = Named<QPrintDialog>("PrintDialog1", &window_);
-    Ask(dialog, [this, dialog, channel] {
-        Report(PrintPicture(manager_.Filter(*channel)->SnapshotToBitmap(), *dialog->printer()));
-    });
+    Ask(dialog,
+        [this, dialog, channel] { Report(PrintPicture(MaskedPicture(*channel), *dialog->printer())); });
 }
 
 void PictureExport::Report(const Status& status) {

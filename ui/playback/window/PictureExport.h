@@ -29,6 +29,7 @@ private:
     // Holds the play and gives the channel; or says why not.
     std::optional<int> Begin(Text noPicture);
     void Ask(QDialog* dialog, std::function<void()> accepted);
+    QImage MaskedPicture(int channel) const;
     void SaveSnapshot(int channel, const QString& path);
     void Report(const Status& status);
 

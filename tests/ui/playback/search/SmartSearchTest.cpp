@@ -139,6 +139,7 @@ TEST_F(SmartSearchTest, ChoosesTheTimeByBarsPickersAndChannel) {
         site.recorded.Record(0, clip, kStart + offset, 1s);
     site.recorded.Record(20, clip, At("2010-03-04 08:15:00"), 1s);
     Open();
+    EXPECT_EQ(window->size(), QSize(1024, 768));
     EXPECT_EQ(Pickers(), "10:00-10:00");
 
     auto* minutes = Find<TimeBar>(*window, "TimeMin");
@@ -154,9 +155,9 @@ TEST_F(SmartSearchTest, ChoosesTheTimeByBarsPickersAndChannel) {
     EXPECT_THAT(boxes.texts,
                 ElementsAre("Stop Time is earlier than Searching Time.", "Please select Minute!!"));
 
-    EXPECT_FALSE(Find(*window, "SearchCh21")->isVisible());
+    EXPECT_FALSE(Find(*window, "ChButton21")->isVisible());
     Click(*window, "BitBtn_Next");
-    Click(*window, "SearchCh21");
+    Click(*window, "ChButton21");
     EXPECT_TRUE(Shows("TextTime", "2010/03/04  08:15:00"));
 }
 
@@ -166,9 +167,9 @@ TEST_F(SmartSearchTest, ListsAlarmsAndSavesTenSecondsOfEach) {
     site.recorded.Record(0, FlashClip(), kStart, 30s,
                          {RecordedStore::Event(FrameType::Alarm, kStart + 5120ms, true)});
     Open();
-    Click(*window, "SearchCh2");
+    Click(*window, "ChButton2");
     EXPECT_TRUE(WaitFor([&] { return boxes.texts.size() == 2; }));
-    Click(*window, "SearchCh1");
+    Click(*window, "ChButton1");
     ASSERT_TRUE(Shows("TextTime", "2009/01/13  10:00:00"));
 
     Find<QRadioButton>(*window, "RadioButton3")->click();

@@ -1,4 +1,4 @@
-#include "ui/playback/window/ChannelButtons.h"
+#include "ui/playback/ChannelButtons.h"
 
 #include "ui/widgets/FlatButtons.h"
 #include "ui/widgets/Translation.h"
@@ -26,8 +26,7 @@ ChannelButtons::ChannelButtons(int channelCount, QWidget* parent)
     : TPanel(parent),
       pages_(std::max((channelCount + kMostPerPage - 1) / kMostPerPage, 1)),
       perPage_(std::max((channelCount + pages_ - 1) / pages_, 1)) {
-    setObjectName("PanelFakeViewer");
-    resize(kSize);
+    setFixedSize(kSize);
     QFont numbers = font();
     numbers.setPixelSize(kNumberSize);
     const int room = kSize.width() - 2 * kArrowRoom;

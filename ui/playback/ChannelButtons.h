@@ -7,12 +7,12 @@
 
 namespace kelvo {
 
-// The playback window's strip of channel numbers, a page at a time. Those of shown channels are down.
+// A strip of channel numbers, a page at a time. Those of shown channels are down.
 class ChannelButtons : public TPanel {
     Q_OBJECT
 
 public:
-    ChannelButtons(int channelCount, QWidget* parent);
+    explicit ChannelButtons(int channelCount, QWidget* parent = nullptr);
 
     void MarkShown(const std::set<int>& channels);
     void ShowPageOf(int channel) { ShowPage(channel / perPage_); }
