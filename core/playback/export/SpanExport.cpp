@@ -26,7 +26,8 @@ Status SpanExport::Run(RecordingSource& source, const std::stop_token& stop) {
             return status;
     }
     if (progress_.files == 0 && !stop.stop_requested())
-        return Status::Failure(UiText(Text::NoDataInChannel) + QString::number(order_.span.channel + 1));
+        return Status::Failure(UiText(Text::NoDataInChannel).trimmed() + ' ' +
+                               QString::number(order_.span.channel + 1));
     return Status::Ok();
 }
 

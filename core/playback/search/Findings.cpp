@@ -18,12 +18,13 @@ Finding Finding::Point(FileTime time) {
     return {Kind::Point, time, time, time + kPointLength};
 }
 
+// A language file cannot keep the blank that ends the English word.
 QString Finding::Line(int index) const {
     const QString numberAndTime =
-        QString::number(index + 1) + firstHit.ToDateTime().toString("  yyyy/MM/dd HH:mm:ss");
+        ' ' + QString::number(index + 1) + firstHit.ToDateTime().toString("  yyyy/MM/dd HH:mm:ss");
     if (kind == Kind::Point)
-        return UiText(Text::Point) + numberAndTime + firstHit.TimeOfDay().toString(".zzz");
-    return UiText(Text::Section) + numberAndTime + stop.TimeOfDay().toString(" - HH:mm:ss");
+        return UiText(Text::Point).trimmed() + numberAndTime + firstHit.TimeOfDay().toString(".zzz");
+    return UiText(Text::Section).trimmed() + numberAndTime + stop.TimeOfDay().toString(" - HH:mm:ss");
 }
 
 void SectionCollector::CountFrom(FileTime time) {

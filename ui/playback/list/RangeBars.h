@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSinglePointEvent>
 #include <QTimer>
 #include <QWidget>
 

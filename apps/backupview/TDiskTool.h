@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+#include <QListWidget>
+
+#include "apps/backupview/BackupSite.h"
+#include "ui/widgets/FlatButtons.h"
+
+namespace kelvo::backupview {
+
+// Chooses the folders to play from. Save puts the list in force; closing drops what was not saved.
+class TDiskTool : public QDialog {
+    Q_OBJECT
+
+public:
+    TDiskTool(BackupSite& site, QWidget* parent);
+
+    // A folder that is in the list already is only selected.
+    void AddFolder(const QString& path);
+    // Does nothing while the folders are being opened.
+    void reject() override;
+
+private:
+    TFlatBitBtn* AddButton(const char* name, const QString& caption, const std::function<void()>& action);
+    void Browse();
+    void Move(int rows);
+    void Save();
+    QStringList Folders() const;
+    void UpdateButtons();
+
+    BackupSite& site_;
+    QListWidget* const list_;
+    TFlatBitBtn* const delete_;
+    TFlatBitBtn* const up_;
+    TFlatBitBtn* const down_;
+    TFlatBitBtn* const save_;
+};
+
+}  // namespace kelvo::backupview

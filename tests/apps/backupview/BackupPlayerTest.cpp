@@ -1,0 +1,194 @@
+#include "apps/backupview/BackupPlayer.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QRadioButton>
+#include <QTest>
+
+#include "apps/backupview/Languages.h"
+#include "apps/backupview/TDiskTool.h"
+#include "core/storage/format/Names.h"
+#include "tests/support/FlashClip.h"
+#include "tests/support/RecordedStore.h"
+#include "tests/support/Wait.h"
+#include "tests/support/Windows.h"
+#include "ui/playback/search/TSmartSearch.h"
+
+namespace kelvo::test {
+namespace {
+
+using namespace backupview;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+const FileTime kStart = At("2009-01-13 15:10:00");
+
+template <class Window>
+Window* TopLevel() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+QMap<QString, QByteArray> FilesIn(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    for (QDirIterator entry(folder, QDir::Files, QDirIterator::Subdirectories); entry.hasNext();) {
+        const QString path = entry.next();
+        files[QDir(folder).relativeFilePath(path)] = ReadFile(path).value();
+    }
+    return files;
+}
+
+class BackupPlayerTest : public testing::Test {
+protected:
+    BackupPlayerTest() {
+        QObject::connect(&*player, &BackupPlayer::Ended, [this] { ended = true; });
+        player->Start();
+    }
+
+    // A closed store of a 36-channel recorder.
+    void MakeBackup() {
+        RecordedStore recorded(36);
+        recorded.Record(0, FlashClip(), kStart, 6s,
+                        {RecordedStore::Event(FrameType::Alarm, kStart + 1s, true)});
+        ASSERT_TRUE(recorded.store.SetFolderList({}));
+        for (const auto& [name, content] : FilesIn(recorded.Folder()).toStdMap())
+            backup.Write(name, content);
+    }
+    void Enter(const QString& language, const char* button = "ButtonOK") {
+        auto* form = TopLevel<TLanguageForm>();
+        Find<QComboBox>(*form, "CbLanguage")->setCurrentText(language);
+        Click(*form, button);
+        window = TopLevel<TPlayBack>();
+    }
+    TDiskTool* OpenFolderTool() {
+        Click(*window, "BtnVideoFolders");
+        return TopLevel<TDiskTool>();
+    }
+    void Choose(const QStringList& folders) {
+        TDiskTool* tool = OpenFolderTool();
+        for (const QString& folder : folders)
+            tool->AddFolder(folder);
+        Click(*tool, "BitBtnSave");
+        ASSERT_TRUE(WaitFor([&] { return tool->isEnabled(); }));
+        Click(*tool, "BitBtnClose");
+    }
+    bool ShowsTheRecording() {
+        return WaitFor([&] {
+            const auto* pane = window->findChild<CViewer*>("PlayPane1");
+            return pane && pane->State().picture.time == kStart;
+        });
+    }
+
+    TempFolder home;
+    TempFolder backup;
+    BoxAnswerer boxes;
+    bool ended = false;
+    std::optional<BackupPlayer> player{home.Path()};
+    TPlayBack* window = nullptr;
+};
+
+TEST(BackupLanguages, EachTranslatesEveryEnglishText) {
+    const TempFolder folder;
+    const QList<IniFile::Entry> english = LoadLanguageIni(folder.Path(), kEnglishCode).Entries("STRINGS");
+    ASSERT_FALSE(english.isEmpty());
+    for (const Language& language : LanguageCodes) {
+        const IniFile file = LoadLanguageIni(folder.Path(), language.code);
+        EXPECT_TRUE(file.ReadBool("LANGUAGE", "SelectLanguage")) << language.name;
+        for (const IniFile::Entry& text : english) {
+            const QString translation = file.ReadString("STRINGS", text.key);
+            EXPECT_FALSE(translation.isEmpty() || translation.contains(QChar::ReplacementCharacter))
+                << language.name << ": " << qPrintable(text.key);
+        }
+    }
+}
+
+TEST_F(BackupPlayerTest, ClosingTheLanguageWindowEndsTheProgram) {
+    auto* form = TopLevel<TLanguageForm>();
+    EXPECT_EQ(Find<QComboBox>(*form, "CbLanguage")->currentText(), "English");
+    form->close();
+    EXPECT_TRUE(ended && !TopLevel<TPlayBack>());
+}
+
+TEST_F(BackupPlayerTest, CancelChoosesEnglishAndClosingThePlayerEndsTheProgram) {
+    Enter("German", "ButtonCancel");
+    EXPECT_EQ(Find(*window, "BtnPrint")->toolTip(), "Print");
+    EXPECT_FALSE(ended);
+    Click(*window, "BitBtnClose");
+    EXPECT_TRUE(ended);
+}
+
+TEST_F(BackupPlayerTest, AnIntactBackupPlaysAndIsSearchedInGerman) {
+    MakeBackup();
+    Enter("German");
+    EXPECT_EQ(Find<QCheckBox>(*window, "CheckEventList")->text(), "Ereignisliste");
+    Choose({backup.Path()});
+    ASSERT_TRUE(ShowsTheRecording());
+
+    Click(*window, "BtnSearch");
+    auto* search = TopLevel<TSmartSearch>();
+    ASSERT_TRUE(WaitFor([&] { return !Find<QLabel>(*search, "TextTime")->text().isEmpty(); }));
+    Find<QRadioButton>(*search, "RadioButton3")->click();
+    Click(*search, "BitBtnStart");
+    const auto* results = Find<QListWidget>(*search, "FrameListBox");
+    ASSERT_TRUE(WaitFor([&] { return results->count() == 1; }));
+    EXPECT_EQ(results->item(0)->text(), "Punkt 1  2009/01/13 15:10:01.000");
+    EXPECT_THAT(boxes.texts, IsEmpty());
+}
+
+TEST_F(BackupPlayerTest, ADamagedBackupIsReportedPlaysAndIsNotChanged) {
+    MakeBackup();
+    const QString data = "20090113/" + VornStorage::DataFileName(151000);
+    backup.Write(data, backup.Read(data).chopped(200));
+    backup.Write(QString("20090113/") + VornStorage::kVideoIndexName, "cut");
+    const auto before = FilesIn(backup.Path());
+
+    Enter("English");
+    Choose({backup.Path()});
+    EXPECT_TRUE(ShowsTheRecording());
+    ASSERT_TRUE(WaitFor([&] { return !boxes.texts.isEmpty(); }));
+    EXPECT_THAT(boxes.texts,
+                ElementsAre("The backup is damaged or incomplete. What is intact can be played."));
+    player.reset();
+    EXPECT_TRUE(FilesIn(backup.Path()) == before);
+    EXPECT_THAT(FilesIn(home.Path()).keys(), IsEmpty());
+}
+
+TEST_F(BackupPlayerTest, AFolderWithoutRecordingsIsNamedAndTheOthersPlay) {
+    MakeBackup();
+    Enter("English");
+    Choose({home.Path("missing"), backup.Path()});
+    EXPECT_TRUE(ShowsTheRecording());
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].endsWith("\n\n" + home.Path("missing")));
+    EXPECT_FALSE(home.Has("missing"));
+}
+
+TEST_F(BackupPlayerTest, TheFolderListIsEditedAndOnlyASaveKeepsIt) {
+    const auto listed = [](const TDiskTool& tool) {
+        QString names;
+        for (const auto* item : Find<QListWidget>(tool, "FolderList")->findItems("", Qt::MatchContains))
+            names += item->text().back();
+        return names;
+    };
+    Enter("English");
+    Choose({home.Path("a"), home.Path("b"), home.Path("a/"), home.Path("c")});
+
+    TDiskTool* tool = OpenFolderTool();
+    Find<QListWidget>(*tool, "FolderList")->setCurrentRow(2);
+    for (const auto& [button, expected] : {std::pair("MoveUpBtn", "acb"),
+                                           {"MoveUpBtn", "cab"},
+                                           {"MoveUpBtn", "cab"},
+                                           {"MoveDownBtn", "acb"},
+                                           {"DelFolderBtn", "ab"}}) {
+        Click(*tool, button);
+        EXPECT_EQ(listed(*tool), expected) << button;
+    }
+    Click(*tool, "BitBtnClose");
+    EXPECT_EQ(listed(*OpenFolderTool()), "abc");
+}
+
+}  // namespace
+}  // namespace kelvo::test
