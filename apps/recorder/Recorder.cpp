@@ -30,6 +30,8 @@ Recorder::Recorder(const QString& folder)
     skin_.ApplySkinToAllForms();
     QApplication::setWindowIcon(QPixmap::fromImage(skin_.Source().Picture("Program.png")));
     connect(&site_, &Site::Warning, this, &Recorder::Warn);
+    connect(&site_, &LocalSite::RemoteReconnectBegun, this,
+            [this] { busyBox_.ShowNotice(UiText(Text::ReConnectChByRemote), UiText(Text::Warning)); });
     connect(&site_.Settings(), &SettingsService::SystemChanged, this,
             [this] { skin_.SetSplitLayouts(site_.Settings().System()->SplitList); });
 }

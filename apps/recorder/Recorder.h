@@ -2,6 +2,7 @@
 
 #include "apps/recorder/RecorderWindows.h"
 #include "core/video/sound/SystemSoundDevices.h"
+#include "ui/widgets/TDoing.h"
 
 namespace kelvo {
 
@@ -26,6 +27,7 @@ private:
     ProcThread pool_;
     SystemSoundDevices sound_;
     LocalSite site_;
+    TDoing busyBox_;
     std::optional<LiveDesk> desk_;
     std::optional<RecorderWindows> windows_;
 };

@@ -50,10 +50,17 @@ struct DetectionBlock {
     void CopyTo(detect_info& detection) const;
 };
 
-void Fields(auto& io, MaybeConst<DetectionBlock> auto& block) {
-    io(block.channel, block.type, block.enable, block.sensitivity, block.interval, Counted(block.areas),
-       Counted(block.lines), block.sizeFilter, Counted(block.actions));
+// What a detection looks for, and where.
+void DetectionRule(auto& io, MaybeConst<DetectionBlock> auto& block) {
+    io(block.type, block.enable, block.sensitivity, block.interval, Counted(block.areas),
+       Counted(block.lines), block.sizeFilter);
     io.Require(block.type >= DetectType::None && block.type <= DetectType::Tampering);
+}
+
+void Fields(auto& io, MaybeConst<DetectionBlock> auto& block) {
+    io(block.channel);
+    DetectionRule(io, block);
+    io(Counted(block.actions));
 }
 
 // The alarm inputs' actions and the detections of one channel.

@@ -46,6 +46,12 @@ auto SavedApart(auto& camera) {
     return std::tie(camera.Zoom, camera.Detections, camera.AlarmActions);
 }
 
+// What a camera reports of its picture, and is never sent.
+auto Image(auto& camera) {
+    return std::tie(camera.Brightness, camera.Contrast, camera.Saturation, camera.Hue, camera.AutoShutter,
+                    camera.BackLight, camera.AutoGain, camera.Flickerless);
+}
+
 // The next four are kept by the camera itself.
 
 auto Video(auto& camera) {

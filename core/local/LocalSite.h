@@ -74,6 +74,10 @@ public:
     const VORN_NET::NetCommandFP& Commands() const { return *commands_; }
     optolink::Library& CameraLibrary() { return library_; }
 
+signals:
+    // A remote client has asked for a camera to be connected anew.
+    void RemoteReconnectBegun();
+
 private:
     void AddLogs();
     void StartMail();

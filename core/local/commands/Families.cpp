@@ -7,6 +7,8 @@ std::unique_ptr<NetCommandFP> MakeCommandService(LocalSite& site) {
     ServeLive(*service, site);
     ServeDisks(*service, site);
     ServeSystem(*service, site);
+    ServePlayback(*service, site);
+    ServeCameras(*service, site);
     ServeKeys(*service, site);
     ServeOutputs(*service, site);
     ServeUsers(*service, site);

@@ -9,6 +9,8 @@ namespace kelvo::VORN_NET {
 void ServeLive(NetCommandFP& service, LocalSite& site);
 void ServeDisks(NetCommandFP& service, LocalSite& site);
 void ServeSystem(NetCommandFP& service, LocalSite& site);
+void ServePlayback(NetCommandFP& service, LocalSite& site);
+void ServeCameras(NetCommandFP& service, LocalSite& site);
 void ServeKeys(NetCommandFP& service, LocalSite& site);
 void ServeOutputs(NetCommandFP& service, LocalSite& site);
 void ServeUsers(NetCommandFP& service, LocalSite& site);

@@ -21,6 +21,7 @@ public:
     SettingsService::Query Read(int channel, const ChannelSettings& known, Answer answer);
     // The channel's camera or its settings have changed: the reads under way start again.
     void Outdate(int channel) { ++rounds_.at(channel); }
+    int Round(int channel) const { return rounds_.at(channel); }
 
 private:
     struct Request {

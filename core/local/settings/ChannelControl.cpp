@@ -39,6 +39,16 @@ SettingsService::Query ChannelControl::Query(int channel, SettingsService::Capab
     });
 }
 
+ChannelControl::TakeRead ChannelControl::BeginRead(int channel) {
+    return [=, this, round = reader_.Round(channel)](const SettingsService::ChannelEdit& fillIn) {
+        if (round != reader_.Round(channel))
+            return;
+        ChannelSettings read = InForce(channel);
+        fillIn(read);
+        TakeOver(channel, read);
+    };
+}
+
 // What the camera has from a preview is not taken as stored: a revert would not find its way back.
 void ChannelControl::TakeOver(int channel, const ChannelSettings& read) {
     ChannelSettings stored = Stored(channel);
@@ -58,6 +68,7 @@ void ChannelControl::TakeOver(int channel, const ChannelSettings& read) {
 
     store_.EditCamera(channel, [&](sys_camera_set& camera) {
         fields::KeptByCamera(camera) = fields::KeptByCamera(stored.camera);
+        fields::Image(camera) = fields::Image(read.camera);
     });
     memories_[channel].Set({stored.motionAreas, stored.presetNames});
     if (previews_.contains(channel))

@@ -20,6 +20,10 @@ public:
 
     ChannelSettings Stored(int channel) const;
     SettingsService::Query Query(int channel, SettingsService::CapabilitiesAnswer answer);
+    // For a read of the camera that begins now. The result takes over what an edit fills in of the values
+    // that cameras keep, unless the channel has changed meanwhile.
+    using TakeRead = std::function<void(const SettingsService::ChannelEdit&)>;
+    TakeRead BeginRead(int channel);
 
     void Preview(int channel, const ChannelSettings& edited);
     void Reconnect(int channel, const ChannelSettings& edited);

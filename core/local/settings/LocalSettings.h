@@ -57,6 +57,7 @@ public:
 
     // Sends the camera the record's output mode, interval and states, and notes them. Nothing is written.
     void SetOutputs(int channel, const sys_camera_set& outputs) { channels_->SetOutputs(channel, outputs); }
+    ChannelControl::TakeRead BeginRead(int channel) { return channels_->BeginRead(channel); }
     // Runs `then` on the GUI thread when all saves called so far have been put in force.
     void AfterSaves(std::function<void()> then);
 

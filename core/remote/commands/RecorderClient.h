@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/remote/commands/CameraClient.h"
 #include "core/remote/commands/KeyClient.h"
 #include "core/remote/commands/LiveClient.h"
+#include "core/remote/commands/RemoteRecordings.h"
 #include "core/remote/commands/SystemClient.h"
 #include "core/remote/commands/UserClient.h"
 
@@ -25,6 +27,8 @@ struct RecorderClient {
     SystemClient system{control};
     UserClient users{control};
     KeyClient keys{control, live};
+    CameraClient cameras{control};
+    RemoteRecordings recordings{control};
 };
 
 }  // namespace kelvo::VORN_NET

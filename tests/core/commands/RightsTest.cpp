@@ -96,6 +96,8 @@ TEST_F(RightsTest, WithoutItsRightNoCommandChangesOrDisclosesAnything) {
     EXPECT_TRUE(camera->Received<optolink::PtzCommand>().empty());
     EXPECT_TRUE(camera->Received<optolink::DvrCommand>().empty());
     EXPECT_TRUE(camera->Received<optolink::Outputs>().empty());
+    EXPECT_TRUE(camera->Received<optolink::VideoSettings>().empty());
+    EXPECT_TRUE(camera->Received<MotionAreaSet>().empty());
 }
 
 TEST_F(RightsTest, EveryOtherReadIsAnsweredToAnyKindOfProgramWithoutAnyRight) {

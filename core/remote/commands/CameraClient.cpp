@@ -1,0 +1,303 @@
+#include "core/remote/commands/CameraClient.h"
+
+#include "core/site/SettingsChecks.h"
+
+namespace kelvo::VORN_NET {
+namespace {
+
+constexpr auto kEnablePollInterval = 500ms;
+
+}  // namespace
+
+// Asks several things of a channel, and tells `done` once whether all were answered.
+class CameraClient::Answers {
+public:
+    Answers(CClientControl& control, int channel, Done done)
+        : control_(control), channel_(channel), tally_(std::make_shared<Tally>(std::move(done))) {}
+
+    template <class Answer>
+    void Read(Command command = Answer::kGet) {
+        Ask<Answer>({channel_, command}, [] {});
+    }
+    void Write(Command command, const auto& block, std::function<void()> acknowledged) {
+        Ask<Receipt>({channel_, command, block}, std::move(acknowledged));
+    }
+    bool IsEmpty() const { return tally_->open == 0; }
+
+private:
+    struct Tally {
+        Done done;
+        int open = 0;
+        bool allAnswered = true;
+    };
+
+    template <class Answer>
+    void Ask(const Request& request, std::function<void()> answered) {
+        ++tally_->open;
+        control_.Ask<Answer>(request, [tally = tally_, answered](const std::optional<Answer>& answer) {
+            if (answer)
+                answered();
+            tally->allAnswered &= answer.has_value();
+            if (--tally->open == 0 && tally->done)
+                tally->done(AnswerStatus(tally->allAnswered));
+        });
+    }
+
+    CClientControl& control_;
+    const int channel_;
+    const std::shared_ptr<Tally> tally_;
+};
+
+CameraClient::CameraClient(CClientControl& control) : control_(control) {
+    Follow<GeneralBlock>();
+    Follow<ScheduleBlock>();
+    Follow<MotionBlock>();
+    Follow<PtzBlock>();
+    FollowAllChannels();
+    FollowCapabilities();
+    connect(&control, &CClientControl::ConnectionChanged, this, [this](bool connected) {
+        if (connected)
+            control_.Ask(Command::ReqRefreshCameraSet_General, {});
+    });
+    connect(&control, &CClientControl::ChannelConnected, this, [this](int channel) {
+        control_.Send({channel, Command::GetCameraSet_Support_PTZ});
+    });
+    connect(&control, &CClientControl::Cleared, this, &CameraClient::Clear);
+    connect(&enablePoll_, &QTimer::timeout, this, [this] { control_.Send(Command::GetCameraEnable); });
+}
+
+std::shared_ptr<const sys_camera_set> CameraClient::Camera(int channel) const {
+    const auto settings = Channel(channel);
+    return {settings, &settings->camera};
+}
+
+// On the control connection a block is a notice; on its channel's connection, an answer.
+template <class Block>
+void CameraClient::Follow() {
+    control_.Listen(RowOf(Block::kGet).reply, [this](int link, Bytes payload) {
+        const std::optional<int> channel = ReadChannel(payload, control_.ChannelCount());
+        const auto values = ReadValues<Block>(payload, true, control_.ChannelCount());
+        if (!channel || !values || (link != kControlLink && link != channel))
+            return;
+        control_.Post([=, this] {
+            Take(*channel, std::get<Block>(*values));
+            if (link == kControlLink)
+                emit Replaced(*channel);
+        });
+    });
+}
+
+void CameraClient::FollowAllChannels() {
+    control_.OnAnswer<RefreshBlock>(Command::ReqRefreshCameraSet_General, [this](const RefreshBlock& block) {
+        control_.Post([=, this] { TakeRefresh(block); });
+    });
+    control_.OnAnswer<PerChannel<uint8_t>>(
+        Command::GetCameraEnable, [this](const PerChannel<uint8_t>& flags) {
+            control_.Post([=, this] {
+                for (int channel = 0; channel < std::ssize(flags); ++channel)
+                    Change(channel,
+                           [&](ChannelSettings& settings) { settings.camera.EnableCam = flags[channel]; });
+            });
+        });
+}
+
+void CameraClient::FollowCapabilities() {
+    const auto note = [this](auto field, int channel, const auto& value) {
+        control_.Post([=, this] {
+            CameraCapabilities capabilities = Capabilities(channel);
+            capabilities.*field = value;
+            capabilities_[channel].Set(std::move(capabilities));
+        });
+    };
+    for (const auto& [command, list] : kChoiceLists) {
+        control_.OnAnswer<ChoiceBlock>(command, [note, list = list](int channel, const ChoiceBlock& block) {
+            note(list, channel, block.entries);
+        });
+    }
+    control_.OnAnswer<int32_t>(Command::GetCameraMotionCount, [note](int channel, int count) {
+        note(&CameraCapabilities::motionAreaCount, channel,
+             std::clamp<int>(count, 0, MotionAreaSet().size()));
+    });
+    control_.OnAnswer<SensitivityInfo>(
+        Command::GetCameraSensitivityInfo,
+        [note](int channel, SensitivityInfo info) { note(&CameraCapabilities::sensitivity, channel, info); });
+    control_.OnAnswer<uint32_t>(Command::GetCameraSet_Support_PTZ, [this](int channel, uint32_t support) {
+        control_.Post([=, this] {
+            if (ptzSupport_[channel].exchange(support) != support)
+                emit Changed(channel);
+        });
+    });
+}
+
+void CameraClient::TakeRefresh(const RefreshBlock& block) {
+    CameraList cameras;
+    for (int channel = 0; channel < std::ssize(block.entries); ++channel)
+        cameras.push_back(*Camera(channel));
+    block.CopyTo(cameras);
+    const bool isNews = ownRefreshes_ == 0;
+    for (int channel = 0; channel < std::ssize(cameras); ++channel) {
+        if (Change(channel, [&](ChannelSettings& settings) { settings.camera = cameras[channel]; }) && isNews)
+            emit Replaced(channel);
+    }
+    if (isNews)
+        emit Refreshed();
+}
+
+template <class Block>
+void CameraClient::Take(int channel, const Block& block) {
+    if constexpr (std::same_as<Block, MotionBlock>)
+        reservedMotion_[channel] = block.reserved;
+    Change(channel, [&](ChannelSettings& settings) { CopyBlock(block, settings); });
+}
+
+bool CameraClient::Change(int channel, const SettingsService::ChannelEdit& edit) {
+    ChannelSettings settings = *Channel(channel);
+    edit(settings);
+    if (settings == *Channel(channel))
+        return false;
+    channels_[channel].Set(std::move(settings));
+    emit Changed(channel);
+    return true;
+}
+
+void CameraClient::Clear() {
+    reservedMotion_ = {};
+    for (int channel = 0; channel < kMaxChannels; ++channel) {
+        capabilities_[channel].Set({});
+        ptzSupport_[channel] = 0;
+        Change(channel, [](ChannelSettings& settings) { settings = {}; });
+    }
+}
+
+void CameraClient::LoadSchedule(int channel, Done done) {
+    Answers(control_, channel, std::move(done)).Read<ScheduleBlock>();
+}
+
+// What a camera offers is known only when it has been read.
+void CameraClient::LoadPtz(int channel, Done done) {
+    Answers(control_, channel, [=, this](const Status& read) {
+        if (!read)
+            return done ? done(read) : void();
+        Answers offers(control_, channel, done);
+        offers.Read<uint32_t>(Command::GetCameraSet_Support_PTZ);
+        offers.Read<int32_t>(Command::GetCameraMotionCount);
+        offers.Read<SensitivityInfo>(Command::GetCameraSensitivityInfo);
+        for (const auto& [command, list] : kChoiceLists)
+            offers.Read<ChoiceBlock>(command);
+    }).Read<PtzBlock>();
+}
+
+void CameraClient::LoadCamera(int channel, Done done) {
+    Answers reads(control_, channel, [=, this](const Status& read) {
+        if (read)
+            LoadPtz(channel, done);
+        else if (done)
+            done(read);
+    });
+    reads.Read<GeneralBlock>();
+    reads.Read<MotionBlock>();
+}
+
+void CameraClient::PollCameraEnable(bool on) {
+    control_.Send(Command::GetCameraEnable);
+    on ? enablePoll_.start(kEnablePollInterval) : enablePoll_.stop();
+}
+
+void CameraClient::Save(int channel, SettingsService::ChannelEdit edit, Done done) {
+    QueueSave(channel, {std::move(edit), std::move(done), false});
+}
+
+void CameraClient::Reconnect(int channel, SettingsService::ChannelEdit edit, Done done) {
+    QueueSave(channel, {std::move(edit), std::move(done), true});
+}
+
+void CameraClient::QueueSave(int channel, QueuedSave save) {
+    saves_.at(channel).push_back(std::move(save));
+    if (saves_[channel].size() == 1)
+        StartSave(channel);
+}
+
+// A block is sent whole, so what the edit leaves alone must be the recorder's.
+void CameraClient::StartSave(int channel) {
+    Answers reads(control_, channel,
+                  [=, this](const Status& read) { read ? EditAndSend(channel) : EndSave(channel, read); });
+    reads.Read<GeneralBlock>();
+    if (saves_[channel].front().reconnects)
+        return;
+    reads.Read<ScheduleBlock>();
+    reads.Read<MotionBlock>();
+    reads.Read<PtzBlock>();
+}
+
+void CameraClient::EditAndSend(int channel) {
+    const QueuedSave& save = saves_[channel].front();
+    ChannelSettings known = *Channel(channel);
+    ChannelSettings edited = known;
+    save.edit(edited);
+    edited = PreparedForSave(known, edited);
+    if (const Status sound = CheckChannel(channel, known.camera, edited.camera); !sound)
+        return EndSave(channel, sound);
+
+    Answers writes(control_, channel, std::bind_front(&CameraClient::EndSave, this, channel));
+    const auto write = [&](Command command, const auto& block) {
+        writes.Write(command, block, [=, this] { Take(channel, block); });
+    };
+    if (save.reconnects)
+        return write(Command::SetReConnectCh, GeneralBlock{edited});
+
+    // Blocks overlap: what one has carried is no reason to send the next.
+    const auto writeIfChanged = [&]<class Block>(const Block& block) {
+        if (Block::Of(known) != Block::Of(edited))
+            write(Block::kSet, block);
+        CopyBlock(block, known);
+    };
+    writeIfChanged(MaskBlock{edited});
+    writeIfChanged(GeneralBlock{edited});
+    writeIfChanged(ScheduleBlock{edited});
+    writeIfChanged(MotionBlock{edited, reservedMotion_[channel]});
+    writeIfChanged(PtzBlock{edited});
+    if (OutputBlock::Outputs(known.camera) != OutputBlock::Outputs(edited.camera)) {
+        writes.Write(Command::SetGPIO, OutputBlock{edited.camera}, [=, this] {
+            Change(channel, [&](ChannelSettings& settings) {
+                OutputBlock::Outputs(settings.camera) = OutputBlock::Outputs(edited.camera);
+            });
+        });
+    }
+    if (writes.IsEmpty())
+        EndSave(channel, Status::Ok());
+}
+
+void CameraClient::EndSave(int channel, const Status& status) {
+    const Done done = std::move(saves_[channel].front().done);
+    saves_[channel].pop_front();
+    if (!saves_[channel].empty())
+        StartSave(channel);
+    if (done)
+        done(status);
+}
+
+// The request carries all channels, so the others are fetched first.
+void CameraClient::SaveDetections(std::map<int, ChannelDetections> channels, Done done) {
+    const auto finish = [=, this](std::optional<Receipt> receipt) {
+        for (const auto& [channel, saved] : receipt ? channels : decltype(channels)()) {
+            Change(channel, [&saved = saved](ChannelSettings& settings) {
+                settings.camera.Detections = saved.detections;
+                settings.camera.AlarmActions = saved.alarmActions;
+            });
+        }
+        if (done)
+            done(AnswerStatus(receipt.has_value()));
+    };
+    ++ownRefreshes_;
+    control_.Ask<RefreshBlock>(Command::ReqRefreshCameraSet_General, [=, this](const auto& refreshed) {
+        --ownRefreshes_;
+        if (!refreshed)
+            return finish(std::nullopt);
+        auto all = channels;
+        for (int channel = 0; channel < control_.ChannelCount(); ++channel)
+            all.try_emplace(channel, Camera(channel)->Detections, Camera(channel)->AlarmActions);
+        control_.Ask({Command::SetAlarmActions, AlarmActionsBlock::Of(all)}, finish);
+    });
+}
+
+}  // namespace kelvo::VORN_NET

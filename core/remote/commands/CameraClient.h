@@ -1,0 +1,84 @@
+#pragma once
+
+#include <deque>
+
+#include "core/commands/CameraBlocks.h"
+#include "core/remote/commands/CClientControl.h"
+#include "core/site/SettingsService.h"
+
+namespace kelvo::VORN_NET {
+
+// Mirrors the settings of the recorder's channels, and saves changes to them. What the panes need, the
+// actions and the detections come with each login; the rest when it is loaded. What travels in no answer,
+// such as the zoom, keeps its default here. Any thread may ask for the four snapshots; the rest is the GUI
+// thread's.
+class CameraClient : public QObject {
+    Q_OBJECT
+
+public:
+    using Done = SettingsService::Done;
+
+    explicit CameraClient(CClientControl& control);
+
+    // Without the right Setting they lack the camera's account and password.
+    std::shared_ptr<const ChannelSettings> Channel(int channel) const { return channels_.at(channel).Get(); }
+    std::shared_ptr<const sys_camera_set> Camera(int channel) const;
+    // As of the last LoadCamera. KeyClient knows the inputs and outputs.
+    CameraCapabilities Capabilities(int channel) const { return *capabilities_.at(channel).Get(); }
+    // As of the login or the last LoadPtz.
+    uint32_t SupportsPTZ(int channel) const { return ptzSupport_.at(channel); }
+
+    void LoadSchedule(int channel, Done done);
+    // The recorder asks the camera for these two. The second brings all that a camera keeps and offers.
+    void LoadPtz(int channel, Done done);
+    void LoadCamera(int channel, Done done);
+    // For as long as the set-up window is active: follows which channels are in use.
+    void PollCameraEnable(bool on);
+
+    // Loads, edits, checks, and sends the blocks that have changed. A channel's saves run in turn.
+    void Save(int channel, SettingsService::ChannelEdit edit, Done done);
+    // The same for the general settings alone, which are sent even if they have not changed.
+    void Reconnect(int channel, SettingsService::ChannelEdit edit, Done done);
+    void SaveDetections(std::map<int, ChannelDetections> channels, Done done);
+
+signals:
+    void Changed(int channel);
+    // The recorder's operator has saved. It follows the Changed.
+    void Replaced(int channel);
+    // All channels have come, at a login or after a save at the recorder: the panes start afresh.
+    void Refreshed();
+
+private:
+    class Answers;
+    struct QueuedSave {
+        SettingsService::ChannelEdit edit;
+        Done done;
+        bool reconnects;
+    };
+
+    template <class Block>
+    void Follow();
+    void FollowAllChannels();
+    void FollowCapabilities();
+    void TakeRefresh(const RefreshBlock& block);
+    template <class Block>
+    void Take(int channel, const Block& block);
+    bool Change(int channel, const SettingsService::ChannelEdit& edit);
+    void Clear();
+
+    void QueueSave(int channel, QueuedSave save);
+    void StartSave(int channel);
+    void EditAndSend(int channel);
+    void EndSave(int channel, const Status& status);
+
+    CClientControl& control_;
+    std::array<Snapshot<ChannelSettings>, kMaxChannels> channels_;
+    std::array<Snapshot<CameraCapabilities>, kMaxChannels> capabilities_;
+    std::array<std::atomic<uint32_t>, kMaxChannels> ptzSupport_{};
+    std::array<ReservedMotionValues, kMaxChannels> reservedMotion_;
+    std::array<std::deque<QueuedSave>, kMaxChannels> saves_;
+    int ownRefreshes_ = 0;  // asked for by saves, and not yet answered
+    QTimer enablePoll_;
+};
+
+}  // namespace kelvo::VORN_NET
