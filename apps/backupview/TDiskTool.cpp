@@ -78,7 +78,8 @@ void TDiskTool::Save() {
     busy->SetText(UiText(Text::Loading), UiText(Text::Busy), TDoing::Mode::WithDots);
     busy->show();
     setEnabled(false);
-    site_.SetFolders(Folders(), [this, busy](const QStringList& empty) {
+    saved_ = Folders();
+    site_.SetFolders(*saved_, [this, busy](const QStringList& empty) {
         delete busy;
         setEnabled(true);
         if (!empty.isEmpty())
@@ -106,7 +107,7 @@ void TDiskTool::UpdateButtons() {
     delete_->setEnabled(row >= 0);
     up_->setEnabled(row > 0);
     down_->setEnabled(row >= 0 && row < list_->count() - 1);
-    save_->setEnabled(Folders() != site_.Folders());
+    save_->setEnabled(Folders() != saved_);
 }
 
 }  // namespace kelvo::backupview

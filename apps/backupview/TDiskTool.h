@@ -34,6 +34,8 @@ private:
     TFlatBitBtn* const up_;
     TFlatBitBtn* const down_;
     TFlatBitBtn* const save_;
+    // Nothing at first: saving the same list again reads a disk that has been changed.
+    std::optional<QStringList> saved_;
 };
 
 }  // namespace kelvo::backupview
