@@ -178,7 +178,8 @@ void TPlayBack::showEvent(QShowEvent*) {
         return;
     site_.Logs().WriteLog(LogKind::User, UiText(Text::EnterPlayBack));
     refreshTimer_.start(kRefreshInterval);
-    Refresh();
+    if (!features_.videoFolders)  // else there is nothing to show until folders are chosen
+        Refresh();
 }
 
 void TPlayBack::closeEvent(QCloseEvent*) {

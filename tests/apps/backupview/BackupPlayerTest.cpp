@@ -120,6 +120,16 @@ TEST_F(BackupPlayerTest, CancelChoosesEnglishAndClosingThePlayerEndsTheProgram) 
     EXPECT_TRUE(ended);
 }
 
+TEST_F(BackupPlayerTest, WithoutFoldersNoChannelIsOpen) {
+    Enter("English");
+    ASSERT_TRUE(WaitFor([] { return !TopLevel<TDoing>(); }));
+    for (const char* button :
+         {"BtnPlay", "BtnPostFrame", "BtnSearch", "BtnSaveAs", "BtnPrint", "BtnVideoList"})
+        Click(*window, button);
+    EXPECT_THAT(boxes.texts, ElementsAre("Please choose one channel and play the video data.",
+                                         "There is no image to save.", "There is no image to print."));
+}
+
 TEST_F(BackupPlayerTest, AnIntactBackupPlaysAndIsSearchedInGerman) {
     MakeBackup();
     Enter("German");
