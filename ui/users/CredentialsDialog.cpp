@@ -68,7 +68,8 @@ void CredentialsDialog::done(int result) {
 void CredentialsDialog::ToggleKeyboard() {
     first_->setFocus();
     keyboard_->SetTarget(first_);
-    keyboard_->Toggle(frameGeometry().bottomLeft() + QPoint(0, 1));
+    const QPoint frameAndTitle = geometry().topLeft() - frameGeometry().topLeft();
+    keyboard_->Toggle(frameGeometry().bottomLeft() + frameAndTitle + QPoint(0, 1));
 }
 
 void CredentialsDialog::TryToAccept() {

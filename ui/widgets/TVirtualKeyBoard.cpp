@@ -68,8 +68,9 @@ void TVirtualKeyBoard::Toggle(QPoint topLeft) {
         target_ = edit;
     const QScreen* under = QGuiApplication::screenAt(topLeft);
     const QRect room = (under ? under : screen())->geometry();
-    move(std::min(topLeft.x(), room.right() + 1 - width()),
-         std::min(topLeft.y(), room.bottom() + 1 - height()));
+    // Not move(), which places the title bar and so pushes the last row off the screen.
+    setGeometry(std::min(topLeft.x(), room.right() + 1 - width()),
+                std::min(topLeft.y(), room.bottom() + 1 - height()), width(), height());
     show();
 }
 

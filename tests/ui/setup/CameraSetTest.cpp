@@ -313,13 +313,13 @@ TEST_F(CameraSet, ShowsTheControlsOfTheProtocolAndHoldsTheArrows) {
     Shoot("PtzOsd");
 }
 
-TEST_F(CameraSet, PresetsKeepTheirNumbersAfterAGap) {
+TEST_F(CameraSet, PresetsKeepTheirNumbersAndAGapCanBeFilled) {
     Live().Camera(0).PTZControl(PtzOperation::RemovePreset, QString("2:"));
     Press("BitBtn1");
     AwaitCamera();
     Turn("Pan_Tilt");
     Shoot("Ptz");
-    EXPECT_EQ(Get<QComboBox>("PresetPoint")->count(), 4);
+    EXPECT_EQ(Get<QComboBox>("AlarmPointPreset")->count(), 4);
 
     Pick("PresetPoint", "3:East corner");
     Type(Get("PresetName"), "Yard");
@@ -327,12 +327,22 @@ TEST_F(CameraSet, PresetsKeepTheirNumbersAfterAGap) {
     EXPECT_EQ(Get<QComboBox>("PresetPoint")->currentText(), "3:Yard");
     Pick("PresetPoint", "4:Rooftops");
     Press("BitBtnRemove");
+    Pick("PresetPoint", "2:");
+    Type(Get("PresetName"), "Gate");
+    Press("BitBtnPreset");
+    EXPECT_EQ(Get<QComboBox>("PresetPoint")->currentText(), "2:Gate");
+    HeadCommands(6);
+    Pick("PresetPoint", "5:");
+    Press("BitBtnRemove");
+    CloseWithoutSaving();
     using enum PtzOperation;
-    EXPECT_EQ(HeadCommands(5), (std::vector<PtzCommand>{{.operation = RemovePreset, .number = 2},
+    EXPECT_EQ(HeadCommands(7), (std::vector<PtzCommand>{{.operation = RemovePreset, .number = 2},
                                                         {.operation = GoToPreset, .number = 3},
                                                         {.operation = SetPreset, .number = 3, .name = "Yard"},
                                                         {.operation = GoToPreset, .number = 4},
-                                                        {.operation = RemovePreset, .number = 4}}));
+                                                        {.operation = RemovePreset, .number = 4},
+                                                        {.operation = SetPreset, .number = 2, .name = "Gate"},
+                                                        {.operation = RemovePreset, .number = 2}}));
 }
 
 TEST_F(CameraSet, CustomCommandsStandInForTheKeys) {
@@ -359,10 +369,10 @@ TEST_F(CameraSet, SavesOutputsAndCopiesMotionActionsToAllChannels) {
     Type(Get("OutputInterval"), "75");
     Pick("ComboBoxOutput2", "N.C.");
     Press("CheckBoxMotionSound");
-    Type(Get("EditMotionSoundTimer"), "-3");
     EXPECT_FALSE(Get("BtnMotionPlay")->isEnabled());
     Press("RadioButtonMotionSound2");
     EXPECT_TRUE(Get("BtnMotionPlay")->isEnabled());
+    Type(Get("EditMotionSoundTimer"), "-3", Qt::Key_End);
     Press("BtnMotionMsgToAll");
     Shoot("Io");
     Save();

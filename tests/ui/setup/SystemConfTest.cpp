@@ -62,6 +62,20 @@ TEST_F(SystemConfTest, PortsAreCheckedAndTheWebServerNeedsTheStreamingServer) {
     EXPECT_FALSE(Find<QCheckBox>(page, "CheckWebServer")->isChecked() || port->isEnabled());
 }
 
+TEST_F(SystemConfTest, WhatAFailedSaveHasStoredCountsAsStored) {
+    const RawListener taken;
+    Store().EditSystem([&](system_configure& system) { system.ServerPort = taken.Port(); });
+    page.Load([](const Status&) {});
+    Click(page, "CheckTeleView");
+    Click(page, "CheckMinLive");
+    EXPECT_TRUE(Save().contains("has been used already"));
+
+    Click(page, "CheckTeleView");
+    EXPECT_FALSE(page.IsModified());
+    Click(page, "CheckMinLive");
+    EXPECT_TRUE(page.IsModified());
+}
+
 TEST_F(SystemConfTest, TurnsAreEditedWithinTheirLimitsAndSurviveARestart) {
     Click(page, "BtnSplit4");
     Screenshot(page, "SystemConf");

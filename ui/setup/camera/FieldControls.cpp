@@ -120,16 +120,6 @@ QStringList NumbersFrom(int first, int last) {
     return texts;
 }
 
-Choices PresetChoices(const CameraEditSession& session) {
-    Choices choices{{"------", 0}};
-    const PresetNames& names = session.Values().presetNames;
-    for (int number = 1; session.IsCameraRead() && number < std::ssize(names); ++number) {
-        if (!names[number].isEmpty() && names[number] != kUnsetPreset)
-            choices.push_back({names[number], number});
-    }
-    return choices;
-}
-
 // An unchanged list is left alone: it may be open.
 void ShowChoices(QComboBox& list, const Choices& choices, int value) {
     Choices shown;
@@ -161,7 +151,12 @@ TFlatBitBtn* ActionButton(const QString& name, const QString& caption, const std
     auto* button = Make<TFlatBitBtn>(name);
     button->setText(caption);
     SetHint(button, QString(caption).replace("&&", "&"));
-    QObject::connect(button, &QPushButton::clicked, button, action);
+    QObject::connect(button, &QPushButton::clicked, button, [=] {
+        // A click does not take the focus, and a number counts only once its field is left.
+        if (auto* edit = qobject_cast<QLineEdit*>(button->window()->focusWidget()))
+            edit->clearFocus();
+        action();
+    });
     return button;
 }
 

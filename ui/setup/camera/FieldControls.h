@@ -50,8 +50,6 @@ Choices Positions(const QStringList& texts);
 // The values are the numbers that the texts begin with.
 Choices Numbers(const QStringList& texts);
 QStringList NumbersFrom(int first, int last);
-// "------" for none, then the camera's presets by their numbers.
-Choices PresetChoices(const CameraEditSession& session);
 
 // A value that is not among the choices selects nothing.
 void ShowChoices(QComboBox& list, const Choices& choices, int value);

@@ -14,7 +14,7 @@ namespace {
 using System = system_configure;
 
 constexpr int kIndent = 22;
-constexpr int kLogoutTimes[] = {5, 10, 15, 20, 30, 45, 60, 90, 120, 180};
+constexpr int kLogoutMinutes[] = {5, 10, 15, 20, 30, 45, 60, 90, 120, 180};
 
 struct Switch {
     const char* name;
@@ -63,8 +63,8 @@ void KeepApart(SystemDraft& draft, const QComboBox* choice, int System::*other) 
 QLayout* AutoLogoutRow(SystemDraft& draft, bool editable) {
     auto* box = Named<QCheckBox>("CheckBoxAutoLogOut", "Auto Logout");
     auto* times = Named<QComboBox>("CBAutoLogoutSec");
-    auto* unit = new TLabel("sec");
-    for (const int time : kLogoutTimes)
+    auto* unit = new TLabel("min");
+    for (const int time : kLogoutMinutes)
         times->addItem(QString::number(time));
     box->setEnabled(editable);
 

@@ -68,9 +68,10 @@ QLayout* ScreenGroup::BuildInterval() {
     interval->setAccessibleName(Translate("Auto switching interval"));
     connect(interval, &QSpinBox::valueChanged, this,
             [this](int seconds) { draft_.Set(&system_configure::SwitchInterval, seconds); });
-    connect(&draft_, &SystemDraft::WasReset, interval, [=, this] {
+    draft_.Follow(interval, [interval](const system_configure& values) {
         const QSignalBlocker quiet(interval);
-        interval->setValue(draft_.Values().SwitchInterval);
+        if (interval->value() != values.SwitchInterval)
+            interval->setValue(values.SwitchInterval);
     });
 
     auto* row = new QHBoxLayout;

@@ -6,7 +6,6 @@ namespace kelvo {
 
 void SystemDraft::Reset(const system_configure& stored) {
     values_ = stored_ = stored;
-    emit WasReset();
     emit Changed();
 }
 

@@ -37,8 +37,6 @@ public:
 
 signals:
     void Changed();
-    // Comes before the Changed of a Reset.
-    void WasReset();
 
 private:
     system_configure stored_;

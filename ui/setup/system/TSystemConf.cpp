@@ -143,6 +143,13 @@ void TSystemConf::TakeCopy() {
     EnableExports();
 }
 
+// A save that fails at a server has stored all the rest.
+void TSystemConf::RebaseEdits() {
+    const system_configure edited = draft_.Values();
+    TakeCopy();
+    draft_.Edit([&](system_configure& values) { TakeEdits(values, edited); });
+}
+
 bool TSystemConf::IsModified() const {
     FinishTyping();
     return draft_.IsModified();
@@ -155,6 +162,8 @@ void TSystemConf::Save(Done done) {
                                 WhileAlive(this, [=, this](const Status& saved) {
                                     if (saved)
                                         draft_.MarkStored(edited);
+                                    else
+                                        RebaseEdits();
                                     done(saved);
                                 }));
 }

@@ -44,6 +44,7 @@ private:
     TFlatBitBtn* Button(const char* name, const QString& caption, Text hint, void (TSystemConf::*action)());
 
     void TakeCopy();
+    void RebaseEdits();
     void EnableExports();
     QString FindProgram(const QString& name) const;
 

@@ -24,8 +24,29 @@ QComboBox* FreeList(CameraEditSession& session, const char* name, const std::fun
     return list;
 }
 
-QComboBox* PresetList(CameraEditSession& session, const char* name) {
-    return FreeList(session, name, [&session] { return PresetChoices(session); });
+bool IsUnset(const CameraEditSession& session, int number) {
+    return session.Values().presetNames.at(number) == kUnsetPreset;
+}
+
+// "------" for none, then the camera's presets by their numbers.
+Choices PresetChoices(const CameraEditSession& session) {
+    Choices choices = Positions(kNone);
+    const PresetNames& names = session.Values().presetNames;
+    for (int number = 1; session.IsCameraRead() && number < std::ssize(names); ++number) {
+        if (!names[number].isEmpty() && !IsUnset(session, number))
+            choices.push_back({names[number], number});
+    }
+    return choices;
+}
+
+// The same, and last the lowest free number, under which a new preset can be stored.
+Choices PresetChoicesAndVacancy(const CameraEditSession& session) {
+    Choices choices = PresetChoices(session);
+    const PresetNames& names = session.Values().presetNames;
+    const auto vacant = std::find(names.begin() + 1, names.end(), kUnsetPreset);
+    if (const int number = int(vacant - names.begin()); session.IsCameraRead() && vacant != names.end())
+        choices.push_back({QString("%1:").arg(number), number});
+    return choices;
 }
 
 void WritePreset(CameraEditSession& session, PtzOperation operation, int number, const QString& name) {
@@ -44,13 +65,14 @@ bool SendToHead(CameraEditSession& session, PtzOperation operation, const PtzArg
 }
 
 QGroupBox* PresetGroup(CameraEditSession& session) {
-    QComboBox* point = PresetList(session, "PresetPoint");
+    QComboBox* point =
+        FreeList(session, "PresetPoint", [&session] { return PresetChoicesAndVacancy(session); });
     auto* name = Named<QLineEdit>("PresetName");
     name->setMaxLength(kLongestPresetName);
     QObject::connect(&session, &CameraEditSession::Reloaded, name, &QLineEdit::clear);
     QObject::connect(point, &QComboBox::activated, &session, [=, &session] {
         name->setText(point->currentText().section(':', 1));
-        if (ValueOf(point) > 0)
+        if (ValueOf(point) > 0 && !IsUnset(session, ValueOf(point)))
             SendToHead(session, PtzOperation::GoToPreset, ValueOf(point));
     });
 
@@ -59,7 +81,8 @@ QGroupBox* PresetGroup(CameraEditSession& session) {
     }));
     QWidget* remove = WithCaption(ActionButton("BitBtnRemove", "Remove", [=, &session] {
         name->clear();
-        WritePreset(session, PtzOperation::RemovePreset, ValueOf(point), {});
+        if (!IsUnset(session, ValueOf(point)))
+            WritePreset(session, PtzOperation::RemovePreset, ValueOf(point), {});
     }));
     if (!session.GetSite().GetFeatures().presetRemoval)
         remove->hide();
@@ -71,7 +94,7 @@ QGroupBox* AlarmPresetGroup(CameraEditSession& session) {
         return Positions(
             kNone + NumbersFrom(1, std::min(session.Capabilities().inputCount, Camera::kAlarmPointCount)));
     });
-    QComboBox* preset = PresetList(session, "AlarmPointPreset");
+    QComboBox* preset = FreeList(session, "AlarmPointPreset", [&session] { return PresetChoices(session); });
     QObject::connect(point, &QComboBox::activated, &session, [=, &session] {
         preset->setCurrentIndex(
             preset->findData(session.Values().camera.AlarmPointPreset.at(ValueOf(point))));
