@@ -13,6 +13,7 @@ std::unique_ptr<NetCommandFP> MakeCommandService(LocalSite& site) {
     ServeOutputs(*service, site);
     ServeUsers(*service, site);
     ServeMaps(*service, site);
+    ServeReports(*service, site);
     return service;
 }
 

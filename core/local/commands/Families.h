@@ -15,6 +15,7 @@ void ServeKeys(NetCommandFP& service, LocalSite& site);
 void ServeOutputs(NetCommandFP& service, LocalSite& site);
 void ServeUsers(NetCommandFP& service, LocalSite& site);
 void ServeMaps(NetCommandFP& service, LocalSite& site);
+void ServeReports(NetCommandFP& service, LocalSite& site);
 
 // A service that knows every command.
 std::unique_ptr<NetCommandFP> MakeCommandService(LocalSite& site);

@@ -1,5 +1,7 @@
 #include "core/local/supervisor/PeopleCounter.h"
 
+#include "core/reports/CountingHistory.h"
+
 namespace kelvo {
 namespace {
 
@@ -39,10 +41,10 @@ void PeopleCounter::Step() {
 void PeopleCounter::OpenLog(QDate day) {
     day_ = day;
     const QString date = day.toString("yyyy_MM_dd");
-    const QString folder = folder_ + "/History_Log/PeopleCounting/" + date;
+    const QString folder = CountingFolder(folder_, date);
     QDir().mkpath(folder);
     logs_.RemoveLogFile(LogKind::PeopleCounting);
-    logs_.AddLogFile(LogKind::PeopleCounting, folder, "P_Counting_" + date);
+    logs_.AddLogFile(LogKind::PeopleCounting, folder, CountingLogName(date));
 }
 
 void PeopleCounter::Flush() {

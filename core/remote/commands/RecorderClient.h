@@ -4,6 +4,7 @@
 #include "core/remote/commands/KeyClient.h"
 #include "core/remote/commands/LiveClient.h"
 #include "core/remote/commands/RemoteRecordings.h"
+#include "core/remote/commands/ReportClient.h"
 #include "core/remote/commands/SystemClient.h"
 #include "core/remote/commands/UserClient.h"
 
@@ -29,6 +30,7 @@ struct RecorderClient {
     KeyClient keys{control, live};
     CameraClient cameras{control};
     RemoteRecordings recordings{control};
+    ReportClient reports{control};
 };
 
 }  // namespace kelvo::VORN_NET
