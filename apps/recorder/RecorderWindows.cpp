@@ -5,7 +5,9 @@
 #include "apps/recorder/RecorderSetup.h"
 #include "ui/cards/CameraCardPlayer.h"
 #include "ui/cards/TRemoteSearch.h"
+#include "ui/live/TMultiLive.h"
 #include "ui/playback/TPlayBack.h"
+#include "ui/reports/TSourceForm.h"
 #include "ui/users/SettingsStart.h"
 #include "ui/users/TUserCheck.h"
 #include "ui/widgets/Dialogs.h"
@@ -47,16 +49,30 @@ RecorderWindows::RecorderWindows(LocalSite& site, LiveDesk& desk, ProcThread& po
     desk.GetAlerts().SetStage([this] { return StageForPopUp(); });
     ApplySystemSettings();
     AddDeviceSearch(live_);
-    RegisterWindows();
+    RegisterWindows(framed);
 }
 
 RecorderWindows::~RecorderWindows() {
     desk_.GetAlerts().SetStage({});
 }
 
-void RecorderWindows::RegisterWindows() {
+void RecorderWindows::RegisterWindows(bool framed) {
     bigWindows_.Register(BigWindow::Playback, [this] { return MakePlayback(); });
-    bigWindows_.Register(BigWindow::Setup, [this] { return MakeSetupBar(site_, live_, desk_, sound_); });
+    bigWindows_.Register(BigWindow::Setup, [this] { return MakeSetup(); });
+    bigWindows_.Register(BigWindow::SecondLive, [this, framed] { return MakeSecondLive(framed); });
+}
+
+std::unique_ptr<QWidget> RecorderWindows::MakeSetup() {
+    auto bar = MakeSetupBar(site_, live_, desk_, sound_);
+    bar->AddPage(SetupWindow::Reports, [this] { return std::make_unique<TSourceForm>(reports_); });
+    return bar;
+}
+
+std::unique_ptr<QWidget> RecorderWindows::MakeSecondLive(bool framed) {
+    auto window = std::make_unique<TMultiLive>(desk_, live_, framed);
+    skin_.Dress(*window);
+    AddDeviceSearch(*window);
+    return window;
 }
 
 std::unique_ptr<QWidget> RecorderWindows::MakePlayback() {

@@ -7,6 +7,7 @@
 #include "ui/live/desktop/LoginPrompts.h"
 #include "ui/live/desktop/Tray.h"
 #include "ui/playback/PlaybackDesk.h"
+#include "ui/reports/ReportDesk.h"
 #include "ui/skin/Skin.h"
 
 namespace kelvo {
@@ -24,8 +25,10 @@ public:
     void Enter();
 
 private:
-    void RegisterWindows();
+    void RegisterWindows(bool framed);
     std::unique_ptr<QWidget> MakePlayback();
+    std::unique_ptr<QWidget> MakeSecondLive(bool framed);
+    std::unique_ptr<QWidget> MakeSetup();
     void AddDeviceSearch(LiveWindow& window);
     void ApplySystemSettings();
     bool ShowLive();
@@ -40,6 +43,8 @@ private:
     Skin& skin_;
     LoginPrompts prompts_;
     PlaybackDesk playback_;
+    CountingFiles counting_{site_.Folder()};
+    ReportDesk reports_{.site = site_, .source = counting_, .offersExport = true};
     TLiveForm live_;
     BigWindows bigWindows_;
     Tray tray_;

@@ -3,6 +3,7 @@
 #include "core/foundation/MapFileNames.h"
 #include "core/local/commands/Families.h"
 #include "core/local/settings/RefreshNotices.h"
+#include "core/local/web/WebServerSet.h"
 
 namespace kelvo {
 namespace {
@@ -51,6 +52,7 @@ LocalSite::~LocalSite() {
     settings_.Stop();
     (void)server_.EnableStreamingServer(false);
     commands_.reset();
+    web_.reset();
     live_->CloseCameras();
     supervisor_.reset();
     mail_.reset();
@@ -80,6 +82,8 @@ void LocalSite::StartServices() {
     StartMail();
     ConnectServices();
     commands_ = VORN_NET::MakeCommandService(*this);
+    web_ = std::make_unique<WebServerSet>(*this, Folder());
+    settings_.SetWebServer(std::bind_front(&WebServerSet::SetPort, web_.get()));
     if (const Status serving = settings_.Start(*live_, *storage_, server_); !serving)
         ReportFailure(serving.Message());
 }

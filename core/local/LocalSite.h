@@ -16,6 +16,8 @@
 
 namespace kelvo {
 
+class WebServerSet;
+
 struct LocalSiteOptions {
     QString folder;  // the program's
     int channelCount = EditionChannels();
@@ -44,7 +46,7 @@ public:
 
     // Opens, checks and repairs the video store. `showStatus` is called only until this returns.
     void CreateStorage(const std::function<void(const QString&)>& showStatus = {});
-    // Logs, recording, supervision, mail and the streaming server. Connect to Warning first.
+    // Logs, recording, supervision, mail and the two servers. Connect to Warning first.
     void StartServices();
     // Waits for no camera.
     void ConnectCameras();
@@ -100,6 +102,7 @@ private:
     std::optional<StoreRecordings> recordings_;
     std::unique_ptr<LocalLive> live_;
     std::unique_ptr<VORN_NET::NetCommandFP> commands_;
+    std::unique_ptr<WebServerSet> web_;
     std::unique_ptr<LocalCards> cards_;
     std::unique_ptr<EventMail> mail_;
     std::unique_ptr<Supervisor> supervisor_;

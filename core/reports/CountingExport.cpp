@@ -97,7 +97,8 @@ Status WriteWorkbook(const QString& path, const CountingTable& table, int channe
 QString NextExportName(const QString& folder) {
     for (int number = 1;; ++number) {
         const QString name = QDir(folder).filePath("Counting_" + QString::number(number));
-        if (std::ranges::none_of(kExportEndings, [&](const char* ending) { return QFile::exists(name + ending); }))
+        if (std::ranges::none_of(kExportEndings,
+                                 [&](const char* ending) { return QFile::exists(name + ending); }))
             return name;
     }
 }

@@ -50,7 +50,8 @@ std::optional<Entry> ReadEntry(QStringView line, const QString& translatedMarker
 class ChannelTally {
 public:
     void Take(const Entry& entry) {
-        if (TakeCount(entry, u"Counting_In: ", latest_.in) || TakeCount(entry, u"Counting_Out: ", latest_.out))
+        if (TakeCount(entry, u"Counting_In: ", latest_.in) ||
+            TakeCount(entry, u"Counting_Out: ", latest_.out))
             return;
         MoveTo(entry.hour);
         if (entry.text.contains(u"Counting_Reset"))
@@ -103,7 +104,8 @@ ReportList LoadCountingHistory(const QString& programFolder) {
     ReportList days;
     const QDir history(programFolder + kHistoryFolder);
     for (const QString& day : history.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        days.push_back({day, ReadLines(CountingFolder(programFolder, day) + '/' + CountingLogName(day) + ".log")});
+        days.push_back(
+            {day, ReadLines(CountingFolder(programFolder, day) + '/' + CountingLogName(day) + ".log")});
     return days;
 }
 

@@ -1,5 +1,8 @@
 // skinmaker SOURCES OUTPUT TABLE...
 // Draws a skin: the skin file, the sprite sheet and the pictures, with a list of them for rcc.
+//
+// skinmaker DRAWING PICTURE
+// Draws one picture.
 
 #include <QDir>
 #include <QGuiApplication>
@@ -61,11 +64,15 @@ void Check(bool done, const QString& file) {
         throw std::runtime_error("Cannot write " + file.toStdString());
 }
 
+void SavePicture(const QImage& picture, const QString& path) {
+    Check(picture.save(path, nullptr, 97), path);
+}
+
 void MakeSkin(const QString& sources, const QString& output, const QStringList& tables) {
     QDir().mkpath(output + "/Resource");
     QString list = "<file>LoadIconString.ini</file>\n";
     const auto save = [&](const QString& name, const QImage& picture) {
-        Check(picture.save(output + "/Resource/" + name, nullptr, 97), name);
+        SavePicture(picture, output + "/Resource/" + name);
         list += "<file>Resource/" + name + "</file>\n";
     };
 
@@ -92,9 +99,12 @@ int main(int argc, char** argv) try {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const QGuiApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() < 4)
-        throw std::runtime_error("Usage: skinmaker SOURCES OUTPUT TABLE...");
-    kelvo::MakeSkin(arguments[1], arguments[2], arguments.mid(3));
+    if (arguments.size() < 3)
+        throw std::runtime_error("Usage: skinmaker SOURCES OUTPUT TABLE... | skinmaker DRAWING PICTURE");
+    if (arguments.size() == 3)
+        kelvo::SavePicture(kelvo::DrawPicture(arguments[1]), arguments[2]);
+    else
+        kelvo::MakeSkin(arguments[1], arguments[2], arguments.mid(3));
 } catch (const std::exception& error) {
     qCritical("%s", error.what());
     return 1;

@@ -47,6 +47,8 @@ LiveWindow::LiveWindow(LiveDesk& desk, Names names, bool framed)
     time_->resize(120, 30);
     AddSplitButtons();
     AddViewButtons();
+    // The first layout may have selected a pane before anything listened.
+    grid_->Select(PaneGrid::kNone);
     ConnectGrid();
     clockTimer_.setTimerType(Qt::PreciseTimer);
     connect(&clockTimer_, &QTimer::timeout, this, &LiveWindow::ShowClock);
@@ -63,7 +65,7 @@ TFlatSpeedBtn* LiveWindow::AddButton(const char* objectName, Text hint, std::fun
 
 void LiveWindow::AddSplitButtons() {
     for (const SplitButton& split : kSplitButtons) {
-        auto* button = AddButton(split.objectName, split.hint, [&, this] { grid_->Choose(split.kind); });
+        auto* button = AddButton(split.objectName, split.hint, [&, this] { ChooseSplit(split.kind); });
         connect(grid_, &PaneGrid::Arranged, this, [&, this, button] {
             button->SetDown(grid_->Pages().Kind() == split.kind);
             button->setEnabled(LayoutOfKind(grid_->Pages().Layouts(), split.kind));
@@ -106,6 +108,7 @@ void LiveWindow::SetFullScreen(bool on) {
     }
     controls_.SetSuspended(on);
     grid_->SetCursorHideDelay(std::chrono::seconds(on ? site_.Settings().System()->HideInterval : 0));
+    emit FullScreenChanged(on);
 }
 
 // The desktop's own showings, after a plain minimise, leave the view as it was.

@@ -24,6 +24,9 @@ public:
     void SetFullScreen(bool on);
     bool ShowsFullScreen() const { return normalArea_.has_value(); }
 
+signals:
+    void FullScreenChanged(bool on);
+
 protected:
     struct Names {
         const char* window;
@@ -34,6 +37,8 @@ protected:
     LiveWindow(LiveDesk& desk, Names names, bool framed);
 
     virtual InitialView ViewAtShow() const = 0;
+    // A click on a split button.
+    virtual void ChooseSplit(SplitKind kind) { grid_->Choose(kind); }
     TFlatSpeedBtn* AddButton(const char* objectName, Text hint, std::function<void()> action);
 
     void showEvent(QShowEvent* event) override;

@@ -47,8 +47,10 @@ private:
 void ServeReports(NetCommandFP& service, LocalSite& site) {
     auto& sender = service.Keep<CountingListSender>(site.Folder());
     service.On(Command::Get_Counting_Report_List, [&sender](const CommandCall& call) { sender.Serve(call); });
-    service.On(Command::Get_BitRate_Report_List, [](const CommandCall& call) { call.Reply(ReportListBlock()); });
-    service.On(Command::Get_Server_Resource, [](const CommandCall& call) { call.Reply(ServerResourceBlock()); });
+    service.On(Command::Get_BitRate_Report_List,
+               [](const CommandCall& call) { call.Reply(ReportListBlock()); });
+    service.On(Command::Get_Server_Resource,
+               [](const CommandCall& call) { call.Reply(ServerResourceBlock()); });
 }
 
 }  // namespace kelvo::VORN_NET

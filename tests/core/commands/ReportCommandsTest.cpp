@@ -38,8 +38,9 @@ TEST_F(ReportCommandsTest, TheAnswersHaveTheseBytes) {
     recorder.folder.Write("History_Log/PeopleCounting/B/other.log", "z\n");
     recorder.folder.Write("History_Log/PeopleCounting/file", "");
     WriteDay("A", "x\r\nyy\n");
-    EXPECT_EQ(client.Ask(Command::Get_Counting_Report_List),
-              QByteArray::fromHex("02000000 0100000041 02000000 0100000078 020000007979 0100000042 00000000"));
+    EXPECT_EQ(
+        client.Ask(Command::Get_Counting_Report_List),
+        QByteArray::fromHex("02000000 0100000041 02000000 0100000078 020000007979 0100000042 00000000"));
 }
 
 TEST_F(ReportCommandsTest, AClientGetsTheNewestDaysThatFitOneAnswer) {

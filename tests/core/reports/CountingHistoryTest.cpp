@@ -28,7 +28,8 @@ TEST(CountingHistory, AnHourHasItsLastCountPlusThoseBeforeRestarts) {
         {{ten, "14:40 System_Restart", "14:45 Ch 03 - Counting_Reset"}, {}},
         {{ten, "15:05 Ch 03 - Counting_Reset"}, {{14, {10, 0}}}},
         {{ten, "14:45 Ch 03 - Counting_Reset", "14:59 Ch 03 - Counting_In: 1"}, {{14, {1, 0}}}},
-        {{"14:30 Ch 13 - Counting_In: 5", "14:30 Ch 30 - Counting_In: 5", "14:30 Ch 13 - Counting_Reset"}, {}},
+        {{"14:30 Ch 13 - Counting_In: 5", "14:30 Ch 30 - Counting_In: 5", "14:30 Ch 13 - Counting_Reset"},
+         {}},
         {{ten, "15:00 Ch 03 - Counting_In: x", "xx:00 Ch 03 - Counting_In: 1", "24:00 Ch 03 - Counting_In: 1",
           "14:31 Ch 00 - Counting_In: 1", "14:31 Ch 37 - Counting_In: 1", "14:31 Ch", "14:31 Ch x3 -",
           "14:59 Ch 03 - Counting_In: 12"},
@@ -46,8 +47,9 @@ TEST(CountingHistory, AnHourHasItsLastCountPlusThoseBeforeRestarts) {
 class CountingExportTest : public testing::Test {
 protected:
     const TempFolder folder;
-    const ReportList days = {Day("2010_12_03", {"00:30 Ch 02 - Counting_In: 5", "23:59 Ch 02 - Counting_Out: 8"}),
-                             {"2010_12_04", {}}};
+    const ReportList days = {
+        Day("2010_12_03", {"00:30 Ch 02 - Counting_In: 5", "23:59 Ch 02 - Counting_Out: 8"}),
+        {"2010_12_04", {}}};
 };
 
 TEST_F(CountingExportTest, TheCsvHasABlockForEachChannel) {
@@ -56,16 +58,20 @@ TEST_F(CountingExportTest, TheCsvHasABlockForEachChannel) {
 
     const QStringList lines = QString(folder.Read("Counting_2.csv")).split("\r\n");
     ASSERT_EQ(lines.size(), kChannels * 6 + 1);
-    EXPECT_THAT(lines.mid(6, 6),
-                testing::ElementsAre(
-                    "CH2", "Hour,0,,1,,2,,3,,4,,5,,6,,7,,8,,9,,10,,11,,12,,13,,14,,15,,16,,17,,18,,19,,20,,21,,22,,23",
-                    "Date" + QString(",IN,OUT").repeated(24), "2010/12/03,5" + QString(",0").repeated(46) + ",8",
-                    "2010/12/04" + QString(",0").repeated(48), ",,"));
+    EXPECT_THAT(
+        lines.mid(6, 6),
+        testing::ElementsAre(
+            "CH2",
+            "Hour,0,,1,,2,,3,,4,,5,,6,,7,,8,,9,,10,,11,,12,,13,,14,,15,,16,,17,,18,,19,,20,,21,,22,,23",
+            "Date" + QString(",IN,OUT").repeated(24), "2010/12/03,5" + QString(",0").repeated(46) + ",8",
+            "2010/12/04" + QString(",0").repeated(48), ",,"));
 }
 
 TEST_F(CountingExportTest, TheWorkbookHasASheetForEachChannel) {
     ASSERT_TRUE(ExportCountingTable(folder.Path(), TableFormat::Workbook, days, kChannels));
-    ASSERT_EQ(QProcess::execute("python3", {"-m", "zipfile", "-e", folder.Path("Counting_1.xlsx"), folder.Path()}), 0);
+    ASSERT_EQ(
+        QProcess::execute("python3", {"-m", "zipfile", "-e", folder.Path("Counting_1.xlsx"), folder.Path()}),
+        0);
 
     EXPECT_TRUE(folder.Read("xl/workbook.xml").contains(R"(name="CH36" sheetId="36")"));
     EXPECT_TRUE(folder.Read("xl/sharedStrings.xml").contains("2010/12/04"));

@@ -25,8 +25,10 @@ ControlPanel::ControlPanel(LiveDesk& desk, PaneGrid& grid, LivePanes& panes, QWi
     connect(dvr_, &DvrPanel::SearchRequested, this, &ControlPanel::SearchRequested);
     connect(outputs_, &CameraPanel::Changed, this, &ControlPanel::ShowTag);
     connect(zoom_, &ZoomPanel::ZoomChanged, this, [this] {
-        if (channel_ >= 0)
-            grid_.Pane(channel_).SetZoom(zoom_->Region());
+        if (channel_ < 0)
+            return;
+        grid_.Pane(channel_).SetZoom(zoom_->Region());
+        emit ZoomChanged(channel_, zoom_->Region());
     });
     connect(zoom_, &ZoomPanel::ZoomSettled, this, [this, &site] {
         if (channel_ >= 0)

@@ -21,6 +21,8 @@ public:
     void SetSuspended(bool suspended);
 
 signals:
+    // At every step, before the zoom is saved.
+    void ZoomChanged(int channel, const kelvo::ZoomRegion& region);
     // Negative when no controls show.
     void ChannelChanged(int channel);
     // The button of a device that plays its own recordings.

@@ -1,0 +1,114 @@
+#include <QBarSeries>
+#include <QBarSet>
+#include <QValueAxis>
+
+#include "tests/core/local/TestRecorder.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/Windows.h"
+#include "ui/reports/CountingPage.h"
+#include "ui/reports/TSourceForm.h"
+#include "ui/skin/Skin.h"
+
+namespace kelvo::test {
+namespace {
+
+using testing::ElementsAre;
+
+class SourceFormTest : public testing::Test {
+protected:
+    // One run of the recorder, in which the third camera reports these counts.
+    void Count(int day, QTime time, int in, int out) {
+        const FakeClock clock(FileTime::From(QDate(2010, 12, day), time));
+        CLogFileManager logs(clock);
+        PeopleCounter(recorder.folder.Path(), logs, clock).UpdatePeopleCount(2, in, out);
+    }
+
+    void Open() {
+        form.emplace(desk);
+        skin.Dress(*form);
+        form->show();
+        bool arrived = false;
+        const QObject listener;
+        QObject::connect(&files, &ReportSource::CountingListArrived, &listener, [&] { arrived = true; });
+        form->Load([](const Status&) {});
+        ASSERT_TRUE(WaitFor([&] { return arrived; }));
+    }
+
+    void Choose(const char* radioButton) { Find<QAbstractButton>(*form, radioButton)->click(); }
+    QChart& Chart() { return *Find<QChartView>(*form, "HistoryCountChart")->chart(); }
+    qreal Top() { return qobject_cast<QValueAxis*>(Chart().axes(Qt::Vertical).first())->max(); }
+
+    // "In 14: 10" for each bar that is not 0.
+    QStringList Bars() {
+        QStringList bars;
+        for (const QBarSet* set : qobject_cast<QBarSeries*>(Chart().series().first())->barSets()) {
+            for (int hour = 0; hour < set->count(); ++hour) {
+                if (set->at(hour) != 0)
+                    bars << QString("%1 %2: %3").arg(set->label()).arg(hour).arg(set->at(hour));
+            }
+        }
+        return bars;
+    }
+
+    TestRecorder recorder;
+    Skin skin{QString(), {1024, 768}};
+    CountingFiles files{recorder.folder.Path()};
+    ReportDesk desk{.site = *recorder.site, .source = files, .offersExport = true};
+    std::optional<TSourceForm> form;
+};
+
+TEST_F(SourceFormTest, TheChartFollowsDayChannelAndDirection) {
+    Count(4, {9, 30}, 250, 0);
+    Count(3, {14, 30}, 10, 6);
+    Count(3, {14, 59}, 4, 0);
+    Open();
+    EXPECT_THAT(Bars(), ElementsAre());
+    Find<QComboBox>(*form, "CountingChannel")->setCurrentIndex(2);
+    EXPECT_THAT(Bars(), ElementsAre("In 14: 14", "Out 14: 6"));
+    EXPECT_EQ(Top(), 100);
+
+    Choose("Out_RadioButton");
+    EXPECT_THAT(Bars(), ElementsAre("Out 14: 6"));
+    EXPECT_EQ(Chart().title(), "Out");
+    Choose("Both_RadioButton");
+    Find<QListWidget>(*form, "IVSListBox")->setCurrentRow(1);
+    EXPECT_THAT(Bars(), ElementsAre("In 9: 250"));
+    EXPECT_EQ(Top(), 300);
+
+    Count(3, {23, 0}, 0, 71);
+    Open();
+    EXPECT_THAT(Bars(), ElementsAre("In 14: 14", "Out 14: 6", "Out 23: 71"))
+        << "the first day, the same channel";
+    Screenshot(*form, "report");
+}
+
+TEST_F(SourceFormTest, ExportsAreNumberedAndTellHowTheyEnded) {
+    Open();
+    EXPECT_FALSE(Find(*form, "CountingExport")->isEnabled());
+    Count(3, {14, 30}, 10, 6);
+    Open();
+    EXPECT_TRUE(Find(*form, "CountingExport")->isEnabled());
+
+    const TempFolder target;
+    BoxAnswerer boxes;
+    auto* page = Find<CountingPage>(*form, "IVSTab");
+    const auto run = [&](auto action, const QString& folder) {
+        boxes.texts.clear();
+        std::invoke(action, page, folder);
+        EXPECT_TRUE(WaitFor([&] { return !boxes.texts.isEmpty(); }));
+        return boxes.texts.value(0).section('\n', 0, 0);
+    };
+    Choose("CsvRadioButton");
+    for (const auto action :
+         {&CountingPage::ExportTable, &CountingPage::ExportTable, &CountingPage::ExportChart})
+        EXPECT_EQ(run(action, target.Path()), "Complete!");
+    Choose("ExcelRadioButton");
+    EXPECT_EQ(run(&CountingPage::ExportTable, target.Path()), "Complete!");
+    EXPECT_THAT(QDir(target.Path()).entryList(QDir::Files),
+                ElementsAre("Counting_1.csv", "Counting_2.csv", "Counting_3.bmp", "Counting_4.xlsx"));
+    EXPECT_EQ(QImage(target.Path("Counting_3.bmp")).size(), Find(*form, "HistoryCountChart")->size());
+    EXPECT_EQ(run(&CountingPage::ExportChart, target.Path("Counting_1.csv/below")), "Export failed");
+}
+
+}  // namespace
+}  // namespace kelvo::test
