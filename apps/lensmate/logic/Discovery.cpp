@@ -57,6 +57,8 @@ void Discovery::BroadcastRequest(std::initializer_list<int> markedBytes) {
         request[offset] = 2;
 
     QUdpSocket sender;
+    sender.bind(
+        QHostAddress::AnyIPv4);  // unbound it becomes an IPv6 socket, which refuses the broadcasts below
     QNetworkDatagram datagram(request, network_.cameras, network_.cameraPort);
     if (!network_.cameras.isBroadcast()) {
         sender.writeDatagram(datagram);

@@ -1,9 +1,12 @@
+#include <sched.h>
+
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QNetworkDatagram>
 #include <QStringEncoder>
 #include <QTest>
+#include <thread>
 
 #include "apps/lensmate/ToolWindow.h"
 #include "tests/support/TempFolder.h"
@@ -183,6 +186,24 @@ TEST_F(LensMate, ImportRestoresAnExportAndShowsIt) {
     folder.Write("StorageInfo.ini", "");
     backup.Write("StorageInfo.ini/in the way", "");
     EXPECT_TRUE(copy("BtnExport", backup.Path()).contains("StorageInfo.ini"));
+}
+
+TEST(LensMateDiscovery, TheRequestGoesOutOnEveryInterface) {
+    // A network namespace is a thread's own, and that of the programs which it starts.
+    std::jthread([] {
+        if (unshare(CLONE_NEWNET) != 0 || std::system("ip link add lan1 up type veth peer name lan2") != 0)
+            GTEST_SKIP() << "No network of our own can be made here.";
+        ASSERT_EQ(std::system("ip link set lan2 up && ip address add 10.1.0.1/24 dev lan1 && "
+                              "ip address add 10.2.0.1/24 dev lan2"),
+                  0);
+        QUdpSocket camera;
+        ASSERT_TRUE(camera.bind(QHostAddress::AnyIPv4, Discovery::Network().cameraPort));
+        Discovery({}).Scan();
+        QSet<QString> senders;
+        while (senders.size() < 2 && camera.waitForReadyRead(5000))
+            senders << camera.receiveDatagram().senderAddress().toString();
+        EXPECT_EQ(senders, (QSet<QString>{"10.1.0.1", "10.2.0.1"}));
+    }).join();
 }
 
 TEST(LensMateCaptions, EachLineReplacesOneTextInEitherEncoding) {
