@@ -81,6 +81,7 @@ void RecordingViewer::Show(const CardRecording& recording) {
         button->setVisible(hasFiles && kind != CardFileKind::Picture);
     save_->setEnabled(hasFiles);
     bar_->setVisible(hasFiles && kind == CardFileKind::Avi);
+    bar_->Follow(0, 0);
     counter_->setVisible(showRunning_);
 
     if (!hasFiles)

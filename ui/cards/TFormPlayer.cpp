@@ -14,6 +14,7 @@ constexpr int kViewerLeft = 288;
 constexpr int kListWidth = 272;
 constexpr QSize kRoomAroundViewer{15, 35};
 constexpr int kLeastHeight = 500;
+constexpr int kRemainingWidth = 0;
 
 struct Column {
     const char* heading;
@@ -22,9 +23,9 @@ struct Column {
 };
 
 constexpr Column kColumns[] = {
-    {"Time", &CardRecording::TimeText, 118},
-    {"Event", &CardRecording::EventText, 104},
-    {"Type", &CardRecording::TypeText, 40},
+    {"Time", &CardRecording::TimeText, 126},
+    {"Event", &CardRecording::EventText, kRemainingWidth},
+    {"Type", &CardRecording::TypeText, 42},
 };
 
 }  // namespace
@@ -76,9 +77,12 @@ TFormPlayer::TFormPlayer(SoundDevices& sound, ClipStep step, QWidget* parent)
     list_->setWordWrap(false);
     list_->verticalHeader()->hide();
     list_->verticalHeader()->setDefaultSectionSize(22);
-    list_->horizontalHeader()->setStretchLastSection(true);
-    for (int column = 0; column < std::ssize(kColumns); ++column)
-        list_->setColumnWidth(column, kColumns[column].width);
+    for (int column = 0; column < std::ssize(kColumns); ++column) {
+        if (kColumns[column].width == kRemainingWidth)
+            list_->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
+        else
+            list_->setColumnWidth(column, kColumns[column].width);
+    }
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& rows) {
                 if (!rows.isEmpty())
