@@ -45,7 +45,7 @@ QUrl AskForStream(SoapClient& client, const Device& device) {
 
 }  // namespace
 
-std::optional<Device> Device::Describe(SoapClient& client, int videoStream) {
+std::optional<Device> Device::Describe(SoapClient& client, int videoStream, const Device& earlier) {
     if (!client.Greet())
         return std::nullopt;
     const Element offers =
@@ -62,17 +62,19 @@ std::optional<Device> Device::Describe(SoapClient& client, int videoStream) {
         return std::nullopt;
 
     const Element& connectors = offers[tt("Device")][tt("IO")];
-    if (connectors[tt("RelayOutputs")].Number() > 0)
-        device.relays =
-            Tokens(client.Call(client.DeviceService(), Element(tds("GetRelayOutputs"))), tds("RelayOutputs"));
+    if (connectors[tt("RelayOutputs")].Number() > 0) {
+        const Element relays = client.Call(client.DeviceService(), Element(tds("GetRelayOutputs")));
+        device.relays = relays ? Tokens(relays, tds("RelayOutputs")) : earlier.relays;
+    }
     const QUrl deviceIo = addressOf(offers[tt("Extension")][tt("DeviceIO")]);
-    device.inputs = Tokens(client.Call(deviceIo, Element(tmd("GetDigitalInputs"))), tmd("DigitalInputs"))
-                        .mid(0, kMostInputs);
+    const Element inputs = client.Call(deviceIo, Element(tmd("GetDigitalInputs")));
+    device.inputs = inputs ? Tokens(inputs, tmd("DigitalInputs")).mid(0, kMostInputs) : earlier.inputs;
     // An older camera gives only the count: its inputs get their names from their first events.
     if (device.inputs.isEmpty())
         device.inputs.resize(std::clamp(connectors[tt("InputConnectors")].Number(), 0, kMostInputs));
-    device.reportsMotion =
-        HasMotionTopic(client.Call(device.events, Element(tev("GetEventProperties")))[wstop("TopicSet")]);
+    const Element topics = client.Call(device.events, Element(tev("GetEventProperties")));
+    device.reportsMotion = topics ? HasMotionTopic(topics[wstop("TopicSet")])
+                                  : earlier.reportsMotion && !device.events.isEmpty();
     return device;
 }
 

@@ -17,8 +17,9 @@ struct Device {
     QStringList relays;
     bool reportsMotion = false;
 
-    // Nothing when no ONVIF camera with such a stream answers.
-    static std::optional<Device> Describe(SoapClient& client, int videoStream);
+    // Nothing when no ONVIF camera with such a stream answers. One that is starting may not yet tell of its
+    // inputs, relays and events: those are then as `earlier`.
+    static std::optional<Device> Describe(SoapClient& client, int videoStream, const Device& earlier);
 };
 
 }  // namespace kelvo::optolink::onvif

@@ -9,6 +9,9 @@ namespace kelvo::optolink::onvif {
 namespace {
 
 constexpr size_t kDeepestNesting = 64;
+// Every element holds a copy of its namespace, so a small answer could else fill the memory.
+constexpr qsizetype kLongestNamespace = 256;
+constexpr int kMostElements = 50000;
 constexpr double kLargestNumber = 1e9;
 
 void Write(const Element& element, QXmlStreamWriter& writer) {
@@ -27,11 +30,14 @@ void Write(const Element& element, QXmlStreamWriter& writer) {
 std::optional<Element> Element::Parse(const QByteArray& xml) {
     QXmlStreamReader reader(xml);
     std::vector<Element> open(1);
+    int elements = 0;
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isDTD() || open.size() > kDeepestNesting)
             return std::nullopt;
         if (reader.isStartElement()) {
+            if (++elements > kMostElements || reader.namespaceUri().size() > kLongestNamespace)
+                return std::nullopt;
             open.emplace_back(Name{reader.namespaceUri().toString(), reader.name().toString()});
             for (const QXmlStreamAttribute& attribute : reader.attributes()) {
                 if (attribute.namespaceUri().isEmpty())

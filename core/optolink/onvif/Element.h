@@ -40,8 +40,8 @@ struct Element {
     Element(Name name, std::vector<Element> children = {})
         : name(std::move(name)), children(std::move(children)) {}
 
-    // Nothing for damaged or absurdly deep XML, and for any with a document type, which could declare
-    // entities.
+    // Nothing for damaged or absurdly deep or large XML, and for any with a document type, which could
+    // declare entities.
     static std::optional<Element> Parse(const QByteArray& xml);
     QByteArray ToXml() const;
 

@@ -108,7 +108,7 @@ void PullEvents(SoapClient& client, const Device& device, const LinkContext& con
         std::vector<Element> headers = reference[wsa("ReferenceParameters")].children;
         headers.emplace_back(wsa("Action"), action);
         headers.emplace_back(wsa("To"), address);
-        return client.Call(client.AtOurHost(address), request, std::move(headers), kPullTime);
+        return client.Call(client.AtOurHost(address), request, headers, kPullTime);
     };
     const Element pull(tev("PullMessages"), {Element(tev("Timeout"), QString("PT%1S").arg(kPullTime.count())),
                                              Element(tev("MessageLimit"), "64")});

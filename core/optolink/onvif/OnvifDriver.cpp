@@ -32,7 +32,9 @@ void OnvifDriver::Interrupt() {
 }
 
 std::vector<QUrl> OnvifDriver::Locate() {
-    const std::optional<Device> device = Device::Describe(client_, endpoint_.videoStream);
+    const auto earlier = Known();
+    const std::optional<Device> device =
+        Device::Describe(client_, endpoint_.videoStream, earlier ? *earlier : Device());
     loginRefused_ = !device && client_.LoginRefused();
 
     const std::lock_guard lock(mutex_);

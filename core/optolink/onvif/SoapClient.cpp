@@ -19,6 +19,7 @@ constexpr char kNonceEncoding[] =
 constexpr qsizetype kLargestAnswer = 1 << 20;
 constexpr long kConnectMilliseconds = 2000;
 constexpr long kUnauthorized = 401;
+constexpr qint64 kClockJitterSeconds = 1;
 
 size_t Collect(char* data, size_t, size_t size, void* body) {
     auto& bytes = *static_cast<QByteArray*>(body);
@@ -73,6 +74,10 @@ QUrl SoapClient::AtOurHost(const QString& address, const QStringList& schemes) c
 
 bool SoapClient::Greet() {
     loginRefused_ = false;
+    return ReadClock();
+}
+
+bool SoapClient::ReadClock() {
     const Response response =
         Post(deviceService_, Envelope({}, Element(tds("GetSystemDateAndTime"))), timeout_);
     const Element body = BodyOf(response.body);
@@ -82,23 +87,37 @@ bool SoapClient::Greet() {
     const QDateTime cameraTime({field("Date", "Year"), field("Date", "Month"), field("Date", "Day")},
                                {field("Time", "Hour"), field("Time", "Minute"), field("Time", "Second")},
                                Qt::UTC);
-    cameraAheadSeconds_ = QDateTime::currentDateTimeUtc().secsTo(cameraTime);
+    if (cameraTime.isValid())
+        cameraAheadSeconds_ = QDateTime::currentDateTimeUtc().secsTo(cameraTime);
     return response.status != 0;
 }
 
-Element SoapClient::Call(const QUrl& service, const Element& request, std::vector<Element> headers,
+Element SoapClient::Call(const QUrl& service, const Element& request, const std::vector<Element>& headers,
                          std::chrono::milliseconds extraTime) {
     if (service.isEmpty())
         return {};
+    const qint64 ahead = cameraAheadSeconds_;
+    std::optional<Element> answer = TryCall(service, request, headers, timeout_ + extraTime);
+    // A camera whose clock has been set since it was read takes the login for stale.
+    if (!answer && ReadClock() && std::abs(cameraAheadSeconds_ - ahead) > kClockJitterSeconds)
+        answer = TryCall(service, request, headers, timeout_ + extraTime);
+    if (!answer)
+        loginRefused_ = true;
+    return std::move(answer).value_or(Element());
+}
+
+std::optional<Element> SoapClient::TryCall(const QUrl& service, const Element& request,
+                                           std::vector<Element> headers,
+                                           std::chrono::milliseconds timeout) const {
     if (!endpoint_.account.isEmpty())
         headers.push_back(Security());
-    const Response response = Post(service, Envelope(std::move(headers), request), timeout_ + extraTime);
+    const Response response = Post(service, Envelope(std::move(headers), request), timeout);
     const Element body = BodyOf(response.body);
 
     const QString fault =
         body[soap("Fault")][soap("Code")][soap("Subcode")][soap("Value")].text.section(':', -1);
     if (response.status == kUnauthorized || fault == "NotAuthorized" || fault == "FailedAuthentication")
-        loginRefused_ = true;
+        return std::nullopt;
     return body[{request.name.space, request.name.local + "Response"}];
 }
 

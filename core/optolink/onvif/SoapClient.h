@@ -25,7 +25,7 @@ public:
     // Learns the camera's clock, by which it judges a login's age. False when nothing answers.
     bool Greet();
     // The content of the answer; an absent element after a fault or a failure.
-    Element Call(const QUrl& service, const Element& request, std::vector<Element> headers = {},
+    Element Call(const QUrl& service, const Element& request, const std::vector<Element>& headers = {},
                  std::chrono::milliseconds extraTime = {});
     // Whether the camera has refused the login since it was last greeted.
     bool LoginRefused() const { return loginRefused_; }
@@ -36,6 +36,10 @@ private:
         QByteArray body;
     };
 
+    bool ReadClock();
+    // Nothing when the login is refused.
+    std::optional<Element> TryCall(const QUrl& service, const Element& request, std::vector<Element> headers,
+                                   std::chrono::milliseconds timeout) const;
     Response Post(const QUrl& service, const QByteArray& xml, std::chrono::milliseconds timeout) const;
     Element Security() const;
 

@@ -139,12 +139,22 @@ TEST_F(Onvif, EventsBecomeFramesEndWithTheCameraAndReturnWithIt) {
     EXPECT_TRUE(Reports(FrameType::Motion, {"01", "00"}));
     EXPECT_TRUE(Reports(FrameType::Alarm, {"0101", "0001"}));
     streams.Start();
-    Start();
+    Start({"--refuse", "GetEventProperties", "GetRelayOutputs"});
     frames.Clear();
     EXPECT_TRUE(WaitFor([&] {
-        camera.write("Device/Trigger/DigitalInput door true\n");
-        return !frames.Video().empty() && !frames.Of(FrameType::Alarm).empty();
+        camera.write("Device/Trigger/DigitalInput door true\nVideoSource/MotionAlarm lens true\n");
+        return !frames.Video().empty() && !frames.Of(FrameType::Alarm).empty() &&
+               !frames.Of(FrameType::Motion).empty();
     }));
+    EXPECT_EQ(link->GetCapabilities().outputs, 2);
+}
+
+TEST_F(Onvif, SettingTheCamerasClockLosesNoRequest) {
+    StartAndOpen();
+    camera.write("clock\n");
+    ASSERT_TRUE(Hears({"clock set"}));
+    EXPECT_TRUE(link->WritePtz({PtzOperation::Stop}));
+    EXPECT_TRUE(Hears({"stop"}));
 }
 
 TEST_F(Onvif, WithoutAMotionTopicTheStreamIsWatched) {
@@ -176,6 +186,8 @@ TEST(OnvifXml, IsMatchedByNamespaceAndHostileFormsAreRefused) {
     EXPECT_EQ(answer.value()[tt("Width")].Number(), 2);
     EXPECT_FALSE(Element::Parse("<!DOCTYPE a [<!ENTITY e 'x'>]><a>&e;</a>"));
     EXPECT_FALSE(Element::Parse(QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000)));
+    EXPECT_FALSE(Element::Parse("<a>" + QByteArray("<b/>").repeated(100000) + "</a>"));
+    EXPECT_FALSE(Element::Parse("<a xmlns='" + QByteArray(100000, 'x') + "'><b/></a>"));
     EXPECT_FALSE(Element::Parse("<a><b></a>"));
 }
 
