@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QPushButton>
+#include <QTimer>
 
 #include "ui/widgets/Dialogs.h"
 
@@ -19,6 +20,11 @@ BackupPage::BackupPage(QString folder, const Captions& captions)
         tree_->hideColumn(column);
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { picked_->setText(PickedFolder()); });
+    // The folders above the picked one are listed and sorted later, which pushes it out of sight.
+    connect(&folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& listed) {
+        if (PickedFolder().startsWith(listed))
+            QTimer::singleShot(0, this, [this] { tree_->scrollTo(tree_->currentIndex()); });
+    });
     picked_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     log_->setReadOnly(true);
     log_->setLineWrapMode(QPlainTextEdit::NoWrap);

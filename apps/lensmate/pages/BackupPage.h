@@ -24,9 +24,6 @@ signals:
     // Files of the recorder's folder have been replaced, or some of them.
     void Imported();
 
-protected:
-    void showEvent(QShowEvent*) override { tree_->scrollTo(tree_->currentIndex()); }
-
 private:
     enum class Direction { Export, Import };
 
