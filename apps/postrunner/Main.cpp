@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <csignal>
 #include <thread>
 
 #include "core/mail/EmailStream.h"
@@ -44,6 +45,9 @@ int Run() {
         qWarning("postrunner is started by the recorder, not by hand.");
         return EXIT_FAILURE;
     }
+    // A stop of the whole process group must not cut off the mail that is on its way.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, SIG_IGN);
     while (const std::optional<Mail> mail = EmailStream::Read(input)) {
         Deliver(*mail);
         RingDoorBell();

@@ -55,8 +55,11 @@ LocalSite::~LocalSite() {
     web_.reset();
     live_->CloseCameras();
     supervisor_.reset();
-    mail_.reset();
     live_.reset();
+    storage_->Flush();  // the video is safe before any mail server is waited for
+    if (!mail_->Finish())
+        logs_.WriteLog(LogKind::System, UiText(Text::SendMailFailed) + UiText(Text::LogShutdown));
+    mail_.reset();
     storage_.reset();
     logs_.WriteLog(LogKind::System, kProductTitle + ' ' + UiText(Text::LogShutdown));
 }

@@ -1,6 +1,13 @@
 #include "core/local/mail/EventMail.h"
 
+#include <QDeadlineTimer>
+
 namespace kelvo {
+namespace {
+
+constexpr auto kFinishLimit = 10s;
+
+}  // namespace
 
 bool EventMail::Start() {
     const bool running = service_.KeepRunning();
@@ -9,6 +16,17 @@ bool EventMail::Start() {
     jobs_.AddJob(MailComposer::kInterval, Worker, {[this] { composer_.ComposeEventMails(); }});
     jobs_.Start();
     return running;
+}
+
+bool EventMail::Finish() {
+    jobs_.Stop();
+    composer_.Finish();
+    for (const QDeadlineTimer deadline(kFinishLimit); !queue_.IsEmpty() || !service_.WaitUntilIdle();
+         WriteJob()) {
+        if (deadline.hasExpired() || !service_.KeepRunning())
+            return false;
+    }
+    return true;
 }
 
 void EventMail::WriteJob() {

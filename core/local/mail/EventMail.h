@@ -16,6 +16,8 @@ public:
     // False when postrunner cannot be started. It is tried again at every pass.
     bool Start();
     void Request(int channel, FileTime time, const QString& text) { composer_.Request(channel, time, text); }
+    // Sends what still waits, for ten seconds at most. False when some of it has not left by then.
+    [[nodiscard]] bool Finish();
 
 private:
     void WriteJob();

@@ -52,6 +52,15 @@ void MailComposer::ComposeEventMails() {
     pending_.splice(pending_.begin(), events);
 }
 
+void MailComposer::Finish() {
+    ComposeEventMails();
+    std::unique_lock lock(mutex_);
+    for (UnsendMailInfo& event : pending_)
+        event.passes = kSnapshotAttempts;
+    lock.unlock();
+    ComposeEventMails();
+}
+
 bool MailComposer::Compose(const UnsendMailInfo& event, const system_configure& system) {
     const std::vector<int> withPicture = Recipients(system, true);
     if (event.passes == 0) {

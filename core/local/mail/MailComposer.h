@@ -23,6 +23,8 @@ public:
     void Request(int channel, FileTime time, const QString& text);
     // One pass. It reads the store and decodes, so it is not for the GUI thread.
     void ComposeEventMails();
+    // The last pass: no event waits for its picture any longer.
+    void Finish();
 
 private:
     struct UnsendMailInfo {

@@ -27,6 +27,11 @@ void MailQueue::Add(int channel, QByteArray block) {
     blocks_.push_back(std::move(block));
 }
 
+bool MailQueue::IsEmpty() const {
+    const std::lock_guard lock(mutex_);
+    return blocks_.empty();
+}
+
 void MailQueue::WriteJob(const std::function<bool(const QByteArray&)>& write) {
     std::unique_lock lock(mutex_);
     const size_t waiting = blocks_.size();

@@ -17,6 +17,7 @@ public:
     // The shortest interval among the enabled recipients governs. A yes counts as a mail.
     bool CanSend(int channel, const std::vector<contact_property>& recipients);
     void Add(int channel, QByteArray block);
+    bool IsEmpty() const;
 
     // Hands over one block, or all but five when more wait. A block that `write` refuses stays first.
     // One thread at a time.
@@ -24,7 +25,7 @@ public:
 
 private:
     const Clock& clock_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::deque<QByteArray> blocks_;
     std::map<int, SteadyTime> lastMails_;
 };

@@ -13,7 +13,6 @@ namespace kelvo {
 class MailService {
 public:
     explicit MailService(QString program) : program_(std::move(program)) {}
-    // Gives a mail that is on its way a moment to leave.
     ~MailService() { Stop(); }
 
     // Starts the program unless it runs. False when it cannot be started.
@@ -21,6 +20,8 @@ public:
     // False when the service did not take the whole block within a few seconds: it is busy, or it has
     // failed and is to be started anew.
     bool Write(const QByteArray& block);
+    // False when the service is still busy with a mail after a second.
+    bool WaitUntilIdle() const { return process_ == 0 || WaitUntilReadable(); }
 
 private:
     bool Start();

@@ -55,6 +55,26 @@ TEST(EventMail, AnEventReachesEachRecipientOnceThroughPostrunner) {
               QSize(320, 240));
 }
 
+TEST(EventMail, WhatWaitsAtExitIsSentOrLogged) {
+    const SmtpServer server;
+    for (const bool reachable : {true, false}) {
+        TestRecorder recorder;
+        SetUpMail(recorder, reachable ? server.Port() : FreePort());
+        recorder.AddCamera(2);
+        recorder.Store().EditCamera(2, [](sys_camera_set& camera) { camera.Motion.Mail = true; });
+        recorder.Start();
+        recorder.Live().SetManualRecording(true);
+        ASSERT_TRUE(WaitFor([&] { return recorder.Live().State(2).recording; }));
+        recorder.Simulated(2)->SetMotion(true);
+        ASSERT_TRUE(WaitFor([&] { return recorder.Live().State(2).motion; }));
+
+        recorder.site.reset();
+        ASSERT_EQ(server.Mails().size(), 2);
+        EXPECT_TRUE(server.Mails()[1].contains("file"));
+        EXPECT_EQ(recorder.LogCount("System", "SendMail Failed"), reachable ? 0 : 1);
+    }
+}
+
 TEST(EventMail, WithoutARecordingThePictureIsGivenUpAndNobodyGetsACopyTooMany) {
     FakeClock clock;
     TestRecorder recorder(clock);
