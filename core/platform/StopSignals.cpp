@@ -16,8 +16,12 @@ void OnStopSignal(QObject* context, std::function<void()> stop) {
         ::eventfd_read(wakeUp, &count);
         stop();
     });
+    const auto handler = [](int) { ::eventfd_write(wakeUp, 1); };
     for (const int signal : {SIGTERM, SIGINT})
-        std::signal(signal, [](int) { ::eventfd_write(wakeUp, 1); });
+        std::signal(signal, handler);
+    // A closed terminal is a stop too, unless the program was started to outlive it.
+    if (std::signal(SIGHUP, SIG_IGN) != SIG_IGN)
+        std::signal(SIGHUP, handler);
     std::signal(SIGPIPE, SIG_IGN);
 }
 

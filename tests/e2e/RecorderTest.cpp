@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include <QProcess>
 
 #include "core/config/SettingsStore.h"
@@ -74,6 +76,14 @@ TEST_F(RecorderTest, ASecondStartLeavesTheFirstAlone) {
     EXPECT_EQ(home.Read("System.log").count("startup"), 1);
 
     recorder.terminate();
+    EXPECT_EQ(ExitCode(recorder), 0);
+}
+
+TEST_F(RecorderTest, AClosedTerminalIsACleanStop) {
+    recorder.setChildProcessModifier([] { std::signal(SIGHUP, SIG_DFL); });
+    Start(recorder);
+    ASSERT_TRUE(Logs("Kelvo Vault startup"));
+    kill(pid_t(recorder.processId()), SIGHUP);
     EXPECT_EQ(ExitCode(recorder), 0);
 }
 
