@@ -9,6 +9,12 @@ const std::map<BigWindow, Right> kRights = {
     {BigWindow::Setup, Right::Setting},
 };
 
+// A window without a frame leaves the other's frame in sight.
+QPoint CoveringPosition(const QWidget& window, const QWidget& covered) {
+    return window.windowFlags().testFlag(Qt::FramelessWindowHint) ? covered.geometry().topLeft()
+                                                                  : covered.pos();
+}
+
 }  // namespace
 
 BigWindows::BigWindows(LiveDesk& desk, TLiveForm& live, CMultiMonitor monitors)
@@ -53,8 +59,9 @@ void BigWindows::Open(BigWindow kind) {
         // Queued: the pointer to a widget is cleared only after it has said that it is destroyed.
         connect(
             place.window, &QObject::destroyed, this, [this, kind] { OnClosed(kind); }, Qt::QueuedConnection);
-        place.window->move(
-            place.monitor == LiveMonitor() ? live_.pos() : monitors_.GetMonitorRect(place.monitor).topLeft());
+        place.window->move(place.monitor == LiveMonitor()
+                               ? CoveringPosition(*place.window, live_)
+                               : monitors_.GetMonitorRect(place.monitor).topLeft());
         if (kind != BigWindow::Setup && place.monitor == LiveMonitor())
             place.window->installEventFilter(this);
         UpdateCover();
