@@ -6,9 +6,11 @@
 #include <QDirIterator>
 #include <csignal>
 
+#include "bench/recorder/SentClip.h"
 #include "bench/support/Measure.h"
 #include "bench/support/Streams.h"
 #include "core/config/SettingsStore.h"
+#include "core/foundation/Texts.h"
 #include "core/storage/StorageSystem.h"
 #include "core/storage/format/Names.h"
 #include "tests/support/Paths.h"
@@ -22,6 +24,7 @@ using test::RtspCameras;
 constexpr auto kWarmUp = 3s;
 constexpr auto kIdle = 10s;
 constexpr auto kLeastMeasured = 15s;
+constexpr auto kLongestSpacing = 1s;
 constexpr qint64 kSmallestGop = 100'000;
 
 void Check(const Status& status) {
@@ -36,7 +39,7 @@ public:
         qputenv("KELVO_ADMIN_PASSWORD", "benchmark");
         qputenv("KELVO_HOME", home_.Path().toUtf8());
         qputenv("XDG_CONFIG_HOME", home_.Path().toUtf8());
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", "xcb");  // off-screen nothing would be decoded or drawn
         recorder_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
         Check(StorageSystem({.channelCount = EditionChannels()}, home_.Path()).SetFolderList(Folders()));
         if (cameras)
@@ -58,6 +61,11 @@ public:
                 return true;
         }
         return false;
+    }
+
+    // On a saturated machine the recorder shows less, and would be measured too cheap.
+    int DisplayOverloads() const {
+        return int(home_.Read("System.log").count(UiText(Text::DisplayOverloaded).toUtf8()));
     }
 
     std::vector<FolderInfo> Folders() const {
@@ -99,21 +107,31 @@ void MeasureIdle(Report& report) {
     idle.Stop();
 }
 
-// A channel whose recording does not span the time from `from` to `to` counts as a loss too.
-int CountLosses(const Installation& installation, FileTime from, FileTime to) {
+// Missing frames are counted by content, from each channel's first picture on. Whole rounds of the clip
+// and a recording that ends early show only as breaks in time, and so do cameras that fall behind.
+void CheckStore(Report& report, const Installation& installation, const SentClip& clip, FileTime from,
+                FileTime to) {
     const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, installation.Folders());
-    int lost = 0;
+    int stored = 0, missing = 0, breaks = 0;
     for (int channel = 0; channel < kCameras; ++channel) {
-        Tally tally;
-        FileTime first = to;
+        std::optional<int> lastPlace;
+        FileTime reached = from;
         const auto search = store.OpenSearch(channel, from - 1h, to + 1h, Trim::No);
         while (const FramePtr frame = search ? search->ReadNextFrame() : nullptr) {
-            first = std::min(first, frame->time);
-            tally.Count(*frame);
+            const std::optional<int> place = clip.Find(*frame);
+            if (!place)
+                continue;
+            ++stored;
+            missing += lastPlace ? clip.Between(*lastPlace, *place) : 0;
+            breaks += frame->time - reached > kLongestSpacing;
+            lastPlace = place;
+            reached = std::max(reached, frame->time);
         }
-        lost += tally.lost + (first > from || tally.last < to);
+        breaks += reached < to;
     }
-    return lost;
+    report.Note("stored as they were sent", stored, "frames");
+    report.AtMost("frames missing from the store", missing, 0);
+    report.AtMost("breaks in the recordings' time", breaks, 0);
 }
 
 // Both sides take the same frames at the same time, until a minute's boundary has been crossed.
@@ -145,13 +163,15 @@ void MeasureRecording(Report& report) {
     report.AtMost("processor time against ffmpeg", ours / theirs, 1);
     report.AtMost("memory against ffmpeg", memory / copies.MiB(), 0.6);
     recorder.Stop();
-    report.AtMost("frames missing from the store", CountLosses(recorder, from, to), 0);
+    report.AtMost("retreats of the pane to key frames", recorder.DisplayOverloads(), 0);
+    CheckStore(report, recorder, SentClip(cameras.Clip()), from, to);
 }
 
 }  // namespace
 }  // namespace kelvo::bench
 
 int main(int argc, char** argv) {
+    kelvo::bench::MoveToVirtualScreen(argc, argv);
     const QCoreApplication application(argc, argv);
     kelvo::bench::Report report(
         "Recorder: 36 RTSP cameras, 1080p30, 4 Mbit/s, recording all and showing one");

@@ -37,6 +37,14 @@ double MemoryMiB(pid_t process) {
     return QRegularExpression(R"(\nPss:\s+(\d+))").match(sums).captured(1).toDouble() / 1024;
 }
 
+void MoveToVirtualScreen(int argc, char** argv) {
+    if (argc > 1)
+        return;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", argv[0], "--this-screen", nullptr);
+    qFatal("Cannot start xvfb-run");
+}
+
 Report::Report(const QString& title) {
     double load = 0;
     getloadavg(&load, 1);

@@ -16,6 +16,9 @@ double ChildProcessorSeconds();
 // Proportional set size: shared pages count by their share.
 double MemoryMiB(pid_t process = getpid());
 
+// Starts the program again on a virtual full-HD screen, unless it was given --this-screen.
+void MoveToVirtualScreen(int argc, char** argv);
+
 // Prints each figure beside its bar.
 class Report {
 public:

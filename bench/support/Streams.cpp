@@ -11,8 +11,7 @@ constexpr int kStartLimitMilliseconds = 120'000;
 void Tally::Count(const tagFrame& frame) {
     if (!frame.IsVideo())
         return;
-    // How far the first two frames lie apart depends on the start of the link; their GOP is still counted.
-    const bool gap = frames > 1 && frame.time - last > Ticks(1500ms) / RtspCameras::kFrameRate;
+    const bool gap = frame.time - last > Ticks(1500ms) / RtspCameras::kFrameRate;
     const bool shortGop = frame.IsKey() && sinceKey != RtspCameras::kFrameRate;
     lost += frames > 0 && (gap || shortGop);
     sinceKey = frame.IsKey() ? 1 : sinceKey + 1;

@@ -161,14 +161,8 @@ int Benchmark() {
 }  // namespace
 }  // namespace kelvo::bench
 
-// Starts itself again on a virtual screen of the right size, unless given --this-screen.
 int main(int argc, char** argv) {
-    if (argc == 1) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", argv[0], "--this-screen",
-               nullptr);
-        qFatal("Cannot start xvfb-run");
-    }
+    kelvo::bench::MoveToVirtualScreen(argc, argv);
     const QApplication application(argc, argv);
     return kelvo::bench::Benchmark();
 }

@@ -2,6 +2,7 @@
 
 #include <sys/prctl.h>
 
+#include <QDir>
 #include <csignal>
 
 #include "tests/support/Paths.h"
@@ -15,6 +16,10 @@ RtspCameras::RtspCameras(RtspCameraOptions options) : options_(std::move(options
 
 QString RtspCameras::Url(int camera) const {
     return QString("rtsp://127.0.0.1:%1/cam%2").arg(port_).arg(camera + 1);
+}
+
+QByteArray RtspCameras::Clip() const {
+    return scratch_.Read(QDir(scratch_.Path()).entryList({"*.h264"}, QDir::Files, QDir::Time).value(0));
 }
 
 void RtspCameras::Kill() {

@@ -26,6 +26,9 @@ public:
     // Cameras count from 0.
     QString Url(int camera = 0) const;
 
+    // The H.264 stream that every camera sends, over and over.
+    QByteArray Clip() const;
+
     // Like a loss of power, except that the sockets close.
     void Kill();
     // After Kill, on the same port. Returns when the cameras listen.
