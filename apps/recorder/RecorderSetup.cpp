@@ -1,5 +1,7 @@
 #include "apps/recorder/RecorderSetup.h"
 
+#include "ui/detection/TDetectManagement.h"
+#include "ui/detection/ptz/TTCEditor.h"
 #include "ui/playback/export/TRemoteExportForm.h"
 #include "ui/setup/camera/TCamAdvSetForm.h"
 #include "ui/setup/camera/TCameraSet.h"
@@ -32,6 +34,10 @@ void EditOverlay(LiveDesk& desk, const QString& folder, QWidget* parent) {
     form.exec();
 }
 
+void EditPtzCommands(Site& site, QWidget* parent, int channel) {
+    TTCEditor(site.Settings(), site.Live().Camera(channel), parent).exec();
+}
+
 }  // namespace
 
 std::unique_ptr<TSelSetupForm> MakeSetupBar(LocalSite& site, LiveWindow& live, LiveDesk& desk,
@@ -41,11 +47,17 @@ std::unique_ptr<TSelSetupForm> MakeSetupBar(LocalSite& site, LiveWindow& live, L
     const CameraTools cameraTools{.livePane = std::bind_front(&PaneGrid::Pane, &live.Grid()),
                                   .sound = sound,
                                   .folder = site.Folder(),
-                                  .editOverlay = std::bind_front(EditOverlay, std::ref(desk), site.Folder())};
+                                  .editOverlay = std::bind_front(EditOverlay, std::ref(desk), site.Folder()),
+                                  .editPtzCommands = std::bind_front(EditPtzCommands, std::ref(site))};
     bar->AddPage(SetupWindow::Cameras,
                  [&site, cameraTools] { return std::make_unique<TCameraSet>(site, cameraTools); });
     bar->AddPage(SetupWindow::Users, [&] { return std::make_unique<TUser_Admin>(site.Accounts()); });
     bar->AddPage(SetupWindow::Disks, [&] { return std::make_unique<TDiskTool>(site); });
+    const DetectionTools detectionTools{.liveFilter = std::bind_front(&LiveFeeds::Filter, &desk.Feeds()),
+                                        .sound = sound};
+    bar->AddPage(SetupWindow::Detections, [&site, detectionTools] {
+        return std::make_unique<TDetectManagement>(site, detectionTools);
+    });
     return bar;
 }
 

@@ -11,6 +11,8 @@ namespace {
 constexpr char kDefaultSection[] = "Default Action";
 constexpr char kCustomSection[] = "Custom Action";
 constexpr char kGroupSection[] = "Custom TC";
+constexpr char kKeyEnd = '=';
+constexpr char kSectionEnd = ']';
 
 QString FilePath(const QString& folder) {
     return folder + "/PTZ_TC_Config.ini";
@@ -35,16 +37,25 @@ QStringList GroupNames(const PtzCommandSet& set) {
     return names;
 }
 
+QStringList SectionNames(const PtzCommandSet& set) {
+    return QStringList{kDefaultSection, kCustomSection, kGroupSection} + GroupNames(set);
+}
+
 // The file ignores case and outer blanks, ends a name at `separator` and knows comments.
+Status CheckName(const QString& name, const QStringList& taken, QChar separator) {
+    const QString key = name.trimmed();
+    if (taken.contains(key, Qt::CaseInsensitive))
+        return Status::Failure(UiText(Text::TheNameAlreadyExists));
+    if (key.isEmpty() || key != name || key.contains(separator) ||
+        QStringLiteral(";#[").contains(key.front()))
+        return Status::Failure(UiText(Text::TheValueIsInvalid) + ": " + name);
+    return Status::Ok();
+}
+
 Status CheckNames(const QStringList& names, QChar separator) {
-    QStringList seen;
-    for (const QString& name : names) {
-        const QString key = name.trimmed();
-        if (key.isEmpty() || key.contains(separator) || QStringLiteral(";#[").contains(key.front()))
-            return Status::Failure(UiText(Text::TheValueIsInvalid) + ": " + name);
-        if (seen.contains(key, Qt::CaseInsensitive))
-            return Status::Failure(UiText(Text::TheNameAlreadyExists) + ' ' + name);
-        seen.append(key);
+    for (int index = 0; index < names.size(); ++index) {
+        if (Status checked = CheckName(names[index], names.first(index), separator); !checked)
+            return checked;
     }
     return Status::Ok();
 }
@@ -76,6 +87,34 @@ QString PtzCommandSet::CommandOfCustomAction(int ptzType, const QString& name) c
     return group && position >= 0 ? group->Commands.value(kDefaultPtzActions.size() + position) : QString();
 }
 
+Status PtzCommandSet::AddCustomAction(const QString& name) {
+    if (Status checked = CheckName(name, ActionNames(), kKeyEnd); !checked)
+        return checked;
+    CustomActions.append(name);
+    for (TC_Info& group : TCList)
+        group.Commands.append(QString());
+    return Status::Ok();
+}
+
+Status PtzCommandSet::AddGroup(const QString& name) {
+    if (Status checked = CheckName(name, SectionNames(*this), kSectionEnd); !checked)
+        return checked;
+    TCList.push_back({name, QStringList(ActionNames().size())});
+    return Status::Ok();
+}
+
+void PtzCommandSet::RemoveCustomAction(int position) {
+    CustomActions.removeAt(position);
+    for (TC_Info& group : TCList)
+        group.Commands.removeAt(kDefaultPtzActions.size() + position);
+}
+
+void PtzCommandSet::SwapCustomActions(int a, int b) {
+    CustomActions.swapItemsAt(a, b);
+    for (TC_Info& group : TCList)
+        group.Commands.swapItemsAt(kDefaultPtzActions.size() + a, kDefaultPtzActions.size() + b);
+}
+
 Status WriteDefaultTCConfig(const QString& folder) {
     return QFile::exists(FilePath(folder)) ? Status::Ok() : SaveTCConfig(folder, {});
 }
@@ -93,9 +132,7 @@ PtzCommandSet LoadTCConfig(const QString& folder) {
 
 Status SaveTCConfig(const QString& folder, const PtzCommandSet& set) {
     const QStringList actions = set.ActionNames();
-    const QStringList sections =
-        QStringList{kDefaultSection, kCustomSection, kGroupSection} + GroupNames(set);
-    for (const Status& checked : {CheckNames(actions, '='), CheckNames(sections, ']')}) {
+    for (const Status& checked : {CheckNames(actions, kKeyEnd), CheckNames(SectionNames(set), kSectionEnd)}) {
         if (!checked)
             return checked;
     }

@@ -42,6 +42,13 @@ struct PtzCommandSet {
     QString CommandOfCode(int ptzType, int code) const;
     QString CommandOfCustomAction(int ptzType, const QString& name) const;
 
+    // Both refuse a name that the file could not hold or tell from another.
+    Status AddCustomAction(const QString& name);
+    Status AddGroup(const QString& name);
+    // By position in CustomActions. Every group's commands follow.
+    void RemoveCustomAction(int position);
+    void SwapCustomActions(int a, int b);
+
     bool operator==(const PtzCommandSet&) const = default;
 };
 

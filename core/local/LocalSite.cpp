@@ -17,6 +17,7 @@ constexpr Features kRecorderFeatures{
     .asyncPlay = true,
     .eventListWhileSync = true,
     .detectionEventList = true,
+    .cameraDetections = true,
     .serverSetup = true,
     .storageSetup = true,
     .fifthSplitButton = true,

@@ -32,6 +32,10 @@ struct Features {
     bool imageEnhancement = false;
     bool videoFolders = false;
 
+    // Detection set-up
+    bool cameraDetections = false;  // lists what the cameras themselves run
+    bool detectorSetup = false;     // adds the suite's own detectors; else only Video Loss
+
     // Set-up
     bool serverSetup = false;   // the servers' switches and ports
     bool storageSetup = false;  // the folders and the days to keep

@@ -39,6 +39,10 @@ void SettingsService::SaveDetections(std::map<int, ChannelDetections>, Done done
     done(Refusal());
 }
 
+void SettingsService::SavePtzCommands(const PtzCommandSet&, Done done) {
+    done(Refusal());
+}
+
 void SettingsService::LoadFolders(FoldersAnswer answer) {
     answer(std::nullopt);
 }

@@ -66,6 +66,7 @@ public:
     virtual void SaveChannels(std::map<int, ChannelEdit> edits, Done done);
     // By channel. What runs in a camera is set through its CCamera.
     virtual void SaveDetections(std::map<int, ChannelDetections> channels, Done done);
+    virtual void SavePtzCommands(const PtzCommandSet& commands, Done done);
 
     // Nothing when the list could not be had.
     using FoldersAnswer = std::function<void(const std::optional<std::vector<FolderInfo>>&)>;

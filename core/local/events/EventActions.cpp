@@ -1,27 +1,22 @@
 #include "core/local/events/EventActions.h"
 
-#include <QRegularExpression>
+#include "core/config/ActionTexts.h"
 
 namespace kelvo {
 namespace {
 
-int NumberAfter(const QString& key, const QString& text, int fallback) {
-    const QRegularExpressionMatch match = QRegularExpression(key + R"((-?\d*))").match(text);
-    return match.hasMatch() ? match.captured(1).toInt() : fallback;
-}
-
 void FillSound(event_message& block, const QString& parameter) {
-    // The file's name is free text, in which no key is to be looked for.
-    const QString numbers = parameter.section("File=", 0, 0);
+    const SoundAction sound = SoundAction::Parse(parameter, SoundKind::File);
     block.Sound = true;
-    block.SoundTimer = NumberAfter("Life=", numbers, 0);
-    block.SoundType = SoundKind(NumberAfter("Method=", numbers, int(SoundKind::File)));
-    block.SoundFile = parameter.section("File=", 1);
+    block.SoundTimer = sound.seconds;
+    block.SoundType = sound.kind;
+    block.SoundFile = sound.file;
 }
 
 void FillPopUp(event_message& block, const QString& parameter) {
-    block.PopupChannel = std::max(NumberAfter("^Ch=", parameter, 0), 0) - 1;
-    block.PopupTimer = NumberAfter("&Life=", parameter, 0);
+    const PopUpAction popUp = PopUpAction::Parse(parameter, -1);
+    block.PopupChannel = popUp.channel;
+    block.PopupTimer = popUp.seconds;
 }
 
 event_message BlockOf(const ActionMap& actions) {
@@ -57,10 +52,11 @@ event_message ActionsFor(const ChannelEvent& event, const sys_camera_set& camera
 }
 
 std::vector<PresetStep> ParsePresetSteps(const QString& steps) {
-    static const QRegularExpression kStep(R"(Ch=(\d+)[^;]*?Start=(\d+)[^;]*;)");
     std::vector<PresetStep> parsed;
-    for (const QRegularExpressionMatch& step : kStep.globalMatch(steps))
-        parsed.push_back({step.captured(1).toInt() - 1, step.captured(2).toInt()});
+    for (const PresetAction::Item& item : PresetAction::Parse(steps).items) {
+        if (const std::optional<int> preset = item.Number())
+            parsed.push_back({item.channel, *preset});
+    }
     return parsed;
 }
 

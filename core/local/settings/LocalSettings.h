@@ -30,7 +30,7 @@ public:
 
     void SaveZoom(int channel, const DigitalZoom& zoom, Done done = {}) override;
     void SaveSplitLayouts(const SplitLayoutList& layouts, Done done = {}) override;
-    void SavePtzCommands(const PtzCommandSet& commands, Done done = {});
+    void SavePtzCommands(const PtzCommandSet& commands, Done done = {}) override;
 
     // A server or an autostart entry that cannot be changed stays as it was; the rest is saved, and the
     // save fails.

@@ -1,0 +1,182 @@
+#include "ui/detection/setup/DetectPanel.h"
+
+#include <QGridLayout>
+
+#include "core/foundation/Texts.h"
+
+namespace kelvo {
+namespace {
+
+using Mode = ShapeEditor::Mode;
+
+constexpr int kMinSensitivity = 1;
+constexpr int kMaxSensitivity = 10;
+constexpr int kMaxIntervalSeconds = 600;
+constexpr int kMillisecondsPerSecond = 1000;
+constexpr auto kSimulationWarmUp = std::chrono::seconds(3);
+
+void Enable(const QWidgetList& controls, bool enabled) {
+    for (QWidget* control : controls)
+        control->setEnabled(enabled);
+}
+
+}  // namespace
+
+auto DetectPanel::ShapeSlot(auto edit) {
+    return [this, edit]<class... Arguments>(Arguments... arguments) {
+        if (!shapes_ || isSimulating_)
+            return;
+        std::invoke(edit, *shapes_, arguments...);
+        preview_.SetOSD(shapes_->Overlay());
+    };
+}
+
+DetectPanel::DetectPanel(CViewer& preview, const DetectionTools& tools) : preview_(preview), tools_(tools) {
+    setObjectName("PanelSet_IVS");
+    busy_ = new TDoing(this);
+    enable_ = Named<QCheckBox>("CheckEnable", "Enable Detect");
+    connect(enable_, &QCheckBox::clicked, this, [this](bool on) { record_->Enable = on; });
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins({});
+    grid->addWidget(enable_, 0, 0, 1, 2);
+    grid->addWidget(BuildParameters(), 1, 0);
+    grid->addWidget(BuildAreas(), 1, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setRowStretch(2, 1);
+    grid->addLayout(BuildSimulation(), 3, 0, 1, 2);
+
+    using ButtonSlot = std::function<void(Qt::MouseButton, QPoint)>;
+    connect(&preview, &CViewer::MousePressed, this, ButtonSlot(ShapeSlot(&ShapeEditor::Press)));
+    connect(&preview, &CViewer::MouseMoved, this, std::function<void(QPoint)>(ShapeSlot(&ShapeEditor::Move)));
+    connect(&preview, &CViewer::MouseReleased, this, ButtonSlot(ShapeSlot(&ShapeEditor::Release)));
+    ApplyDetectAbilities();
+}
+
+QGroupBox* DetectPanel::BuildParameters() {
+    const detect_info defaults;
+    sensitivity_ = Named<QSlider>("TrackSen", Qt::Horizontal);
+    sensitivity_->setRange(kMinSensitivity, kMaxSensitivity);
+    sensitivity_->setPageStep(1);
+    sensitivity_->setValue(defaults.Sensitivity);
+    sensitivity_->setToolTip(QString::number(defaults.Sensitivity));
+    connect(sensitivity_, &QSlider::valueChanged, this, [this](int level) {
+        record_->Sensitivity = level;
+        sensitivity_->setToolTip(QString::number(level));
+    });
+    interval_ = Named<QSpinBox>("EditInterval");
+    interval_->setRange(0, kMaxIntervalSeconds);
+    interval_->setValue(defaults.Interval / kMillisecondsPerSecond);
+    connect(interval_, &QSpinBox::valueChanged, this,
+            [this](int seconds) { record_->Interval = seconds * kMillisecondsPerSecond; });
+
+    sensitivityRow_ = {Named<TLabel>("LabelSen", "Sensitivity"), Named<TLabel>("LabelLow", "Low"),
+                       sensitivity_, Named<TLabel>("LabelHigh", "High")};
+    intervalRow_ = {Named<TLabel>("LabelInterval", "Interval"), interval_, Named<TLabel>("LabelSec", "sec")};
+    auto* group = Named<QGroupBox>("GroupParam", "Parameter");
+    auto* grid = new QGridLayout(group);
+    for (int column = 0; QWidget * control : sensitivityRow_)
+        grid->addWidget(control, 0, column++);
+    grid->addWidget(intervalRow_.front(), 1, 0);
+    grid->addWidget(interval_, 1, 1, 1, 2);
+    grid->addWidget(intervalRow_.back(), 1, 3);
+    return group;
+}
+
+QGroupBox* DetectPanel::BuildAreas() {
+    const auto radio = [this](const char* name, const char* caption, Mode mode) {
+        auto* made = Named<QRadioButton>(name, caption);
+        made->setAutoExclusive(false);  // some kinds have neither mode
+        connect(made, &QRadioButton::clicked, this, [this, mode] {
+            ShapeSlot (&ShapeEditor::SetMode)(mode);
+            ApplyDetectAbilities();
+        });
+        return made;
+    };
+    const auto button = [this](const char* name, const char* caption, void (ShapeEditor::*edit)()) {
+        auto* made = Named<QPushButton>(name, caption);
+        connect(made, &QPushButton::clicked, this, [this, edit] { ShapeSlot(edit)(); });
+        return made;
+    };
+
+    auto* group = Named<QGroupBox>("GroupArea", "Detect Area");
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(areaMode_ = radio("RadioArea", "Detect Area/Line", Mode::AreasAndLines), 0, 0);
+    grid->addWidget(selectAll_ = button("BtnAll", "All", &ShapeEditor::SelectAll), 0, 1);
+    grid->addWidget(clear_ = button("BtnClear", "Clear", &ShapeEditor::ClearAreasAndLines), 0, 2);
+    grid->addWidget(sizeMode_ = radio("RadioSize", "Size Filter", Mode::SizeFilter), 1, 0);
+    grid->addWidget(clearSize_ = button("BtnClearSize", "Clear", &ShapeEditor::ClearSizeFilter), 1, 2);
+    return group;
+}
+
+QLayout* DetectPanel::BuildSimulation() {
+    reset_ = Named<QPushButton>("BtnReset", "Reset");
+    simulate_ = Named<QPushButton>("BtnSim", "Simulation");
+    simulate_->setCheckable(true);
+    result_ = Named<SimulationLabel>("LabelSimResult");
+    connect(reset_, &QPushButton::clicked, this,
+            [this] { tools_.liveFilter(record_->Channel)->ResetDetector(record_->Type); });
+    connect(simulate_, &QPushButton::clicked, this, &DetectPanel::SetSimulating);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(simulate_);
+    row->addWidget(reset_);
+    row->addWidget(result_, 1);
+    return row;
+}
+
+// A value that its control cannot show is stored as it is shown.
+void DetectPanel::LoadDetectPanel(detect_info* record) {
+    SetSimulating(false);
+    record_ = record;
+    shapes_.reset();
+    if (record) {
+        shapes_.emplace(*record);
+        enable_->setChecked(record->Enable);
+        sensitivity_->setValue(record->Sensitivity);
+        interval_->setValue(record->Interval / kMillisecondsPerSecond);
+    }
+    result_->Watch(record ? record->Type : DetectType::None);
+    preview_.SetOSD(shapes_ ? shapes_->Overlay() : ShapeEditor::NoShapes());
+    ApplyDetectAbilities();
+}
+
+void DetectPanel::ApplyDetectAbilities() {
+    const DetectAbilities can = record_ && !isSimulating_ ? AbilitiesOf(record_->Type) : DetectAbilities{};
+    const Mode mode = shapes_ ? shapes_->GetMode() : Mode::None;
+    enable_->setEnabled(can.CanEnable);
+    Enable(sensitivityRow_, can.HasSensitivity);
+    Enable(intervalRow_, can.HasInterval);
+
+    areaMode_->setEnabled(can.HasShapes());
+    areaMode_->setChecked(mode == Mode::AreasAndLines);
+    selectAll_->setEnabled(can.CanSelectAll() && mode == Mode::AreasAndLines);
+    clear_->setEnabled(can.HasShapes() && mode == Mode::AreasAndLines);
+    sizeMode_->setEnabled(can.HasSizeFilter);
+    sizeMode_->setChecked(mode == Mode::SizeFilter);
+    clearSize_->setEnabled(can.HasSizeFilter && mode == Mode::SizeFilter);
+    preview_.setCursor(can.HasShapes() || can.HasSizeFilter ? Qt::CrossCursor : Qt::ArrowCursor);
+
+    const bool runsHere = record_ && !record_->FromDevice;
+    reset_->setEnabled(runsHere);
+    simulate_->setEnabled(runsHere && record_->Type != DetectType::None);
+}
+
+void DetectPanel::SetSimulating(bool on) {
+    if (std::exchange(isSimulating_, on) == on)
+        return;
+    trial_.reset();
+    result_->Watch(record_->Type);
+    result_->SetRunning(on);
+    if (on && tools_.startTrial)
+        trial_ = tools_.startTrial(*record_, std::bind_front(&SimulationLabel::Take, result_));
+    if (on)
+        busy_->ShowNotice(UiText(Text::Loading), UiText(Text::Busy), kSimulationWarmUp);
+    else
+        busy_->close();
+    simulate_->setChecked(on);
+    ApplyDetectAbilities();
+    emit SimulatingChanged(on);
+}
+
+}  // namespace kelvo
