@@ -2,6 +2,7 @@
 
 #include "ui/detection/TDetectManagement.h"
 #include "ui/detection/ptz/TTCEditor.h"
+#include "ui/emap/designer/TMapDesign.h"
 #include "ui/playback/export/TRemoteExportForm.h"
 #include "ui/setup/camera/TCamAdvSetForm.h"
 #include "ui/setup/camera/TCameraSet.h"
@@ -58,6 +59,7 @@ std::unique_ptr<TSelSetupForm> MakeSetupBar(LocalSite& site, LiveWindow& live, L
     bar->AddPage(SetupWindow::Detections, [&site, detectionTools] {
         return std::make_unique<TDetectManagement>(site, detectionTools);
     });
+    bar->AddPage(SetupWindow::Map, [&] { return std::make_unique<TMapDesign>(site, site.Maps()); });
     return bar;
 }
 

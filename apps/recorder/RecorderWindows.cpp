@@ -5,12 +5,14 @@
 #include "apps/recorder/RecorderSetup.h"
 #include "ui/cards/CameraCardPlayer.h"
 #include "ui/cards/TRemoteSearch.h"
+#include "ui/emap/viewer/TMapForm.h"
 #include "ui/live/TMultiLive.h"
 #include "ui/playback/TPlayBack.h"
 #include "ui/reports/TSourceForm.h"
 #include "ui/users/SettingsStart.h"
 #include "ui/users/TUserCheck.h"
 #include "ui/widgets/Dialogs.h"
+#include "ui/widgets/TDoing.h"
 
 namespace kelvo {
 
@@ -60,11 +62,18 @@ void RecorderWindows::RegisterWindows(bool framed) {
     bigWindows_.Register(BigWindow::Playback, [this] { return MakePlayback(); });
     bigWindows_.Register(BigWindow::Setup, [this] { return MakeSetup(); });
     bigWindows_.Register(BigWindow::SecondLive, [this, framed] { return MakeSecondLive(framed); });
+    bigWindows_.Register(BigWindow::Map, [this, framed] { return MakeMapViewer(framed); });
+
+    auto* notice = new TDoing(&live_);
+    connect(&site_.Maps(), &MapStore::TreeReplaced, notice, [notice] {
+        notice->ShowNotice(UiText(Text::MapSetupChangedByRemote), UiText(Text::Warning), 1s);
+    });
 }
 
 std::unique_ptr<QWidget> RecorderWindows::MakeSetup() {
     auto bar = MakeSetupBar(site_, live_, desk_, sound_);
     bar->AddPage(SetupWindow::Reports, [this] { return std::make_unique<TSourceForm>(reports_); });
+    bar->SetAvailable(SetupWindow::Map, !bigWindows_.Window(BigWindow::Map));
     return bar;
 }
 
@@ -80,6 +89,31 @@ std::unique_ptr<QWidget> RecorderWindows::MakePlayback() {
     auto* cards = new CameraCardPlayer(site_, site_.Cards(), sound_, window.get());
     connect(window.get(), &TPlayBack::CardPlayerRequested, cards, &CameraCardPlayer::ShowChannel);
     return window;
+}
+
+std::unique_ptr<QWidget> RecorderWindows::MakeMapViewer(bool framed) {
+    auto window = std::make_unique<TMapForm>(MapViewerParts{
+        .site = site_,
+        .maps = site_.Maps(),
+        .pool = pool_,
+        .livePane = [this](int channel) { return &live_.Grid().Pane(channel); },
+        .options = desk_.Options(),
+        .framed = framed,
+    });
+    connect(window.get(), &TMapForm::Moved, this, [this](QPoint position) {
+        const CMultiMonitor monitors;
+        if (monitors.MonitorIndexFromPoint(position) == monitors.MonitorIndexFromPoint(live_.pos()))
+            live_.move(position);
+    });
+    connect(
+        window.get(), &QObject::destroyed, this, [this] { AllowMapDesigner(true); }, Qt::QueuedConnection);
+    AllowMapDesigner(false);
+    return window;
+}
+
+void RecorderWindows::AllowMapDesigner(bool allowed) {
+    if (auto* bar = qobject_cast<TSelSetupForm*>(bigWindows_.Window(BigWindow::Setup)))
+        bar->SetAvailable(SetupWindow::Map, allowed);
 }
 
 void RecorderWindows::AddDeviceSearch(LiveWindow& window) {

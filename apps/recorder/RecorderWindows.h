@@ -29,6 +29,8 @@ private:
     std::unique_ptr<QWidget> MakePlayback();
     std::unique_ptr<QWidget> MakeSecondLive(bool framed);
     std::unique_ptr<QWidget> MakeSetup();
+    std::unique_ptr<QWidget> MakeMapViewer(bool framed);
+    void AllowMapDesigner(bool allowed);
     void AddDeviceSearch(LiveWindow& window);
     void ApplySystemSettings();
     bool ShowLive();

@@ -2,13 +2,14 @@
 
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <iostream>
 
 #include "core/config/SettingsStore.h"
 #include "core/storage/StorageInfoFile.h"
+#include "tools/demo/FloorPlan.h"
 #include "ui/viewer/OverlayStyle.h"
 
 namespace kelvo {
@@ -68,6 +69,8 @@ Status WriteSettings(const QString& folder, const QString& password) {
         return saved;
     if (Status saved = SaveOverlayStyle(folder, {QFont("Inter", 9, QFont::Bold), Qt::white}); !saved)
         return saved;
+    if (Status written = WriteFloorPlan(folder); !written)
+        return written;
     return VornStorage::SaveFolders(folder, {video});
 }
 
@@ -96,8 +99,13 @@ Status RunDemo() {
 }  // namespace
 }  // namespace kelvo
 
-int main(int argc, char** argv) {
-    const QCoreApplication application(argc, argv);
+int main(int, char** argv) {
+    // Drawing the floor plan needs fonts, but no display.
+    char option[] = "-platform";
+    char platform[] = "offscreen";
+    char* arguments[] = {argv[0], option, platform};
+    int count = std::size(arguments);
+    const QGuiApplication application(count, arguments);
     std::cerr << kelvo::RunDemo().Message().toStdString() << '\n';
     return EXIT_FAILURE;
 }

@@ -34,6 +34,8 @@ void MonitorKeeper::BringBack() {
     if (spare.isValid() && !window_.isMinimized() && !monitor_.contains(window_.frameGeometry()))
         window_.move(std::clamp(window_.x(), monitor_.x(), monitor_.x() + spare.width()),
                      std::clamp(window_.y(), monitor_.y(), monitor_.y() + spare.height()));
+    if (!window_.isMinimized())
+        emit Settled(window_.pos());
 }
 
 }  // namespace kelvo

@@ -10,8 +10,13 @@ namespace kelvo {
 // Keeps a framed window on the monitor that it was shown on: once a move beyond the edge has come to
 // rest, it brings the window back. It belongs to the window.
 class MonitorKeeper : public QObject {
+    Q_OBJECT
+
 public:
     explicit MonitorKeeper(QWidget* window);
+
+signals:
+    void Settled(QPoint position);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
