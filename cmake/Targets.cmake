@@ -41,6 +41,11 @@ function(_kelvo_set_up name header)
     target_link_libraries(${name} PRIVATE ${libraries})
     target_precompile_headers(${name} REUSE_FROM pch_${header})
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    # By itself, moc would overlook a new header until an old one changes.
+    if(NOT "${sources}" STREQUAL "${_kelvo_sources_of_${name}}")
+        file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+        set(_kelvo_sources_of_${name} "${sources}" CACHE INTERNAL "")
+    endif()
 endfunction()
 
 # core/storage becomes core_storage, ui/live becomes ui_live. SHARED makes a shared library.
