@@ -38,7 +38,7 @@ MapTreeView::MapTreeView(QWidget* parent) : QTreeWidget(parent) {
 void MapTreeView::SetTree(const MapTree& tree) {
     const QIcon rootIcon = LineIcon("home", palette());
     const QIcon mapIcon = LineIcon("map", palette());
-    const QIcon shortcutIcon = LineIcon("up-right", palette());
+    const QIcon shortcutIcon = LineIcon("login", palette());
     clear();
     items_.clear();
     for (const MapId id : tree.Walk()) {

@@ -38,6 +38,7 @@ protected:
 
     // Drops a picture of the palette, and fills in the dialog that opens.
     void Place(const char* source, QPoint point, const std::function<void(QWidget&)>& answer) {
+        ASSERT_TRUE(WaitFor([&] { return browser->Selected() == kRootMap || Canvas().HasPicture(); }));
         bool isAnswered = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {

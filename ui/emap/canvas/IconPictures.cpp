@@ -31,7 +31,7 @@ constexpr struct Look {
     {"SelectCamera_RU.bmp", 315},
     {"SelectCamera_RD.bmp", 45},
     {"Sensor.bmp", 0, "alarm", kSensorColour},
-    {"Map_LINK.bmp", 0, "up-right", kMapColour},
+    {"Map_LINK.bmp", 0, "login", kMapColour},
     {"Map_ICO.bmp", 0, "map", kMapColour},
 };
 

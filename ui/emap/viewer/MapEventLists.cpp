@@ -33,6 +33,7 @@ MapEventLists::MapEventLists(const SettingsService& settings, QWidget* parent)
     grid->addWidget(Named<TLabel>("AlarmLabel", "AlarmEvent"), 0, 1);
     grid->addWidget(lists_.front(), 1, 0);
     grid->addWidget(lists_.back(), 1, 1);
+    grid->setRowStretch(1, 1);
 }
 
 QListWidget* MapEventLists::MakeList(const char* objectName) {

@@ -37,7 +37,7 @@ TMapForm::TMapForm(MapViewerParts parts)
     LayOut();
     TranslateFormCaptions(this);
     player_->resize(kMapFrame);
-    player_->SetOptions(parts_.options);
+    player_->SetOptions({.font = parts_.options.font, .textColour = Qt::yellow});
 
     connect(&parts_.maps, &MapStore::TreeSaved, this, &TMapForm::ReloadMapTree);
     connect(&site_.Live(), &LiveSource::EventOccurred, this, &TMapForm::OnEvent);
