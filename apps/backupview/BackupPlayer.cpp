@@ -46,6 +46,7 @@ bool BackupPlayer::eventFilter(QObject*, QEvent* event) {
 void BackupPlayer::ChooseFolders() {
     auto* tool = new TDiskTool(site_, &*window_);
     tool->setAttribute(Qt::WA_DeleteOnClose);
+    connect(tool, &TDiskTool::Saving, &window_->Manager(), &PlayManager::BlankAll);
     connect(tool, &QDialog::finished, &*window_, &TPlayBack::Refresh);
     tool->open();
 }

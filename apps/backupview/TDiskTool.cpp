@@ -79,6 +79,7 @@ void TDiskTool::Save() {
     busy->show();
     setEnabled(false);
     saved_ = Folders();
+    emit Saving();
     site_.SetFolders(*saved_, [this, busy](const QStringList& empty) {
         delete busy;
         setEnabled(true);

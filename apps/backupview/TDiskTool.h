@@ -20,6 +20,10 @@ public:
     // Does nothing while the folders are being opened.
     void reject() override;
 
+signals:
+    // The folders played so far are about to be replaced.
+    void Saving();
+
 private:
     TFlatBitBtn* AddButton(const char* name, const QString& caption, const std::function<void()>& action);
     void Browse();

@@ -122,6 +122,15 @@ void PlayManager::StopAll() {
         PauseChannel(channel);
 }
 
+void PlayManager::BlankAll() {
+    for (const auto& [channel, record] : channels_) {
+        PauseChannel(channel);
+        record->thread.Filter()->Blank();
+        record->target = record->pictureBeforeTarget = {};
+    }
+    syncTime_ = {};
+}
+
 int PlayManager::GetSpeed(int channel) const {
     if (!panes_.IsShown(channel))
         return 0;

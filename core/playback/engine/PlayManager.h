@@ -32,6 +32,8 @@ public:
     void SyncStepForward() { SyncStep(1); }
     void SyncStepBackward() { SyncStep(-1); }
     void StopAll();
+    // Stops every channel and drops its picture and position: for when the recordings are replaced.
+    void BlankAll();
 
     // 0 when it stands still.
     int GetSpeed(int channel) const;

@@ -12,6 +12,10 @@ void PlaySession::SetPeriods(PeriodCalendar periods) {
     if (!std::exchange(opened_, true) && !Selected())
         return ShowPage(1, 0);
     emit CalendarChanged();
+    for (const int channel : manager_.Panes().Order()) {
+        if (async_ && manager_.GetPosition(channel) == FileTime())
+            SeekLastMinute(channel);
+    }
     if (async_ || manager_.Panes().Split() == 1)
         SeekLatest();
     else if (Speed() == 0)
@@ -69,11 +73,15 @@ void PlaySession::ShowPage(int split, int page) {
     emit CalendarChanged();
     if (!async_ && split > 1)
         return Rejoin(0);
-    for (const int channel : manager_.Panes().Order()) {
-        if (const auto extent = periods_.Extent(channel); extent && channel != Selected())
-            manager_.SeekChannel(channel, extent->stop.Floor(1min));
-    }
+    for (const int channel : manager_.Panes().Order())
+        SeekLastMinute(channel);
     SeekLatest();
+}
+
+// The selected channel is left to SeekLatest.
+void PlaySession::SeekLastMinute(int channel) {
+    if (const auto extent = periods_.Extent(channel); extent && channel != Selected())
+        manager_.SeekChannel(channel, extent->stop.Floor(1min));
 }
 
 void PlaySession::HideAll() {

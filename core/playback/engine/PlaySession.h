@@ -57,6 +57,7 @@ private:
     int Speed() const;
     void Dial(int speed);
     void ShowPage(int split, int page);
+    void SeekLastMinute(int channel);
     void SeekLatest();
     void Rejoin(int speed);
 

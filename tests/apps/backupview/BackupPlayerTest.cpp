@@ -71,9 +71,12 @@ protected:
         TDiskTool* tool = OpenFolderTool();
         for (const QString& folder : folders)
             tool->AddFolder(folder);
-        Click(*tool, "BitBtnSave");
-        ASSERT_TRUE(WaitFor([&] { return tool->isEnabled(); }));
-        Click(*tool, "BitBtnClose");
+        SaveAndClose(*tool);
+    }
+    static void SaveAndClose(TDiskTool& tool) {
+        Click(tool, "BitBtnSave");
+        ASSERT_TRUE(WaitFor([&] { return tool.isEnabled(); }));
+        Click(tool, "BitBtnClose");
     }
     bool ShowsTheRecording() {
         return WaitFor([&] {
@@ -174,6 +177,29 @@ TEST_F(BackupPlayerTest, AFolderWithoutRecordingsIsNamedAndTheOthersPlay) {
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts[0].endsWith("\n\n" + home.Path("missing")));
     EXPECT_FALSE(home.Has("missing"));
+}
+
+TEST_F(BackupPlayerTest, NoPictureOutlivesItsFolder) {
+    MakeBackup();
+    Enter("English");
+    Choose({backup.Path()});
+    ASSERT_TRUE(ShowsTheRecording());
+    Click(*window, "BtnSplit4");
+    Click(*window, "BtnPlay");
+
+    TDiskTool* tool = OpenFolderTool();
+    Find<QListWidget>(*tool, "FolderList")->setCurrentRow(0);
+    Click(*tool, "DelFolderBtn");
+    SaveAndClose(*tool);
+    ASSERT_TRUE(WaitFor([] { return !TopLevel<TDoing>(); }));
+    ASSERT_EQ(window->Manager().GetPosition(0), FileTime());
+    Click(*window, "BtnSaveAs");
+    EXPECT_THAT(boxes.texts, ElementsAre("There is no image to save."));
+
+    // Also a pane that is not the selected one comes back.
+    window->Manager().Arrange([](PaneArrangement& panes) { panes.Select(1); });
+    Choose({backup.Path()});
+    EXPECT_TRUE(ShowsTheRecording());
 }
 
 TEST_F(BackupPlayerTest, TheFolderListIsEditedAndOnlyASaveKeepsIt) {
