@@ -30,6 +30,7 @@ public:
     void RestartServers();
 
 private:
+    void FreeWebPort();
     Status FollowStreamingServer();
     Status FollowWebServer();
     Status FollowAutoRun();

@@ -7,8 +7,10 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <deque>
+#include <map>
 
 #include "core/foundation/TVornThread.h"
 
@@ -23,6 +25,7 @@ using Message = http::request<http::string_body>;
 
 constexpr uint32_t kMaxHeaderSize = 16 << 10;
 constexpr uint32_t kMaxBodySize = 8 << 10;
+constexpr size_t kMaxRequestSize = kMaxHeaderSize + kMaxBodySize;
 constexpr qint64 kChunkSize = 64 << 10;
 // For the whole request, and then for each chunk of the answer.
 constexpr auto kPatience = std::chrono::seconds(20);
@@ -77,10 +80,7 @@ public:
 
     void Start() {
         RenewDeadline();
-        http::async_read(socket_, input_, parser_, [self = shared_from_this()](Error error, size_t) {
-            if (!error)
-                self->Answer(self->parser_.get());
-        });
+        Receive();
     }
 
     void Close() {
@@ -89,6 +89,29 @@ public:
     }
 
 private:
+    // The bytes are counted here: the parser's limits miss a header that comes line by line, and the
+    // framing of a chunked body.
+    void Receive() {
+        if (received_ == kMaxRequestSize)
+            return;
+        socket_.async_read_some(input_.prepare(kMaxRequestSize - received_),
+                                [self = shared_from_this()](Error error, size_t count) {
+                                    if (!error)
+                                        self->Parse(count);
+                                });
+    }
+
+    void Parse(size_t count) {
+        received_ += count;
+        input_.commit(count);
+        Error error;
+        while (!error && !parser_.is_done() && input_.size() > 0)
+            input_.consume(parser_.put(input_.data(), error));
+        if (error && error != http::error::need_more)
+            return;
+        parser_.is_done() ? Answer(parser_.get()) : Receive();
+    }
+
     void Answer(const Message& message) {
         const http::verb method = message.method();
         if (method != http::verb::get && method != http::verb::post && method != http::verb::head)
@@ -128,7 +151,8 @@ private:
     tcp::socket socket_;
     const HttpServer::Handler& handler_;
     asio::steady_timer deadline_{socket_.get_executor()};
-    boost::beast::flat_buffer input_{kMaxHeaderSize + kMaxBodySize};
+    boost::beast::flat_buffer input_;
+    size_t received_ = 0;
     http::request_parser<http::string_body> parser_;
     QFile file_;
     QByteArray output_;
@@ -154,33 +178,45 @@ public:
     }
 
 private:
+    struct Visit {
+        asio::ip::address peer;
+        std::weak_ptr<Connection> connection;
+    };
+
     void Accept() {
-        acceptor_.async_accept([this](Error error, tcp::socket socket) {
+        acceptor_.async_accept(newcomer_, [this](Error error, tcp::socket socket) {
             if (error) {  // as when no descriptor is left
                 retry_.expires_after(kAcceptRetryDelay);
                 return retry_.async_wait([this](Error) { Accept(); });
             }
             MakeRoom();
             const auto connection = std::make_shared<Connection>(std::move(socket), handler_);
-            connections_.push_back(connection);
+            visits_.push_back({newcomer_.address(), connection});
             connection->Start();
             Accept();
         });
     }
 
+    // The peer with the most connections loses its oldest, so that a flood ends nobody else's download.
     void MakeRoom() {
-        std::erase_if(connections_, std::mem_fn(&std::weak_ptr<Connection>::expired));
-        if (connections_.size() < kMaxConnections)
+        std::erase_if(visits_, [](const Visit& visit) { return visit.connection.expired(); });
+        if (visits_.size() < kMaxConnections)
             return;
-        connections_.front().lock()->Close();
-        connections_.pop_front();
+        std::map<asio::ip::address, int> counts;
+        for (const Visit& visit : visits_)
+            ++counts[visit.peer];
+        const auto loser =
+            std::ranges::max_element(visits_, {}, [&](const Visit& visit) { return counts[visit.peer]; });
+        loser->connection.lock()->Close();
+        visits_.erase(loser);
     }
 
     const Handler handler_;
     asio::io_context context_{1};
     tcp::acceptor acceptor_{context_};
     asio::steady_timer retry_{context_};
-    std::deque<std::weak_ptr<Connection>> connections_;  // oldest first
+    tcp::endpoint newcomer_;
+    std::deque<Visit> visits_;  // oldest first
     TVornThread thread_;
 };
 

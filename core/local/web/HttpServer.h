@@ -24,7 +24,7 @@ struct HttpAnswer {
 };
 
 // Answers GET, POST and HEAD on all IPv4 addresses, one request for each connection, on a thread of its
-// own. A request that is too large or too slow is cut off, as is the oldest of too many connections.
+// own. A request that is too large or too slow is cut off, as is a peer with too many connections.
 class HttpServer {
 public:
     using Handler = std::function<HttpAnswer(const HttpRequest&)>;

@@ -1,4 +1,7 @@
+#include <arpa/inet.h>
+
 #include <QImage>
+#include <thread>
 
 #include "core/foundation/Product.h"
 #include "core/local/web/WebServerSet.h"
@@ -11,6 +14,15 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::StartsWith;
+
+RawSocket ConnectFromAnotherAddress(uint16_t port) {
+    RawSocket socket{FileDescriptor(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))};
+    sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK + 1)}};
+    EXPECT_EQ(::bind(socket.Descriptor(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    address.sin_port = htons(port);
+    EXPECT_EQ(::connect(socket.Descriptor(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return socket;
+}
 
 class WebServerTest : public testing::Test {
 protected:
@@ -123,6 +135,7 @@ TEST_F(WebServerTest, OnlyAKnownStepReachesAnExistingCamera) {
 
 TEST_F(WebServerTest, SlowAndOversizedRequestsHoldUpNobody) {
     recorder.folder.Write("WebServer/QuickviewXProj.cab", QByteArray(20 << 20, 'c'));
+    const RawSocket bystander = ConnectFromAnotherAddress(port);
     std::vector<RawSocket> slow;
     for (size_t count = 0; count <= HttpServer::kMaxConnections; ++count)
         slow.emplace_back(RawSocket::Connect(port, 1024)).Send("GET /QuickviewXProj.cab HTTP/1.1\r\n");
@@ -135,6 +148,27 @@ TEST_F(WebServerTest, SlowAndOversizedRequestsHoldUpNobody) {
     EXPECT_THAT(Get("/"), HasSubstr("filename=index.htm"));
     slow.front().Send("\r\n");
     EXPECT_EQ(slow.front().Read(1), "") << "the oldest has made room";
+    bystander.Send("GET / HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(bystander.Read(12), "HTTP/1.1 200");
+}
+
+TEST_F(WebServerTest, ARequestThatComesInPiecesIsAnsweredOnlyWhileItIsSmall) {
+    const QByteArray filler(400, 'x');
+    const std::array<QByteArray, 3> requests[] = {
+        {"GET / HTTP/1.1\r\nA", ": " + filler + "\r\nA", ": end\r\n\r\n"},
+        {"POST /?L_Eng HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", "1;" + filler + "\r\nx\r\n",
+         "0\r\n\r\n"},
+    };
+    for (const auto& [start, piece, end] : requests) {
+        for (const auto& [pieces, answer] : {std::pair{10, "HTTP/1.1 200"}, {70, ""}}) {
+            const RawSocket socket = RawSocket::Connect(port);
+            socket.Send(start);
+            for (int count = 0; count < pieces && socket.Send(piece); ++count)
+                std::this_thread::sleep_for(2ms);  // so that each is read by itself
+            socket.Send(end);
+            EXPECT_EQ(socket.Read(12), answer) << start.toStdString() << pieces;
+        }
+    }
 }
 
 TEST_F(WebServerTest, TheServerFollowsItsSettingsAndLeavesATakenPortAlone) {
@@ -150,6 +184,28 @@ TEST_F(WebServerTest, TheServerFollowsItsSettingsAndLeavesATakenPortAlone) {
 
     EXPECT_TRUE(Save([](system_configure& system) { system.HTTPServer = false; }));
     EXPECT_FALSE(RawSocket::Connect(port).IsOpen());
+
+    EXPECT_FALSE(Save([&](system_configure& system) {
+        system.WebServer = system.HTTPServer = true;
+        system.ServerPort = other.Port();
+    }));
+    EXPECT_FALSE(RawSocket::Connect(port).IsOpen()) << "the window shows both servers as off";
+}
+
+TEST_F(WebServerTest, TheTwoServersCanSwapPortsInOneSave) {
+    const uint16_t streaming = FreePort();
+    ASSERT_TRUE(
+        Save([=](system_configure& system) { system.WebServer = true, system.ServerPort = streaming; }));
+    EXPECT_TRUE(Save([](system_configure& system) { std::swap(system.ServerPort, system.HTTPServerPort); }));
+    EXPECT_TRUE(RawSocket::Connect(std::exchange(port, streaming)).IsOpen());
+    EXPECT_THAT(Get("/"), StartsWith("HTTP/1.1 200"));
+
+    const RawListener taken;
+    EXPECT_FALSE(Save([&](system_configure& system) {
+        system.HTTPServerPort = std::exchange(system.ServerPort, taken.Port());
+    }));
+    EXPECT_TRUE(RawSocket::Connect(recorder.Store().System()->ServerPort).IsOpen());
+    EXPECT_THAT(Get("/"), StartsWith("HTTP/1.1 200")) << "both are where they were";
 }
 
 }  // namespace
