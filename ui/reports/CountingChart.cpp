@@ -12,6 +12,7 @@ namespace {
 
 constexpr int64_t kCountStep = 100;  // the axis ends at the next multiple above the peak
 constexpr int64_t kMaxGridLines = 15;
+constexpr int64_t kWidestLevelLabel = 99;  // a longer one would run into the next bar
 
 QCategoryAxis* MakeHourAxis() {
     auto* axis = new QCategoryAxis;
@@ -85,7 +86,7 @@ void CountingChart::DrawBars() {
         AddBars("In", kInColour, &PeopleCounts::in);
     if (directions_ != Directions::In)
         AddBars("Out", kOutColour, &PeopleCounts::out);
-    FitCountAxis();
+    FitToPeak();
 }
 
 void CountingChart::AddBars(const QString& name, QColor colour, int64_t PeopleCounts::*count) {
@@ -93,17 +94,18 @@ void CountingChart::AddBars(const QString& name, QColor colour, int64_t PeopleCo
     small.setPixelSize(9);
     auto* set = new QBarSet(name);
     set->setColor(colour);
-    set->setLabelColor(colour.darker(130));
+    set->setLabelColor(colour.darker(300));  // the tallest bars hold their labels inside
     set->setLabelFont(small);
     for (const PeopleCounts& hour : hours_)
         set->append(hour.*count);
     bars_->append(set);
 }
 
-void CountingChart::FitCountAxis() {
+void CountingChart::FitToPeak() {
     int64_t peak = 0;
     for (const PeopleCounts& hour : hours_)
         peak = std::max({peak, hour.in, hour.out});
+    bars_->setLabelsAngle(peak > kWidestLevelLabel ? -90 : 0);
     const int64_t top = (peak / kCountStep + 1) * kCountStep;
     // Emptied first: the old range at the new interval could be millions of lines.
     countAxis_->setRange(0, 1);

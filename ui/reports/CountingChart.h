@@ -28,7 +28,7 @@ private:
     void AddAxis(QAbstractAxis* axis, const QString& title, Qt::Alignment side);
     void DrawBars();
     void AddBars(const QString& name, QColor colour, int64_t PeopleCounts::*count);
-    void FitCountAxis();
+    void FitToPeak();
 
     QBarSeries* const bars_;
     QValueAxis* const countAxis_;
