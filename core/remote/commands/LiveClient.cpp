@@ -68,14 +68,19 @@ void LiveClient::SetManualRecording(bool on) {
         const std::optional<bool> wanted = std::exchange(wantedRecording_, std::nullopt);
         if (isOn && isOn != wanted) {
             control_.Send(Command::SetEmergencyRecord);
-            control_.Send(Command::GetEmergencyRecordMode);
+            AskManualRecording();
         }
     });
 }
 
+// Awaited, although only the listener needs the answer: else SetManualRecording could take it for its own.
+void LiveClient::AskManualRecording() {
+    control_.Ask<bool>(Command::GetEmergencyRecordMode, nullptr);
+}
+
 void LiveClient::OnConnectionChanged(bool connected) {
     if (connected) {
-        control_.Send(Command::GetEmergencyRecordMode);
+        AskManualRecording();
         PollVideoLoss();
         PollStatus();
         videoLossPoll_.start(kVideoLossInterval);

@@ -55,6 +55,7 @@ private:
     void PollVideoLoss();
     void PollStatus();
     void ChangeStatus(int count, const std::function<void(int, RemoteChannelStatus&)>& change);
+    void AskManualRecording();
     void NoteManualRecording(bool on);
 
     CClientControl& control_;
