@@ -106,7 +106,8 @@ void ServeGeneral(NetCommandFP& service, LocalSite& site, CameraQueries& queries
     ServeWrite<MaskBlock>(service, site);
     service.On<GeneralBlock>(Command::SetReConnectCh,
                              [&site](const CommandCall& call, const GeneralBlock& block) {
-                                 if (!Save(site, call.Channel(), block, [] {}))
+                                 const auto keepOpen = [call] {};
+                                 if (!Save(site, call.Channel(), block, keepOpen))
                                      return;
                                  call.Reply();
                                  emit site.RemoteReconnectBegun();

@@ -11,8 +11,10 @@ class CommandCall {
 public:
     static constexpr int kNoChannel = -1;
 
-    CommandCall(const CommandRow& row, Connect_Info from, int channel, CLogFileManager& logs)
-        : row_(&row), from_(std::move(from)), channel_(channel), logs_(&logs) {}
+    // `ticket` is held until the last copy of the call is gone.
+    CommandCall(const CommandRow& row, Connect_Info from, int channel, CLogFileManager& logs,
+                std::shared_ptr<void> ticket = {})
+        : row_(&row), from_(std::move(from)), channel_(channel), logs_(&logs), ticket_(std::move(ticket)) {}
 
     const Connect_Info& From() const { return from_; }
     bool Has(Right right) const { return from_.Account.Has(right); }
@@ -38,6 +40,7 @@ private:
     Connect_Info from_;
     int channel_;
     CLogFileManager* logs_;
+    std::shared_ptr<void> ticket_;
 };
 
 }  // namespace kelvo::VORN_NET

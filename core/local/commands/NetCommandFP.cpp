@@ -27,8 +27,8 @@ void NetCommandFP::DispatchClientCommand(const Connect_Info& from, const QByteAr
         return;
     const std::optional<int> channel =
         row->NamesChannel() ? ReadChannel(AsBytes(payload), channelCount_) : CommandCall::kNoChannel;
-    if (channel)
-        Dispatch(*row, {*row, from, *channel, logs_}, AsBytes(payload));
+    if (const auto ticket = channel ? TakeTicket(from.Client) : nullptr)
+        Dispatch(*row, {*row, from, *channel, logs_, ticket}, AsBytes(payload));
 }
 
 void NetCommandFP::DispatchNotice(const Connect_Info& to, const QString& name, int channel) {
@@ -36,7 +36,18 @@ void NetCommandFP::DispatchNotice(const Connect_Info& to, const QString& name, i
         Dispatch(*row, {*row, to, channel, logs_}, AsBytes(EncodeCommand(row->kind, row->name)));
 }
 
+std::shared_ptr<void> NetCommandFP::TakeTicket(const ConnectionId& client) {
+    auto& open = openRequests_[client];
+    if (!open)
+        open = std::make_shared<std::atomic<int>>(0);
+    if (*open >= kMaxOpenRequests)
+        return nullptr;
+    ++*open;
+    return {open.get(), [open](void*) { --*open; }};
+}
+
 void NetCommandFP::ClientDisconnected(const Connect_Info& connection) {
+    openRequests_.erase(connection.Client);
     for (const auto& cleanUp : cleanUps_)
         cleanUp(connection);
 }

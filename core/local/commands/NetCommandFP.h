@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "core/commands/PerChannel.h"
 #include "core/local/commands/CommandCall.h"
 
@@ -11,6 +13,10 @@ namespace kelvo::VORN_NET {
 // user has the row's right, the channel exists and all values are there; any other request is dropped.
 class NetCommandFP : public QObject {
 public:
+    // A request is open while a copy of its CommandCall lives, so work that goes on must keep one. A
+    // connection's requests beyond this many open ones are dropped.
+    static constexpr int kMaxOpenRequests = 128;
+
     NetCommandFP(const StreamingServer& server, int channelCount, CLogFileManager& logs);
 
     // `Values` follow the channel, if the request names one. A notice has none.
@@ -47,11 +53,14 @@ public:
 private:
     void DispatchClientCommand(const Connect_Info& from, const QByteArray& payload);
     void DispatchNotice(const Connect_Info& to, const QString& name, int channel);
+    // Null when the connection has too many open requests.
+    std::shared_ptr<void> TakeTicket(const ConnectionId& client);
     void ClientDisconnected(const Connect_Info& connection);
     void Dispatch(const CommandRow& row, const CommandCall& call, Bytes payload);
 
     const int channelCount_;
     CLogFileManager& logs_;
+    std::map<ConnectionId, std::shared_ptr<std::atomic<int>>> openRequests_;
     std::vector<std::shared_ptr<void>> kept_;
     std::map<Command, std::function<void(const CommandCall&, Bytes)>> handlers_;
     std::map<Command, std::function<void(const CommandCall&)>> refusals_;

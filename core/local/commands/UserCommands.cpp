@@ -31,7 +31,7 @@ void ServeUserTable(NetCommandFP& service, LocalSite& site) {
                 return;
             call.Reply();
             work.Run([&site, block] { return site.Accounts().ApplyRemoteUserGroups(block.rows); },
-                     [&site](const Status& saved) {
+                     [&site, call](const Status& saved) {
                          if (!saved)
                              site.Logs().WriteLog(LogKind::System, saved.Message());
                      });

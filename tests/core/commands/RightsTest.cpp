@@ -38,7 +38,7 @@ protected:
             row.code == Command::SetReConnectCh ? "SetCameraSet_General" : row.name;
         const CommandRow* read =
             written.starts_with("Set") ? FindCommand("G" + std::string(written.substr(1))) : nullptr;
-        if (read && read->access != Access::MapOrSetting && recorder.site->Commands().Serves(read->code))
+        if (read && read->access != Access::MapOrSetting)
             return RawRequest(row.code, admin->Ask({0, read->code}));
         return Request(0, row.code).Payload() + QByteArray(256, 0);
     }
@@ -67,6 +67,16 @@ protected:
     RemoteRecorder recorder;
     std::optional<RawClient> admin;
 };
+
+TEST_F(RightsTest, EveryCommandButTheIgnoredOnesHasAHandler) {
+    int served = 0;
+    for (const CommandRow& row : CommandTable()) {
+        const bool isServed = recorder.site->Commands().Serves(row.code);
+        EXPECT_EQ(isServed, row.access != Access::Unserved) << row.name;
+        served += isServed;
+    }
+    EXPECT_EQ(served, 146);
+}
 
 TEST_F(RightsTest, WithoutItsRightNoCommandChangesOrDisclosesAnything) {
     for (const Closed& closed : kClosed) {
@@ -107,8 +117,7 @@ TEST_F(RightsTest, EveryOtherReadIsAnsweredToAnyKindOfProgramWithoutAnyRight) {
         login.loginKind = kind;
         RawClient viewer(login);
         for (const CommandRow& row : CommandTable()) {
-            if (row.access != Access::Login || row.kind != CommandKind::Get || row.reply.empty() ||
-                !recorder.site->Commands().Serves(row.code))
+            if (row.access != Access::Login || row.kind != CommandKind::Get || row.reply.empty())
                 continue;
             EXPECT_FALSE(viewer.Ask({0, row.code}).contains(TestRecorder::kAdminPassword)) << row.name;
         }

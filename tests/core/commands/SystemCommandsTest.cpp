@@ -136,6 +136,26 @@ TEST_F(SystemCommandsTest, AReadShowsTheWriteBeforeItAndABadWriteChangesNothing)
     EXPECT_TRUE(*recorder.Store().System() == before);
 }
 
+TEST_F(SystemCommandsTest, RequestsDoNotPileUpBehindAStalledDisk) {
+    RawClient flooder(recorder.LoginOf());
+    RawClient other(recorder.LoginOf());
+    SignalCount received(recorder.site->Server(), &StreamingServer::CommandReceived);
+    std::promise<void> resume;
+    recorder.site->Settings().ApplyRemoteSystem(
+        [resumed = resume.get_future().share()](system_configure&) { resumed.wait(); }, {});
+
+    for (int sent = 1; sent <= NetCommandFP::kMaxOpenRequests + 10; ++sent) {
+        flooder.Send(Command::GetMultiMonitor);
+        EXPECT_TRUE(WaitFor([&] { return received.count == sent; }));
+    }
+    other.Ask(Command::GetMaxChannels);
+    resume.set_value();
+
+    for (int answer = 0; answer < NetCommandFP::kMaxOpenRequests; ++answer)
+        flooder.NextValues("AckMultiMonitor");
+    EXPECT_EQ(flooder.Answers(), QStringList());
+}
+
 TEST_F(SystemCommandsTest, ANewPortIsAcknowledgedBeforeTheServerMoves) {
     recorder.Connect(client);
     recorder.port = FreePort();
