@@ -83,6 +83,9 @@ void TDetectManagement::Revert() {
 
 void TDetectManagement::ReplaceTree(const CameraList& cameras) {
     reading_.Cancel();
+    // A picker that is still open would add to the old tree.
+    for (QDialog* dialog : findChildren<QDialog*>())
+        dialog->reject();
     ShowNode(DetectionTree::kAlarmRoot, nullptr);
     tree_ = DetectionTree(cameras);
     treePanel_->Rebuild();

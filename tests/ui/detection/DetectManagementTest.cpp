@@ -1,5 +1,4 @@
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTableWidget>
@@ -66,15 +65,7 @@ protected:
     LiveFeed feed{pool, nullptr};
     LiveSource::Subscription frames =
         Live().Subscribe(0, [this](const FramePtr& frame) { feed.Push(frame); });
-    DetectionTools::TrialSink trial;
-    TDetectManagement page{*site,
-                           {.liveFilter = [this](int) { return feed.Filter(); },
-                            .sound = sound,
-                            .startTrial =
-                                [this](const detect_info&, DetectionTools::TrialSink sink) {
-                                    trial = std::move(sink);
-                                    return nullptr;
-                                }}};
+    TDetectManagement page{*site, {.liveFilter = [this](int) { return feed.Filter(); }, .sound = sound}};
     CViewer* preview = Find<CViewer>(page, "PanelViewer");
 };
 
@@ -105,6 +96,15 @@ TEST_F(DetectManagement, ListsAddsAndDeletesNodes) {
     ASSERT_TRUE(Save());
     EXPECT_TRUE(Store().Camera(0)->Detections.empty());
     EXPECT_EQ(Store().Camera(1)->Detections.at(DetectType::VideoLoss).Channel, 1);
+}
+
+TEST_F(DetectManagement, APickerClosesWithTheWindow) {
+    Select("Ch2:Yard");
+    Answer(page, "BtnAddDetect", [&](QWidget& picker) {
+        page.Revert();
+        EXPECT_FALSE(picker.isVisible());
+    });
+    EXPECT_FALSE(page.IsModified());
 }
 
 TEST_F(DetectManagement, SavedActionsHappenWhenTheInputFires) {
@@ -166,7 +166,7 @@ TEST_F(DetectManagement, SendsAChangedCameraDetectionUntilItIsTaken) {
     EXPECT_EQ(Store().Camera(0)->Detections.size(), 1U);
 }
 
-TEST_F(DetectManagement, ASimulationLocksTheEditsAndShowsItsCounts) {
+TEST_F(DetectManagement, ASimulationLocksTheEdits) {
     Select("Counting");
     Click(page, "RadioSize");
     Drag({8, 8}, {40, 60});
@@ -178,10 +178,7 @@ TEST_F(DetectManagement, ASimulationLocksTheEditsAndShowsItsCounts) {
     for (const char* control : {"DeviceTree", "BtnDelDetect", "BtnAddAction", "TrackSen", "RadioArea"})
         EXPECT_FALSE(Find(page, control)->isEnabled()) << control;
 
-    trial({.event = {.kind = EventKind::Detection, .detail = int(DetectType::Counting)},
-           .countIn = -5,
-           .countOut = 7});
-    EXPECT_TRUE(WaitFor([&] { return Find<QLabel>(page, "LabelSimResult")->text() == "I:0 / O:7"; }));
+    EXPECT_TRUE(Find(page, "LabelSimResult")->isVisible());
     Screenshot(page, "DetectSimulation");
     page.Revert();
     Load();

@@ -29,6 +29,8 @@ protected:
             QWidget* dialog = QApplication::activeModalWidget();
             ASSERT_TRUE(dialog);
             fill(*dialog);
+            if (!dialog->isVisible())
+                return;
             Screenshot(*dialog, dialog->objectName());
             Click(*dialog, "BtnOK");
         });

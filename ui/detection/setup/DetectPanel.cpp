@@ -113,7 +113,10 @@ QLayout* DetectPanel::BuildSimulation() {
     reset_ = Named<QPushButton>("BtnReset", "Reset");
     simulate_ = Named<QPushButton>("BtnSim", "Simulation");
     simulate_->setCheckable(true);
-    result_ = Named<SimulationLabel>("LabelSimResult");
+    counts_ = Named<TStaticText>("LabelSimResult", "I:0 / O:0");
+    QPalette red = counts_->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    counts_->setPalette(red);
     connect(reset_, &QPushButton::clicked, this,
             [this] { tools_.liveFilter(record_->Channel)->ResetDetector(record_->Type); });
     connect(simulate_, &QPushButton::clicked, this, &DetectPanel::SetSimulating);
@@ -121,7 +124,9 @@ QLayout* DetectPanel::BuildSimulation() {
     auto* row = new QHBoxLayout;
     row->addWidget(simulate_);
     row->addWidget(reset_);
-    row->addWidget(result_, 1);
+    row->addStretch();
+    row->addWidget(counts_);
+    row->addStretch();
     return row;
 }
 
@@ -136,7 +141,7 @@ void DetectPanel::LoadDetectPanel(detect_info* record) {
         sensitivity_->setValue(record->Sensitivity);
         interval_->setValue(record->Interval / kMillisecondsPerSecond);
     }
-    result_->Watch(record ? record->Type : DetectType::None);
+    counts_->setVisible(record && record->Type == DetectType::Counting);
     preview_.SetOSD(shapes_ ? shapes_->Overlay() : ShapeEditor::NoShapes());
     ApplyDetectAbilities();
 }
@@ -165,11 +170,6 @@ void DetectPanel::ApplyDetectAbilities() {
 void DetectPanel::SetSimulating(bool on) {
     if (std::exchange(isSimulating_, on) == on)
         return;
-    trial_.reset();
-    result_->Watch(record_->Type);
-    result_->SetRunning(on);
-    if (on && tools_.startTrial)
-        trial_ = tools_.startTrial(*record_, std::bind_front(&SimulationLabel::Take, result_));
     if (on)
         busy_->ShowNotice(UiText(Text::Loading), UiText(Text::Busy), kSimulationWarmUp);
     else

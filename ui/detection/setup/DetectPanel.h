@@ -9,13 +9,12 @@
 
 #include "ui/detection/DetectionTools.h"
 #include "ui/detection/model/ShapeEditor.h"
-#include "ui/detection/setup/SimulationLabel.h"
 #include "ui/viewer/CViewer.h"
 #include "ui/widgets/TDoing.h"
 
 namespace kelvo {
 
-// Edits one detection in place: its parameters here, its shapes on the preview. It also tries it out.
+// Edits one detection in place: its parameters here, its shapes on the preview.
 class DetectPanel : public QWidget {
     Q_OBJECT
 
@@ -25,7 +24,6 @@ public:
 
     // Null: nothing to edit. The record must last until the next call.
     void LoadDetectPanel(detect_info* record);
-    void SetSimulating(bool on);
 
 signals:
     // While it is on, the record must stay loaded and unchanged.
@@ -38,13 +36,14 @@ private:
     // A slot that runs a function of the ShapeEditor, and shows the result.
     auto ShapeSlot(auto edit);
     void ApplyDetectAbilities();
+    // A simulation locks the edits. It runs no detector, so the counts stay at zero.
+    void SetSimulating(bool on);
 
     CViewer& preview_;
     const DetectionTools& tools_;
     detect_info* record_ = nullptr;
     std::optional<ShapeEditor> shapes_;
     bool isSimulating_ = false;
-    DetectionTools::Trial trial_;
 
     QCheckBox* enable_;
     QSlider* sensitivity_;
@@ -58,7 +57,7 @@ private:
     QPushButton* clearSize_;
     QPushButton* reset_;
     QPushButton* simulate_;
-    SimulationLabel* result_;
+    QLabel* counts_;
     TDoing* busy_;
 };
 
