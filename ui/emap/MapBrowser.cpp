@@ -47,6 +47,7 @@ void MapBrowser::SetTree(MapTree tree) {
     tree_ = std::move(tree);
     treeView_->SetTree(tree_);
     ShowMap(same);
+    emit TreeReplaced();
 }
 
 void MapBrowser::Edit(const std::function<void(MapTree&)>& edit) {

@@ -29,6 +29,8 @@ public:
     void ShowMap(MapId id);
 
 signals:
+    // By SetTree: the ids of the old tree mean nothing any more.
+    void TreeReplaced();
     void MapChosen();
 
 private:

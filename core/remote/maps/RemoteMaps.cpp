@@ -4,6 +4,7 @@
 
 #include "core/foundation/MapFileNames.h"
 #include "core/foundation/Texts.h"
+#include "core/foundation/Translator.h"
 #include "core/platform/Files.h"
 
 namespace kelvo {
@@ -16,6 +17,10 @@ constexpr auto kFileTime = 2min;
 
 Status UploadFailure() {
     return Status::Failure(UiText(Text::SetupFailed));
+}
+
+Status FetchFailure() {
+    return Status::Failure(Translate("The recorder has not sent its maps. These may be out of date."));
 }
 
 // Missing here, or another version.
@@ -60,18 +65,20 @@ RemoteMaps::RemoteMaps(CClientControl& control, const QString& programFolder)
 }
 
 void RemoteMaps::Fetch(Done done) {
-    const auto adopt = [=, this] {
+    const auto adopt = [=, this](bool answered) {
         Work().Run([folder = Folder()] { return folder.AdoptReceivedTree(); },
                    [=, this](const Status& adopted) {
                        emit Receiving(false);
-                       done(adopted);
+                       // A designer must not take an old copy for the recorder's, and save it over that.
+                       done(answered || !IsLocked() ? adopted : FetchFailure());
                    });
     };
     emit Receiving(true);
-    ReceiveTree([=, this] {
+    ReceiveTree([=, this](bool answered) {
         const PictureCodes wanted = ParsePictureCodes(recordersTree_).value_or(PictureCodes());
-        Work().Run(std::bind_front(OutdatedPictures, Folder(), wanted),
-                   [=, this](const QStringList& names) { ReceivePictures(names, adopt); });
+        Work().Run(std::bind_front(OutdatedPictures, Folder(), wanted), [=, this](const QStringList& names) {
+            ReceivePictures(names, std::bind_front(adopt, answered));
+        });
     });
 }
 
@@ -84,7 +91,7 @@ void RemoteMaps::Publish(Done done) {
     Work().Run(send, [=, this](const std::optional<QByteArray>& sent) {
         if (!sent || sent == recordersTree_)
             return done(sent ? Status::Ok() : UploadFailure());
-        ReceiveTree([=, this] {
+        ReceiveTree([=, this](bool) {
             Work().Run([path = Folder().ReceivedTreePath()] { return QFile::remove(path); },
                        [=, this](bool) { done(sent == recordersTree_ ? Status::Ok() : UploadFailure()); });
         });
@@ -125,13 +132,15 @@ void RemoteMaps::AskFile(const Request& request, std::function<void(bool)> done)
 }
 
 // Leaves the tree in the received file, and in recordersTree_.
-void RemoteMaps::ReceiveTree(std::function<void()> done) {
+void RemoteMaps::ReceiveTree(std::function<void(bool)> done) {
     const QString path = Folder().ReceivedTreePath();
-    const auto note = [=, this](const std::optional<QByteArray>& xml) {
+    const auto note = [=, this](bool answered, const std::optional<QByteArray>& xml) {
         recordersTree_ = xml.value_or(QByteArray());
-        done();
+        done(answered);
     };
-    const auto read = [=, this](bool) { Work().Run([path] { return ReadFile(path); }, note); };
+    const auto read = [=, this](bool answered) {
+        Work().Run([path] { return ReadFile(path); }, std::bind_front(note, answered));
+    };
     Work().Run([path] { return QFile::remove(path); },
                [=, this](bool) { AskFile(Command::GetMapXML, read); });
 }

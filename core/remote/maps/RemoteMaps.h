@@ -6,7 +6,8 @@
 namespace kelvo {
 
 // A client's copy of a recorder's maps. Only pictures that differ travel, one at a time. Without an answer
-// from the recorder the copy is shown as it is. The login's map folder must be the one of `programFolder`.
+// from the recorder the copy is shown as it is, to a designer with a warning.
+// The login's map folder must be the one of `programFolder`.
 class RemoteMaps : public MapStore {
     Q_OBJECT
 
@@ -26,7 +27,7 @@ private:
     void ReturnLock() override;
 
     void AskFile(const VORN_NET::Request& request, std::function<void(bool answered)> done);
-    void ReceiveTree(std::function<void()> done);
+    void ReceiveTree(std::function<void(bool answered)> done);
     void ReceivePictures(QStringList names, std::function<void()> done);
     void RenewLock();
 

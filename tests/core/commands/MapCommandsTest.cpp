@@ -142,6 +142,7 @@ TEST_F(MapCommands, AClientAsksForItsLockAgainWhenTheConnectionComesBack) {
     ASSERT_TRUE(Lock(maps));
 
     client.control.Disconnect();
+    EXPECT_FALSE(Load(maps).status) << "its designer is told that the tree is not the recorder's";
     EXPECT_TRUE(WaitFor([&] { return bool(Lock(recorder.site->Maps())); }));
     recorder.Connect(client);
     EXPECT_TRUE(WaitFor([&] { return isLost; }));

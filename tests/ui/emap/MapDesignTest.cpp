@@ -203,6 +203,32 @@ TEST_F(MapDesign, IconsAndDropsFollowFitZoomAndPanning) {
     EXPECT_EQ(Icon("Ch1")->pos(), QPoint(150, 200));
 }
 
+TEST_F(MapDesign, ADialogGoesWithTheTreeThatItWasOpenedFor) {
+    WriteTree("<Node Name='A' Map='wide.jpg'/>");
+    for (const char* source : {"CameraLeftImage", "MapIcon"}) {
+        ASSERT_TRUE(Show());
+        Open("A");
+        Place(source, {50, 50}, [&](QWidget&) { page->Revert(); });
+        EXPECT_FALSE(QApplication::activeModalWidget());
+        EXPECT_EQ(MapTreeToXml(browser->Tree()), MapTreeToXml({}));
+    }
+}
+
+TEST_F(MapDesign, EditsThatNeverReachedTheRecorderCountAsUnsaved) {
+    struct Unreachable : MapStore {
+        using MapStore::MapStore;
+        void Fetch(Done done) override { done(Status::Ok()); }
+        void Publish(Done done) override { done(Status::Failure("No answer")); }
+        void TakeLock(std::function<void(bool)> done) override { done(true); }
+        void ReturnLock() override {}
+    } maps(recorder.folder.Path());
+    TMapDesign client(*recorder.site, maps);
+    ASSERT_TRUE(Await([&](auto done) { client.Load(done); }));
+    client.findChild<MapBrowser*>()->Edit([](MapTree& tree) { tree.AddMap(kRootMap, "Yard"); });
+    EXPECT_FALSE(Await([&](auto done) { client.Save(done); }));
+    EXPECT_TRUE(client.IsModified());
+}
+
 TEST_F(MapDesign, SaysWhatIsDamagedAndOverwritesNothing) {
     WriteTree("<Node Name='A' Map='bad.jpg'/>");
     recorder.folder.Write("E_Map/MapSelect/bad.jpg", "no picture");

@@ -83,27 +83,40 @@ bool MapEditor::TakesChildren(MapId map) const {
 }
 
 void MapEditor::AddIcon(IconKind kind, QPoint place) {
-    TMapCamSet dialog(site_, Tree(), browser_.Selected(), {kind, place}, &browser_);
-    dialog.exec();
-    browser_.Edit([&](MapTree& tree) { tree[browser_.Selected()].icons.push_back(dialog.Icon()); });
+    const MapId map = browser_.Selected();
+    auto* dialog = new TMapCamSet(site_, Tree(), map, {kind, place}, &browser_);
+    Ask(dialog,
+        [=, this] { browser_.Edit([&](MapTree& tree) { tree[map].icons.push_back(dialog->Icon()); }); });
 }
 
 void MapEditor::AddMap(QPoint place) {
     const MapId parent = browser_.Selected();
-    TMapTreeSet dialog(&browser_);
+    auto* dialog = new TMapTreeSet(&browser_);
     for (const MapId id : Tree().Walk()) {
         if (parent != kRootMap && id != kRootMap && id != parent && !Tree()[id].IsShortcut())
-            dialog.AddLinkChoice(Tree()[id].name, id);
+            dialog->AddLinkChoice(Tree()[id].name, id);
     }
-    dialog.exec();
-
-    MapId added = kNoMap;
-    browser_.Edit([&](MapTree& tree) {
-        const MapId target = dialog.GetChoice();
-        added = target == kNoMap ? tree.AddMap(parent, dialog.GetNodeName(), place)
-                                 : tree.AddShortcut(parent, target, place);
+    Ask(dialog, [=, this] {
+        MapId added = kNoMap;
+        browser_.Edit([&](MapTree& tree) {
+            const MapId target = dialog->GetChoice();
+            added = target == kNoMap ? tree.AddMap(parent, dialog->GetNodeName(), place)
+                                     : tree.AddShortcut(parent, target, place);
+        });
+        SetNodePicture(added, dialog->GetPicturePath());
     });
-    SetNodePicture(added, dialog.GetPicturePath());
+}
+
+// The set-up can be closed under the dialog, when its user loses the right: the answer then fits no tree.
+void MapEditor::Ask(QDialog* dialog, const std::function<void()>& apply) {
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const auto answered = connect(dialog, &QDialog::finished, this, apply);
+    connect(&browser_, &MapBrowser::TreeReplaced, dialog, [=] {
+        disconnect(answered);
+        dialog->reject();
+    });
+    dialog->setModal(true);
+    dialog->show();
 }
 
 void MapEditor::SetNodePicture(MapId map, const QString& path) {

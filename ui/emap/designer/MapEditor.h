@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QMenu>
 
 #include "core/site/Site.h"
@@ -27,6 +28,7 @@ private:
 
     void AddIcon(IconKind kind, QPoint place);
     void AddMap(QPoint place);
+    void Ask(QDialog* dialog, const std::function<void()>& apply);
     void SetNodePicture(MapId map, const QString& path);
 
     void MakeNodesDraggable();

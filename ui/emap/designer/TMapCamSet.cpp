@@ -79,11 +79,12 @@ TMapCamSet::TMapCamSet(Site& site, const MapTree& tree, MapId map, const PlacedI
 }
 
 void TMapCamSet::ChooseChannel(int channel) {
+    icon_.channel = PlacedIcon::kNoChannel;
+    if (icon_.IsCamera() && !CheckCameraFree(this, tree_, map_, channel))
+        return;
     icon_.channel = channel;
     if (!icon_.IsCamera())
         ListInputs();
-    else if (!CheckCameraFree(this, tree_, map_, channel))
-        icon_.channel = PlacedIcon::kNoChannel;
 }
 
 void TMapCamSet::ListInputs() {

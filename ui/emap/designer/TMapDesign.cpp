@@ -74,6 +74,7 @@ void TMapDesign::Load(Done done) {
     const auto show = [=, this](const MapStore::LoadedTree& loaded) {
         if (!loaded.tree)
             return done(loaded.status);
+        hasSaveFailed_ = false;
         browser_->SetTree(*loaded.tree);
         if (!loaded.status)
             PostMessage(this, Text::Error, loaded.status.Message());
@@ -83,12 +84,17 @@ void TMapDesign::Load(Done done) {
 }
 
 bool TMapDesign::IsModified() const {
-    return PendingSettings() != maps_.Settings() || !maps_.IsStored(browser_->Tree(), site_.ChannelCount());
+    return hasSaveFailed_ || PendingSettings() != maps_.Settings() ||
+           !maps_.IsStored(browser_->Tree(), site_.ChannelCount());
 }
 
 void TMapDesign::Save(Done done) {
     browser_->Edit(&MapTree::RemoveUnplacedIcons);
-    maps_.Save(browser_->Tree(), PendingSettings(), std::move(done));
+    maps_.Save(browser_->Tree(), PendingSettings(), [done, page = QPointer(this)](const Status& saved) {
+        if (page)
+            page->hasSaveFailed_ = !saved;
+        done(saved);
+    });
 }
 
 void TMapDesign::Enter(Done done) {

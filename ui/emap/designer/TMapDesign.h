@@ -35,6 +35,7 @@ private:
     MapEditor* const editor_;
     QComboBox* const saveTime_;
     QCheckBox* const autoPlay_;
+    bool hasSaveFailed_ = false;  // a client's own file then holds edits that the recorder lacks
 };
 
 }  // namespace kelvo

@@ -127,6 +127,7 @@ void TMapForm::OpenPopup(int channel) {
     pane.SetOptions(parts_.options);
     pane.ShowCaption(true);
     pane.ShowTime(true);
+    pane.ShowStatus(false);
     pane.AttachTo(parts_.livePane(channel));
     popup->ShowChannelPopup(UiText(Text::MapCh) + QString::number(channel + 1), QCursor::pos());
 }
