@@ -131,7 +131,9 @@ TEST_F(SkinTest, OnePixelOfTheSheetColoursTheLightWindows) {
 
     const QImage picture = setup.grab().toImage();
     EXPECT_EQ(picture.pixelColor(640, 500), sand);
-    EXPECT_EQ(picture.pixelColor(5, 5), sand) << "around the group";
+    const QPoint corner = picture.rect().bottomRight();
+    ASSERT_FALSE(group->geometry().contains(corner));
+    EXPECT_EQ(picture.pixelColor(corner), sand) << "around the group";
     EXPECT_EQ(label->palette().windowText().color(), QColor(0, 0, 0x80));
 }
 
