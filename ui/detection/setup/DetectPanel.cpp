@@ -34,6 +34,7 @@ auto DetectPanel::ShapeSlot(auto edit) {
 DetectPanel::DetectPanel(CViewer& preview, const DetectionTools& tools) : preview_(preview), tools_(tools) {
     setObjectName("PanelSet_IVS");
     busy_ = new TDoing(this);
+    busy_->SetText(UiText(Text::Loading), UiText(Text::Busy), TDoing::Mode::ClosesOnClick);
     enable_ = Named<QCheckBox>("CheckEnable", "Enable Detect");
     connect(enable_, &QCheckBox::clicked, this, [this](bool on) { record_->Enable = on; });
 
@@ -170,10 +171,9 @@ void DetectPanel::ApplyDetectAbilities() {
 void DetectPanel::SetSimulating(bool on) {
     if (std::exchange(isSimulating_, on) == on)
         return;
+    busy_->setVisible(on);
     if (on)
-        busy_->ShowNotice(UiText(Text::Loading), UiText(Text::Busy), kSimulationWarmUp);
-    else
-        busy_->close();
+        QTimer::singleShot(kSimulationWarmUp, busy_, &QWidget::hide);
     simulate_->setChecked(on);
     ApplyDetectAbilities();
     emit SimulatingChanged(on);
