@@ -61,8 +61,6 @@ constexpr NamedHint kHints[] = {
     {"BitBtnAPatrol", Text::AutoPatrol},
     {"BitBtnSPatrol", Text::StopPatrol},
     {"CCD_DefBitBtn", Text::DefaultValue},
-    {"BtnMotionSelectFile", Text::AlarmSoundFile},
-    {"BtnMotionPlay", Text::PlaySound},
     {"BtnMotionMsgToAll", Text::ApplyToAllChannel},
     {"OriginalSize", Text::ShowOriginalSize},
     {"BtnTCEdit", Text::PtzCustomCommands},
