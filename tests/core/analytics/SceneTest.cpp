@@ -105,6 +105,8 @@ TEST_F(SceneTest, CountsOutAndInAcrossVerticalLinesBesideBoundaryAndTracking) {
     Show(room, 30 * kPictureTime);
     EXPECT_THAT(last.states, IsEmpty());
     EXPECT_EQ(overlay.counterText, "I:0 O:0");
+    Show(room);
+    EXPECT_EQ(last.states.size(), 3u);  // the 31st picture is the first with verdicts
 
     Walk({150, 200}, {450, 200});
     EXPECT_EQ(overlay.counterText, "I:0 O:1");
