@@ -63,6 +63,7 @@ QSlider* TFormImgEnhance::AddSlider(QGridLayout& grid, const char* label, const 
     auto* value = new QLabel;
     value->setFixedWidth(kValueWidth);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->setNum(slider->value());
     connect(slider, &QSlider::valueChanged, value, qOverload<int>(&QLabel::setNum));
     connect(slider, &QSlider::valueChanged, this, &TFormImgEnhance::Notify);
     const int row = grid.rowCount();
