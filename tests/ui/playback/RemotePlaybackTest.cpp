@@ -5,9 +5,11 @@
 #include "core/playback/export/SpanExport.h"
 #include "tests/core/commands/RemoteRecorder.h"
 #include "tests/support/AviProbe.h"
+#include "tests/support/FlashClip.h"
 #include "tests/support/RecordedStore.h"
 #include "tests/support/Windows.h"
 #include "ui/playback/TPlayBack.h"
+#include "ui/playback/search/TSmartSearch.h"
 #include "ui/skin/Skin.h"
 #include "ui/widgets/Theme.h"
 
@@ -183,6 +185,27 @@ TEST_F(RemotePlaybackTest, AnExportHoldsPlayAndTwiceGivesTheFilesOfALocalOneUnti
     Click(*form, "BtnStart");
     ASSERT_TRUE(WaitFor([&] { return !boxes.texts.isEmpty(); }));
     EXPECT_THAT(boxes.texts, ElementsAre("The recorder does not answer."));
+}
+
+TEST_F(RemotePlaybackTest, SmartSearchFindsTheMotionThatALocalSearchFinds) {
+    RecordedStore::RecordClip(recorder.site->Storage(), 4, FlashClip(), Today("11:00:00"), 6s);
+    TSmartSearch search(site, pool, clientFolder.Path());
+    search.SetSource(4, Today("11:00:00"));
+    search.show();
+    const auto shows = [&](const char* label, const QString& text) {
+        return WaitFor([&] { return Find<QLabel>(search, label)->text() == text; });
+    };
+    ASSERT_TRUE(shows("TextTime", "2009/01/13  11:00:00"));
+    QTest::mousePress(Find(search, "ImageRect"), Qt::LeftButton, {}, {40, 40});
+    QTest::mouseRelease(Find(search, "ImageRect"), Qt::LeftButton, {}, {250, 300});
+    Click(search, "BitBtnStart");
+    ASSERT_TRUE(shows("Panel3", "Searching Complete...."));
+    auto* list = Find<QListWidget>(search, "FrameListBox");
+    QStringList lines;
+    for (int row = 0; row < list->count(); ++row)
+        lines << list->item(row)->text();
+    EXPECT_THAT(lines, ElementsAre("Section 1  2009/01/13 11:00:00 - 11:00:02",
+                                   "Section 2  2009/01/13 11:00:04 - 11:00:05"));
 }
 
 }  // namespace
