@@ -10,6 +10,7 @@ struct ReportDesk {
     Site& site;
     ReportSource& source;
     bool offersExport = false;
+    bool isRemote = false;  // the recorder's reports are marked "(Server)"
     int channel = 0;  // that was chosen last
 };
 

@@ -15,6 +15,8 @@ TSourceForm::TSourceForm(ReportDesk& desk, QWidget* parent)
     pages_->addTab(counting_, "Counting History Report");
     (new QVBoxLayout(MainGroupBox()))->addWidget(pages_);
     TranslateFormCaptions(this);
+    if (desk.isRemote)
+        pages_->setTabText(0, QString("(%1) %2").arg(UiText(Text::Server), pages_->tabText(0)));
 }
 
 void TSourceForm::Load(Done done) {
