@@ -11,7 +11,7 @@ struct ReportDesk {
     ReportSource& source;
     bool offersExport = false;
     bool isRemote = false;  // the recorder's reports are marked "(Server)"
-    int channel = 0;  // that was chosen last
+    int channel = 0;        // that was chosen last
 };
 
 }  // namespace kelvo
