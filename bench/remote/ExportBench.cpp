@@ -124,6 +124,20 @@ Exported Export(RecordingSource& source, double& seconds) {
     return exported;
 }
 
+// The time and type of every frame a cursor gives, from the start to the end of the recordings.
+std::vector<std::pair<int64_t, FrameType>> Play(RecordingSource& source, ReadMode mode, FileTime from) {
+    std::vector<std::pair<int64_t, FrameType>> frames;
+    const std::unique_ptr<RecordingCursor> cursor = source.OpenCursor(kChannel);
+    cursor->Seek(from, mode, mode == ReadMode::KeyFramesBackward ? -4 : 1);
+    for (ReadResult read; (read = cursor->Read()).kind != ReadResult::Kind::End;) {
+        if (read.kind == ReadResult::Kind::Error)
+            qFatal("The recorder stopped answering");
+        if (read.frame)
+            frames.emplace_back(read.frame->time.ticks, read.frame->type);
+    }
+    return frames;
+}
+
 }  // namespace
 
 void MeasureRemoteExport(Report& report) {
@@ -150,6 +164,21 @@ void MeasureRemoteExport(Report& report) {
     report.Note("frames in the local files", expected.Total(), "frames");
     report.AtMost("frames missing from the remote files", expected.Total() - remote.Total(), 0);
     report.AtMost("remote files that differ from the local ones", differing, 0);
+
+    int missed = 0;
+    const std::pair<ReadMode, FileTime> plays[] = {
+        {ReadMode::AllFrames, kStart},
+        {ReadMode::KeyFrames, kStart},
+        {ReadMode::KeyFramesBackward, kStart + kLength},
+    };
+    for (const auto& [mode, from] : plays) {
+        const auto expectedFrames = Play(local, mode, from);
+        const auto remoteFrames = Play(client.recordings, mode, from);
+        missed += expectedFrames != remoteFrames
+                      ? std::max<int>(1, std::ssize(expectedFrames) - std::ssize(remoteFrames))
+                      : 0;
+    }
+    report.AtMost("frames that remote play, fast play and reverse miss or change", missed, 0);
 }
 
 }  // namespace kelvo::bench
