@@ -84,7 +84,7 @@ protected:
     std::unique_ptr<TPlayBack> window;
 };
 
-TEST_F(RemotePlaybackTest, TheRecordersDaysPlayOnAcrossTheHourAndAnotherChannelComesInPaused) {
+TEST_F(RemotePlaybackTest, TheRecordersDaysPlayOnAcrossTheHourAndAnotherChannelStepsFromThePausedTime) {
     Open();
     auto* calendar = Find<CalendarTree>(*window, "Calendar");
     EXPECT_THAT(calendar->SelectedDays(), ElementsAre(QDate(2009, 1, 13)));
@@ -108,6 +108,14 @@ TEST_F(RemotePlaybackTest, TheRecordersDaysPlayOnAcrossTheHourAndAnotherChannelC
     ASSERT_TRUE(Shows(2, [&](FileTime time) { return time >= paused && time <= paused + 1s; }));
     EXPECT_EQ(window->Manager().GetSpeed(2), 0);
     EXPECT_THAT(calendar->SelectedDays(), ElementsAre(QDate(2009, 1, 13)));
+
+    const FileTime key = Pane(2)->State().picture.time;
+    Click(*window, "BtnPostFrame");
+    EXPECT_TRUE(Shows(2, key + 250ms));
+    Click(*window, "BtnPreFrame");
+    EXPECT_TRUE(Shows(2, key));
+    Click(*window, "BtnPreFrame");
+    EXPECT_TRUE(Shows(2, key - 1s));
 }
 
 TEST_F(RemotePlaybackTest, EachPaneKeepsItsOwnEnhancementAndTheWindowShowsTheSelectedOnes) {
