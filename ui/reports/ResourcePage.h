@@ -31,7 +31,10 @@ public:
     void Measure();
 
 protected:
-    void showEvent(QShowEvent*) override { timer_.start(kInterval); }
+    void showEvent(QShowEvent*) override {
+        Measure();
+        timer_.start(kInterval);
+    }
     void hideEvent(QHideEvent*) override { timer_.stop(); }
 
 private:

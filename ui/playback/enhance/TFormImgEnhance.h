@@ -6,6 +6,8 @@
 
 #include "core/video/display/Enhancement.h"
 
+class QGridLayout;
+
 namespace kelvo {
 
 // The image enhancement of one pane: six sliders and two boxes. It stays above the other windows. Only
@@ -23,8 +25,8 @@ signals:
     void Changed(const kelvo::Enhancement& values);
 
 private:
-    QSlider* AddSlider(class QGridLayout& grid, const char* label, const char* caption,
-                       const char* objectName, int least, int most);
+    QSlider* AddSlider(QGridLayout& grid, const char* label, const char* caption, const char* objectName,
+                       int least, int most);
     void Notify();
 
     QSlider* brightness_ = nullptr;
