@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <csignal>
 #include <numeric>
+#include <thread>
 
 #include "core/config/SettingsStore.h"
 #include "core/playback/export/SpanExport.h"
@@ -14,6 +15,7 @@
 #include "tests/support/AviProbe.h"
 #include "tests/support/Paths.h"
 #include "tests/support/RecordedStore.h"
+#include "tests/support/RtspCameras.h"
 #include "tests/support/Sockets.h"
 #include "tests/support/Wait.h"
 
@@ -25,29 +27,24 @@ constexpr int kFrameRate = 25;
 constexpr auto kSoundInterval = 100ms;
 constexpr char kPassword[] = "benchmark";
 // Across the turn of an hour, so that both exports cut a file there.
-const FileTime kStart = test::At("2009-01-13 10:57:00");
-constexpr auto kLength = 6min;
+const FileTime kWrittenStart = test::At("2009-01-13 10:57:00");
+constexpr auto kWrittenLength = 6min;
+constexpr auto kCameraRecording = 20s;
 
 void Check(const Status& status) {
     if (!status)
         qFatal("%s", qPrintable(status.Message()));
 }
 
-// The real recorder program over a store that holds one channel's recordings, with its streaming server on.
+// The real recorder program, with its streaming server on, over a store of its own.
 class RecordingServer {
 public:
     RecordingServer() {
         qputenv("KELVO_ADMIN_PASSWORD", kPassword);
         qputenv("KELVO_HOME", home_.Path().toUtf8());
         qputenv("XDG_CONFIG_HOME", home_.Path().toUtf8());
-        StorageSystem store({.channelCount = EditionChannels()}, home_.Path());
-        Check(store.SetFolderList({FolderInfo::ForAllChannels(video_.Path(), EditionChannels())}));
-        Record(store);
-
-        CLogFileManager logs;
-        SettingsStore settings(home_.Path(), EditionChannels(), 1, logs);
-        Check(settings.Load());
-        Check(settings.SaveSystemConfig([this](system_configure& system) {
+        Check(StorageSystem({.channelCount = EditionChannels()}, home_.Path()).SetFolderList(Folders()));
+        Check(Settings()->SaveSystemConfig([this](system_configure& system) {
             system.WebServer = true;
             system.ServerPort = port_;
         }));
@@ -55,11 +52,47 @@ public:
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         recorder_.setProcessEnvironment(environment);
         recorder_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        recorder_.start(test::ProgramPath("recorder"), QStringList());
     }
-    ~RecordingServer() {
+    ~RecordingServer() { Stop(); }
+
+    // A clip of 720p at 25 frames a second with sound, written as the recorder would.
+    void Write() {
+        StorageSystem store({.channelCount = EditionChannels()}, home_.Path());
+        test::Clip clip = test::MakeClip(
+            {.size = {1280, 720}, .frameRate = kFrameRate, .frameCount = 100, .kilobitsPerSecond = 3000});
+        clip.info.audio = {.type = AudioType::MuLaw, .stereo = 1, .sampleRate = 8000};
+        std::vector<FramePtr> sound;
+        for (FileTime time = kWrittenStart; time < kWrittenStart + kWrittenLength; time += kSoundInterval)
+            sound.push_back(FrameFactor::CreateFrame(FrameType::Audio, time,
+                                                     std::vector<uint8_t>(800, uint8_t(time.ticks / 1000))));
+        test::RecordedStore::RecordClip(store, kChannel, clip, kWrittenStart, kWrittenLength,
+                                        std::move(sound));
+    }
+
+    // Lets the recorder record a real camera for a while.
+    void Record(const test::RtspCameras& cameras) {
+        const auto aim = [&](bool enabled) {
+            Check(Settings()->SaveCameraSettings([&](CameraList& list) {
+                list[kChannel].EnableCam = enabled;
+                list[kChannel].IP = cameras.Url(0);
+                for (auto& hour : list[kChannel].Scheduale.Modes)
+                    hour.fill(RecordMode::Normal);
+            }));
+        };
+        aim(true);
+        Start();
+        std::this_thread::sleep_for(kCameraRecording);
+        Stop();
+        aim(false);
+    }
+
+    void Start() { recorder_.start(test::ProgramPath("recorder"), QStringList()); }
+    void Stop() {
+        if (recorder_.state() == QProcess::NotRunning)
+            return;
         recorder_.terminate();
-        recorder_.waitForFinished();
+        if (!recorder_.waitForFinished() || recorder_.exitCode() != 0)
+            qFatal("The recorder did not stop cleanly: %s", recorder_.readAllStandardError().constData());
     }
 
     std::vector<FolderInfo> Folders() const {
@@ -74,21 +107,17 @@ public:
     }
 
 private:
-    static void Record(StorageSystem& store) {
-        test::Clip clip = test::MakeClip(
-            {.size = {1280, 720}, .frameRate = kFrameRate, .frameCount = 100, .kilobitsPerSecond = 3000});
-        clip.info.audio = {.type = AudioType::MuLaw, .stereo = 1, .sampleRate = 8000};
-        std::vector<FramePtr> sound;
-        for (FileTime time = kStart; time < kStart + kLength; time += kSoundInterval)
-            sound.push_back(FrameFactor::CreateFrame(FrameType::Audio, time,
-                                                     std::vector<uint8_t>(800, uint8_t(time.ticks / 1000))));
-        test::RecordedStore::RecordClip(store, kChannel, clip, kStart, kLength, std::move(sound));
+    std::unique_ptr<SettingsStore> Settings() {
+        auto settings = std::make_unique<SettingsStore>(home_.Path(), EditionChannels(), 1, logs_);
+        Check(settings->Load());
+        return settings;
     }
 
     test::TempFolder home_;
     test::TempFolder video_;
     test::TempFolder client_;
     const uint16_t port_ = test::FreePort();
+    CLogFileManager logs_;
     QProcess recorder_;
 };
 
@@ -104,13 +133,11 @@ struct Exported {
     }
 };
 
-Exported Export(RecordingSource& source, double& seconds) {
+Exported Export(RecordingSource& source, const RecordSpan& span, double& seconds) {
     const test::TempFolder folder;
     const std::atomic<bool> withSound = true;
     seconds = WallSeconds([&] {
-        Check(SpanExport({{kChannel, kStart - 1min, kStart + kLength + 1min}, folder.Path()}, withSound,
-                         [](auto&) {})
-                  .Run(source, {}));
+        Check(SpanExport({span, folder.Path()}, withSound, [](auto&) {}).Run(source, {}));
     });
     Exported exported;
     for (const QFileInfo& file : QDir(folder.Path()).entryInfoList(QDir::Files)) {
@@ -124,7 +151,7 @@ Exported Export(RecordingSource& source, double& seconds) {
     return exported;
 }
 
-// The time and type of every frame a cursor gives, from the start to the end of the recordings.
+// The time and type of every frame a cursor gives, to the end of the recordings.
 std::vector<std::pair<int64_t, FrameType>> Play(RecordingSource& source, ReadMode mode, FileTime from) {
     std::vector<std::pair<int64_t, FrameType>> frames;
     const std::unique_ptr<RecordingCursor> cursor = source.OpenCursor(kChannel);
@@ -138,47 +165,64 @@ std::vector<std::pair<int64_t, FrameType>> Play(RecordingSource& source, ReadMod
     return frames;
 }
 
-}  // namespace
+// Exports and plays the whole recording of the channel, from the store and through the recorder.
+void Compare(Report& report, const QString& what, RecordingServer& server) {
+    const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, server.Folders());
+    StoreRecordings local(store);
+    const VornResultList periods = local.Periods(kChannel, RecordKind::Video).value_or(VornResultList());
+    if (periods.empty())
+        qFatal("Nothing was recorded");
+    const RecordSpan span{kChannel, periods.front().start - 1min, periods.back().stop + 1min};
 
-void MeasureRemoteExport(Report& report) {
-    const RecordingServer server;
+    server.Start();
     VORN_NET::RecorderClient client;
     Check(client.control.Connect(server.Login()));
     if (!test::WaitFor(
             [&] { return client.control.IsConnected() && client.control.IsChannelConnected(kChannel); }))
         qFatal("The recorder did not let the client in");
 
-    const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, server.Folders());
-    StoreRecordings local(store);
     double localSeconds = 0, remoteSeconds = 0;
-    const Exported expected = Export(local, localSeconds);
-    const Exported remote = Export(client.recordings, remoteSeconds);
-
+    const Exported expected = Export(local, span, localSeconds);
+    const Exported remote = Export(client.recordings, span, remoteSeconds);
     int differing = 0;
     for (const auto& [name, digest] : expected.digests)
         differing += !remote.digests.contains(name) || remote.digests.at(name) != digest;
     differing += std::ranges::count_if(remote.digests,
                                        [&](auto& file) { return !expected.digests.contains(file.first); });
-    report.Note("local export", localSeconds, "s");
-    report.Note("remote export", remoteSeconds, "s");
-    report.Note("frames in the local files", expected.Total(), "frames");
-    report.AtMost("frames missing from the remote files", expected.Total() - remote.Total(), 0);
-    report.AtMost("remote files that differ from the local ones", differing, 0);
+    report.Note(what + ": local export", localSeconds, "s");
+    report.Note(what + ": remote export", remoteSeconds, "s");
+    report.Note(what + ": frames in the local files", expected.Total(), "frames");
+    report.AtMost(what + ": frames missing from the remote files", expected.Total() - remote.Total(), 0);
+    report.AtMost(what + ": remote files that differ from the local ones", differing, 0);
 
     int missed = 0;
     const std::pair<ReadMode, FileTime> plays[] = {
-        {ReadMode::AllFrames, kStart},
-        {ReadMode::KeyFrames, kStart},
-        {ReadMode::KeyFramesBackward, kStart + kLength},
+        {ReadMode::AllFrames, span.start},
+        {ReadMode::KeyFrames, span.start},
+        {ReadMode::KeyFramesBackward, span.stop},
     };
     for (const auto& [mode, from] : plays) {
         const auto expectedFrames = Play(local, mode, from);
         const auto remoteFrames = Play(client.recordings, mode, from);
-        missed += expectedFrames != remoteFrames
-                      ? std::max<int>(1, std::ssize(expectedFrames) - std::ssize(remoteFrames))
-                      : 0;
+        if (expectedFrames != remoteFrames)
+            missed += std::max<int>(1, std::ssize(expectedFrames) - std::ssize(remoteFrames));
     }
-    report.AtMost("frames that remote play, fast play and reverse miss or change", missed, 0);
+    report.AtMost(what + ": frames that remote play, fast play and reverse miss or change", missed, 0);
+    client.control.Disconnect();
+    server.Stop();
+}
+
+}  // namespace
+
+void MeasureRemoteExport(Report& report) {
+    {
+        RecordingServer written;
+        written.Write();
+        Compare(report, "written store", written);
+    }
+    RecordingServer recorded;
+    recorded.Record(test::RtspCameras());
+    Compare(report, "recorded camera", recorded);
 }
 
 }  // namespace kelvo::bench
