@@ -1,3 +1,4 @@
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QLineEdit>
@@ -144,6 +145,18 @@ TEST_F(SourceFormTest, TheRemoteClientAddsItsOwnLoadAndSaysWhichComputerEachPage
         qobject_cast<QBarSeries*>(Find<QChartView>(*form, "Chart2")->chart()->series().first());
     EXPECT_EQ(bars->barSets().first()->count(), recorder.site->ChannelCount());
     Screenshot(*form, "report-resources");
+
+    TestRecorder large(SystemClock(), 72);
+    large.Start();
+    ResourcePage halves(*large.site);
+    auto* channels = qobject_cast<QBarCategoryAxis*>(
+        Find<QChartView>(halves, "Chart2")->chart()->axes(Qt::Horizontal).first());
+    QStringList firsts{channels->categories().first()};
+    for (int tick = 0; tick < 3; ++tick) {
+        halves.Measure();
+        firsts << channels->categories().first() + '-' + channels->categories().last();
+    }
+    EXPECT_THAT(firsts, ElementsAre("1", "37-72", "1-36", "37-72"));
 }
 
 }  // namespace
