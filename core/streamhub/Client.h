@@ -67,7 +67,8 @@ private:
     // With the mutex held.
     bool IsFull(const QList<SPacket>& queue) const { return size_t(queue.size()) > queueLimit_; }
     bool HasRoomToReceive() const {
-        return !IsFull(receivedCommands_) && !IsFull(receivedUploads_) && receivedBytes_ <= kReceivedByteLimit;
+        return !IsFull(receivedCommands_) && !IsFull(receivedUploads_) &&
+               receivedBytes_ <= kReceivedByteLimit;
     }
     bool PushPacket(QList<SPacket>& queue, SPacket packet);
     bool PushData(SPacket packet);
