@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/remote/commands/RecorderClient.h"
+#include "core/site/ViewerLink.h"
+
+namespace kelvo::VORN_NET {
+
+// A light viewer's line to a recorder, over the client's command layer.
+class RemoteViewerLink : public ViewerLink {
+    Q_OBJECT
+
+public:
+    RemoteViewerLink(LoginKind kind, QString programName);
+    ~RemoteViewerLink() override;
+
+    void SetFrameSink(FrameSink sink) override;
+    Status Connect(const ViewerLogin& login) override;
+    void Disconnect() override;
+    int ConnectionState() const override;
+    int ChannelCount() const override { return client_.control.ChannelCount(); }
+
+    std::shared_ptr<const sys_camera_set> Camera(int channel) const override;
+    std::shared_ptr<const system_configure> System() const override { return client_.system.System(); }
+    LinkStatus ChannelLink(int channel) const override { return client_.live.Status(channel).link; }
+    bool IsRecording(int channel) const override { return client_.live.Status(channel).recording; }
+    bool HasMotion(int channel) const override { return client_.live.Status(channel).motion; }
+    bool HasAlarm(int channel) const override { return client_.live.Status(channel).alarm; }
+    void SetLiveInterval(int interval) override;
+
+private:
+    const LoginKind kind_;
+    const QString programName_;
+    RecorderClient client_;
+    bool connecting_ = false;  // between Connect and Disconnect
+};
+
+// A dotted address stays; a name becomes the first IPv4 address that it has. Nothing when it has none.
+std::optional<uint32_t> LookUpAddress(const QString& host);
+
+}  // namespace kelvo::VORN_NET
