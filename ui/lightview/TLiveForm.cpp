@@ -288,6 +288,10 @@ void TLiveForm::ShowStateText(const QString& text) {
     statePanel_->setText(text);
 }
 
+void TLiveForm::ShowServer(const QString& text) {
+    serverPanel_->setText(text);
+}
+
 void TLiveForm::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && fullScreen_)
         SetFullScreen(false);

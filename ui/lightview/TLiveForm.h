@@ -59,6 +59,8 @@ public:
     // The state line, as the one-second job leaves it.
     QString StateText() const;
     void ShowStateText(const QString& text);
+    // The recorder's address, before and while it is connected.
+    void ShowServer(const QString& text);
 
 signals:
     void ConnectRequested();
