@@ -25,12 +25,12 @@ const lightview::Traits kTraits{
 
 QString LanguageFile(int lang) {
     switch (lang) {
-    case 1:
-        return "Quickview_TC.ini";
-    case 2:
-        return "Quickview_SC.ini";
-    default:
-        return "Quickview_EN.ini";
+        case 1:
+            return "Quickview_TC.ini";
+        case 2:
+            return "Quickview_SC.ini";
+        default:
+            return "Quickview_EN.ini";
     }
 }
 

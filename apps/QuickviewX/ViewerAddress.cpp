@@ -68,16 +68,19 @@ std::optional<ViewerAddress> ParseViewerLink(const QString& link) {
 Status RegisterLinkHandler(const QString& program) {
     if (!QDir().mkpath(ApplicationsFolder()))
         return Status::LastError(ApplicationsFolder());
-    const QString entry = QStringList{
-        "[Desktop Entry]",
-        "Type=Application",
-        "Name=Quick View X",
-        "Comment=Shows a recorder's live video for a link of its web pages",
-        "Exec=" + Quoted(program) + " %u",
-        "MimeType=" + kScheme + ";",
-        "NoDisplay=true",
-        "Terminal=false",
-    }.join('\n') + '\n';
+    const QString entry =
+        QStringList{
+            "[Desktop Entry]",
+            "Type=Application",
+            "Name=Quick View X",
+            "Comment=Shows a recorder's live video for a link of its web pages",
+            "Exec=" + Quoted(program) + " %u",
+            "MimeType=" + kScheme + ";",
+            "NoDisplay=true",
+            "Terminal=false",
+        }
+            .join('\n') +
+        '\n';
     if (const Status written = WriteFileAtomically(ApplicationsFolder() + '/' + kDesktopFile, entry.toUtf8());
         !written)
         return written;

@@ -57,17 +57,16 @@ void QuickviewWindow::ConnectFromFile() {
                    .arg(QFileInfo(program_).completeBaseName() + ".dat"));
         return;
     }
-    ViewerLogin login{.host = block->address,
-                      .port = block->port,
-                      .account = block->account,
-                      .password = block->password};
+    ViewerLogin login{
+        .host = block->address, .port = block->port, .account = block->account, .password = block->password};
     for (int channel = 0; channel < ViewerPackageBlock::kChannels; ++channel)
         login.access[channel] = block->channels[channel];
     if (const Status status = form_->Connect(login); !status) {
         Refuse(status.Message());
         return;
     }
-    busy_.SetText(texts_.Text(ViewerText::BusyConnecting), texts_.Text(ViewerText::Busy), TDoing::Mode::WithDots);
+    busy_.SetText(texts_.Text(ViewerText::BusyConnecting), texts_.Text(ViewerText::Busy),
+                  TDoing::Mode::WithDots);
     busy_.show();
     waitEnd_ = std::chrono::steady_clock::now() + kConnectWait;
     waitStep_.start();

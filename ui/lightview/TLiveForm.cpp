@@ -32,20 +32,20 @@ constexpr SplitButton kSplitButtons[] = {
 
 std::optional<QString> LinkText(LinkStatus link, const ViewerTexts& texts) {
     switch (link) {
-    case LinkStatus::Streaming:
-        return std::nullopt;
-    case LinkStatus::ConnectionFull:
-        return texts.Text(ViewerText::ConnectionFull);
-    case LinkStatus::LimitationFull:
-        return texts.Text(ViewerText::LimitationFull);
-    case LinkStatus::UnknownType:
-        return texts.Text(ViewerText::CantDetectType);
-    case LinkStatus::Unreachable:
-        return texts.Text(ViewerText::ConnectFailed);
-    case LinkStatus::LoginRefused:
-        return texts.Text(ViewerText::AuthorizeFailed);
-    default:
-        return texts.Text(ViewerText::Disconnect);
+        case LinkStatus::Streaming:
+            return std::nullopt;
+        case LinkStatus::ConnectionFull:
+            return texts.Text(ViewerText::ConnectionFull);
+        case LinkStatus::LimitationFull:
+            return texts.Text(ViewerText::LimitationFull);
+        case LinkStatus::UnknownType:
+            return texts.Text(ViewerText::CantDetectType);
+        case LinkStatus::Unreachable:
+            return texts.Text(ViewerText::ConnectFailed);
+        case LinkStatus::LoginRefused:
+            return texts.Text(ViewerText::AuthorizeFailed);
+        default:
+            return texts.Text(ViewerText::Disconnect);
     }
 }
 
@@ -136,17 +136,16 @@ void TLiveForm::BuildControls() {
         return made;
     };
     for (const SplitButton& split : kSplitButtons) {
-        const bool offered = std::ranges::any_of(traits_.layouts, [&](const auto& layout) {
-            return layout.first == split.kind;
-        });
-        TFlatBitBtn* made = button(split.name, split.caption, [this, kind = split.kind] { ApplySplitButton(kind); });
+        const bool offered = std::ranges::any_of(
+            traits_.layouts, [&](const auto& layout) { return layout.first == split.kind; });
+        TFlatBitBtn* made =
+            button(split.name, split.caption, [this, kind = split.kind] { ApplySplitButton(kind); });
         made->setToolTip(QString("%1 channels, and the next page").arg(split.caption));
         splitButtons_[split.kind] = made;
         made->setVisible(offered);
     }
-    button("BtnFullScreen", traits_.hasLoginFields ? "FullScreen" : "Full Screen", [this] {
-        SetFullScreen(!fullScreen_);
-    });
+    button("BtnFullScreen", traits_.hasLoginFields ? "FullScreen" : "Full Screen",
+           [this] { SetFullScreen(!fullScreen_); });
     if (traits_.hasCloseButton)
         button("BitBtnClose", "Close", [this] { emit CloseRequested(); });
 
@@ -306,7 +305,8 @@ void TLiveForm::ApplySplitButton(SplitKind kind) {
 void TLiveForm::ClockAndStateJob() {
     const QDateTime now = QDateTime::currentDateTime();
     time_->setText(now.toString("hh:mm:ss"));
-    date_->setText(FormatDateTimeBySetting(FileTime::From(now), link_.System()->DateFormat, TimeDetail::DateOnly));
+    date_->setText(
+        FormatDateTimeBySetting(FileTime::From(now), link_.System()->DateFormat, TimeDetail::DateOnly));
     if (clockRuns_++ % kLoadSampleRuns == 0)
         SampleLoad();
 
@@ -419,8 +419,8 @@ void TLiveForm::ShowZoom() {
     const int channel = grid_->Selected();
     CViewer* pane = channel >= 0 ? &grid_->Pane(channel) : nullptr;
     const bool large = pane && pane->IsLargePicture();
-    const bool applies = pane && !fullScreen_ && HasPicture(channel) &&
-                         (!link_.Camera(channel)->OriginalSize || large);
+    const bool applies =
+        pane && !fullScreen_ && HasPicture(channel) && (!link_.Camera(channel)->OriginalSize || large);
     zoom_->setVisible(applies);
     zoom_->Preview().SetOptions(options_);
     zoom_->Preview().AttachTo(applies ? pane : nullptr);

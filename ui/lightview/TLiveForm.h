@@ -20,7 +20,7 @@ struct Traits {
     int channels = 36;
     bool hasLoginFields = false;  // the account and password are typed in the window
     bool hasCloseButton = false;
-    std::optional<SplitKind> layoutOnConnect;  // taken when the connection comes up
+    std::optional<SplitKind> layoutOnConnect;        // taken when the connection comes up
     std::vector<std::pair<SplitKind, int>> layouts;  // each with its pane count, on a button's Tag
 };
 

@@ -27,11 +27,9 @@ constexpr QRect Ltrb(int left, int top, int right, int bottom) {
 // The places of the three lamps in a status picture, then the sprites Rec, NonRec, Motion, NonMotion,
 // Alarm and NonAlarm in the scratch picture, until the skin names them.
 struct StatusRects {
-    std::array<QRect, 3> places{Ltrb(0, 1, 44, 24), Ltrb(20, 1, 74, 24),
-                               Ltrb(40, 1, 104, 24)};
-    std::array<QRect, 6> sprites{Ltrb(1, 1, 24, 29),   Ltrb(1, 26, 49, 29),
-                                 Ltrb(1, 61, 24, 89),  Ltrb(61, 26, 49, 89),
-                                 Ltrb(1, 91, 24, 119), Ltrb(91, 26, 49, 119)};
+    std::array<QRect, 3> places{Ltrb(0, 1, 44, 24), Ltrb(20, 1, 74, 24), Ltrb(40, 1, 104, 24)};
+    std::array<QRect, 6> sprites{Ltrb(1, 1, 24, 29),   Ltrb(1, 26, 49, 29),  Ltrb(1, 61, 24, 89),
+                                 Ltrb(61, 26, 49, 89), Ltrb(1, 91, 24, 119), Ltrb(91, 26, 49, 119)};
 };
 
 constexpr const char* kSpriteKeys[] = {"Rec", "NonRec", "Motion", "NonMotion", "Alarm", "NonAlarm"};

@@ -41,7 +41,8 @@ protected:
         form.show();
     }
 
-    Status Connect(const QString& password, std::bitset<kMaxChannels> access = std::bitset<kMaxChannels>().set()) {
+    Status Connect(const QString& password,
+                   std::bitset<kMaxChannels> access = std::bitset<kMaxChannels>().set()) {
         return form.Connect({.host = "127.0.0.1",
                              .port = recorder.port,
                              .account = "admin",

@@ -50,8 +50,9 @@ TEST_F(ViewerSkinTest, BuiltInSkinPlacesEveryControlAndCutsFourFacedButtons) {
 }
 
 TEST_F(ViewerSkinTest, AnEntryWithoutAPlaceRemovesItsControl) {
-    Dress("[LiveForm]\nBitBtnConnect = [244,164,499,216,155,657]\nBtnFullScreen = [002,421,241,464,-1,405]\n"
-          "BitBtnSplit16 = [002,005,241]\n[Panel]\nConnectServerPanel = [-5,10]\n");
+    Dress(
+        "[LiveForm]\nBitBtnConnect = [244,164,499,216,155,657]\nBtnFullScreen = [002,421,241,464,-1,405]\n"
+        "BitBtnSplit16 = [002,005,241]\n[Panel]\nConnectServerPanel = [-5,10]\n");
     EXPECT_TRUE(form.Control("BtnFullScreen")->isHidden());
     EXPECT_TRUE(form.Control("BitBtnSplit16")->isHidden());
     EXPECT_TRUE(form.Control("ConnectServerPanel")->isHidden());

@@ -50,8 +50,9 @@ TEST(ViewerTextsTest, ALanguageCanBeLeftAndAMissingFileKeepsTheOneOnScreen) {
 
 TEST(ViewerTextsTest, ReadsTheFirstValueOfAKeyAndMatchesCase) {
     TempFolder folder;
-    const QString path = folder.Write("Quickview_TC.ini", "[LANGUAGE]\r\nSelectLanguage=1\r\n[STRINGS]\r\n"
-                                                          "Fast=快\r\nFast=另一個\r\nslow=慢\r\n");
+    const QString path = folder.Write("Quickview_TC.ini",
+                                      "[LANGUAGE]\r\nSelectLanguage=1\r\n[STRINGS]\r\n"
+                                      "Fast=快\r\nFast=另一個\r\nslow=慢\r\n");
     const std::optional<ViewerLanguage> language = ViewerLanguage::Load(path);
     ASSERT_TRUE(language);
     ViewerTexts texts;
