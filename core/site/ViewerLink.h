@@ -58,6 +58,10 @@ public:
     virtual bool HasAlarm(int channel) const = 0;
     // 0 all frames, 1 key frames, 2 every second key frame.
     virtual void SetLiveInterval(int interval) = 0;
+    // What the recorder is to send of a channel. At first nothing.
+    virtual void SetChannelUse(int channel, bool video, bool audio) = 0;
+    // While it is on, only key frames are asked for.
+    virtual void SetDisplayOverloaded(bool overloaded) = 0;
 
 signals:
     void ConnectionChanged(bool connected);

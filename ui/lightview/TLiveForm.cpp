@@ -199,8 +199,10 @@ void TLiveForm::BuildFeeds(ProcThread& pool, SoundDevices* sound) {
     for (int channel = 0; channel < traits_.channels; ++channel) {
         feeds_.push_back(std::make_unique<LiveFeed>(pool, sound, kRemoteWatermarks));
         CViewer& pane = grid_->Pane(channel);
-        connect(&pane, &CViewer::PictureNeededChanged, this,
-                [this, channel](bool needed) { gate_.SetShown(channel, needed); });
+        connect(&pane, &CViewer::PictureNeededChanged, this, [this, channel](bool needed) {
+            gate_.SetShown(channel, needed);
+            UpdateUse(channel);
+        });
         pane.SetMessage(texts_.Text(ViewerText::NoIPCam));
     }
 }
@@ -213,8 +215,16 @@ void TLiveForm::SetAccess(const std::bitset<kMaxChannels>& access) {
         CViewer& pane = grid_->Pane(channel);
         pane.LinkFilter(access[channel] ? feeds_[channel]->Filter() : nullptr);
         pane.SetMessage(ChannelMessage(channel));
+        UpdateUse(channel);
     }
     ShowZoom();
+}
+
+// The recorder sends only what a pane shows, and the sound of the watched channel.
+void TLiveForm::UpdateUse(int channel) {
+    const bool allowed = access_[channel];
+    link_.SetChannelUse(channel, allowed && grid_->Pane(channel).IsPictureNeeded(),
+                        allowed && channel == grid_->Watched());
 }
 
 Status TLiveForm::Connect(const ViewerLogin& login) {
@@ -392,6 +402,7 @@ void TLiveForm::SampleLoad() {
     else if (load >= 0 && load < kOverloadOff)
         overloaded_ = false;
     gate_.SetOverloaded(overloaded_);
+    link_.SetDisplayOverloaded(overloaded_);
 }
 
 void TLiveForm::CheckVisibility() {
@@ -407,6 +418,7 @@ void TLiveForm::UpdateAudible() {
     for (int channel = 0; channel < traits_.channels; ++channel) {
         if (channel != grid_->Watched())
             feeds_[channel]->Filter()->FlushAudio();
+        UpdateUse(channel);
     }
 }
 

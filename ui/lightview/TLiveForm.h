@@ -83,6 +83,7 @@ private:
     void SampleLoad();
     void CheckVisibility();
     void UpdateAudible();
+    void UpdateUse(int channel);
     void ShowZoom();
     void StoreZoom();
     void Arrange();

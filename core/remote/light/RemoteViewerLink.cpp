@@ -25,15 +25,19 @@ RemoteViewerLink::RemoteViewerLink(LoginKind kind, QString programName)
     connect(&client_.cameras, &CameraClient::Changed, this, &ViewerLink::CamerasChanged);
     connect(&client_.cameras, &CameraClient::Refreshed, this, &ViewerLink::CamerasChanged);
     connect(&client_.system, &SystemClient::Changed, this, &ViewerLink::SystemChanged);
-    connect(&client_.live, &LiveClient::StatusChanged, this, &ViewerLink::StatusChanged);
+    connect(&live_, &LiveSource::StateChanged, this, &ViewerLink::StatusChanged);
 }
 
 RemoteViewerLink::~RemoteViewerLink() {
     Disconnect();
+    subscriptions_.clear();
 }
 
 void RemoteViewerLink::SetFrameSink(FrameSink sink) {
-    client_.control.OnFrame(PacketKind::LiveFrame, std::move(sink));
+    subscriptions_.clear();
+    for (int channel = 0; channel < kMaxChannels; ++channel)
+        subscriptions_.push_back(
+            live_.Subscribe(channel, [sink, channel](const FramePtr& frame) { sink(channel, frame); }));
 }
 
 Status RemoteViewerLink::Connect(const ViewerLogin& login) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/remote/commands/RecorderClient.h"
+#include "core/remote/site/RemoteLive.h"
 #include "core/site/ViewerLink.h"
 
 namespace kelvo::VORN_NET {
@@ -21,16 +21,23 @@ public:
 
     std::shared_ptr<const sys_camera_set> Camera(int channel) const override;
     std::shared_ptr<const system_configure> System() const override { return client_.system.System(); }
-    LinkStatus ChannelLink(int channel) const override { return client_.live.Status(channel).link; }
-    bool IsRecording(int channel) const override { return client_.live.Status(channel).recording; }
-    bool HasMotion(int channel) const override { return client_.live.Status(channel).motion; }
-    bool HasAlarm(int channel) const override { return client_.live.Status(channel).alarm; }
+    LinkStatus ChannelLink(int channel) const override { return live_.State(channel).link; }
+    bool IsRecording(int channel) const override { return live_.State(channel).recording; }
+    bool HasMotion(int channel) const override { return live_.State(channel).motion; }
+    bool HasAlarm(int channel) const override { return live_.State(channel).alarmMark; }
     void SetLiveInterval(int interval) override;
+    void SetChannelUse(int channel, bool video, bool audio) override {
+        live_.SetChannelUse(channel, video, audio);
+    }
+    void SetDisplayOverloaded(bool overloaded) override { live_.SetDisplayOverloaded(overloaded); }
 
 private:
     const LoginKind kind_;
     const QString programName_;
     RecorderClient client_;
+    CLogFileManager logs_;  // the light viewers keep no logs
+    RemoteLive live_{client_, logs_};
+    std::vector<LiveSource::Subscription> subscriptions_;
     bool connecting_ = false;  // between Connect and Disconnect
 };
 
