@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QHostInfo>
 
+#include "core/remote/light/DynamicHost.h"
 #include "core/site/SettingsChecks.h"
 
 namespace kelvo::VORN_NET {
@@ -42,13 +43,16 @@ void RemoteViewerLink::SetFrameSink(FrameSink sink) {
 
 Status RemoteViewerLink::Connect(const ViewerLogin& login) {
     Disconnect();
-    if (login.port < 1 || login.port > UINT16_MAX)
+    QString host = login.host;
+    int port = login.port;
+    ResolveDynamicHost(host, port);
+    if (port < 1 || port > UINT16_MAX)
         return InvalidValue("Port");
-    const std::optional<uint32_t> address = LookUpAddress(login.host);
+    const std::optional<uint32_t> address = LookUpAddress(host);
     if (!address)
         return Status::Failure("Cannot find the address of " + login.host + '.');
     client_.control.SetChannelAccess(login.access);
-    tagCLIENT_VIDEOINFO info{.recorder = {*address, uint16_t(login.port)},
+    tagCLIENT_VIDEOINFO info{.recorder = {*address, uint16_t(port)},
                              .user = login.account,
                              .password = login.password,
                              .loginKind = kind_,
