@@ -39,10 +39,12 @@ QString LanguageFile(int lang) {
 struct QuickviewX::Parts {
     explicit Parts(const QString& folder)
         : folder(folder),
+          skin(ViewerSkinFiles::Load(folder)),
           link(VORN_NET::LoginKind::BrowserViewer, "QuickviewX"),
-          form(kTraits, link, texts, pool, &sound, ViewerSkinFiles::Load(folder)) {}
+          form(kTraits, link, texts, pool, &sound, skin) {}
 
     const QString folder;
+    const ViewerSkinFiles skin;
     QString address;
     int port = kDefaultPort;
     int language = 0;
@@ -56,6 +58,7 @@ struct QuickviewX::Parts {
 QuickviewX::QuickviewX(const QString& folder, QWidget* parent)
     : QWidget(parent), parts_(std::make_unique<Parts>(folder)) {
     setObjectName("QuickviewX");
+    setWindowIcon(QPixmap::fromImage(parts_->skin.Picture("Program.png")));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins({});
     layout->addWidget(&parts_->form);

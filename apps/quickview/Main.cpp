@@ -23,11 +23,12 @@ int main(int argc, char** argv) {
     ViewerTexts texts;
     texts.Load(ViewerLanguage::Load(FindResources(folder, "recorder.ini").value(0)));
 
+    const ViewerSkinFiles skin = ViewerSkinFiles::Load(folder);
+    QApplication::setWindowIcon(QPixmap::fromImage(skin.Picture("Program.png")));
     ProcThread pool;
     SystemSoundDevices sound;
     VORN_NET::RemoteViewerLink link(VORN_NET::LoginKind::LightViewer, "Quickview");
-    quickview::QuickviewWindow window(QApplication::applicationFilePath(), link, texts, pool, &sound,
-                                      ViewerSkinFiles::Load(folder));
+    quickview::QuickviewWindow window(QApplication::applicationFilePath(), link, texts, pool, &sound, skin);
     window.show();
     return QApplication::exec();
 }

@@ -33,7 +33,7 @@ QuickviewWindow::QuickviewWindow(const QString& program, ViewerLink& link, Viewe
     : program_(program),
       texts_(texts),
       form_(new lightview::TLiveForm(kTraits, link, texts, pool, sound, skin, this)),
-      tray_(*this),
+      tray_(*this, "Quick View"),
       busy_(this) {
     setWindowTitle("Quick View");
     setFixedSize(form_->size());

@@ -349,8 +349,10 @@ QString TLiveForm::ChannelMessage(int channel) const {
         return kPrivateChannel;
     if (!access_[channel])
         return texts_.Text(ViewerText::NoIPCam);
-    if (!connecting_ || lastState_ != ViewerLink::Connected || channel >= link_.ChannelCount())
+    if (!connecting_ || lastState_ != ViewerLink::Connected)
         return texts_.Text(connecting_ ? ViewerText::Disconnect : ViewerText::NoIPCam);
+    if (channel >= link_.ChannelCount())
+        return texts_.Text(ViewerText::NoIPCam);
     const auto camera = link_.Camera(channel);
     if (!camera->EnableCam || camera->CameraType != CameraKind::Normal || camera->HideCam)
         return texts_.Text(ViewerText::NoIPCam);

@@ -64,7 +64,7 @@ void ResolveDynamicHost(QString& host, int& port, const QString& service, int se
     if (!target || target->isEmpty() || target->size() > 255)
         return;
     const qsizetype colon = target->indexOf(':');
-    host = QString::fromLatin1(target->left(colon));
+    host = QString::fromLatin1(colon < 0 ? *target : target->left(colon));
     if (colon >= 0)
         port = QString::fromLatin1(target->mid(colon + 1))
                    .section(QRegularExpression("[^0-9]"), 0, 0)
