@@ -55,7 +55,9 @@ public:
     virtual LinkStatus ChannelLink(int channel) const = 0;
     virtual bool IsRecording(int channel) const = 0;
     virtual bool HasMotion(int channel) const = 0;
+    // The alarm lamp stays on until this.
     virtual bool HasAlarm(int channel) const = 0;
+    virtual void ClearAlarmMark(int channel) = 0;
     // 0 all frames, 1 key frames, 2 every second key frame.
     virtual void SetLiveInterval(int interval) = 0;
     // What the recorder is to send of a channel. At first nothing.

@@ -114,6 +114,11 @@ void TLiveForm::BuildControls() {
     connect(grid_, &PaneGrid::SelectionChanged, this, &TLiveForm::ShowZoom);
     connect(grid_, &PaneGrid::SelectionChanged, this, &TLiveForm::UpdateAudible);
     connect(grid_, &PaneGrid::Arranged, this, &TLiveForm::Arrange);
+    // A click acknowledges the channel's alarm.
+    connect(grid_, &PaneGrid::PaneClicked, this, [this](int channel) {
+        link_.ClearAlarmMark(channel);
+        grid_->Pane(channel).SetAlarm(false);
+    });
     connect(grid_, &PaneGrid::PaneRightClicked, this, [this] {
         if (fullScreen_)
             SetFullScreen(false);

@@ -25,6 +25,7 @@ public:
     bool IsRecording(int channel) const override { return live_.State(channel).recording; }
     bool HasMotion(int channel) const override { return live_.State(channel).motion; }
     bool HasAlarm(int channel) const override { return live_.State(channel).alarmMark; }
+    void ClearAlarmMark(int channel) override { live_.ClearAlarmMark(channel); }
     void SetLiveInterval(int interval) override;
     void SetChannelUse(int channel, bool video, bool audio) override {
         live_.SetChannelUse(channel, video, audio);

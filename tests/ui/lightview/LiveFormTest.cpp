@@ -69,6 +69,13 @@ TEST_F(LiveFormTest, ShowsTheCamerasOnceLoggedInAndTellsWhatKeepsTheOthersDark) 
     EXPECT_TRUE(WaitFor([&] { return Message(2) == "Authorize Failed"; }));
     EXPECT_EQ(Message(3), "No IPCam");
     EXPECT_EQ(Message(0), "");
+
+    // An alarm's lamp stays on until the pane is clicked.
+    const uint8_t on = 1;
+    recorder.Send(0, FrameFactor::CreateFrame(FrameType::Alarm, SystemClock().Now(), Bytes(&on, 1)));
+    ASSERT_TRUE(WaitFor([&] { return form.Grid().Pane(0).State().lamps.alarm; }));
+    Click(&form.Grid().Pane(0));
+    EXPECT_TRUE(WaitFor([&] { return !form.Grid().Pane(0).State().lamps.alarm; }));
 }
 
 TEST_F(LiveFormTest, AWrongPasswordShowsNothing) {
