@@ -67,6 +67,8 @@ public:
 
 signals:
     void ConnectionChanged(bool connected);
+    // A channel's camera settings have come; CamerasChanged for all at once.
+    void CameraChanged(int channel);
     void CamerasChanged();
     void SystemChanged();
     void StatusChanged(int channel);

@@ -84,7 +84,11 @@ TLiveForm::TLiveForm(const Traits& traits, ViewerLink& link, ViewerTexts& texts,
     });
     connect(&link_, &ViewerLink::ConnectionChanged, this, &TLiveForm::OnConnectionChanged);
     connect(&link_, &ViewerLink::CamerasChanged, this, &TLiveForm::ApplyCameras);
-    connect(&link_, &ViewerLink::SystemChanged, this, &TLiveForm::ApplyCameras);
+    connect(&link_, &ViewerLink::CameraChanged, this, [this](int channel) {
+        ApplyCamera(channel);
+        ShowZoom();
+    });
+    connect(&link_, &ViewerLink::SystemChanged, this, &TLiveForm::ApplySystem);
     connect(&link_, &ViewerLink::StatusChanged, this, &TLiveForm::ApplyChannelStatus);
 
     clockJob_.callOnTimeout(this, &TLiveForm::ClockAndStateJob);
@@ -267,11 +271,11 @@ void TLiveForm::Retranslate() {
         button->setText(button->NumGlyph() > 1 ? QString() : translated);
         button->setToolTip(translated);
     }
-    const int chosen = interval_->count() > 0 ? 1 : interval_->currentIndex();
+    // Back to Medium, which the recorder is not told.
     interval_->clear();
     for (const ViewerText item : {ViewerText::Fast, ViewerText::Medium, ViewerText::Slow})
         interval_->addItem(texts_.Text(item));
-    interval_->setCurrentIndex(chosen < 0 ? 1 : chosen);
+    interval_->setCurrentIndex(1);
     for (int channel = 0; channel < grid_->ChannelCount(); ++channel)
         grid_->Pane(channel).SetMessage(ChannelMessage(channel));
     ClockAndStateJob();
@@ -368,27 +372,37 @@ bool TLiveForm::HasPicture(int channel) const {
     return access_[channel] && ChannelMessage(channel).isEmpty();
 }
 
-void TLiveForm::ApplyCameras() {
+void TLiveForm::ApplySystem() {
     options_.dateFormat = link_.System()->DateFormat;
-    for (int channel = 0; channel < traits_.channels; ++channel) {
-        const auto camera = link_.Camera(channel);
-        CViewer& pane = grid_->Pane(channel);
-        const bool known = connecting_ && channel < link_.ChannelCount();
-        pane.SetOptions(options_);
-        pane.SetCaption(known && !camera->Tag.isEmpty() ? camera->Tag : QString("Ch %1").arg(channel + 1));
-        pane.ShowCaption(!known || camera->ShowTag);
-        pane.ShowTime(known && camera->ShowTime);
-        pane.ShowDate(known && camera->ShowDate);
-        pane.SetActualSize(known && camera->OriginalSize);
-        gate_.SetHiddenCamera(channel, known && camera->HideCam);
-        feeds_[channel]->SetWatermarks(known && camera->PlayIFrameOnly ? kKeyFramesOnlyWatermarks
-                                                                       : kRemoteWatermarks);
-        // The recorder's settings carry no zoom: it starts again from the whole picture.
-        zooms_[channel] = {};
-        pane.SetZoom(RegionOf(zooms_[channel], kZoomPreview));
-    }
-    UpdateChannelCaptions();
+    for (int channel = 0; channel < traits_.channels; ++channel)
+        grid_->Pane(channel).SetOptions(options_);
+}
+
+void TLiveForm::ApplyCameras() {
+    ApplySystem();
+    for (int channel = 0; channel < traits_.channels; ++channel)
+        ApplyCamera(channel);
     ShowZoom();
+}
+
+void TLiveForm::ApplyCamera(int channel) {
+    if (channel >= traits_.channels)
+        return;
+    const auto camera = link_.Camera(channel);
+    CViewer& pane = grid_->Pane(channel);
+    const bool known = connecting_ && channel < link_.ChannelCount();
+    pane.SetCaption(known && !camera->Tag.isEmpty() ? camera->Tag : QString("Ch %1").arg(channel + 1));
+    pane.ShowCaption(!known || camera->ShowTag);
+    pane.ShowTime(known && camera->ShowTime);
+    pane.ShowDate(known && camera->ShowDate);
+    pane.SetActualSize(known && camera->OriginalSize);
+    gate_.SetHiddenCamera(channel, known && camera->HideCam);
+    feeds_[channel]->SetWatermarks(known && camera->PlayIFrameOnly ? kKeyFramesOnlyWatermarks
+                                                                   : kRemoteWatermarks);
+    // The recorder's settings carry no zoom: it starts again from the whole picture.
+    zooms_[channel] = {};
+    pane.SetZoom(RegionOf(zooms_[channel], kZoomPreview));
+    pane.SetMessage(ChannelMessage(channel));
 }
 
 void TLiveForm::ApplyChannelStatus(int channel) {

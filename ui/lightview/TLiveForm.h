@@ -79,6 +79,8 @@ private:
     void OnConnectionChanged(bool connected);
     void UpdateChannelCaptions();
     void ApplyCameras();
+    void ApplyCamera(int channel);
+    void ApplySystem();
     void ApplyChannelStatus(int channel);
     void SampleLoad();
     void CheckVisibility();

@@ -23,7 +23,7 @@ RemoteViewerLink::RemoteViewerLink(LoginKind kind, QString programName)
     CClientControl& control = client_.control;
     connect(&control, &CClientControl::ConnectionChanged, this, &ViewerLink::ConnectionChanged);
     connect(&control, &CClientControl::Dismissed, this, &ViewerLink::Dismissed);
-    connect(&client_.cameras, &CameraClient::Changed, this, &ViewerLink::CamerasChanged);
+    connect(&client_.cameras, &CameraClient::Changed, this, &ViewerLink::CameraChanged);
     connect(&client_.cameras, &CameraClient::Refreshed, this, &ViewerLink::CamerasChanged);
     connect(&client_.system, &SystemClient::Changed, this, &ViewerLink::SystemChanged);
     connect(&live_, &LiveSource::StateChanged, this, &ViewerLink::StatusChanged);
