@@ -34,6 +34,12 @@ protected:
             camera.EnableCam = true;
             camera.IP = "sim:size=320x240&login=someone:else";
         });
+        for (const auto& [channel, size] : {std::pair(3, "1280x1024"), std::pair(4, "640x480")}) {
+            recorder.Store().EditCamera(channel, [size](sys_camera_set& camera) {
+                camera.EnableCam = camera.OriginalSize = true;
+                camera.IP = QString("sim:size=") + size;
+            });
+        }
         // Start() would wait for the third camera too.
         recorder.site->StartServices();
         recorder.site->ConnectCameras();
@@ -67,7 +73,7 @@ TEST_F(LiveFormTest, ShowsTheCamerasOnceLoggedInAndTellsWhatKeepsTheOthersDark) 
     EXPECT_TRUE(WaitFor([&] { return form.StateText() == "Receving data now"; }));
     EXPECT_EQ(form.Grid().Pages().Kind(), SplitKind::Split4);
     EXPECT_TRUE(WaitFor([&] { return Message(2) == "Authorize Failed"; }));
-    EXPECT_EQ(Message(3), "No IPCam");
+    EXPECT_EQ(Message(5), "No IPCam");
     EXPECT_EQ(Message(0), "");
 
     // An alarm's lamp stays on until the pane is clicked.
@@ -111,6 +117,16 @@ TEST_F(LiveFormTest, TheZoomIsKeptForEachChannel) {
     form.Grid().Select(0);
     EXPECT_EQ(slider->value(), 90);
     EXPECT_EQ(form.Zoom().Region().rect.size(), QSize(15, 10));
+
+    // At actual size, a picture larger than the screen shows the part that the frame marks, and one
+    // that fits has nothing to zoom.
+    form.Grid().Show(SplitKind::Split9, 0);
+    ASSERT_TRUE(WaitFor([&] { return ShowsPicture(3) && ShowsPicture(4); }));
+    form.Grid().Select(3);
+    EXPECT_TRUE(WaitFor([&] { return form.Zoom().isVisible(); }));
+    EXPECT_LT(form.Zoom().Region().rect.width(), 150);
+    form.Grid().Select(4);
+    EXPECT_FALSE(form.Zoom().isVisible());
 
     form.SetFullScreen(true);
     EXPECT_FALSE(form.Zoom().isVisible());
