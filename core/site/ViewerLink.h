@@ -41,7 +41,7 @@ public:
         Rejected = 6,
     };
 
-    // Before the first Connect.
+    // Before the first Connect. An empty sink ends the delivery.
     virtual void SetFrameSink(FrameSink sink) = 0;
     // Returns at once; the connection is kept open until Disconnect. Fails for a login that cannot be sent.
     virtual Status Connect(const ViewerLogin& login) = 0;

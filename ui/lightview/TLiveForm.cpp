@@ -106,6 +106,7 @@ TLiveForm::TLiveForm(const Traits& traits, ViewerLink& link, ViewerTexts& texts,
 TLiveForm::~TLiveForm() {
     // The connection ends before the panes and feeds that its frames go to.
     link_.Disconnect();
+    link_.SetFrameSink({});
     link_.disconnect(this);
 }
 

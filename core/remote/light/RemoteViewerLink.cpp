@@ -36,6 +36,8 @@ RemoteViewerLink::~RemoteViewerLink() {
 
 void RemoteViewerLink::SetFrameSink(FrameSink sink) {
     subscriptions_.clear();
+    if (!sink)
+        return;
     for (int channel = 0; channel < kMaxChannels; ++channel)
         subscriptions_.push_back(
             live_.Subscribe(channel, [sink, channel](const FramePtr& frame) { sink(channel, frame); }));
