@@ -1,5 +1,6 @@
 #include "apps/quickview/QuickviewWindow.h"
 
+#include <QTcpServer>
 #include <QTest>
 
 #include "core/playback/export/ViewerPackage.h"
@@ -78,6 +79,22 @@ TEST_F(QuickviewTest, SaysWhyItCannotConnect) {
     Click(window, "BitBtnConnect");
     EXPECT_TRUE(WaitFor([&] { return !window.IsWaiting() && State() == "Server rejects"; }));
     EXPECT_FALSE(ShowsPicture(0));
+}
+
+// A recorder that takes the connection and never answers the login.
+TEST_F(QuickviewTest, ClosingTheBusyBoxGivesTheAttemptUp) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    recorder.port = silent.serverPort();
+    Export(0b1, TestRecorder::kAdminPassword);
+    Click(window, "BitBtnConnect");
+    ASSERT_TRUE(WaitFor([&] { return State() == "Trying connecting" || window.IsWaiting(); }));
+    auto* busy = window.findChild<TDoing*>();
+    ASSERT_TRUE(busy && busy->isVisible());
+    busy->close();
+    EXPECT_TRUE(WaitFor([&] { return State() == "Connect Delete"; }));
+    EXPECT_FALSE(window.IsWaiting());
+    EXPECT_EQ(window.Form().Link().ConnectionState(), ViewerLink::ServerClosed);
 }
 
 TEST_F(QuickviewTest, EscapeLeavesFullScreen) {
