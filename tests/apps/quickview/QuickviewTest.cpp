@@ -97,6 +97,15 @@ TEST_F(QuickviewTest, ClosingTheBusyBoxGivesTheAttemptUp) {
     EXPECT_EQ(window.Form().Link().ConnectionState(), ViewerLink::ServerClosed);
 }
 
+// Minimised, the window goes to the tray, or without one stays minimised; its panes wait meanwhile.
+TEST_F(QuickviewTest, AMinimisedWindowIsNoticedWithinASecond) {
+    window.showMinimized();
+    EXPECT_TRUE(WaitFor([&] { return window.Form().IsHidden(); }));
+    EXPECT_TRUE(window.isMinimized() || window.isHidden());
+    window.showNormal();
+    EXPECT_TRUE(WaitFor([&] { return !window.Form().IsHidden(); }));
+}
+
 TEST_F(QuickviewTest, EscapeLeavesFullScreen) {
     Click(window, "BtnFullScreen");
     ASSERT_TRUE(window.Form().IsFullScreen());
