@@ -83,6 +83,8 @@ TEST_F(RemoteLiveTest, TellsEachChangeOfACamerasLinkOnce) {
     TempFolder folder;
     logs.AddLogFile(LogKind::System, folder.Path(), "System");
     EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).link == LinkStatus::Streaming; }));
+    // A slow camera may come up only after the log was opened.
+    const qsizetype firstConnects = folder.Read("System.log").count("Ch 03 - Connect");
     EXPECT_EQ(live.State(kCamera).message, "");
     EXPECT_EQ(live.State(0).message, UiText(Text::NoIPCam));
 
@@ -91,7 +93,7 @@ TEST_F(RemoteLiveTest, TellsEachChangeOfACamerasLinkOnce) {
     recorder.Simulated(kCamera)->SetStatus(LinkStatus::Streaming);
     EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).message.isEmpty(); }, 10s));
     EXPECT_EQ(folder.Read("System.log").count("Ch 03 - Video Loss"), 1);
-    EXPECT_EQ(folder.Read("System.log").count("Ch 03 - Connect"), 1);
+    EXPECT_EQ(folder.Read("System.log").count("Ch 03 - Connect"), firstConnects + 1);
 }
 
 TEST_F(RemoteLiveTest, LosingTheRecorderPutsOutEveryLamp) {
