@@ -84,6 +84,8 @@ TEST_F(RemoteLiveTest, TellsEachChangeOfACamerasLinkOnce) {
     EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).link == LinkStatus::Streaming; }));
     TempFolder folder;
     logs.AddLogFile(LogKind::System, folder.Path(), "System");
+    // The client may tell the first link only after the file was added.
+    const qsizetype firstConnects = folder.Read("System.log").count("Ch 03 - Connect");
     EXPECT_EQ(live.State(kCamera).message, "");
     EXPECT_EQ(live.State(0).message, UiText(Text::NoIPCam));
 
@@ -92,7 +94,7 @@ TEST_F(RemoteLiveTest, TellsEachChangeOfACamerasLinkOnce) {
     recorder.Simulated(kCamera)->SetStatus(LinkStatus::Streaming);
     EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).message.isEmpty(); }, 10s));
     EXPECT_EQ(folder.Read("System.log").count("Ch 03 - Video Loss"), 1);
-    EXPECT_EQ(folder.Read("System.log").count("Ch 03 - Connect"), 1);
+    EXPECT_EQ(folder.Read("System.log").count("Ch 03 - Connect"), firstConnects + 1);
 }
 
 TEST_F(RemoteLiveTest, LosingTheRecorderPutsOutEveryLamp) {
