@@ -16,6 +16,8 @@ struct Features {
     bool talkBack = false;
     bool customPtzCommands = false;
     bool secondLiveWindow = false;
+    // The live window lists recorders to log in to, where else it lists messages and offers a login.
+    bool serverList = false;
 
     // Playback
     bool smartSearch = false;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/remote/maps/RemoteMaps.h"
+#include "core/remote/site/RemoteLive.h"
+#include "core/site/Site.h"
+
+namespace kelvo {
+
+// The recorder that the client is logged in to, or none. Until a login has told the rights, nobody is
+// logged in and nothing is allowed; the values of one recorder are never shown for the next.
+// The client outlives it.
+class RemoteSite : public Site {
+    Q_OBJECT
+
+public:
+    // `folder` is the client's own; its logs lie there. `settings` mirror the recorder's.
+    RemoteSite(VORN_NET::RecorderClient& client, SettingsService& settings, const QString& folder);
+    ~RemoteSite() override;
+
+    int ChannelCount() const override { return client_.control.ChannelCount(); }
+    bool IsConnected() const override { return client_.control.IsConnected(); }
+    const Features& GetFeatures() const override;
+    RemoteLive& Live() override { return live_; }
+    SettingsService& Settings() override { return settings_; }
+    RecordingSource& Recordings() override { return client_.recordings; }
+    CLogFileManager& Logs() override { return logs_; }
+    User_Group CurrentUser() const override { return client_.users.CurrentUser(); }
+    // Ends the connection: the rights are the login's.
+    void Logout() override { Disconnect(); }
+
+    // Ends any connection first, and returns at once. The rest is told by ConnectionChanged and
+    // CurrentUserChanged.
+    Status Connect(const VORN_NET::Endpoint& recorder, const QString& user, const QString& password);
+    void Disconnect();
+
+    const QString& Folder() const { return folder_; }
+    VORN_NET::RecorderClient& Client() { return client_; }
+    RemoteMaps& Maps() { return maps_; }
+
+private:
+    void ApplyLogSwitches();
+
+    VORN_NET::RecorderClient& client_;
+    SettingsService& settings_;
+    const QString folder_;
+    CLogFileManager logs_;
+    RemoteLive live_{client_, logs_};
+    RemoteMaps maps_;
+};
+
+}  // namespace kelvo
