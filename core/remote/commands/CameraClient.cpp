@@ -173,6 +173,12 @@ void CameraClient::LoadSchedule(int channel, Done done) {
     Answers(control_, channel, std::move(done)).Read<ScheduleBlock>();
 }
 
+void CameraClient::LoadChannel(int channel, Done done) {
+    Answers reads(control_, channel, std::move(done));
+    reads.Read<GeneralBlock>();
+    reads.Read<ScheduleBlock>();
+}
+
 // What a camera offers is known only when it has been read.
 void CameraClient::LoadPtz(int channel, Done done) {
     Answers(control_, channel, [=, this](const Status& read) {

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "core/remote/commands/CameraClient.h"
 #include "core/remote/commands/KeyClient.h"
 #include "core/remote/commands/LiveClient.h"
 #include "core/remote/commands/RemoteRecordings.h"
 #include "core/remote/commands/ReportClient.h"
-#include "core/remote/commands/SystemClient.h"
 #include "core/remote/commands/UserClient.h"
+#include "core/remote/settings/RemoteSettings.h"
 
 namespace kelvo::VORN_NET {
 
@@ -25,10 +24,11 @@ struct RecorderClient {
 
     CClientControl control;
     LiveClient live{control};
-    SystemClient system{control};
+    RemoteSettings settings{control};
+    SystemClient& system = settings.Systems();
     UserClient users{control};
     KeyClient keys{control, live};
-    CameraClient cameras{control};
+    CameraClient& cameras = settings.Cameras();
     RemoteRecordings recordings{control};
     ReportClient reports{control};
 };

@@ -12,7 +12,8 @@ constexpr Command kFurtherReads[] = {RebootBlock::kGet, EmailBlock::kGet, Monito
 
 }  // namespace
 
-SystemClient::SystemClient(CClientControl& control) : control_(control) {
+SystemClient::SystemClient(CClientControl& control, system_configure defaults)
+    : control_(control), defaults_(std::move(defaults)), system_(defaults_) {
     Follow<SystemSetBlock>();
     Follow<RebootBlock>();
     Follow<EmailBlock>();
@@ -29,7 +30,7 @@ SystemClient::SystemClient(CClientControl& control) : control_(control) {
             Load({});
     });
     connect(&control, &CClientControl::Cleared, this, [this] {
-        system_.Set({});
+        system_.Set(defaults_);
         received_.clear();
         emit Changed();
     });

@@ -15,7 +15,8 @@ class SystemClient : public QObject {
     Q_OBJECT
 
 public:
-    explicit SystemClient(CClientControl& control);
+    // `defaults` are the values before a recorder has answered, and after each Disconnect.
+    explicit SystemClient(CClientControl& control, system_configure defaults = {});
 
     std::shared_ptr<const system_configure> System() const { return system_.Get(); }
     // The e-mail settings come only with the right Setting.
@@ -47,6 +48,7 @@ private:
     void EndSave(const Status& status);
 
     CClientControl& control_;
+    const system_configure defaults_;
     Snapshot<system_configure> system_;
     std::set<Command> received_;  // the reads that have been answered since the running save began
     std::deque<QueuedSave> saves_;

@@ -1,0 +1,212 @@
+#include "core/remote/settings/RemoteSettings.h"
+
+#include "core/config/CameraFields.h"
+#include "core/foundation/Texts.h"
+#include "core/site/SettingsChecks.h"
+
+namespace kelvo::VORN_NET {
+
+system_configure ClientDefaults(int monitorCount) {
+    system_configure system{.SiteName = "Remote Program", .SystemLog = false, .MotionLog = false};
+    system.MonitorCount = std::max(monitorCount, 1);
+    system.LiveFormMon = system.PlayBackMon = system.EMapMon = system.MonitorCount - 1;
+    system.ContactList = {
+        {.From = "Kelvo Suite IVS", .Subject = "Event", .SendInterval = 30, .ListEnable = true}};
+    return system;
+}
+
+// What this client puts over the recorder's values: previews, zooms and its own layouts. They are
+// dropped at each new connection.
+class RemoteSettings::Previews {
+public:
+    std::array<Snapshot<std::optional<ChannelSettings>>, kMaxChannels> channels;
+    std::array<Snapshot<std::optional<DigitalZoom>>, kMaxChannels> zooms;
+    Snapshot<std::optional<SplitLayoutList>> layouts;
+    Snapshot<std::optional<SplitLayoutList>> previewedLayouts;
+
+    void Clear() {
+        for (auto& channel : channels)
+            channel.Set(std::nullopt);
+        for (auto& zoom : zooms)
+            zoom.Set(std::nullopt);
+        previewedLayouts.Set(std::nullopt);
+    }
+};
+
+RemoteSettings::RemoteSettings(CClientControl& control, int monitorCount)
+    : control_(control),
+      system_(control, ClientDefaults(monitorCount)),
+      cameras_(control),
+      previews_(std::make_unique<Previews>()) {
+    connect(&system_, &SystemClient::Changed, this, &SettingsService::SystemChanged);
+    connect(&system_, &SystemClient::Replaced, this, &SettingsService::SystemReplaced);
+    connect(&cameras_, &CameraClient::Changed, this, &SettingsService::CameraChanged);
+    connect(&cameras_, &CameraClient::Replaced, this, &SettingsService::ChannelReplaced);
+    // Comes before the clients have cleared what they hold, and so before their signals.
+    connect(&control, &CClientControl::Cleared, this, [this] { previews_->Clear(); });
+}
+
+RemoteSettings::~RemoteSettings() = default;
+
+std::shared_ptr<const system_configure> RemoteSettings::System() const {
+    auto system = system_.System();
+    const auto layouts = previews_->previewedLayouts.Get();
+    const auto own = previews_->layouts.Get();
+    if (!*layouts && !*own)
+        return system;
+    auto composed = std::make_shared<system_configure>(*system);
+    composed->SplitList = *layouts ? **layouts : **own;
+    return composed;
+}
+
+std::shared_ptr<const sys_camera_set> RemoteSettings::Camera(int channel) const {
+    const auto preview = previews_->channels.at(channel).Get();
+    const auto zoom = previews_->zooms.at(channel).Get();
+    if (!*preview && !*zoom)
+        return cameras_.Camera(channel);
+    auto camera = std::make_shared<sys_camera_set>(*preview ? (*preview)->camera : *cameras_.Camera(channel));
+    if (*zoom)
+        camera->Zoom = **zoom;
+    return camera;
+}
+
+void RemoteSettings::SaveZoom(int channel, const DigitalZoom& zoom, Done done) {
+    previews_->zooms.at(channel).Set(zoom);
+    emit CameraChanged(channel);
+    if (done)
+        done(Status::Ok());
+}
+
+void RemoteSettings::SaveSplitLayouts(const SplitLayoutList& layouts, Done done) {
+    previews_->layouts.Set(layouts);
+    emit SystemChanged();
+    if (done)
+        done(Status::Ok());
+}
+
+void RemoteSettings::LoadSystem(Done done) {
+    system_.Load(std::move(done));
+}
+
+void RemoteSettings::SaveSystem(SystemEdit edit, Done done) {
+    const auto layouts = previews_->layouts.Get();
+    const SplitLayoutList own = *layouts ? **layouts : system_.System()->SplitList;
+    const auto edited = std::make_shared<std::optional<SplitLayoutList>>();
+    system_.Save(
+        [edit, edited, own](system_configure& system) {
+            system.SplitList = own;
+            edit(system);
+            *edited = system.SplitList;
+        },
+        [=, this](const Status& saved) {
+            previews_->previewedLayouts.Set(std::nullopt);
+            if (saved && *edited)
+                previews_->layouts.Set(**edited);
+            emit SystemChanged();
+            if (done)
+                done(saved);
+        });
+}
+
+void RemoteSettings::PreviewSplitLayouts(const std::optional<SplitLayoutList>& layouts) {
+    if (layouts == *previews_->previewedLayouts.Get())
+        return;
+    previews_->previewedLayouts.Set(layouts);
+    emit SystemChanged();
+}
+
+ChannelSettings RemoteSettings::StoredChannel(int channel) const {
+    ChannelSettings stored = *cameras_.Channel(channel);
+    if (const auto zoom = previews_->zooms.at(channel).Get(); *zoom)
+        stored.camera.Zoom = **zoom;
+    return stored;
+}
+
+void RemoteSettings::LoadChannel(int channel, Done done) {
+    cameras_.LoadChannel(channel, std::move(done));
+}
+
+SettingsService::Query RemoteSettings::QueryCamera(int channel, CapabilitiesAnswer answer) {
+    auto query = std::make_shared<int>(channel);
+    cameras_.LoadCamera(channel,
+                        [this, answer, alive = std::weak_ptr<void>(query), channel](const Status& read) {
+                            if (read && !alive.expired())
+                                answer(cameras_.Capabilities(channel));
+                        });
+    return query;
+}
+
+void RemoteSettings::PreviewChannel(int channel, const ChannelSettings& edited) {
+    const auto previewed = previews_->channels.at(channel).Get();
+    ChannelSettings from = *previewed ? **previewed : StoredChannel(channel);
+    ChannelSettings to = from;
+    fields::Previewed(to.camera) = fields::Previewed(edited.camera);
+    if (to == from)
+        return;
+    previews_->channels[channel].Set(std::move(to));
+    emit CameraChanged(channel);
+}
+
+void RemoteSettings::Reconnect(int channel, const ChannelSettings& edited) {
+    const auto previewed = previews_->channels.at(channel).Get();
+    ChannelSettings to = *previewed ? **previewed : StoredChannel(channel);
+    fields::Display(to.camera) = fields::Display(edited.camera);
+    fields::PtzKeys(to.camera) = fields::PtzKeys(edited.camera);
+    fields::Connection(to.camera) = fields::Connection(edited.camera);
+    previews_->channels[channel].Set(to);
+    emit CameraChanged(channel);
+    cameras_.Reconnect(
+        channel,
+        [to](ChannelSettings& stored) { fields::Connection(stored.camera) = fields::Connection(to.camera); },
+        {});
+}
+
+void RemoteSettings::RevertChannels() {
+    for (int channel = 0; channel < kMaxChannels; ++channel) {
+        if (previews_->channels[channel].Get()->has_value()) {
+            previews_->channels[channel].Set(std::nullopt);
+            emit CameraChanged(channel);
+        }
+    }
+}
+
+void RemoteSettings::SaveChannels(std::map<int, ChannelEdit> edits, Done done) {
+    SaveNextChannel(std::make_shared<std::map<int, ChannelEdit>>(std::move(edits)), std::move(done));
+}
+
+void RemoteSettings::SaveNextChannel(std::shared_ptr<std::map<int, ChannelEdit>> edits, Done done) {
+    if (edits->empty()) {
+        RevertChannels();
+        if (done)
+            done(Status::Ok());
+        return;
+    }
+    auto [channel, edit] = *edits->begin();
+    edits->erase(edits->begin());
+    if (channel < 0 || channel >= control_.ChannelCount())
+        return done ? done(InvalidValue("Ch")) : void();
+    cameras_.Save(channel, std::move(edit), [=, this](const Status& saved) {
+        if (!saved)
+            return done ? done(saved) : void();
+        SaveNextChannel(edits, done);
+    });
+}
+
+void RemoteSettings::SaveDetections(std::map<int, ChannelDetections> channels, Done done) {
+    cameras_.SaveDetections(std::move(channels), std::move(done));
+}
+
+void RemoteSettings::LoadFolders(FoldersAnswer answer) {
+    system_.LoadFolders(std::move(answer));
+}
+
+void RemoteSettings::MeasureFolders(std::vector<FolderInfo>, FoldersAnswer answer) {
+    system_.LoadFolders(std::move(answer));
+}
+
+void RemoteSettings::SaveStorage(StorageSettings, Done done) {
+    if (done)
+        done(Status::Failure(UiText(Text::NotAllowedToSetup)));
+}
+
+}  // namespace kelvo::VORN_NET

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/remote/commands/CameraClient.h"
+#include "core/remote/commands/SystemClient.h"
+
+namespace kelvo::VORN_NET {
+
+// The system settings that the client shows while no recorder has told its own.
+system_configure ClientDefaults(int monitorCount);
+
+// The settings of the recorder that the client is logged in to. Loads and saves are requests; what the
+// recorder answers or pushes is kept here and announced. Until a recorder has answered, and again after
+// each Disconnect, the values are the client's defaults, so nothing of one recorder is shown for, or
+// saved to, the next. A save ends when the recorder has acknowledged every block it sent, and fails
+// while there is no connection or when an answer is missing. Any thread may ask for the snapshots; the
+// rest belongs to the GUI thread.
+class RemoteSettings : public SettingsService {
+    Q_OBJECT
+
+public:
+    // `monitorCount` is this machine's.
+    explicit RemoteSettings(CClientControl& control, int monitorCount = 1);
+    ~RemoteSettings() override;
+
+    std::shared_ptr<const system_configure> System() const override;
+    std::shared_ptr<const sys_camera_set> Camera(int channel) const override;
+
+    // The zoom travels in no request: it stays in the client until the next connection.
+    void SaveZoom(int channel, const DigitalZoom& zoom, Done done = {}) override;
+    // Layouts and tours are the client's own; nothing of them is sent.
+    void SaveSplitLayouts(const SplitLayoutList& layouts, Done done = {}) override;
+
+    // Asks for all system blocks. A save sends only the blocks that the edit has changed, after it has
+    // read them afresh, so that what this client never received is never overwritten.
+    void LoadSystem(Done done) override;
+    void SaveSystem(SystemEdit edit, Done done) override;
+    void PreviewSplitLayouts(const std::optional<SplitLayoutList>& layouts) override;
+
+    ChannelSettings StoredChannel(int channel) const override;
+    // Reads the channel's general block and schedule.
+    void LoadChannel(int channel, Done done) override;
+    // The recorder asks its camera; the answer comes once all of the camera's lists have.
+    [[nodiscard]] Query QueryCamera(int channel, CapabilitiesAnswer answer) override;
+
+    // Previews stay in this client: its panes show them, and nothing is sent until a save.
+    void PreviewChannel(int channel, const ChannelSettings& edited) override;
+    // Sends the edited general block with "SetReConnectCh": the recorder opens the new link at once.
+    void Reconnect(int channel, const ChannelSettings& edited) override;
+    void RevertChannels() override;
+    // One request for each block of each channel that has changed. The channels are saved one after the
+    // other; a failure ends the save and leaves the later channels unsent.
+    void SaveChannels(std::map<int, ChannelEdit> edits, Done done) override;
+    void SaveDetections(std::map<int, ChannelDetections> channels, Done done) override;
+
+    // The folders as the recorder last measured them; there is nothing to measure from here.
+    void LoadFolders(FoldersAnswer answer) override;
+    void MeasureFolders(std::vector<FolderInfo> folders, FoldersAnswer answer) override;
+    // Only the overwrite switch travels; the folders are the recorder's to change.
+    void SaveStorage(StorageSettings storage, Done done) override;
+
+    // For the windows that need more of the recorder than a SettingsService gives.
+    SystemClient& Systems() { return system_; }
+    CameraClient& Cameras() { return cameras_; }
+
+private:
+    class Previews;
+
+    void SaveNextChannel(std::shared_ptr<std::map<int, ChannelEdit>> edits, Done done);
+
+    CClientControl& control_;
+    SystemClient system_;
+    CameraClient cameras_;
+    std::unique_ptr<Previews> previews_;
+};
+
+}  // namespace kelvo::VORN_NET
