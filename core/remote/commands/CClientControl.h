@@ -39,6 +39,8 @@ public:
     // Logged in, and the channel count is known.
     bool IsConnected() const { return connected_; }
     bool IsChannelConnected(int channel) const { return keeper_.State(channel) == ClientState::Connected; }
+    // The control connection's, for a status line.
+    ClientState State() const { return keeper_.State(kControlLink); }
     // The most there can be until a recorder has told its own.
     int ChannelCount() const { return channelCount_; }
     std::chrono::milliseconds AnswerTime() const { return answerTime_; }

@@ -16,8 +16,8 @@ constexpr char kProgramName[] = "teleview";
 
 }  // namespace
 
-RemoteSite::RemoteSite(VORN_NET::RecorderClient& client, SettingsService& settings, const QString& folder)
-    : client_(client), settings_(settings), folder_(folder), maps_(client.control, folder) {
+RemoteSite::RemoteSite(VORN_NET::RecorderClient& client, const QString& folder)
+    : client_(client), folder_(folder), maps_(client.control, folder) {
     for (const auto& [kind, name] : {std::pair{LogKind::System, "System"},
                                      {LogKind::Sensor, "Sensor"},
                                      {LogKind::Motion, "Motion"},
@@ -27,7 +27,7 @@ RemoteSite::RemoteSite(VORN_NET::RecorderClient& client, SettingsService& settin
     connect(&client.control, &VORN_NET::CClientControl::ChannelCountChanged, this,
             &Site::ChannelCountChanged);
     connect(&client.users, &VORN_NET::UserClient::CurrentUserChanged, this, &Site::CurrentUserChanged);
-    connect(&settings, &SettingsService::SystemChanged, this, &RemoteSite::ApplyLogSwitches);
+    connect(&client.settings, &SettingsService::SystemChanged, this, &RemoteSite::ApplyLogSwitches);
 }
 
 RemoteSite::~RemoteSite() = default;
@@ -49,7 +49,7 @@ void RemoteSite::Disconnect() {
 }
 
 void RemoteSite::ApplyLogSwitches() {
-    const auto system = settings_.System();
+    const auto system = client_.settings.System();
     logs_.EnableLog(LogKind::System, system->SystemLog);
     logs_.EnableLog(LogKind::Sensor, system->SensorLog);
     logs_.EnableLog(LogKind::Motion, system->MotionLog);

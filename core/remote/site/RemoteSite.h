@@ -13,15 +13,15 @@ class RemoteSite : public Site {
     Q_OBJECT
 
 public:
-    // `folder` is the client's own; its logs lie there. `settings` mirror the recorder's.
-    RemoteSite(VORN_NET::RecorderClient& client, SettingsService& settings, const QString& folder);
+    // `folder` is the client's own; its logs and maps lie there.
+    RemoteSite(VORN_NET::RecorderClient& client, const QString& folder);
     ~RemoteSite() override;
 
     int ChannelCount() const override { return client_.control.ChannelCount(); }
     bool IsConnected() const override { return client_.control.IsConnected(); }
     const Features& GetFeatures() const override;
     RemoteLive& Live() override { return live_; }
-    SettingsService& Settings() override { return settings_; }
+    VORN_NET::RemoteSettings& Settings() override { return client_.settings; }
     RecordingSource& Recordings() override { return client_.recordings; }
     CLogFileManager& Logs() override { return logs_; }
     User_Group CurrentUser() const override { return client_.users.CurrentUser(); }
@@ -41,7 +41,6 @@ private:
     void ApplyLogSwitches();
 
     VORN_NET::RecorderClient& client_;
-    SettingsService& settings_;
     const QString folder_;
     CLogFileManager logs_;
     RemoteLive live_{client_, logs_};
