@@ -17,7 +17,8 @@ bool IsPort(int port) {
 }
 
 ServerConnect Read(const IniFile& file, const QString& section) {
-    return {file.ReadString(section, "Name"), file.ReadString(section, "IP"), file.ReadInteger(section, "Port")};
+    return {file.ReadString(section, "Name"), file.ReadString(section, "IP"),
+            file.ReadInteger(section, "Port")};
 }
 
 // Sections that hold no usable entry are skipped, so the n-th entry need not be in the n-th section.

@@ -15,9 +15,9 @@ constexpr auto kStateInterval = std::chrono::seconds(1);
 constexpr QSize kLineSize{132, 17};
 
 constexpr std::pair<ClientState, Text> kStateTexts[] = {
-    {ClientState::NotConnected, Text::NotConnect},      {ClientState::ServerClosed, Text::ServerClose},
-    {ClientState::Connecting, Text::TryingConnecting},  {ClientState::Connected, Text::RecevingDataNow},
-    {ClientState::ClosedByError, Text::CloseException}, {ClientState::ClosedNormally, Text::CloseNormally},
+    {ClientState::NotConnected, Text::NotConnect},         {ClientState::ServerClosed, Text::ServerClose},
+    {ClientState::Connecting, Text::TryingConnecting},     {ClientState::Connected, Text::RecevingDataNow},
+    {ClientState::ClosedByError, Text::CloseException},    {ClientState::ClosedNormally, Text::CloseNormally},
     {ClientState::ConnectFailed, Text::FailConnectServer}, {ClientState::Rejected, Text::ServerRejects},
 };
 
@@ -34,25 +34,28 @@ TStaticText* LineIn(const char* panelName, QWidget* parent) {
 
 }  // namespace
 
-ServerPanel::ServerPanel(RemoteSite& site, TLiveForm& live, const ServerList& file, DynamicDnsService dynamicDns)
+ServerPanel::ServerPanel(RemoteSite& site, TLiveForm& live, const ServerList& file,
+                         DynamicDnsService dynamicDns)
     : site_(site),
       live_(live),
       file_(file),
       dynamicDns_(std::move(dynamicDns)),
       serverLine_(LineIn("ConnectServerPanel", &live)),
       stateLine_(LineIn("ConnectStatePanel", &live)),
-      interval_(Named<QComboBox>("IntervalComboBox", &live)),
+      interval_(Named<QComboBox>("LiveIntervalComboBox", &live)),
       login_(&live) {
     live.LogList().show();
     connect(&live.LogList(), &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { Choose(live_.LogList().row(item)); });
     connect(&login_, &TConnectServerForm::ConnectRequested, this, &ServerPanel::Connect);
 
+    interval_->setFixedSize(kLineSize.width(), kLineSize.height() + 2);
     for (const Text text : kIntervals)
         interval_->addItem(UiText(text));
     interval_->setCurrentIndex(int(VORN_NET::CaptureMode::KeyFrames));
-    connect(interval_, &QComboBox::currentIndexChanged, this,
-            [this](int index) { site_.Client().live.SetLiveInterval(VORN_NET::CaptureMode(std::max(index, 0))); });
+    connect(interval_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        site_.Client().live.SetLiveInterval(VORN_NET::CaptureMode(std::max(index, 0)));
+    });
     site.Client().live.SetLiveInterval(VORN_NET::CaptureMode::KeyFrames);
 
     connect(&site, &Site::CurrentUserChanged, this, &ServerPanel::ShowServerAndUser);
@@ -75,10 +78,13 @@ void ServerPanel::Choose(int index) {
     if (index < 0 || index >= std::ssize(servers_))
         return;
     const ServerConnect typed = servers_[index];
-    resolver_.Run([typed, service = dynamicDns_] { return ResolveDynamicHost({typed.IP, typed.Port}, service); },
-                  [this, typed](const HostAndPort& resolved) {
-                      login_.Prepare({typed.Name, resolved.host, resolved.port});
-                  });
+    resolver_.Run(
+        [typed, service = dynamicDns_] {
+            return ResolveDynamicHost({typed.IP, typed.Port}, service);
+        },
+        [this, typed](const HostAndPort& resolved) {
+            login_.Prepare({typed.Name, resolved.host, resolved.port});
+        });
 }
 
 void ServerPanel::Connect(const ServerConnect& server, const QString& user, const QString& password) {

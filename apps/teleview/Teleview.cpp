@@ -1,12 +1,19 @@
 #include "apps/teleview/Teleview.h"
 
 #include <QApplication>
+#include <iostream>
 
 #include "apps/teleview/TConnectForm.h"
+#include "ui/detection/TDetectManagement.h"
+#include "ui/emap/designer/TMapDesign.h"
 #include "ui/emap/viewer/TMapForm.h"
 #include "ui/playback/TPlayBack.h"
 #include "ui/setup/TSelSetupForm.h"
+#include "ui/setup/camera/TCameraSet.h"
+#include "ui/setup/storage/TDiskTool.h"
+#include "ui/setup/system/TSystemConf.h"
 #include "ui/users/SettingsStart.h"
+#include "ui/users/TUser_Admin.h"
 #include "ui/widgets/Dialogs.h"
 
 namespace kelvo::teleview {
@@ -26,6 +33,8 @@ Teleview::Teleview(const QString& folder)
       tray_(live_),
       serverPanel_(site_, live_, servers_, DynamicDnsService::FromEnvironment()) {
     skin_.ApplySkinToAllForms();
+    if (const Status layouts = site_.Settings().UseLayoutFile(folder, skin_.LiveAreaSize()); !layouts)
+        std::cerr << layouts.Message().toStdString() << '\n';
     QApplication::setWindowIcon(QPixmap::fromImage(skin_.Source().Picture("Program.png")));
     skin_.Dress(live_);
     skin_.SetSplitLayouts(site_.Settings().System()->SplitList);
@@ -64,6 +73,19 @@ ViewerOptions Teleview::PaneOptions() {
 
 std::unique_ptr<QWidget> Teleview::MakeSetup() {
     auto bar = std::make_unique<TSelSetupForm>(site_, &live_);
+    bar->AddPage(SetupWindow::System, [this] { return std::make_unique<TSystemConf>(site_, folder_); });
+    const CameraTools cameraTools{
+        .livePane = std::bind_front(&PaneGrid::Pane, &live_.Grid()), .sound = sound_, .folder = folder_};
+    bar->AddPage(SetupWindow::Cameras,
+                 [this, cameraTools] { return std::make_unique<TCameraSet>(site_, cameraTools); });
+    bar->AddPage(SetupWindow::Users, [this] { return std::make_unique<TUser_Admin>(client_.users); });
+    bar->AddPage(SetupWindow::Disks, [this] { return std::make_unique<TDiskTool>(site_); });
+    const DetectionTools detectionTools{.liveFilter = std::bind_front(&LiveFeeds::Filter, &desk_.Feeds()),
+                                        .sound = sound_};
+    bar->AddPage(SetupWindow::Detections, [this, detectionTools] {
+        return std::make_unique<TDetectManagement>(site_, detectionTools);
+    });
+    bar->AddPage(SetupWindow::Map, [this] { return std::make_unique<TMapDesign>(site_, site_.Maps()); });
     bar->AddPage(SetupWindow::Servers, [this] {
         auto page = std::make_unique<TConnectForm>(servers_);
         connect(page.get(), &TConnectForm::Saved, &serverPanel_, &ServerPanel::ShowServers);
