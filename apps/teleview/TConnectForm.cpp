@@ -1,6 +1,7 @@
 #include "apps/teleview/TConnectForm.h"
 
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 
@@ -11,6 +12,11 @@
 #include "ui/widgets/Translation.h"
 
 namespace kelvo::teleview {
+namespace {
+
+constexpr QMargins kMargins{140, 64, 140, 160};
+
+}  // namespace
 
 TConnectForm::TConnectForm(const ServerList& file, QWidget* parent)
     : SetupPage("ConnectForm", "Image_ConnectBG", parent),
@@ -40,10 +46,14 @@ TConnectForm::TConnectForm(const ServerList& file, QWidget* parent)
     left->addLayout(fields);
     left->addWidget(new ButtonBay({add, remove}), 0, Qt::AlignLeft);
     left->addStretch();
-    auto* row = new QHBoxLayout(MainGroupBox());
+    auto* servers = new QGroupBox(Translate("Server Setup"));
+    auto* row = new QHBoxLayout(servers);
     row->setSpacing(40);
     row->addLayout(left);
     row->addWidget(grid_, 1);
+    auto* page = new QVBoxLayout(MainGroupBox());
+    page->setContentsMargins(kMargins);
+    page->addWidget(servers);
     TranslateControl(this);
     ShowList();
 }
