@@ -135,7 +135,7 @@ public:
 
     test::TempFolder folder_;
     VORN_NET::RecorderClient client;
-    RemoteSite site{client, folder_.Path()};
+    RemoteSite site{client, folder_.Path(), [] { return 0.f; }};
     std::optional<Wall> wall;
 };
 

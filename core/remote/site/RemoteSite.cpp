@@ -5,6 +5,7 @@ namespace {
 
 constexpr Features kClientFeatures{
     .serverList = true,
+    .liveOverNetwork = true,
     .smartSearch = true,
     .motionSearch = MotionSearchStyle::DetectorAreas,
     .imageEnhancement = true,
@@ -16,8 +17,8 @@ constexpr char kProgramName[] = "teleview";
 
 }  // namespace
 
-RemoteSite::RemoteSite(VORN_NET::RecorderClient& client, const QString& folder)
-    : client_(client), folder_(folder), maps_(client.control, folder) {
+RemoteSite::RemoteSite(VORN_NET::RecorderClient& client, const QString& folder, std::function<float()> load)
+    : client_(client), folder_(folder), maps_(client.control, folder), load_(std::move(load)) {
     for (const auto& [kind, name] : {std::pair{LogKind::System, "System"},
                                      {LogKind::Sensor, "Sensor"},
                                      {LogKind::Motion, "Motion"},
@@ -28,6 +29,9 @@ RemoteSite::RemoteSite(VORN_NET::RecorderClient& client, const QString& folder)
             &Site::ChannelCountChanged);
     connect(&client.users, &VORN_NET::UserClient::CurrentUserChanged, this, &Site::CurrentUserChanged);
     connect(&client.settings, &SettingsService::SystemChanged, this, &RemoteSite::ApplyLogSwitches);
+    loadTimer_.callOnTimeout(this, &RemoteSite::WatchLoad);
+    loadTimer_.start(kLoadInterval);
+    WatchLoad();
 }
 
 RemoteSite::~RemoteSite() = default;
@@ -54,6 +58,20 @@ void RemoteSite::ApplyLogSwitches() {
     logs_.EnableLog(LogKind::Sensor, system->SensorLog);
     logs_.EnableLog(LogKind::Motion, system->MotionLog);
     logs_.EnableLog(LogKind::User, system->UserLog);
+}
+
+}  // namespace kelvo
+
+namespace kelvo {
+
+// While the processors are saturated the panes get key frames only, and so does the link.
+void RemoteSite::WatchLoad() {
+    const std::optional<Text> news = overload_.Measure(int(load_()));
+    live_.SetDisplayOverloaded(overload_.IsOverloaded());
+    if (news) {
+        logs_.WriteLog(LogKind::System, UiText(*news));
+        emit Message(UiText(*news));
+    }
 }
 
 }  // namespace kelvo

@@ -2,6 +2,8 @@
 
 #include "core/remote/maps/RemoteMaps.h"
 #include "core/remote/site/RemoteLive.h"
+#include "core/platform/ProcessorLoad.h"
+#include "core/site/OverloadWatch.h"
 #include "core/site/Site.h"
 
 namespace kelvo {
@@ -13,8 +15,11 @@ class RemoteSite : public Site {
     Q_OBJECT
 
 public:
-    // `folder` is the client's own; its logs and maps lie there.
-    RemoteSite(VORN_NET::RecorderClient& client, const QString& folder);
+    static constexpr auto kLoadInterval = 5s;
+
+    // `folder` is the client's own; its logs and maps lie there. `load` is the processors', in percent.
+    RemoteSite(VORN_NET::RecorderClient& client, const QString& folder,
+               std::function<float()> load = std::bind_front(&ProcessorLoad::GetCpuUsage, ProcessorLoad()));
     ~RemoteSite() override;
 
     int ChannelCount() const override { return client_.control.ChannelCount(); }
@@ -39,12 +44,16 @@ public:
 
 private:
     void ApplyLogSwitches();
+    void WatchLoad();
 
     VORN_NET::RecorderClient& client_;
     const QString folder_;
     CLogFileManager logs_;
     RemoteLive live_{client_, logs_};
     RemoteMaps maps_;
+    const std::function<float()> load_;
+    OverloadWatch overload_;
+    QTimer loadTimer_;
 };
 
 }  // namespace kelvo
