@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/platform/ProcessorLoad.h"
 #include "core/remote/maps/RemoteMaps.h"
 #include "core/remote/site/RemoteLive.h"
-#include "core/platform/ProcessorLoad.h"
 #include "core/site/OverloadWatch.h"
 #include "core/site/Site.h"
 
