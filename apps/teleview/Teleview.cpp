@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "apps/teleview/TConnectForm.h"
+#include "core/video/filter/DetectorAnalyzer.h"
 #include "ui/detection/TDetectManagement.h"
 #include "ui/emap/designer/TMapDesign.h"
 #include "ui/emap/viewer/TMapForm.h"
@@ -47,6 +48,8 @@ Teleview::Teleview(const QString& folder)
             [this] { tray_.Minimize(site_.Settings().System()->MinLive); });
     connect(&tray_, &Tray::Activated, &tray_, &Tray::Restore);
 
+    AttachDetectors();
+    connect(&site_, &Site::ChannelCountChanged, this, &Teleview::AttachDetectors);
     bigWindows_.Register(BigWindow::Playback, [this] { return MakePlayback(); });
     bigWindows_.Register(BigWindow::Setup, [this] { return MakeSetup(); });
     bigWindows_.Register(BigWindow::Map, [this] { return MakeMapViewer(false); });
@@ -69,6 +72,17 @@ ViewerOptions Teleview::PaneOptions() {
         pictures[index] = skin_.ChannelStatusIcon(lamps.recording, lamps.motion, lamps.alarm);
     }
     return options;
+}
+
+// The detectors run here, on the decoded live pictures of the channels whose detections are on.
+void Teleview::AttachDetectors() {
+    const DetectorTuning tuning = DetectorTuning::Load(folder_);
+    for (int channel = 0; channel < site_.ChannelCount(); ++channel) {
+        VornFilterObj& filter = *desk_.Feeds().Filter(channel);
+        filter.SetAnalyzer(
+            std::make_unique<DetectorAnalyzer>(SystemClock(), tuning, VornFilterObj::Purpose::Viewing));
+        filter.SetFrameCallback(std::bind_front(&RemoteLive::OnDetectorFrame, &site_.Live(), channel));
+    }
 }
 
 std::unique_ptr<QWidget> Teleview::MakeSetup() {

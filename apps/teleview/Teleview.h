@@ -25,6 +25,7 @@ public:
 
 private:
     ViewerOptions PaneOptions();
+    void AttachDetectors();
     std::unique_ptr<QWidget> MakeSetup();
     std::unique_ptr<QWidget> MakePlayback();
     std::unique_ptr<QWidget> MakeMapViewer(bool framed);

@@ -3,8 +3,8 @@
 #include "core/foundation/CVornTimer.h"
 #include "core/local/live/LocalLive.h"
 #include "core/local/supervisor/Machine.h"
-#include "core/local/supervisor/PeopleCounter.h"
 #include "core/local/supervisor/RebootSchedule.h"
+#include "core/reports/PeopleCounter.h"
 #include "core/site/OverloadWatch.h"
 #include "core/site/Site.h"
 

@@ -29,12 +29,18 @@ RemoteSite::RemoteSite(VORN_NET::RecorderClient& client, const QString& folder, 
             &Site::ChannelCountChanged);
     connect(&client.users, &VORN_NET::UserClient::CurrentUserChanged, this, &Site::CurrentUserChanged);
     connect(&client.settings, &SettingsService::SystemChanged, this, &RemoteSite::ApplyLogSwitches);
+    connect(&live_, &RemoteLive::PeopleCounted, this,
+            [this](int channel, int in, int out) { people_.UpdatePeopleCount(channel, in, out); });
+    peopleTimer_.callOnTimeout(this, [this] { people_.Step(); });
+    peopleTimer_.start(1s);
     loadTimer_.callOnTimeout(this, &RemoteSite::WatchLoad);
     loadTimer_.start(kLoadInterval);
     WatchLoad();
 }
 
-RemoteSite::~RemoteSite() = default;
+RemoteSite::~RemoteSite() {
+    client_.control.Disconnect();
+}
 
 const Features& RemoteSite::GetFeatures() const {
     return kClientFeatures;

@@ -3,6 +3,7 @@
 #include "core/platform/ProcessorLoad.h"
 #include "core/remote/maps/RemoteMaps.h"
 #include "core/remote/site/RemoteLive.h"
+#include "core/reports/PeopleCounter.h"
 #include "core/site/OverloadWatch.h"
 #include "core/site/Site.h"
 
@@ -54,6 +55,8 @@ private:
     const std::function<float()> load_;
     OverloadWatch overload_;
     QTimer loadTimer_;
+    PeopleCounter people_{folder_, logs_, SystemClock()};
+    QTimer peopleTimer_;
 };
 
 }  // namespace kelvo
