@@ -18,6 +18,11 @@
 #include "ui/widgets/Dialogs.h"
 
 namespace kelvo::teleview {
+namespace {
+
+const QString kLogTitle = "Kelvo Suite IVS ";
+
+}  // namespace
 
 Teleview::Teleview(const QString& folder)
     : folder_(folder),
@@ -57,9 +62,11 @@ Teleview::Teleview(const QString& folder)
 
 Teleview::~Teleview() {
     site_.Disconnect();
+    site_.Logs().WriteLog(LogKind::System, kLogTitle + UiText(Text::LogShutdown));
 }
 
 void Teleview::Start() {
+    site_.Logs().WriteLog(LogKind::System, kLogTitle + UiText(Text::LogStartup));
     if (HasScreen())
         live_.show();
 }
