@@ -5,6 +5,7 @@ namespace {
 
 constexpr Features kClientFeatures{
     .serverList = true,
+    .largePaneSplits = true,
     .liveOverNetwork = true,
     .smartSearch = true,
     .motionSearch = MotionSearchStyle::DetectorAreas,
