@@ -1,3 +1,4 @@
+<<<<<<< HEAD
 // 36 cameras watched in the remote client, against the recorder showing the same panes itself; and the
 // time from a login to the first picture.
 
@@ -185,4 +186,15 @@ int main(int argc, char** argv) {
     kelvo::bench::MoveToVirtualScreen(argc, argv);
     const QApplication application(argc, argv);
     return kelvo::bench::Benchmark();
+=======
+#include <QCoreApplication>
+
+#include "bench/remote/ExportBench.h"
+
+int main(int argc, char** argv) {
+    const QCoreApplication application(argc, argv);
+    kelvo::bench::Report report("Remote client");
+    kelvo::bench::MeasureRemoteExport(report);
+    return report.ExitCode();
+>>>>>>> main
 }
