@@ -10,6 +10,7 @@ constexpr Features kClientFeatures{
     .smartSearch = true,
     .motionSearch = MotionSearchStyle::DetectorAreas,
     .imageEnhancement = true,
+    .exportHoldsPlay = true,
     .detectorSetup = true,
     .maskSetup = true,
 };
