@@ -89,8 +89,8 @@ void ServerPanel::Choose(int index) {
 
 void ServerPanel::Connect(const ServerConnect& server, const QString& user, const QString& password) {
     const std::optional<VORN_NET::Endpoint> recorder = EndpointOf({server.IP, server.Port});
-    if (!recorder)
-        return ShowMessage(&live_, Text::Warning, UiText(Text::IpIsEmpty));
+    if (!recorder)  // a name that did not resolve
+        return stateLine_->setText(UiText(Text::FailConnectServer));
     if (const Status started = site_.Connect(*recorder, user, password); !started)
         return ShowMessage(&live_, Text::Warning, started.Message());
     serverName_ = server.Name;
