@@ -81,9 +81,10 @@ TEST_F(RemoteLiveTest, LampsAndAlertsFollowTheRecordersEvents) {
 }
 
 TEST_F(RemoteLiveTest, TellsEachChangeOfACamerasLinkOnce) {
+    // The file is added once the link stands, so that it holds only the changes below.
+    EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).link == LinkStatus::Streaming; }));
     TempFolder folder;
     logs.AddLogFile(LogKind::System, folder.Path(), "System");
-    EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).link == LinkStatus::Streaming; }));
     EXPECT_EQ(live.State(kCamera).message, "");
     EXPECT_EQ(live.State(0).message, UiText(Text::NoIPCam));
 
