@@ -62,6 +62,7 @@ TEST_F(RemoteLiveTest, SendsPicturesOnlyWhileAWindowHasAUseForThem) {
 
 TEST_F(RemoteLiveTest, LampsAndAlertsFollowTheRecordersEvents) {
     live.SetChannelUse(kCamera, true, false);
+    ASSERT_TRUE(WaitFor([&] { return client.cameras.Camera(kCamera)->Motion.Popup; }));
     recorder.Simulated(kCamera)->SetMotion(true);
     EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).motion; }));
     ASSERT_TRUE(WaitFor([&] { return !alerts.empty(); }));
