@@ -43,8 +43,11 @@ private:
 // A client logged in to a running recorder as "admin", with the set-up bar dressed and shown.
 class ClientSetup : public testing::Test {
 protected:
-    explicit ClientSetup(const QString& user = "admin") {
+    // `prepare` may change the recorder before it starts.
+    explicit ClientSetup(const std::function<void(TestRecorder&)>& prepare = {}, const QString& user = "admin") {
         recorder.AddCamera(0);
+        if (prepare)
+            prepare(recorder);
         recorder.Start();
         EXPECT_TRUE(Settings().UseLayoutFile(recorder.clientFolder.Path(), {1024, 768}));
         recorder.Connect(client, user);

@@ -1,0 +1,104 @@
+#include <QCheckBox>
+
+#include "tests/ui/remote/ClientSetup.h"
+#include "ui/setup/camera/TCameraSet.h"
+#include "ui/setup/camera/pages/WeekGrid.h"
+
+namespace kelvo::test {
+namespace {
+
+// The camera window of a client, over panes that show the recorder's frames. Channels 1 and 2 have
+// cameras.
+class CameraSetupTest : public ClientSetup {
+protected:
+    CameraSetupTest() : ClientSetup(PrepareRecorder) {
+        bar.AddPage(SetupWindow::Cameras, [this] {
+            return std::make_unique<TCameraSet>(
+                site, CameraTools{.livePane = std::bind_front(&PaneGrid::Pane, &grid), .sound = sound});
+        });
+        window = &Open(SetupWindow::Cameras);
+        AwaitCamera();
+    }
+    static void PrepareRecorder(TestRecorder& recorder) { recorder.AddCamera(1); }
+
+    template <class Control = QWidget>
+    Control* Get(const QString& name) {
+        return Find<Control>(*window, name);
+    }
+    void AwaitCamera() {
+        EXPECT_TRUE(WaitFor([this] { return Get("Resolution")->isEnabled(); }));
+    }
+    void Press(const QString& name) {
+        ASSERT_TRUE(Get(name)->isVisible()) << name.toStdString();
+        QTest::mouseClick(Get(name), Qt::LeftButton, {}, {8, Get(name)->height() / 2});
+    }
+    void Turn(const QString& page) {
+        Get<QTabWidget>("CameraSetupPage")->setCurrentWidget(Get(page));
+        QCoreApplication::processEvents();
+    }
+    // Marks the whole week for motion recording.
+    void RecordMotionAllWeek() {
+        Turn("Schedual");
+        auto* week = Get<WeekGrid>("WeekGrid");
+        const QPoint corner = week->CellRect({-1, -1}).center();
+        QTest::mousePress(week, Qt::LeftButton, {}, corner);
+        QTest::mouseRelease(week, Qt::LeftButton, {}, corner);
+        Press("BitBtnMotion");
+    }
+    sys_camera_set Recorded(int channel) { return recorder.site->Settings().StoredChannel(channel).camera; }
+
+    FakeSoundDevices sound;
+    ProcThread pool{1};
+    LiveDesk desk{site, pool, sound};
+    PaneGrid grid;
+    LivePanes panes{desk, grid};
+    SetupPage* window;
+};
+
+TEST_F(CameraSetupTest, SavesEveryEditedPageOfEveryChannel) {
+    Type(Get("Tag"), "Gate");
+    RecordMotionAllWeek();
+    Press("BitBtn2");
+    AwaitCamera();
+    Turn("General");
+    Type(Get("Tag"), "Yard");
+    Turn("GPIO");
+    Press("OutputRadio2");
+    Type(Get("OutputInterval"), "75");
+    EXPECT_EQ(Save(), "Saved successfully");
+    EXPECT_FALSE(window->IsModified());
+
+    ASSERT_TRUE(recorder.Store().Load());
+    EXPECT_EQ(Recorded(0).Tag, "Gate");
+    EXPECT_EQ(Recorded(1).Tag, "Yard");
+    EXPECT_EQ(Recorded(0).Scheduale.Modes[3][2], RecordMode::Motion);
+    EXPECT_EQ(Recorded(1).OutputMode, 1);
+    EXPECT_EQ(Recorded(1).OutputInterval, 60);
+}
+
+TEST_F(CameraSetupTest, ATagShowsAtOnceAndClosingWithoutSavingTakesItBack) {
+    Type(Get("Tag"), "Gate");
+    Screenshot(*window, "ClientCameraSet");
+    EXPECT_EQ(Settings().Camera(0)->Tag, "Gate");
+    EXPECT_EQ(grid.Pane(0).State().texts.caption, "Gate");
+    CloseWithoutSaving();
+    EXPECT_EQ(grid.Pane(0).State().texts.caption, "Ch1");
+    EXPECT_EQ(Recorded(0).Tag, "Ch1");
+    EXPECT_EQ(Settings().Camera(0)->Tag, "Ch1");
+}
+
+// What the client has not edited is not sent back as it was: another's change to it stays.
+TEST_F(CameraSetupTest, ASaveLeavesWhatWasNotEditedAsTheRecorderHasIt) {
+    Type(Get("Tag"), "Edited");
+    Press("BitBtn2");
+    AwaitCamera();
+    recorder.Store().EditCamera(0, [](sys_camera_set& camera) { camera.Scheduale.Modes[5][3] = RecordMode::Event; });
+    Press("BitBtn1");
+    AwaitCamera();
+    EXPECT_EQ(Save(), "Saved successfully");
+    EXPECT_EQ(Recorded(0).Tag, "Edited");
+    EXPECT_EQ(Recorded(0).Scheduale.Modes[5][3], RecordMode::Event);
+}
+
+}  // namespace
+}  // namespace kelvo::test
