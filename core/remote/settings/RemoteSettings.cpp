@@ -44,7 +44,10 @@ RemoteSettings::RemoteSettings(CClientControl& control, int monitorCount)
     connect(&cameras_, &CameraClient::Changed, this, &SettingsService::CameraChanged);
     connect(&cameras_, &CameraClient::Replaced, this, &SettingsService::ChannelReplaced);
     // Comes before the clients have cleared what they hold, and so before their signals.
-    connect(&control, &CClientControl::Cleared, this, [this] { previews_->Clear(); });
+    connect(&control, &CClientControl::Cleared, this, [this] {
+        previews_->Clear();
+        linkedBefore_.clear();
+    });
     connect(&control, &CClientControl::ChannelCountChanged, this, [this] {
         // The list is good even when the file cannot be brought up to date.
         if (!layoutFolder_.isEmpty())
@@ -146,6 +149,8 @@ void RemoteSettings::PreviewSplitLayouts(const std::optional<SplitLayoutList>& l
 
 ChannelSettings RemoteSettings::StoredChannel(int channel) const {
     ChannelSettings stored = *cameras_.Channel(channel);
+    if (const auto before = linkedBefore_.find(channel); before != linkedBefore_.end())
+        fields::Connection(stored.camera) = fields::Connection(before->second);
     if (const auto zoom = previews_->zooms.at(channel).Get(); *zoom)
         stored.camera.Zoom = **zoom;
     return stored;
@@ -183,14 +188,23 @@ void RemoteSettings::Reconnect(int channel, const ChannelSettings& edited) {
     fields::PtzKeys(to.camera) = fields::PtzKeys(edited.camera);
     fields::Connection(to.camera) = fields::Connection(edited.camera);
     previews_->channels[channel].Set(to);
+    linkedBefore_.try_emplace(channel, cameras_.Channel(channel)->camera);
     emit CameraChanged(channel);
+    SendLink(channel, to.camera);
+}
+
+void RemoteSettings::SendLink(int channel, const sys_camera_set& link) {
     cameras_.Reconnect(
         channel,
-        [to](ChannelSettings& stored) { fields::Connection(stored.camera) = fields::Connection(to.camera); },
+        [link](ChannelSettings& stored) { fields::Connection(stored.camera) = fields::Connection(link); },
         {});
 }
 
 void RemoteSettings::RevertChannels() {
+    for (const auto& [channel, before] : std::exchange(linkedBefore_, {})) {
+        if (fields::Connection(cameras_.Channel(channel)->camera) != fields::Connection(before))
+            SendLink(channel, before);
+    }
     for (int channel = 0; channel < kMaxChannels; ++channel) {
         if (previews_->channels[channel].Get()->has_value()) {
             previews_->channels[channel].Set(std::nullopt);
@@ -217,6 +231,7 @@ void RemoteSettings::SaveNextChannel(std::shared_ptr<std::map<int, ChannelEdit>>
     cameras_.Save(channel, std::move(edit), [=, this](const Status& saved) {
         if (!saved)
             return done ? done(saved) : void();
+        linkedBefore_.erase(channel);
         SaveNextChannel(edits, done);
     });
 }

@@ -50,7 +50,8 @@ public:
 
     // Previews stay in this client: its panes show them, and nothing is sent until a save.
     void PreviewChannel(int channel, const ChannelSettings& edited) override;
-    // Sends the edited general block with "SetReConnectCh": the recorder opens the new link at once.
+    // Sends the edited link with "SetReConnectCh": the recorder stores it and opens it at once. Until
+    // the channel is saved, StoredChannel keeps the link before, and a revert sends that back.
     void Reconnect(int channel, const ChannelSettings& edited) override;
     void RevertChannels() override;
     // One request for each block of each channel that has changed. The channels are saved one after the
@@ -72,6 +73,7 @@ private:
     class Previews;
 
     void SaveNextChannel(std::shared_ptr<std::map<int, ChannelEdit>> edits, Done done);
+    void SendLink(int channel, const sys_camera_set& link);
     Status ReadLayouts();
     Status WriteLayouts(const SplitLayoutList& layouts);
 
@@ -79,6 +81,7 @@ private:
     SystemClient system_;
     CameraClient cameras_;
     std::unique_ptr<Previews> previews_;
+    std::map<int, sys_camera_set> linkedBefore_;  // by channel, the link before the first Reconnect
     QString layoutFolder_;
     QSize liveArea_;
 };

@@ -92,12 +92,42 @@ TEST_F(CameraSetupTest, ASaveLeavesWhatWasNotEditedAsTheRecorderHasIt) {
     Type(Get("Tag"), "Edited");
     Press("BitBtn2");
     AwaitCamera();
-    recorder.Store().EditCamera(0, [](sys_camera_set& camera) { camera.Scheduale.Modes[5][3] = RecordMode::Event; });
+    recorder.Store().EditCamera(
+        0, [](sys_camera_set& camera) { camera.Scheduale.Modes[5][3] = RecordMode::Event; });
     Press("BitBtn1");
     AwaitCamera();
     EXPECT_EQ(Save(), "Saved successfully");
     EXPECT_EQ(Recorded(0).Tag, "Edited");
     EXPECT_EQ(Recorded(0).Scheduale.Modes[5][3], RecordMode::Event);
+}
+
+// The recorder stores a link that a client opens, so a revert must send the old one back.
+TEST_F(CameraSetupTest, ALinkThatWasTriedIsTakenBackUnlessItIsSaved) {
+    for (const bool save : {false, true}) {
+        if (save)
+            window = &Open(SetupWindow::Cameras);
+        Press("BitBtn3");
+        Press("EnableChannel");
+        Type(Get("IP"), "sim:size=320x240");
+        const qsizetype before = boxes.texts.size();
+        Press("BitBtnReConnect");
+        ASSERT_TRUE(WaitFor([&] { return boxes.texts.size() > before; }));
+        EXPECT_EQ(boxes.texts.last(), "Connect successed");
+        EXPECT_EQ(Recorded(2).IP, "sim:size=320x240");
+        EXPECT_TRUE(window->IsModified());
+
+        if (save) {
+            EXPECT_EQ(Save(), "Saved successfully");
+        } else {
+            CloseWithoutSaving();
+            EXPECT_TRUE(WaitFor([&] { return Recorded(2).IP.isEmpty(); }));
+            EXPECT_FALSE(Recorded(2).EnableCam);
+        }
+    }
+    EXPECT_FALSE(window->IsModified());
+    ASSERT_TRUE(recorder.Store().Load());
+    EXPECT_TRUE(Recorded(2).EnableCam);
+    EXPECT_EQ(Recorded(2).IP, "sim:size=320x240");
 }
 
 }  // namespace
