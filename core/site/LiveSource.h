@@ -68,6 +68,9 @@ public:
     // While the processor is saturated, panes show key frames only and play no sound.
     virtual bool IsDisplayOverloaded() const = 0;
 
+    // What the windows have a use for at present: a source across the network sends no more.
+    virtual void SetChannelUse(int /*channel*/, bool /*video*/, bool /*audio*/) {}
+
 signals:
     void StateChanged(int channel);
     // Also of hidden cameras, but not for counts.

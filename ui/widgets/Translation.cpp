@@ -91,4 +91,11 @@ void SetHint(QWidget* control, const QString& english) {
     SetHintText(control, Translate(english));
 }
 
+void SetTranslatedHints(QWidget* window, std::span<const NamedHint> hints) {
+    for (const auto& [objectName, hint] : hints) {
+        for (QWidget* control : window->findChildren<QWidget*>(objectName))
+            SetHint(control, hint);
+    }
+}
+
 }  // namespace kelvo

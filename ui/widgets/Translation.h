@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <span>
 
 #include "core/foundation/Translator.h"
 
@@ -17,5 +18,14 @@ void TranslateFormCaptions(QWidget* window);
 // The tooltip and the name that a screen reader speaks.
 void SetHint(QWidget* control, Text hint);
 void SetHint(QWidget* control, const QString& english);
+
+// A control of a window, by its name, and the text that becomes its hint.
+struct NamedHint {
+    const char* objectName;
+    Text hint;
+};
+
+// Gives the named controls in `window` their hints. Names that the window lacks are skipped.
+void SetTranslatedHints(QWidget* window, std::span<const NamedHint> hints);
 
 }  // namespace kelvo

@@ -153,9 +153,10 @@ struct SystemRow {
         return table.RowCount() == 0 ? table.Append(Bind(cipher)) : table.Write(0, Bind(cipher));
     }
 
-    Status ReadFrom(DataTable& table, const Vorn4blowfish& cipher) {
+    // Every file that this class writes has its row, so one without it is damaged.
+    Status ReadFrom(const DataTable& table, const Vorn4blowfish& cipher) {
         if (table.RowCount() == 0)
-            std::ignore = SystemRow().WriteTo(table, cipher);  // defaults always fit
+            return Status::Failure("SystemConfig.xml has no row.");
         const Status read = table.Read(0, Bind(cipher));
         return read ? CheckContactCount() : read;
     }
@@ -180,7 +181,9 @@ SystemFile::SystemFile(const SettingsFolder& folder)
 
 Status SystemFile::Load(system_configure& settings) {
     SystemRow row{settings};
-    if (Status loaded = file_.Load([&](DataTable& table) { return row.ReadFrom(table, cipher_); }); !loaded)
+    const auto read = [&](const DataTable& table) { return row.ReadFrom(table, cipher_); };
+    const auto seed = [&](DataTable& table) { return SystemRow().WriteTo(table, cipher_); };
+    if (Status loaded = file_.Load(read, seed); !loaded)
         return loaded;
     settings = row.settings;
     settings.ContactList.assign(row.contactCount, row.oldContact);

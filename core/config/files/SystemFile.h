@@ -10,7 +10,7 @@ class SystemFile {
 public:
     explicit SystemFile(const SettingsFolder& folder);
 
-    // Fills the stored fields. A file without its row gets the defaults.
+    // Fills the stored fields. A file that lacks its row counts as damaged; a new one has the defaults.
     Status Load(system_configure& settings);
     // Writes neither file when a value does not fit.
     Status Save(const system_configure& settings);

@@ -1,7 +1,7 @@
 #include "core/local/events/EventHandler.h"
 
-#include "core/local/ChannelLine.h"
-#include "core/local/events/EventActions.h"
+#include "core/site/ChannelLine.h"
+#include "core/site/EventActions.h"
 
 namespace kelvo {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/config/SettingsStore.h"
-#include "core/local/live/ChannelBoard.h"
+#include "core/site/ChannelBoard.h"
 #include "core/site/EventReport.h"
 
 namespace kelvo {

@@ -1,6 +1,6 @@
 #include "core/local/live/RecordingControl.h"
 
-#include "core/local/ChannelLine.h"
+#include "core/site/ChannelLine.h"
 
 namespace kelvo {
 

@@ -3,7 +3,7 @@
 #include <QTimer>
 
 #include "core/config/SettingsStore.h"
-#include "core/local/live/ChannelBoard.h"
+#include "core/site/ChannelBoard.h"
 #include "core/storage/FrameQueueManager.h"
 
 namespace kelvo {

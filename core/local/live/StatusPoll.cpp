@@ -1,27 +1,8 @@
 #include "core/local/live/StatusPoll.h"
 
-#include "core/local/ChannelLine.h"
+#include "core/site/ChannelLine.h"
 
 namespace kelvo {
-namespace {
-
-constexpr std::pair<LinkStatus, Text> kStatusTexts[] = {
-    {LinkStatus::Streaming, Text::Connect},
-    {LinkStatus::VideoLoss, Text::VideoLoss},
-    {LinkStatus::LoginRefused, Text::AuthorizeFailed},
-    {LinkStatus::Unreachable, Text::ConnectFailed},
-    {LinkStatus::ConnectionFull, Text::ConnectionFull},
-    {LinkStatus::LimitationFull, Text::LimitationFull},
-    {LinkStatus::UnknownType, Text::CantDetectType},
-    {LinkStatus::UnsupportedType, Text::UnsupportedType},
-};
-
-QString StatusText(LinkStatus status) {
-    const auto found = std::ranges::find(kStatusTexts, status, &std::pair<LinkStatus, Text>::first);
-    return UiText(found != std::end(kStatusTexts) ? found->second : Text::Disconnect);
-}
-
-}  // namespace
 
 void StatusPoll::PollCameraEvents() {
     for (int channel = 0; channel < settings_.ChannelCount(); ++channel)
@@ -36,10 +17,10 @@ void StatusPoll::Poll(int channel) {
     if (status == LinkStatus::NoLink)
         status = LinkStatus::Unreachable;
     const bool changed = status != board_.State(channel).link;
-    Show(channel, status, status == LinkStatus::Streaming ? QString() : StatusText(status));
+    Show(channel, status, status == LinkStatus::Streaming ? QString() : LinkStatusText(status));
     if (!changed)
         return;
-    logs_.WriteLog(LogKind::System, ChannelLine(channel, StatusText(status)));
+    logs_.WriteLog(LogKind::System, ChannelLine(channel, LinkStatusText(status)));
     if (status != LinkStatus::Streaming)
         emit LinkFailed(channel, status);
 }

@@ -24,7 +24,8 @@ struct GopBlock {
     static std::vector<GopBlock> FindAll(const File& file);
 
     FileTime Time() const { return frames.front().time; }
-    bool IsSystem() const { return frames.front().type == FrameType::System; }
+    // Only a system frame that stands alone describes a stream; a writer may have put video behind one.
+    bool IsSystem() const { return frames.size() == 1 && frames.front().type == FrameType::System; }
 
     // Null when it cannot be read.
     FramePtr ReadFrame(const File& file, size_t index) const;

@@ -165,12 +165,18 @@ QSize VornFilterObj::VideoSize() const {
 }
 
 void VornFilterObj::AttachWindow(DisplayTarget& target, const View& view) {
+    const bool wasNeeded = IsVideoNeeded();
     if (drawer_.AddTarget(target, view))
         Control([&] { needsRedraw_ = true; });
+    if (!wasNeeded && IsVideoNeeded())
+        emit VideoNeedChanged(true);
 }
 
 void VornFilterObj::RemoveDisplayWindow(DisplayTarget& target) {
+    const bool wasNeeded = IsVideoNeeded();
     drawer_.RemoveTarget(target);
+    if (wasNeeded && !IsVideoNeeded())
+        emit VideoNeedChanged(false);
 }
 
 bool VornFilterObj::IsVideoNeeded() const {
@@ -216,16 +222,26 @@ Status VornFilterObj::SaveSnapshotJpeg(const QString& path, const SnapshotCaptio
 }
 
 void VornFilterObj::SetAnalyzer(std::unique_ptr<PictureAnalyzer> analyzer) {
-    const std::scoped_lock lock(decodeMutex_);
-    analysis_.SetAnalyzer(std::move(analyzer));
-    Control([&] { detectStates_.clear(); });
+    const bool wasNeeded = IsVideoNeeded();
+    {
+        const std::scoped_lock lock(decodeMutex_);
+        analysis_.SetAnalyzer(std::move(analyzer));
+        Control([&] { detectStates_.clear(); });
+    }
+    if (wasNeeded != IsVideoNeeded())
+        emit VideoNeedChanged(!wasNeeded);
 }
 
 void VornFilterObj::ApplyDetectSettings(const DetectionMap& settings) {
-    const std::scoped_lock lock(decodeMutex_);
-    analysis_.SetSettings(settings);
-    Control([&] { detectStates_.clear(); });
-    emit OverlayChanged(DetectOverlay(settings));
+    const bool wasNeeded = IsVideoNeeded();
+    {
+        const std::scoped_lock lock(decodeMutex_);
+        analysis_.SetSettings(settings);
+        Control([&] { detectStates_.clear(); });
+        emit OverlayChanged(DetectOverlay(settings));
+    }
+    if (wasNeeded != IsVideoNeeded())
+        emit VideoNeedChanged(!wasNeeded);
 }
 
 DetectionMap VornFilterObj::DetectSettings() const {

@@ -110,6 +110,8 @@ signals:
     // A video frame has left the queue or a picture has been shown: a feeder may look again.
     void Progressed();
     void VideoSizeChanged(QSize size);
+    // A window has come where there was none, or the last has gone. Comes on the caller's thread.
+    void VideoNeedChanged(bool needed);
     // From the settings and the analyzer. Connect it queued.
     void OverlayChanged(const kelvo::OSDParam& change);
 

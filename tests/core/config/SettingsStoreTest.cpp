@@ -122,6 +122,14 @@ TEST_F(SettingsStoreTest, WithBothCopiesDamagedTheDefaultsReturnAndTheLogSaysSo)
     EXPECT_THAT(SystemLog(), Contains("XML crushes, rebuild - " + folder.Path(kSystem)));
 }
 
+TEST_F(SettingsStoreTest, ASystemFileThatLostItsRowComesBackFromItsBackupCopy) {
+    Start();
+    ASSERT_TRUE(store->SaveSystemConfig([](system_configure& settings) { settings.SiteName = "Yard"; }));
+    Replace(kSystem, "<ROW [^>]*>", "");
+    Start();
+    EXPECT_EQ(store->System()->SiteName, "Yard");
+}
+
 TEST_F(SettingsStoreTest, OlderFilesGainTheirMissingColumnsAndRows) {
     Start();
     ASSERT_TRUE(Rename(*store, 0, "Gate"));

@@ -1,3 +1,4 @@
+#include "core/storage/format/GopBlock.h"
 #include "tests/core/storage/StoreFixture.h"
 
 namespace kelvo::test {
@@ -62,6 +63,24 @@ TEST_F(FileFormatTest, AnIdleFileIsClosedAndContinuedWhereItsIndexStood) {
     EXPECT_EQ(temp.Read("a/20090113/FileIndex.idx").mid(24), fileRecord + fileRecord + Hex("ffffffff"));
     Open();
     EXPECT_EQ(KeyTimes(2), "13:05:07.25 13:05:30");
+}
+
+TEST_F(FileFormatTest, ARebuiltIndexFlagsOnlyASystemFrameThatStandsAlone) {
+    const FileTime time = Today("14:00:01");
+    QByteArray file;
+    for (const VornGOP& gop : {VornGOP{SystemFrame(time), Picture(FrameType::Key, time)},
+                               VornGOP{SystemFrame(time)}, VornGOP{Picture(FrameType::Key, time + 1s)}}) {
+        file += VornStorage::GopBlock::EncodeHeads(0, gop, VornStorage::GopBlock::kNoPrevious);
+        for (const FramePtr& frame : gop)
+            file += ToByteArray(frame->Data());
+    }
+    store.reset();
+    temp.Write("a/20090113/D00T140000.dat", file);
+    Open();
+    store.reset();
+    const QByteArray index = temp.Read("a/20090113/D00T140000.dat").mid(file.size());
+    EXPECT_EQ(index.left(8), "IDXH" + Hex("0000 0300"));
+    EXPECT_EQ(index.mid(8, 4) + index.mid(16, 4) + index.mid(24, 4), Hex("00100000 01100000 00200000"));
 }
 
 TEST_F(FileFormatTest, TheVideoIndexGrowsWithTheChannelCountAndNeverShrinks) {

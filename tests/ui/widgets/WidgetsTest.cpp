@@ -3,6 +3,7 @@
 
 #include "tests/support/Wait.h"
 #include "tests/support/Windows.h"
+#include "ui/widgets/Controls.h"
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/FlatButtons.h"
 #include "ui/widgets/TDoing.h"
@@ -96,6 +97,7 @@ TEST(Translation, ReachesCaptionsHeadingsAndItemsAndCanChangeBack) {
     grid.setHorizontalHeaderLabels({"Start Date"});
     QListWidget list(&window);
     list.addItem("    Motion Area 1");
+    auto* named = Named<QCheckBox>("CheckBox8", "Original", &window);
 
     InstallLanguage(LoadStringToTranslate({{"Log_File", "Protokoll"},
                                            {"Motion_&_Event", "Bewegung & Alarm"},
@@ -105,9 +107,13 @@ TEST(Translation, ReachesCaptionsHeadingsAndItemsAndCanChangeBack) {
                                            {"Save", "Speichern"}}));
     TranslateFormCaptions(&window);
     SetHint(&button, Text::Save);
+    const NamedHint hints[] = {{"Absent", Text::Save}, {"CheckBox8", Text::Save}};
+    SetTranslatedHints(&window, hints);
     EXPECT_EQ(window.windowTitle(), "Protokoll");
     EXPECT_EQ(button.text(), "Bewegung && Alarm");
     EXPECT_EQ(button.toolTip(), "Speichern");
+    EXPECT_EQ(named->toolTip(), "Speichern");
+    EXPECT_EQ(named->accessibleName(), "Speichern");
     EXPECT_EQ(combo.itemText(0), "Oben links");
     EXPECT_EQ(combo.currentIndex(), 1);
     EXPECT_EQ(grid.horizontalHeaderItem(0)->text(), "Beginn");

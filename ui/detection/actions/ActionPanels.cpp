@@ -63,8 +63,8 @@ SoundPanel::SoundPanel(SoundDevices& devices)
     file_->setMaxLength(kMaxPathLength);
     file_->setAccessibleName(Translate("Sound File"));
     auto* choose = Named<TFlatBitBtn>("BtnAlarmSelectFile", "...");
-    SetHint(choose, "Sound File");
-    auto* play = MakeButton("BtnAlarmPlay", "Play", Text::Play);
+    SetHint(choose, Text::AlarmSoundFile);
+    auto* play = MakeButton("BtnAlarmPlay", "Play", Text::PlaySound);
 
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(useFile_);

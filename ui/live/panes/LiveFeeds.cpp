@@ -29,7 +29,15 @@ void LiveFeeds::FollowChannelCount() {
             if (frame->type != FrameType::Audio || feed.audible)
                 feed.in.Push(frame);
         });
+        connect(feed.in.Filter().get(), &VornFilterObj::VideoNeedChanged, this,
+                [this, channel] { TellUse(channel); });
+        TellUse(channel);
     }
+}
+
+void LiveFeeds::TellUse(int channel) {
+    const Feed& feed = *feeds_.at(channel);
+    site_.Live().SetChannelUse(channel, feed.in.Filter()->IsVideoNeeded(), feed.audible);
 }
 
 void LiveFeeds::ApplySettings(int channel) {
@@ -48,8 +56,11 @@ void LiveFeeds::UpdateAudible() {
     for (int channel = 0; channel < std::ssize(feeds_); ++channel) {
         const auto hears = [&](const auto& listener) { return listener.second == channel; };
         const bool audible = !overloaded && std::ranges::any_of(listeners_, hears);
-        if (feeds_[channel]->audible.exchange(audible) && !audible)
+        if (feeds_[channel]->audible.exchange(audible) == audible)
+            continue;
+        if (!audible)
             Filter(channel)->FlushAudio();
+        TellUse(channel);
     }
 }
 

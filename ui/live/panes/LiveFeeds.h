@@ -30,6 +30,7 @@ private:
     void FollowChannelCount();
     void ApplySettings(int channel);
     void UpdateAudible();
+    void TellUse(int channel);
 
     Site& site_;
     ProcThread& pool_;

@@ -48,7 +48,7 @@ TSmartSearch::TSmartSearch(Site& site, ProcThread& pool, const QString& programF
                                        {pause_, Text::SearchPause},
                                        {stop_, Text::SearchStop},
                                        {save_, Text::Save},
-                                       {close_, Text::Close}})
+                                       {close_, Text::Exit}})
         SetHint(button, hint);
     ConnectChoices();
     ConnectSearch();

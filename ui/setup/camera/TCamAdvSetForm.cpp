@@ -64,8 +64,10 @@ TCamAdvSetForm::TCamAdvSetForm(const ViewerOptions& options, QString folder, QWi
     setWindowTitle("Advanced Setup");
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new ButtonBay({ActionButton("BitBtnFontSetup", "Font Setup", [this] { ChooseFont(); }),
-                                      ActionButton("BitBtnFontColor", "Color", [this] { ChooseColour(); })}));
+    TFlatBitBtn* font = ActionButton("BitBtnFontSetup", "Font Setup", [this] { ChooseFont(); });
+    SetHint(font, Text::Font);
+    buttons->addWidget(
+        new ButtonBay({font, ActionButton("BitBtnFontColor", "Color", [this] { ChooseColour(); })}));
     buttons->addStretch();
     TFlatBitBtn* ok = ActionButton("CamAdvBitBtnOK", "OK", [this] { accept(); });
     buttons->addWidget(

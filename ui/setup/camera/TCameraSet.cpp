@@ -19,6 +19,53 @@ namespace {
 constexpr auto kNoticeTime = std::chrono::seconds(3);
 constexpr int kNumberPixels = 28;
 
+constexpr NamedHint kHints[] = {
+    {"BitBtnWeb", Text::LinkWebSite},
+    {"BitBtnReConnect", Text::Reconnect},
+    {"BitBtnAllShow", Text::ApplyToAllChannel},
+    {"BitBtnAdvSetup", Text::AdvancedSetup},
+    {"BitBtn55", Text::DefaultValue},
+    {"BitBtnNormal", Text::NormalRecord},
+    {"BitBtnMotion", Text::MotionRecord},
+    {"BitBtnNone", Text::NoneRecord},
+    {"BitBtnToAll", Text::ApplyToAllChannel},
+    {"BitBtnEvent", Text::SensorRecord},
+    {"BitBtnMotionAndEvent", Text::SensorMotionRecord},
+    {"CertainBitBtnAdd", Text::Add},
+    {"CertainBitBtnDel", Text::Delete},
+    {"BitBtnEnable", Text::EnableAll},
+    {"BitBtnDisable", Text::DisableAll},
+    {"BtnEnableAllMask", Text::EnableAll},
+    {"BtnDisableAllMask", Text::DisableAll},
+    {"BitBtnUL", Text::UpperLeft},
+    {"BitBtnUR", Text::UpperRight},
+    {"BitBtnDL", Text::LowerLeft},
+    {"BitBtnDR", Text::LowerRight},
+    {"BitBtnUp", Text::Up},
+    {"BitBtnDown", Text::Down},
+    {"BitBtnLeft", Text::Left},
+    {"BitBtnRight", Text::Right},
+    {"BitBtnStop", Text::Home},
+    {"BitBtnZi", Text::ZoomIn},
+    {"BitBtnZo", Text::ZoomOut},
+    {"BitBtnFi", Text::FocusIn},
+    {"BitBtnFo", Text::FocusOut},
+    {"BitBtnIRISl", Text::IrisLarge},
+    {"BitBtnIRISs", Text::IrisSmall},
+    {"BitBtnAScan", Text::AutoScan},
+    {"BitBtnSScan", Text::StopScan},
+    {"BitBtnATour", Text::AutoTour},
+    {"BitBtnSTour", Text::StopTour},
+    {"BitBtnPreset", Text::PresetSetup},
+    {"BitBtnRemove", Text::Remove},
+    {"BitBtnAPatrol", Text::AutoPatrol},
+    {"BitBtnSPatrol", Text::StopPatrol},
+    {"CCD_DefBitBtn", Text::DefaultValue},
+    {"BtnMotionMsgToAll", Text::ApplyToAllChannel},
+    {"OriginalSize", Text::ShowOriginalSize},
+    {"BtnTCEdit", Text::PtzCustomCommands},
+};
+
 }  // namespace
 
 TCameraSet::TCameraSet(Site& site, CameraTools tools, QWidget* parent)
@@ -34,6 +81,7 @@ TCameraSet::TCameraSet(Site& site, CameraTools tools, QWidget* parent)
     tabs_->setCornerWidget(FieldBox(session_, "EnableChannel", "Enable Channel", &sys_camera_set::EnableCam));
     AddPages();
     TranslateFormCaptions(this);
+    SetTranslatedHints(this, kHints);
 
     connect(&session_, &CameraEditSession::ReplacedByRemote, this,
             [this] { NoticeRemoteChange(Text::CameraSetChangedByRemote, kNoticeTime); });

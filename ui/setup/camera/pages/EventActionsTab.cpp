@@ -67,10 +67,11 @@ QWidget* EventActionsTab::SoundFileControls() {
     path->setReadOnly(true);
     path->setFixedWidth(kFileEditWidth);
     TFlatBitBtn* choose = ActionButton("Btn" + event_ + "SelectFile", "...", [this] { ChooseSoundFile(); });
-    SetHint(choose, "Sound File");
+    SetHint(choose, Text::AlarmSoundFile);
     TFlatBitBtn* play = ActionButton("Btn" + event_ + "Play", "Play", [this] {
         sound_.PlayFile(Actions().SoundFile, AlarmSound::Rounds::One);
     });
+    SetHint(play, Text::PlaySound);
 
     QWidget* controls = RowOf({path, new ButtonBay({choose, play})});
     EnableWhile(session_, {controls}, [this](const auto&) { return Actions().SoundType == SoundKind::File; });

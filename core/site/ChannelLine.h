@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/foundation/Texts.h"
+#include "core/optolink/Requests.h"
 
 namespace kelvo {
 
@@ -8,5 +9,8 @@ namespace kelvo {
 inline QString ChannelLine(int channel, const QString& text) {
     return UiText(Text::Ch) + QString::asprintf(" %02d - ", channel + 1) + text;
 }
+
+// What a pane and the system log say of a camera's link, such as "Video Loss".
+QString LinkStatusText(LinkStatus status);
 
 }  // namespace kelvo

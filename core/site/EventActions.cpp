@@ -1,4 +1,4 @@
-#include "core/local/events/EventActions.h"
+#include "core/site/EventActions.h"
 
 #include "core/config/ActionTexts.h"
 

@@ -1,0 +1,31 @@
+#include "core/remote/site/RemoteCamera.h"
+
+#include "core/video/camera/CCameraAttach.h"
+
+namespace kelvo {
+
+bool RemoteCamera::IsConnected() {
+    return client_.control.IsConnected() && !client_.live.Status(channel_).videoLost;
+}
+
+LinkStatus RemoteCamera::GetLinkStatus() {
+    return client_.control.IsConnected() ? client_.live.Status(channel_).link : LinkStatus::Unreachable;
+}
+
+void RemoteCamera::SetOutputState(const sys_camera_set& settings, WriteDone done) {
+    client_.keys.SetOutputState(channel_, settings, std::move(done));
+}
+
+void RemoteCamera::PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) {
+    client_.keys.PTZControl(channel_, operation, argument, std::move(done));
+}
+
+CameraFactory RemoteCameras(VORN_NET::RecorderClient& client) {
+    return [&client](const sys_camera_set& settings, int channel) -> std::shared_ptr<CCameraImpl> {
+        if (settings.CameraType != CameraKind::Normal)
+            return std::make_shared<CCameraAttach>();
+        return std::make_shared<RemoteCamera>(client, channel);
+    };
+}
+
+}  // namespace kelvo

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/remote/commands/RecorderClient.h"
+
+namespace kelvo {
+
+// A recorder's camera, reached through the recorder. It opens no link of its own and sends nothing
+// until it is asked to: the recorder reconnects a camera only on an explicit request. Reads give what
+// the recorder last told; the set-up loads it.
+class RemoteCamera : public CCameraImpl {
+public:
+    RemoteCamera(VORN_NET::RecorderClient& client, int channel) : client_(client), channel_(channel) {}
+
+    bool IsConnected() override;
+    LinkStatus GetLinkStatus() override;
+
+    uint32_t SupportsPTZ() override { return client_.cameras.SupportsPTZ(channel_); }
+    int SupportsDVR() override { return client_.keys.Fittings(channel_).dvrChannels; }
+    int GetInputCount() override { return client_.keys.Fittings(channel_).inputs; }
+    int GetOutputCount() override { return client_.keys.Fittings(channel_).outputs; }
+
+    bool GetVideoSettings(sys_camera_set&) override { return true; }
+    bool GetImageAdjust(sys_camera_set&) override { return true; }
+    bool GetCCDOptions(sys_camera_set&) override { return true; }
+    bool GetMotionAreas(MotionAreaSet&) override { return true; }
+    bool GetPTZSettings(sys_camera_set&, PresetNames&) override { return true; }
+    bool GetOutputState(sys_camera_set&) override { return true; }
+
+    QStringList GetResolutionList() override { return Capabilities().resolutions; }
+    QStringList GetQualityList() override { return Capabilities().qualities; }
+    QStringList GetVideoFormatList() override { return Capabilities().videoFormats; }
+    QStringList GetFrameRateList() override { return Capabilities().frameRates; }
+    QStringList GetPTZProtocolList() override { return Capabilities().ptzProtocols; }
+    int GetMotionAreaCount() override { return Capabilities().motionAreaCount; }
+    SensitivityInfo GetSensitivityInfo() override { return Capabilities().sensitivity; }
+
+    // The outputs go with the recorder's own reactions to events, so `settings` must be one that came
+    // from the recorder.
+    void SetOutputState(const sys_camera_set& settings, WriteDone done) override;
+    void PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) override;
+    void SendDVRKey(DvrKey key, FileTime) override { client_.keys.SendDVRKey(channel_, key); }
+
+private:
+    CameraCapabilities Capabilities() const { return client_.cameras.Capabilities(channel_); }
+
+    VORN_NET::RecorderClient& client_;
+    const int channel_;
+};
+
+// Behind the facades of a remote client's channels: the attached ones show another channel, the others
+// are the recorder's cameras.
+CameraFactory RemoteCameras(VORN_NET::RecorderClient& client);
+
+}  // namespace kelvo

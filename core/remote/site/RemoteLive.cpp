@@ -1,0 +1,187 @@
+#include "core/remote/site/RemoteLive.h"
+
+#include "core/platform/Clock.h"
+#include "core/remote/site/RemoteCamera.h"
+#include "core/site/ChannelLine.h"
+#include "core/site/EventActions.h"
+
+namespace kelvo {
+namespace {
+
+// Neither a camera nor a stream: the channel is switched off, hidden or attached.
+std::optional<QString> FixedMessage(const sys_camera_set& camera) {
+    if (!camera.EnableCam || camera.HideCam)
+        return UiText(Text::NoIPCam);
+    if (camera.CameraType != CameraKind::Normal)
+        return QString();
+    return std::nullopt;
+}
+
+}  // namespace
+
+RemoteLive::RemoteLive(VORN_NET::RecorderClient& client, CLogFileManager& logs)
+    : client_(client), logs_(logs), board_(*this, kMaxChannels) {
+    const CameraFactory factory = RemoteCameras(client);
+    for (int channel = 0; channel < kMaxChannels; ++channel) {
+        channels_.push_back(std::make_unique<Channel>());
+        cameras_.push_back(std::make_unique<CCamera>(factory, sys_camera_set{}, channel));
+        client.live.SetVideo(channel, false);
+        board_.Set(channel, &ChannelState::link, LinkStatus::Unreachable);
+        board_.Set(channel, &ChannelState::message, UiText(Text::NoIPCam));
+    }
+    client.control.OnFrame(VORN_NET::PacketKind::LiveFrame, std::bind_front(&RemoteLive::OnFrame, this));
+    connect(&client.live, &VORN_NET::LiveClient::StatusChanged, this, &RemoteLive::FollowStatus);
+    connect(&client.live, &VORN_NET::LiveClient::ManualRecordingChanged, this,
+            &LiveSource::ManualRecordingChanged);
+    connect(&client.cameras, &VORN_NET::CameraClient::Changed, this, &RemoteLive::FollowCamera);
+    connect(&client.control, &VORN_NET::CClientControl::ConnectionChanged, this,
+            &RemoteLive::OnConnectionChanged);
+    linkPoll_.callOnTimeout(this, &RemoteLive::PollLinks);
+}
+
+RemoteLive::~RemoteLive() = default;
+
+LiveSource::Subscription RemoteLive::Subscribe(int channel, FrameSink sink) {
+    return channels_.at(channel)->subscribers.Add(std::move(sink));
+}
+
+std::optional<StreamInfo> RemoteLive::Stream(int channel) const {
+    const Channel& line = *channels_.at(channel);
+    const std::scoped_lock lock(line.mutex);
+    return line.systemFrame ? StreamInfo::From(*line.systemFrame) : std::nullopt;
+}
+
+// Video that nobody sees and sound that nobody hears cost the recorder and the link; they are not asked
+// for. Any window that still shows the channel keeps it coming.
+void RemoteLive::SetChannelUse(int channel, bool video, bool audio) {
+    Channel& line = *channels_.at(channel);
+    if (std::exchange(line.video, video) != video)
+        client_.live.SetVideo(channel, video);
+    if (std::exchange(line.audio, audio) != audio)
+        client_.live.SetAudio(channel, audio);
+}
+
+void RemoteLive::SetDisplayOverloaded(bool overloaded) {
+    if (overloaded_.exchange(overloaded) != overloaded)
+        emit DisplayOverloadChanged(overloaded);
+}
+
+// On the network thread. The command layer has checked the channel and the frame's bounds.
+void RemoteLive::OnFrame(int channel, const FramePtr& frame) {
+    if (channel < 0 || channel >= std::ssize(channels_))
+        return;
+    Channel& line = *channels_[channel];
+    line.bitRate.Add(frame->time, int(frame->Data().size()));
+    if (frame->IsEvent()) {
+        if (const std::optional<EventReport> report = EventReport::From(channel, *frame))
+            client_.control.Post([this, report = *report] { OnEvent(report); });
+        return;
+    }
+    if (frame->type == FrameType::System) {
+        const std::scoped_lock lock(line.mutex);
+        line.systemFrame = frame;
+    } else if (line.hidden || (overloaded_ && frame->IsVideo() && !frame->IsKey())) {
+        return;
+    }
+    line.subscribers.Deliver(frame);
+}
+
+void RemoteLive::OnEvent(const EventReport& report) {
+    const ChannelEvent& event = report.event;
+    if (event.channel >= client_.control.ChannelCount())
+        return;
+    const bool shown = !channels_[event.channel]->hidden;
+    if (event.kind == EventKind::Detection && shown)
+        emit OverlayChanged(event.channel, report.Overlay());
+    if (report.IsCount())
+        return;
+    if (event.kind == EventKind::Motion)
+        board_.Set(event.channel, &ChannelState::motion, event.on && shown);
+    else if (event.on && shown)
+        board_.Set(event.channel, &ChannelState::alarmMark, true);
+    emit EventOccurred(event);
+    if (event.on && shown)
+        Alert(event);
+}
+
+// Mail and presets are the recorder's business; this side sounds and pops up.
+void RemoteLive::Alert(const ChannelEvent& event) {
+    event_message actions = ActionsFor(event, *client_.cameras.Camera(event.channel));
+    if (actions.PopupChannel >= client_.control.ChannelCount())
+        actions.PopupChannel = -1;
+    actions.Mail = false;
+    actions.GoToPreset = false;
+    if (actions.Sound || actions.PopupChannel >= 0)
+        emit AlertDue(event, actions);
+}
+
+void RemoteLive::FollowStatus(int channel) {
+    const VORN_NET::RemoteChannelStatus status = client_.live.Status(channel);
+    const bool shown = !channels_[channel]->hidden;
+    board_.Set(channel, &ChannelState::recording, status.recording && shown);
+    board_.Set(channel, &ChannelState::motion, status.motion && shown);
+    if (status.alarm && shown)
+        board_.Set(channel, &ChannelState::alarmMark, true);
+}
+
+void RemoteLive::FollowCamera(int channel) {
+    const auto camera = client_.cameras.Camera(channel);
+    channels_[channel]->hidden = camera->HideCam;
+    if (std::exchange(channels_[channel]->kind, camera->CameraType) != camera->CameraType)
+        cameras_[channel]->Recreate(*camera, channel);
+    FollowStatus(channel);
+    PollLink(channel);
+}
+
+void RemoteLive::PollLinks() {
+    for (int channel = 0; channel < client_.control.ChannelCount(); ++channel)
+        PollLink(channel);
+}
+
+// Each change is told once: in the system log, on the pane, and for a lost camera by its actions.
+void RemoteLive::PollLink(int channel) {
+    if (!client_.control.IsConnected())
+        return;
+    const auto camera = client_.cameras.Camera(channel);
+    if (const std::optional<QString> message = FixedMessage(*camera)) {
+        board_.Set(channel, &ChannelState::link, LinkStatus::Unreachable);
+        board_.Set(channel, &ChannelState::message, *message);
+        return;
+    }
+    LinkStatus status = Camera(channel).GetLinkStatus();
+    if (status == LinkStatus::NoLink)
+        status = LinkStatus::Unreachable;
+    const bool changed = status != board_.State(channel).link;
+    board_.Set(channel, &ChannelState::link, status);
+    board_.Set(channel, &ChannelState::message,
+               status == LinkStatus::Streaming ? QString() : LinkStatusText(status));
+    if (!changed)
+        return;
+    logs_.WriteLog(LogKind::System, ChannelLine(channel, LinkStatusText(status)));
+    if (status == LinkStatus::Streaming)
+        return;
+    channels_[channel]->bitRate.Clear();
+    board_.Set(channel, &ChannelState::motion, false);
+    if (status == LinkStatus::VideoLoss || status == LinkStatus::Unreachable)
+        Alert({channel, EventKind::VideoLoss, int(DetectType::VideoLoss), true, SystemClock().Now()});
+}
+
+// Without the recorder nothing is known: the lamps go out at once, and the panes say so.
+void RemoteLive::OnConnectionChanged(bool connected) {
+    if (connected) {
+        PollLinks();
+        linkPoll_.start(kLinkPollInterval);
+        return;
+    }
+    linkPoll_.stop();
+    for (int channel = 0; channel < kMaxChannels; ++channel) {
+        board_.Set(channel, &ChannelState::recording, false);
+        board_.Set(channel, &ChannelState::motion, false);
+        board_.Set(channel, &ChannelState::alarmMark, false);
+        board_.Set(channel, &ChannelState::link, LinkStatus::Unreachable);
+        board_.Set(channel, &ChannelState::message, UiText(Text::ConnectFailed));
+        channels_[channel]->bitRate.Clear();
+    }
+}
+
+}  // namespace kelvo

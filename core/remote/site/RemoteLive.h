@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/foundation/CBitRateCounter.h"
+#include "core/foundation/LogFileManager.h"
+#include "core/remote/commands/RecorderClient.h"
+#include "core/site/ChannelBoard.h"
+#include "core/site/EventReport.h"
+#include "core/site/Subscribers.h"
+
+namespace kelvo {
+
+// A recorder's live channels across the network. The recorder sends a channel's pictures only while a
+// window has a use for them, and its sound only while one listens. Lamps, links and events follow what
+// the recorder tells; the recorder itself mails and moves cameras, this side sounds and pops up.
+// Like the client, it belongs to the GUI thread; its sinks are called on the network thread.
+class RemoteLive : public LiveSource {
+    Q_OBJECT
+
+public:
+    static constexpr auto kLinkPollInterval = 3s;
+
+    RemoteLive(VORN_NET::RecorderClient& client, CLogFileManager& logs);
+    ~RemoteLive() override;
+
+    Subscription Subscribe(int channel, FrameSink sink) override;
+    CCamera& Camera(int channel) override { return *cameras_.at(channel); }
+    ChannelState State(int channel) const override { return board_.State(channel); }
+    std::optional<StreamInfo> Stream(int channel) const override;
+    DvrPlayStatus PlayStatus(int /*channel*/) const override { return {}; }
+    double BytesPerSecond(int channel) const override { return channels_.at(channel)->bitRate.GetBytes(); }
+    void ClearAlarmMark(int channel) override { board_.Set(channel, &ChannelState::alarmMark, false); }
+    bool IsManualRecording() const override { return client_.live.IsManualRecording(); }
+    void SetManualRecording(bool on) override { client_.live.SetManualRecording(on); }
+    bool IsDisplayOverloaded() const override { return overloaded_; }
+    void SetChannelUse(int channel, bool video, bool audio) override;
+
+    // While it is on, only key frames are asked for.
+    void SetDisplayOverloaded(bool overloaded);
+
+private:
+    struct Channel {
+        Subscribers subscribers;
+        CBitRateCounter bitRate;
+        mutable std::mutex mutex;
+        FramePtr systemFrame;
+        std::atomic<bool> hidden = false;  // HideCam, as the recorder last told
+        CameraKind kind = CameraKind::Normal;
+        bool video = false;
+        bool audio = false;
+    };
+
+    void OnFrame(int channel, const FramePtr& frame);
+    void OnEvent(const EventReport& report);
+    void Alert(const ChannelEvent& event);
+    void FollowStatus(int channel);
+    void FollowCamera(int channel);
+    void PollLinks();
+    void PollLink(int channel);
+    void OnConnectionChanged(bool connected);
+    void RequestVideo(int channel);
+
+    VORN_NET::RecorderClient& client_;
+    CLogFileManager& logs_;
+    std::vector<std::unique_ptr<Channel>> channels_;
+    ChannelBoard board_;
+    std::vector<std::unique_ptr<CCamera>> cameras_;
+    std::atomic<bool> overloaded_ = false;
+    QTimer linkPoll_;
+};
+
+}  // namespace kelvo

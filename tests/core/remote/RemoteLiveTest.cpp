@@ -1,0 +1,109 @@
+#include "core/remote/site/RemoteLive.h"
+#include "tests/core/commands/RemoteRecorder.h"
+
+namespace kelvo::test {
+namespace {
+
+class RemoteLiveTest : public testing::Test {
+protected:
+    RemoteLiveTest() {
+        for (const int channel : {kCamera, kOther})
+            recorder.AddCamera(channel);
+        recorder.Store().EditCamera(kCamera, [](sys_camera_set& camera) {
+            camera.Motion.Popup = true;
+            camera.Motion.PopupTimer = 7;
+        });
+        recorder.Start();
+        for (int channel = 0; channel < TestRecorder::kChannels; ++channel) {
+            subscriptions.push_back(live.Subscribe(channel, [this, channel](const FramePtr& frame) {
+                if (frame->IsVideo())
+                    ++pictures.at(channel);
+            }));
+        }
+        QObject::connect(&live, &LiveSource::AlertDue, &live,
+                         [this](const ChannelEvent& event, const event_message& actions) {
+                             alerts.emplace_back(event, actions);
+                         });
+        recorder.Connect(client);
+    }
+
+    // Counts pictures of `channel` while `clock` gets `count` more.
+    int PicturesWhile(int channel, int clock, int count) {
+        const int start = pictures[channel];
+        const int until = pictures[clock] + count;
+        EXPECT_TRUE(WaitFor([&] { return pictures[clock] >= until; }));
+        return pictures[channel] - start;
+    }
+
+    static constexpr int kCamera = 2;
+    static constexpr int kOther = 4;
+    RemoteRecorder recorder;
+    RecorderClient client;
+    CLogFileManager logs;
+    RemoteLive live{client, logs};
+    std::vector<LiveSource::Subscription> subscriptions;
+    std::array<std::atomic<int>, kMaxChannels> pictures{};
+    std::vector<std::pair<ChannelEvent, event_message>> alerts;
+};
+
+TEST_F(RemoteLiveTest, SendsPicturesOnlyWhileAWindowHasAUseForThem) {
+    live.SetChannelUse(kOther, true, false);
+    EXPECT_EQ(PicturesWhile(kCamera, kOther, 30), 0);
+
+    live.SetChannelUse(kCamera, true, false);
+    EXPECT_TRUE(WaitFor([&] { return pictures[kCamera] > 0; }));
+    EXPECT_EQ(live.Stream(kCamera)->width, 320);
+    EXPECT_GT(live.BytesPerSecond(kCamera), 0);
+
+    live.SetChannelUse(kCamera, false, false);
+    PicturesWhile(kCamera, kOther, 10);  // those on their way
+    EXPECT_EQ(PicturesWhile(kCamera, kOther, 30), 0);
+}
+
+TEST_F(RemoteLiveTest, LampsAndAlertsFollowTheRecordersEvents) {
+    live.SetChannelUse(kCamera, true, false);
+    recorder.Simulated(kCamera)->SetMotion(true);
+    EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).motion; }));
+    ASSERT_TRUE(WaitFor([&] { return !alerts.empty(); }));
+    EXPECT_EQ(alerts[0].first.kind, EventKind::Motion);
+    EXPECT_EQ(alerts[0].second.PopupChannel, kCamera);
+    EXPECT_EQ(alerts[0].second.PopupTimer, 7);
+
+    recorder.Simulated(kCamera)->SetInput(1, true);
+    EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).alarmMark; }));
+    recorder.Simulated(kCamera)->SetInput(1, false);
+    recorder.Simulated(kCamera)->SetMotion(false);
+    EXPECT_TRUE(WaitFor([&] { return !live.State(kCamera).motion; }));
+    EXPECT_TRUE(live.State(kCamera).alarmMark) << "stays until it is clicked away";
+    live.ClearAlarmMark(kCamera);
+    EXPECT_FALSE(live.State(kCamera).alarmMark);
+}
+
+TEST_F(RemoteLiveTest, TellsEachChangeOfACamerasLinkOnce) {
+    TempFolder folder;
+    logs.AddLogFile(LogKind::System, folder.Path(), "System");
+    EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).link == LinkStatus::Streaming; }));
+    EXPECT_EQ(live.State(kCamera).message, "");
+    EXPECT_EQ(live.State(0).message, UiText(Text::NoIPCam));
+
+    recorder.Simulated(kCamera)->SetStatus(LinkStatus::VideoLoss);
+    EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).message == "Video Loss"; }, 10s));
+    recorder.Simulated(kCamera)->SetStatus(LinkStatus::Streaming);
+    EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).message.isEmpty(); }, 10s));
+    EXPECT_EQ(folder.Read("System.log").count("Ch 03 - Video Loss"), 1);
+    EXPECT_EQ(folder.Read("System.log").count("Ch 03 - Connect"), 1);
+}
+
+TEST_F(RemoteLiveTest, LosingTheRecorderPutsOutEveryLamp) {
+    recorder.Simulated(kCamera)->SetMotion(true);
+    recorder.Simulated(kCamera)->SetInput(1, true);
+    EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).motion && live.State(kCamera).alarmMark; }));
+
+    EXPECT_TRUE(recorder.site->Server().EnableStreamingServer(false));
+    EXPECT_TRUE(WaitFor([&] { return !client.control.IsConnected(); }, 1s));
+    EXPECT_EQ(live.State(kCamera),
+              (ChannelState{.link = LinkStatus::Unreachable, .message = UiText(Text::ConnectFailed)}));
+}
+
+}  // namespace
+}  // namespace kelvo::test
