@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QListWidget>
 
 #include "tests/ui/remote/ClientSetup.h"
 #include "ui/setup/camera/TCameraSet.h"
@@ -71,7 +72,10 @@ TEST_F(CameraSetupTest, SavesEveryEditedPageOfEveryChannel) {
     ASSERT_TRUE(recorder.Store().Load());
     EXPECT_EQ(Recorded(0).Tag, "Gate");
     EXPECT_EQ(Recorded(1).Tag, "Yard");
-    EXPECT_EQ(Recorded(0).Scheduale.Modes[3][2], RecordMode::Motion);
+    int motionHours = 0;
+    for (const auto& day : Recorded(0).Scheduale.Modes)
+        motionHours += int(std::ranges::count(day, RecordMode::Motion));
+    EXPECT_EQ(motionHours, 168);
     EXPECT_EQ(Recorded(1).OutputMode, 1);
     EXPECT_EQ(Recorded(1).OutputInterval, 60);
 }
@@ -128,6 +132,26 @@ TEST_F(CameraSetupTest, ALinkThatWasTriedIsTakenBackUnlessItIsSaved) {
     ASSERT_TRUE(recorder.Store().Load());
     EXPECT_TRUE(Recorded(2).EnableCam);
     EXPECT_EQ(Recorded(2).IP, "sim:size=320x240");
+}
+
+// What the camera offers comes from the recorder, which asks it.
+TEST_F(CameraSetupTest, ThePagesOfferWhatTheRecordersCameraHas) {
+    Turn("ColorAndMotion");
+    auto* areas = Get<QListWidget>("CheckListBox");
+    EXPECT_TRUE(WaitFor([&] { return areas->isEnabled(); }));
+    EXPECT_EQ(areas->count(), 3);
+    EXPECT_TRUE(areas->item(2)->flags() & Qt::ItemIsEnabled);
+
+    Turn("Pan_Tilt");
+    EXPECT_TRUE(Get("BitBtnAScan")->isVisible());
+    auto* protocols = Get<QComboBox>("PTZProtocol");
+    ASSERT_GE(protocols->findText("PELCO-D"), 0);
+    protocols->setCurrentIndex(protocols->findText("PELCO-D"));
+    emit protocols->activated(protocols->currentIndex());
+    EXPECT_FALSE(Get("BitBtnAScan")->isVisible());
+    EXPECT_EQ(Save(), "Saved successfully");
+    EXPECT_TRUE(WaitFor([&] { return protocols->currentText() == "PELCO-D"; }));
+    EXPECT_EQ(Recorded(0).PTZProtocol, Settings().StoredChannel(0).camera.PTZProtocol);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "core/remote/maps/RemoteMaps.h"
 #include "tests/ui/remote/ClientSetup.h"
 #include "ui/emap/designer/TMapDesign.h"
+#include "ui/setup/storage/FolderGrid.h"
+#include "ui/setup/storage/TDiskTool.h"
 #include "ui/setup/system/TSystemConf.h"
 
 namespace kelvo::test {
@@ -22,6 +24,7 @@ protected:
                     [this] { return std::make_unique<TSystemConf>(site, recorder.clientFolder.Path()); });
         bar.AddPage(SetupWindow::Map, [this] { return std::make_unique<TMapDesign>(site, maps); });
         bar.AddPage(SetupWindow::Servers, [] { return std::make_unique<ServerList>(); });
+        bar.AddPage(SetupWindow::Disks, [this] { return std::make_unique<TDiskTool>(site); });
     }
 
     bool IsInFront(SetupWindow window) {
@@ -58,6 +61,17 @@ TEST_F(ClientBarTest, OneDesignerAtATimeAndTheLockIsAskedForAgainAfterAReconnect
     recorder.Connect(client);
     EXPECT_TRUE(IsInFront(SetupWindow::System));
     EXPECT_FALSE(maps.IsLocked());
+}
+
+// Only the recorder changes its folders, and Keep Video Days travels in no request.
+TEST_F(ClientBarTest, TheStoragePageShowsTheRecordersFoldersReadOnly) {
+    SetupPage& page = Open(SetupWindow::Disks);
+    const std::vector<FolderInfo> folders = Find<FolderGrid>(page, "FolderStringGrid")->Folders();
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(folders[0].path, recorder.site->Storage().GetDiskInformation().at(0).path);
+    EXPECT_FALSE(Find(page, "FolderGroupBox")->isEnabled());
+    EXPECT_FALSE(Find(page, "StorageGroupBox")->isEnabled());
+    EXPECT_FALSE(page.IsModified());
 }
 
 }  // namespace
