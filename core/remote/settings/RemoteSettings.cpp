@@ -175,10 +175,33 @@ void RemoteSettings::PreviewChannel(int channel, const ChannelSettings& edited) 
     ChannelSettings from = *previewed ? **previewed : StoredChannel(channel);
     ChannelSettings to = from;
     fields::Previewed(to.camera) = fields::Previewed(edited.camera);
+    to.presetNames = edited.presetNames;
     if (to == from)
         return;
-    previews_->channels[channel].Set(std::move(to));
+    previews_->channels[channel].Set(to);
+    // The preset names were sent with their presets; the alarm points' presets go from here.
+    from.presetNames = to.presetNames;
+    SendHeadChanges(channel, from, to);
     emit CameraChanged(channel);
+}
+
+// What the camera's head keeps: its presets, and the preset of each alarm point.
+void RemoteSettings::SendHeadChanges(int channel, const ChannelSettings& from, const ChannelSettings& to) {
+    for (int number = 1; number < std::ssize(to.presetNames); ++number) {
+        const QString& name = to.presetNames[number];
+        // An empty name was never read from the camera.
+        if (name == from.presetNames[number] || name.isEmpty())
+            continue;
+        if (name == kUnsetPreset)
+            control_.Send({channel, Command::SetPTZRemove, int32_t(number)});
+        else
+            control_.Send({channel, Command::SetPTZPreset, int32_t(number), name});
+    }
+    for (int point = 1; point <= sys_camera_set::kAlarmPointCount; ++point) {
+        const int preset = to.camera.AlarmPointPreset[point];
+        if (preset != from.camera.AlarmPointPreset[point])
+            control_.Send({channel, Command::SetPTZ_ALARM_PRESET, int32_t(point), int32_t(preset)});
+    }
 }
 
 void RemoteSettings::Reconnect(int channel, const ChannelSettings& edited) {
@@ -206,10 +229,12 @@ void RemoteSettings::RevertChannels() {
             SendLink(channel, before);
     }
     for (int channel = 0; channel < kMaxChannels; ++channel) {
-        if (previews_->channels[channel].Get()->has_value()) {
-            previews_->channels[channel].Set(std::nullopt);
-            emit CameraChanged(channel);
-        }
+        const auto previewed = previews_->channels[channel].Get();
+        if (!*previewed)
+            continue;
+        previews_->channels[channel].Set(std::nullopt);
+        SendHeadChanges(channel, **previewed, StoredChannel(channel));
+        emit CameraChanged(channel);
     }
 }
 

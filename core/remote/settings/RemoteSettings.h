@@ -48,7 +48,8 @@ public:
     // The recorder asks its camera; the answer comes once all of the camera's lists have.
     [[nodiscard]] Query QueryCamera(int channel, CapabilitiesAnswer answer) override;
 
-    // Previews stay in this client: its panes show them, and nothing is sent until a save.
+    // Previews stay in this client, where its panes show them, but for what the camera's head keeps: an
+    // alarm point's preset is sent at once, and a revert sends the stored presets back.
     void PreviewChannel(int channel, const ChannelSettings& edited) override;
     // Sends the edited link with "SetReConnectCh": the recorder stores it and opens it at once. Until
     // the channel is saved, StoredChannel keeps the link before, and a revert sends that back.
@@ -74,6 +75,7 @@ private:
 
     void SaveNextChannel(std::shared_ptr<std::map<int, ChannelEdit>> edits, Done done);
     void SendLink(int channel, const sys_camera_set& link);
+    void SendHeadChanges(int channel, const ChannelSettings& from, const ChannelSettings& to);
     Status ReadLayouts();
     Status WriteLayouts(const SplitLayoutList& layouts);
 

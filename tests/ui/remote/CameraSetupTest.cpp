@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 
+#include "core/optolink/PtzProtocols.h"
 #include "tests/ui/remote/ClientSetup.h"
 #include "ui/setup/camera/TCameraSet.h"
 #include "ui/setup/camera/pages/WeekGrid.h"
@@ -32,6 +33,21 @@ protected:
     void Press(const QString& name) {
         ASSERT_TRUE(Get(name)->isVisible()) << name.toStdString();
         QTest::mouseClick(Get(name), Qt::LeftButton, {}, {8, Get(name)->height() / 2});
+    }
+    void Pick(const QString& name, const QString& text) {
+        auto* list = Get<QComboBox>(name);
+        ASSERT_TRUE(list->isVisible() && list->isEnabled()) << name.toStdString();
+        const int item = list->findText(text);
+        ASSERT_GE(item, 0) << text.toStdString();
+        list->setCurrentIndex(item);
+        emit list->activated(item);
+    }
+    // Waits for the camera's head to have been told this, and returns all it was told.
+    std::vector<optolink::PtzCommand> HeadCommands(const optolink::PtzCommand& last) {
+        EXPECT_TRUE(WaitFor([&] {
+            return std::ranges::count(recorder.Simulated(0)->Received<optolink::PtzCommand>(), last) > 0;
+        }));
+        return recorder.Simulated(0)->Received<optolink::PtzCommand>();
     }
     void Turn(const QString& page) {
         Get<QTabWidget>("CameraSetupPage")->setCurrentWidget(Get(page));
@@ -152,6 +168,22 @@ TEST_F(CameraSetupTest, ThePagesOfferWhatTheRecordersCameraHas) {
     EXPECT_EQ(Save(), "Saved successfully");
     EXPECT_TRUE(WaitFor([&] { return protocols->currentText() == "PELCO-D"; }));
     EXPECT_EQ(Recorded(0).PTZProtocol, Settings().StoredChannel(0).camera.PTZProtocol);
+}
+
+TEST_F(CameraSetupTest, AnAlarmPointsPresetReachesTheCameraAndIsTakenBackUnsaved) {
+    Turn("Pan_Tilt");
+    Pick("PTZProtocol", "24");
+    Pick("AlarmPoint", "2");
+    Pick("AlarmPointPreset", "3:East corner");
+    Press("BitBtnAlarmSet");
+    using optolink::PtzCommand;
+    HeadCommands({.operation = PtzOperation::SetAlarmPreset, .number = 3, .alarmPoint = 2});
+
+    CloseWithoutSaving();
+    HeadCommands({.operation = PtzOperation::SetAlarmPreset,
+                  .number = Recorded(0).AlarmPointPreset[2],
+                  .alarmPoint = 2});
+    EXPECT_EQ(Recorded(0).AlarmPointPreset[2], 0);
 }
 
 }  // namespace
