@@ -30,6 +30,7 @@ struct Features {
     bool eventListWhileSync = false;
     bool detectionEventList = false;
     bool imageEnhancement = false;
+    bool exportHoldsPlay = false;  // for a source that has one stream per channel
     bool videoFolders = false;
 
     // Detection set-up

@@ -36,6 +36,7 @@ void Client::Disconnect() {
     alive_ = false;
     receivedCommands_.clear();
     receivedUploads_.clear();
+    receivedBytes_ = 0;
     outgoingData_.clear();
     Close();
 }
@@ -113,9 +114,11 @@ std::optional<SPacket> Client::PopReceived() {
     auto& queue = receivedUploads_.empty() ? receivedCommands_ : receivedUploads_;
     if (queue.empty())
         return std::nullopt;
-    if (IsFull(queue))
+    if (!HasRoomToReceive())
         ResumeReceiving();
-    return queue.takeFirst();
+    SPacket packet = queue.takeFirst();
+    receivedBytes_ -= packet.Wire().size();
+    return packet;
 }
 
 bool Client::IsGone() const {
@@ -133,6 +136,7 @@ void Client::OnReceived(SPacket packet) {
     if (!alive_)
         return;
     auto& queue = packet.Class() == PacketClass::File ? receivedUploads_ : receivedCommands_;
+    receivedBytes_ += packet.Wire().size();
     queue.push_back(std::move(packet));
     lock.unlock();
     if (onWaiting_)

@@ -10,6 +10,8 @@
 namespace kelvo::VORN_NET {
 
 inline constexpr size_t kDefaultQueueLimit = 128;
+// Received packets may hold no more before the socket is read again, however few they are.
+inline constexpr size_t kReceivedByteLimit = SPacket::kMaxSize;
 
 // A live frame on its way to a channel's connections. They share one packet, built on first use.
 class LiveFrame {
@@ -27,7 +29,7 @@ private:
 // One logged-in connection with its four queues. Thread-safe.
 //
 // A queue holds up to limit + 1 packets. A full outgoing queue refuses; while a received queue is
-// full the socket is not read.
+// full, or the received packets together exceed kReceivedByteLimit, the socket is not read.
 class Client final : public TcpSocket {
 public:
     // Adopts an admitted connection. The login answer is the first packet that it will send.
@@ -64,7 +66,10 @@ private:
 
     // With the mutex held.
     bool IsFull(const QList<SPacket>& queue) const { return size_t(queue.size()) > queueLimit_; }
-    bool HasRoomToReceive() const { return !IsFull(receivedCommands_) && !IsFull(receivedUploads_); }
+    bool HasRoomToReceive() const {
+        return !IsFull(receivedCommands_) && !IsFull(receivedUploads_) &&
+               receivedBytes_ <= kReceivedByteLimit;
+    }
     bool PushPacket(QList<SPacket>& queue, SPacket packet);
     bool PushData(SPacket packet);
     void SettleSystemFrame(LiveFrame& offered);
@@ -79,6 +84,7 @@ private:
     std::optional<SPacket> owedSystemFrame_;
     QList<SPacket> receivedCommands_;
     QList<SPacket> receivedUploads_;
+    size_t receivedBytes_ = 0;
     QList<SPacket> outgoingCommands_;
     QList<SPacket> outgoingData_;
 };

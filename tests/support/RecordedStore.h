@@ -17,6 +17,14 @@ public:
     // whole GOP. `others` are audio and event frames, which are mixed in by their times.
     void Record(int channel, const Clip& clip, FileTime start, Ticks length,
                 std::vector<FramePtr> others = {}) {
+        RecordClip(store, channel, clip, start, length, std::move(others));
+    }
+
+    // Frames as a camera would send them, beginning with a system frame.
+    void Write(int channel, const std::vector<FramePtr>& frames) { WriteFrames(store, channel, frames); }
+
+    static void RecordClip(StorageSystem& store, int channel, const Clip& clip, FileTime start, Ticks length,
+                           std::vector<FramePtr> others = {}) {
         std::vector<FramePtr> frames;
         for (size_t index = 0;; ++index) {
             const Ticks offset = Ticks(1s) * int64_t(index) / int64_t(clip.info.frameRate);
@@ -27,11 +35,10 @@ public:
         std::ranges::move(others, std::back_inserter(frames));
         std::ranges::stable_sort(frames, {}, [](const FramePtr& frame) { return frame->time; });
         frames.insert(frames.begin(), clip.info.ToFrame(start));
-        Write(channel, frames);
+        WriteFrames(store, channel, frames);
     }
 
-    // Frames as a camera would send them, beginning with a system frame.
-    void Write(int channel, const std::vector<FramePtr>& frames) {
+    static void WriteFrames(StorageSystem& store, int channel, const std::vector<FramePtr>& frames) {
         const auto write = [&](const std::optional<VornGOP>& gop) {
             if (gop && store.WriteGOP(channel, *gop) != StorageError::None)
                 qFatal("Cannot record the clip");

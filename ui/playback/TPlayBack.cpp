@@ -1,5 +1,6 @@
 #include "ui/playback/TPlayBack.h"
 
+#include "ui/playback/enhance/TFormImgEnhance.h"
 #include "ui/playback/export/TAviForm.h"
 #include "ui/playback/search/TSmartSearch.h"
 #include "ui/playback/window/TransportPanel.h"
@@ -137,7 +138,8 @@ void TPlayBack::AddBoxes() {
     addOption("CheckChTime", "Show Time", desk_.showTime);
     addOption("CheckOriginal", "Disable Digital Zoom", desk_.originalSize);
     eventBox_ = AddBox("CheckEventList", "Event List", false, [this](bool on) { ShowEventList(on); });
-    enhancement_ = AddBox("CheckImgEnhance", "Image Enhancement", false, [](bool) {});
+    enhancement_ =
+        AddBox("CheckImgEnhance", "Image Enhancement", false, [this](bool on) { ShowEnhancer(on); });
     enhancement_->setVisible(features_.imageEnhancement);
 }
 
@@ -157,6 +159,7 @@ void TPlayBack::ConnectParts() {
     connect(&manager_, &PlayManager::Arranged, this,
             [this] { channels_->MarkShown(manager_.Panes().Shown()); });
     connect(&manager_, &PlayManager::SelectionChanged, this, &TPlayBack::ListEvents);
+    connect(&manager_, &PlayManager::SelectionChanged, this, &TPlayBack::ShowEnhancement);
     connect(&session_, &PlaySession::CalendarChanged, this, &TPlayBack::ShowCalendar);
     connect(&session_, &PlaySession::Moved, this, &TPlayBack::FollowPlay);
     connect(&refreshTimer_, &QTimer::timeout, this, &TPlayBack::FollowPlay);
@@ -167,9 +170,12 @@ void TPlayBack::ConnectParts() {
 void TPlayBack::UpdateControls() {
     const bool playing = !videoList_->IsOpen();
     for (QWidget* control : playControls_)
-        control->setEnabled(playing);
+        control->setEnabled(playing && !exporting_);
     channels_->setVisible(playing);
+    channels_->setEnabled(!exporting_);
+    panes_->setEnabled(!exporting_);
     times_.TimeLines().setVisible(playing);
+    times_.TimeLines().setEnabled(!exporting_);
     panes_->Zoom().setVisible(playing && !desk_.originalSize);
 }
 
@@ -301,11 +307,44 @@ void TPlayBack::OpenAviExport() {
     if (!site_.Require(Right::Backup) || !alive)
         return;
     manager_.StopAll();
-    if (!aviForm_)
+    if (!aviForm_) {
         aviForm_ = new TAviForm(site_, desk_.programFolder, this);
+        connect(aviForm_, &TAviForm::Exporting, this, [this](bool running) {
+            exporting_ = running && features_.exportHoldsPlay;
+            if (exporting_)
+                manager_.StopAll();
+            UpdateControls();
+        });
+    }
     aviForm_->SetChannelAndTime(SelectedChannel(), SelectedTime());
     aviForm_->show();
     aviForm_->raise();
+}
+
+// Each pane keeps its own values; the window shows and changes those of the selected one.
+void TPlayBack::ShowEnhancer(bool show) {
+    if (!show) {
+        if (enhancer_)
+            enhancer_->close();
+        return;
+    }
+    if (!enhancer_) {
+        enhancer_ = new TFormImgEnhance(this);
+        connect(enhancer_, &QDialog::finished, this, [this] { enhancement_->setChecked(false); });
+        connect(enhancer_, &TFormImgEnhance::Changed, this, [this](const Enhancement& values) {
+            if (const std::optional<int> selected = manager_.Panes().Selected())
+                manager_.Filter(*selected)->SetEnhancement(values);
+        });
+    }
+    ShowEnhancement();
+    enhancer_->show();
+    enhancer_->raise();
+}
+
+void TPlayBack::ShowEnhancement() {
+    const std::optional<int> selected = manager_.Panes().Selected();
+    if (enhancer_ && selected)
+        enhancer_->SetValues(manager_.Filter(*selected)->GetEnhancement());
 }
 
 }  // namespace kelvo

@@ -14,6 +14,7 @@
 namespace kelvo {
 
 class TAviForm;
+class TFormImgEnhance;
 class TSmartSearch;
 
 // The playback window of every program; the site's Features say what it offers. One is made for each
@@ -27,8 +28,6 @@ public:
     PlayManager& Manager() { return manager_; }
     // Reads the recorded periods again.
     void Refresh();
-    // For the owner of the enhancement window, which the user can also close directly.
-    QCheckBox& EnhancementBox() const { return *enhancement_; }
 
 signals:
     // For windows that only some programs have.
@@ -59,6 +58,8 @@ private:
     void PlayFromVideoList(FileTime time);
     void OpenSmartSearch();
     void OpenAviExport();
+    void ShowEnhancer(bool show);
+    void ShowEnhancement();
     int SelectedChannel() const { return manager_.Panes().Selected().value_or(0); }
     FileTime SelectedTime() const;
 
@@ -80,10 +81,12 @@ private:
     QCheckBox* enhancement_ = nullptr;
     TAviForm* aviForm_ = nullptr;
     TSmartSearch* smartSearch_ = nullptr;
+    TFormImgEnhance* enhancer_ = nullptr;
     // Those that the video list disables.
     std::vector<QWidget*> playControls_;
 
     bool entered_ = false;
+    bool exporting_ = false;  // and the export holds play
     FileTime followed_;
     QTimer refreshTimer_;
     BackgroundWork periodsReader_;

@@ -10,7 +10,9 @@ struct ReportDesk {
     Site& site;
     ReportSource& source;
     bool offersExport = false;
-    int channel = 0;  // that was chosen last
+    bool showsResources = false;  // this computer's load comes first
+    bool isRemote = false;        // the recorder's reports are marked "(Server)"
+    int channel = 0;              // that was chosen last
 };
 
 }  // namespace kelvo

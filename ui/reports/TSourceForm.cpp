@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 
 #include "ui/reports/CountingPage.h"
+#include "ui/reports/ResourcePage.h"
 #include "ui/widgets/Translation.h"
 
 namespace kelvo {
@@ -12,9 +13,18 @@ TSourceForm::TSourceForm(ReportDesk& desk, QWidget* parent)
       pages_(Named<QTabWidget>("SourcePage")),
       counting_(Named<CountingPage>("IVSTab", desk)) {
     setWindowTitle("Source Detect");
+    if (desk.showsResources)
+        pages_->addTab(Named<ResourcePage>("RealTimeTab", desk.site), "System Resource Report");
     pages_->addTab(counting_, "Counting History Report");
     (new QVBoxLayout(MainGroupBox()))->addWidget(pages_);
     TranslateFormCaptions(this);
+    if (!desk.isRemote)
+        return;
+    // Which computer a page tells of.
+    for (int page = 0; page < pages_->count(); ++page) {
+        const Text where = pages_->widget(page) == counting_ ? Text::Server : Text::Local;
+        pages_->setTabText(page, QString("(%1) %2").arg(UiText(where), pages_->tabText(page)));
+    }
 }
 
 void TSourceForm::Load(Done done) {

@@ -117,7 +117,8 @@ private:
         auto values = payload
                           ? ReadValues<Answer>(AsBytes(*payload), row.route == Route::Echoed, channelCount_)
                           : std::nullopt;
-        return values ? std::optional(std::get<0>(std::move(*values))) : std::nullopt;
+        // In place, so that an Answer that is itself optional does not take the missing answer's place.
+        return values ? std::optional<Answer>(std::in_place, std::get<0>(std::move(*values))) : std::nullopt;
     }
 
     PendingAnswers::Id Begin(const Request& request, PayloadDone done);

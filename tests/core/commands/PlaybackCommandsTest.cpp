@@ -238,5 +238,22 @@ TEST_F(PlaybackCommandsTest, CursorsOfOneChannelLoseNoFrameToEachOtherAndTellOfA
     EXPECT_FALSE(client.recordings.Events(kChannel, At(start), At(start), FrameType::Motion));
 }
 
+// What was known of one recorder is not shown for the next, which may be another one.
+TEST_F(PlaybackCommandsTest, TheRecordedPeriodsAreAskedForAgainAtEachConnection) {
+    Record("2009-01-13 10:00:00", 2);
+    recorder.Connect(client);
+    const auto periods = [&] {
+        return OffThread(
+            [&] { return client.recordings.Periods(kChannel, RecordKind::Video).value().size(); });
+    };
+    ASSERT_EQ(periods(), 1u);
+    Record("2009-01-13 12:00:00", 2);
+    EXPECT_EQ(periods(), 1u) << "for a minute";
+
+    client.control.Disconnect();
+    recorder.Connect(client);
+    EXPECT_EQ(periods(), 2u);
+}
+
 }  // namespace
 }  // namespace kelvo::test

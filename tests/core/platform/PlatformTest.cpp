@@ -3,6 +3,7 @@
 #include "core/platform/Autostart.h"
 #include "core/platform/Folders.h"
 #include "core/platform/InstanceLock.h"
+#include "core/platform/MachineUse.h"
 #include "core/platform/ProcessorLoad.h"
 #include "core/platform/StopSignals.h"
 #include "tests/support/FakeClock.h"
@@ -101,6 +102,39 @@ TEST(ProcessorLoad, MeasuresTheIntervalBetweenCalls) {
     folder.Write("stat", "cpu  150 0 125 820 5 0 0 0 0 0\n");
     EXPECT_FLOAT_EQ(load.GetCpuUsage(), 75);
     EXPECT_EQ(load.GetCpuUsage(), 0);
+}
+
+TEST(MachineUse, ReadsMemoryAndCountsOnlyInterfacesThatTellTheirSpeed) {
+    const TempFolder folder;
+    EXPECT_FALSE(ReadMemoryUse(folder.Path("meminfo")));
+    folder.Write("meminfo", "MemTotal:       16000 kB\nMemFree:  100 kB\nMemAvailable:    4000 kB\n");
+    const std::optional<MemoryUse> memory = ReadMemoryUse(folder.Path("meminfo"));
+    ASSERT_TRUE(memory);
+    EXPECT_EQ(memory->total, 16000);
+    EXPECT_EQ(memory->available, 4000);
+    EXPECT_EQ(memory->LoadPercent(), 75);
+
+    const auto write = [&](int64_t received, int64_t sent) {
+        folder.Write("dev", QString("Inter-| Receive | Transmit\n face |bytes packets|bytes\n"
+                                    "    lo: 999999999 1 0 0 0 0 0 0 999999999 1 0 0 0 0 0 0\n"
+                                    "  eth0: %1 1 0 0 0 0 0 0 %2 1 0 0 0 0 0 0\n")
+                                .arg(received)
+                                .arg(sent)
+                                .toUtf8());
+    };
+    NetworkLoad load(folder.Path("dev"), folder.Path("net"));
+    write(1000, 1000);
+    EXPECT_EQ(load.GetUsage(), 0);
+    write(2'000'000'000, 1000);
+    EXPECT_EQ(load.GetUsage(), 0) << "without a known speed";
+    folder.Write("net/eth0/speed", "1000\n");
+    EXPECT_EQ(load.GetUsage(), 0);
+    write(2'000'000'001, 1001);
+    const float little = load.GetUsage();
+    EXPECT_GT(little, 0);
+    EXPECT_LT(little, 100);
+    write(4'000'000'000, 1001);
+    EXPECT_EQ(load.GetUsage(), 100);
 }
 
 TEST(StopSignals, ArriveInTheEventLoop) {

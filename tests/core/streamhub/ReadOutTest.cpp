@@ -51,6 +51,24 @@ TEST_F(ReadOut, NoCommandIsLostToAFullQueueOrToTheEnd) {
     EXPECT_TRUE(WaitFor([&] { return notices == 1001; }));
 }
 
+TEST_F(ReadOut, LargePacketsWaitInTheSocketWhileTheRecorderIsBehind) {
+    const Peer peer = LogIn();
+    const SPacket upload = FramePacket("plan.bmp", QByteArray(40 << 20, 'p'));
+    std::atomic<int> sent = 0;
+    std::jthread sender([&] {
+        for (int i = 0; i < 3; ++i)
+            sent += peer.socket.Send(upload.Wire());
+    });
+    ASSERT_TRUE(WaitFor([&] { return notices >= 2; }));
+    EXPECT_FALSE(WaitFor([&] { return sent == 3 || notices > 2; }, 500ms));
+
+    mayUpload = false;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(NextReceived(peer.id).Wire(), upload.Wire());
+    sender.join();
+    EXPECT_EQ(sent, 3);
+}
+
 TEST_F(ReadOut, KilledAndOversizedPeersAreReportedOnceAndHarmNobody) {
     Peer killed = LogIn();
     const Peer oversized = LogIn();

@@ -1,11 +1,16 @@
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QTabBar>
 #include <QValueAxis>
 
 #include "tests/core/local/TestRecorder.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/Windows.h"
 #include "ui/reports/CountingPage.h"
+#include "ui/reports/ResourcePage.h"
 #include "ui/reports/TSourceForm.h"
 #include "ui/skin/Skin.h"
 
@@ -108,6 +113,50 @@ TEST_F(SourceFormTest, ExportsAreNumberedAndTellHowTheyEnded) {
                 ElementsAre("Counting_1.csv", "Counting_2.csv", "Counting_3.bmp", "Counting_4.xlsx"));
     EXPECT_EQ(QImage(target.Path("Counting_3.bmp")).size(), Find(*form, "HistoryCountChart")->size());
     EXPECT_EQ(run(&CountingPage::ExportChart, target.Path("Counting_1.csv/below")), "Export failed");
+}
+
+TEST_F(SourceFormTest, TheRemoteClientAddsItsOwnLoadAndSaysWhichComputerEachPageTellsOf) {
+    recorder.Start();
+    desk.showsResources = desk.isRemote = true;
+    form.emplace(desk);
+    form->show();
+    auto* pages = Find<QTabWidget>(*form, "SourcePage");
+    ASSERT_EQ(pages->count(), 2);
+    EXPECT_EQ(pages->tabText(0), "(Local) System Resource Report");
+    EXPECT_EQ(pages->tabText(1), "(Server) Counting History Report");
+
+    auto* resources = Find<ResourcePage>(*form, "RealTimeTab");
+    for (int tick = 0; tick < ResourcePage::kShownPositions + 5; ++tick)
+        resources->Measure();
+    EXPECT_EQ(Find<QLineEdit>(*form, "Edit1")->text().toLongLong(), ReadMemoryUse()->total);
+    const QChart& load = *Find<QChartView>(*form, "Chart1")->chart();
+    const auto shown = [&] {
+        QStringList titles{load.title()};
+        for (QAbstractSeries* series : load.series())
+            titles << QString::number(qobject_cast<QLineSeries*>(series)->count() * series->isVisible());
+        return titles;
+    };
+    EXPECT_THAT(shown(), ElementsAre("CPU Performance", "101", "0", "0"));
+    Choose("MEM_RadioButton");
+    EXPECT_THAT(shown(), ElementsAre("MEM Useage", "0", "101", "0"));
+    Choose("All_RadioButton");
+    EXPECT_THAT(shown(), ElementsAre("All Useage", "101", "101", "101"));
+    const auto* bars =
+        qobject_cast<QBarSeries*>(Find<QChartView>(*form, "Chart2")->chart()->series().first());
+    EXPECT_EQ(bars->barSets().first()->count(), recorder.site->ChannelCount());
+    Screenshot(*form, "report-resources");
+
+    TestRecorder large(SystemClock(), 72);
+    large.Start();
+    ResourcePage halves(*large.site);
+    auto* channels = qobject_cast<QBarCategoryAxis*>(
+        Find<QChartView>(halves, "Chart2")->chart()->axes(Qt::Horizontal).first());
+    QStringList firsts{channels->categories().first()};
+    for (int tick = 0; tick < 3; ++tick) {
+        halves.Measure();
+        firsts << channels->categories().first() + '-' + channels->categories().last();
+    }
+    EXPECT_THAT(firsts, ElementsAre("1", "37-72", "1-36", "37-72"));
 }
 
 }  // namespace

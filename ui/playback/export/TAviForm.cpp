@@ -96,6 +96,7 @@ void TAviForm::Start() {
     logoutHold_.emplace();
     worker_.Begin(std::move(orders));
     UpdateControls();
+    emit Exporting(true);
 }
 
 bool TAviForm::CheckChoice() {
@@ -137,6 +138,7 @@ void TAviForm::LogExport(const ExportOrder& order) {
 void TAviForm::ShowOutcome(const QStringList& failures) {
     logoutHold_.reset();
     UpdateControls();
+    emit Exporting(false);
     if (!failures.isEmpty())
         PostMessage(this, Text::Warning, failures.join('\n'));
 }

@@ -24,6 +24,10 @@ public:
     // The next showing proposes that minute of that channel.
     void SetChannelAndTime(int channel, FileTime time);
 
+signals:
+    // An export has begun or ended.
+    void Exporting(bool running);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
