@@ -44,7 +44,8 @@ private:
 class ClientSetup : public testing::Test {
 protected:
     // `prepare` may change the recorder before it starts.
-    explicit ClientSetup(const std::function<void(TestRecorder&)>& prepare = {}, const QString& user = "admin") {
+    explicit ClientSetup(const std::function<void(TestRecorder&)>& prepare = {},
+                         const QString& user = "admin") {
         recorder.AddCamera(0);
         if (prepare)
             prepare(recorder);
