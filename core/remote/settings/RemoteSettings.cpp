@@ -1,6 +1,7 @@
 #include "core/remote/settings/RemoteSettings.h"
 
 #include "core/config/CameraFields.h"
+#include "core/config/SettingsStore.h"
 #include "core/config/files/SplitLayoutFile.h"
 #include "core/foundation/Texts.h"
 #include "core/site/SettingsChecks.h"
@@ -132,6 +133,10 @@ void RemoteSettings::SaveSystem(SystemEdit edit, Done done) {
         },
         [=, this](Status saved) {
             previews_->previewedLayouts.Set(std::nullopt);
+            if (saved && logs_) {
+                for (const auto& [kind, enabled] : kLogSwitches)
+                    logs_->EnableLog(kind, system_.System().get()->*enabled);
+            }
             if (saved && *edited && **edited != own)
                 saved = WriteLayouts(**edited);
             emit SystemChanged();

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QSize>
+
+#include "core/foundation/LogFileManager.h"
 #include "core/remote/commands/CameraClient.h"
 #include "core/remote/commands/SystemClient.h"
-
-#include <QSize>
 
 namespace kelvo::VORN_NET {
 
@@ -30,6 +31,9 @@ public:
     // The split layouts and tours are the client's own, kept in `folder`'s ScreenSplitSet.ini for a live
     // area of this size. They are read again for each channel count. Without this call there are none.
     Status UseLayoutFile(const QString& folder, QSize liveArea);
+
+    // From then on each successful system save switches the client's own logs as the recorder's.
+    void UseLogs(CLogFileManager& logs) { logs_ = &logs; }
 
     // The zoom travels in no request: it stays in the client until the next connection.
     void SaveZoom(int channel, const DigitalZoom& zoom, Done done = {}) override;
@@ -84,6 +88,7 @@ private:
     CameraClient cameras_;
     std::unique_ptr<Previews> previews_;
     std::map<int, sys_camera_set> linkedBefore_;  // by channel, the link before the first Reconnect
+    CLogFileManager* logs_ = nullptr;
     QString layoutFolder_;
     QSize liveArea_;
 };

@@ -81,5 +81,25 @@ TEST_F(RemoteSettingsTest, LayoutsStayInTheClientsOwnFile) {
     EXPECT_TRUE(recorder.clientFolder.Read("ScreenSplitSet.ini").contains("00010203"));
 }
 
+// The client's own logs stay off until a save has told it which ones the recorder keeps.
+TEST_F(RemoteSettingsTest, ASaveSwitchesTheClientsLogsAsTheRecorders) {
+    TempFolder folder;
+    CLogFileManager logs;
+    for (const LogKind kind : {LogKind::System, LogKind::User})
+        logs.AddLogFile(kind, folder.Path(), QString::number(int(kind)), kLogSizeLimit, false);
+    Settings().UseLogs(logs);
+    recorder.Store().EditSystem(
+        [](system_configure& system) { system.SystemLog = false, system.UserLog = true; });
+    recorder.Connect(client);
+
+    EXPECT_TRUE(Outcome([&](auto done) {
+        Settings().SaveSystem([](system_configure& system) { system.MinLive = true; }, done);
+    }));
+    logs.WriteLog(LogKind::System, "unseen");
+    logs.WriteLog(LogKind::User, "seen", "admin");
+    EXPECT_TRUE(WaitFor([&] { return folder.Read("4.log").contains("seen"); }));
+    EXPECT_FALSE(folder.Read("1.log").contains("unseen"));
+}
+
 }  // namespace
 }  // namespace kelvo::test
