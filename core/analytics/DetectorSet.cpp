@@ -44,8 +44,11 @@ void DetectorSet::Configure(const DetectionMap& settings, QSize pictureSize) {
     }
     for (auto& [key, slot] : wanted) {
         const auto old = slots_.find(key);
-        if (pictureSize == pictureSize_ && old != slots_.end() && old->second.kinds == slot.kinds)
-            slot.detector = std::move(old->second.detector);
+        if (pictureSize != pictureSize_ || old == slots_.end() || !old->second.detector ||
+            !old->second.detector->Keeps(slot.kinds))
+            continue;
+        slot.detector = std::move(old->second.detector);
+        slot.detector->Serve(slot.kinds);
     }
     slots_ = std::move(wanted);
     pictureSize_ = pictureSize;

@@ -24,7 +24,8 @@ public:
     DetectorSet(const Clock& clock, DetectorTuning tuning);
     ~DetectorSet();
 
-    // Areas and lines in picture pixels. A detector goes on if its settings and the size are the same.
+    // Areas and lines in picture pixels. A detector goes on if the size and the settings that it runs
+    // on are the same: a kind that joins or leaves a shared detector costs the others nothing.
     void Configure(const DetectionMap& settings, QSize pictureSize);
 
     // One outcome for each enabled kind, in the order of the kinds, valid until the next call of any

@@ -19,10 +19,27 @@ DetectBoundary::DetectBoundary(const DetectionMap& kinds, QSize pictureSize,
                            .value_or(geometry_.PixelsOfReferenceArea(kDefaultMinObjectArea))),
       foreground_({geometry_.Width(), geometry_.Height()}, settings_.Sensitivity),
       tracker_(maxPathPoints_) {
+    DetectBoundary::Serve(kinds);
+}
+
+void DetectBoundary::Serve(const DetectionMap& kinds) {
+    DetectParams::Serve(kinds);
+    const auto before = std::exchange(lines_, {});
     for (const auto& [kind, settings] : kinds) {
         for (line_info& line : lines_[kind] = settings.Lines) {
             for (int* coordinate : {&line.x1, &line.y1, &line.x2, &line.y2})
                 *coordinate /= geometry_.Scale();
+        }
+    }
+    // A passage that began on other counting lines does not end on these.
+    const auto countingLines = [](const std::map<DetectType, Lines>& lines) {
+        const auto found = lines.find(DetectType::Counting);
+        return found == lines.end() ? std::optional<Lines>() : std::optional(found->second);
+    };
+    if (countingLines(before) != countingLines(lines_)) {
+        for (Tracker& track : tracker_.Tracks()) {
+            track.lastLine.reset();
+            track.countedOnBothLines = false;
         }
     }
 }

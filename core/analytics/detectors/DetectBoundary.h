@@ -14,6 +14,7 @@ public:
     DetectBoundary(const DetectionMap& kinds, QSize pictureSize, std::chrono::milliseconds detectInterval);
 
     bool Process(const cv::Mat3b& picture, FileTime time) override;
+    void Serve(const DetectionMap& kinds) override;
 
 private:
     using Lines = decltype(detect_info::Lines);

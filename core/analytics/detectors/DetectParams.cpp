@@ -16,6 +16,15 @@ detect_info FirstSettings(const DetectionMap& kinds) {
 
 DetectParams::DetectParams(const DetectionMap& kinds, QSize pictureSize)
     : geometry_(pictureSize), settings_(FirstSettings(kinds)) {
+    DetectParams::Serve(kinds);
+}
+
+bool DetectParams::Keeps(const DetectionMap& kinds) const {
+    return !kinds.empty() && FirstSettings(kinds) == settings_;
+}
+
+void DetectParams::Serve(const DetectionMap& kinds) {
+    std::erase_if(results_, [&](const auto& result) { return !kinds.contains(result.first); });
     for (const auto& [kind, settings] : kinds)
         results_[kind].Type = kind;
 }

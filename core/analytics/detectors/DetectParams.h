@@ -23,6 +23,12 @@ public:
     // Learning starts anew with the next picture.
     void Reset() { relearn_ = true; }
 
+    // Whether the detector can serve these kinds as it is: the kind whose settings it runs on is the
+    // same and unchanged. Then Serve takes the others' own settings; the results of kinds that stay
+    // go on, and so do their counts.
+    bool Keeps(const DetectionMap& kinds) const;
+    virtual void Serve(const DetectionMap& kinds);
+
 protected:
     // The colour of a shape that marks where a detection fired.
     static constexpr uint32_t kAlarmColour = 0x0000FF;

@@ -12,6 +12,7 @@ namespace {
 
 enum Field { kChannelsField, kAddressField, kPortField, kAccountField, kPasswordField };
 constexpr qsizetype kFieldSize = 256;
+constexpr qsizetype kChannelsBytes = (ViewerPackageBlock::kChannels + CHAR_BIT - 1) / CHAR_BIT;
 
 char ChannelBit(int channel) {
     return char(0x80 >> channel % CHAR_BIT);
@@ -19,6 +20,18 @@ char ChannelBit(int channel) {
 
 QByteArray Padded(const QByteArray& value) {
     return value.left(kFieldSize - 1).leftJustified(kFieldSize, '\0');
+}
+
+// A block read with another key is noise: its reserved bytes are not zero, its texts do not end.
+bool IsWellFormed(const QByteArray& block) {
+    const QByteArray reserved = block.mid(kChannelsBytes, kFieldSize - kChannelsBytes);
+    if (reserved.count('\0') != reserved.size())
+        return false;
+    for (const Field field : {kAddressField, kPortField, kAccountField, kPasswordField}) {
+        if (!block.mid(field * kFieldSize, kFieldSize).contains('\0'))
+            return false;
+    }
+    return true;
 }
 
 QString TextField(const QByteArray& block, Field field) {
@@ -56,7 +69,7 @@ QByteArray ViewerPackageBlock::ToDigits() const {
 std::optional<ViewerPackageBlock> ViewerPackageBlock::FromDigits(const QByteArray& digits) {
     const auto plain =
         digits.size() == kDigitCount ? Vorn4blowfish().DecryptFromDigits(digits) : std::nullopt;
-    if (!plain)
+    if (!plain || !IsWellFormed(*plain))
         return std::nullopt;
     ViewerPackageBlock block{.address = TextField(*plain, kAddressField),
                              .port = ParsePort(TextField(*plain, kPortField)),

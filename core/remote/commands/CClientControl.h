@@ -33,11 +33,14 @@ public:
     // Returns at once, and tries until Disconnect. Fails only for a name or password that is too long.
     Status Connect(const tagCLIENT_VIDEOINFO& login);
     void Disconnect();
+    // Which channels may be watched: the others get no connection. At first all may.
+    void SetChannelAccess(const std::bitset<kMaxChannels>& access) { keeper_.SetAccess(access); }
     // For a listener: disconnects on the GUI thread and then gives Dismissed, once.
     void Dismiss(const QString& reason);
 
     // Logged in, and the channel count is known.
     bool IsConnected() const { return connected_; }
+    ClientState ControlState() const { return keeper_.State(kControlLink); }
     bool IsChannelConnected(int channel) const { return keeper_.State(channel) == ClientState::Connected; }
     // The most there can be until a recorder has told its own.
     int ChannelCount() const { return channelCount_; }

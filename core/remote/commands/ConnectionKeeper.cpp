@@ -36,12 +36,18 @@ void ConnectionKeeper::Stop() {
 }
 
 void ConnectionKeeper::KeepChannels(int count) {
+    count_ = count;
     for (int channel = 0; channel < kMaxChannels; ++channel) {
-        if (channel >= count)
+        if (channel >= count || !access_[channel])
             Close(channel);
         else if (!connections_.contains(channel))
             Open(channel);
     }
+}
+
+void ConnectionKeeper::SetAccess(const std::bitset<kMaxChannels>& access) {
+    access_ = access;
+    KeepChannels(count_);
 }
 
 bool ConnectionKeeper::Send(int link, SPacket packet) const {

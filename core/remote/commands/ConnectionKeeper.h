@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QTimer>
+#include <bitset>
 #include <map>
 #include <mutex>
 
+#include "core/foundation/Product.h"
 #include "core/streamlink/StreamLink.h"
 
 namespace kelvo::VORN_NET {
@@ -32,6 +34,8 @@ public:
     void Stop();
     // Opens and closes channel connections to match.
     void KeepChannels(int count);
+    // A channel without access gets no connection. At first all have it.
+    void SetAccess(const std::bitset<kMaxChannels>& access);
 
     ClientState State(int link) const { return VORN_M4_ClientGetState(HandleOf(link)); }
     // False when the connection is not logged in, or too much waits.
@@ -50,6 +54,8 @@ private:
 
     const Listeners listeners_;
     tagCLIENT_VIDEOINFO login_;
+    std::bitset<kMaxChannels> access_ = std::bitset<kMaxChannels>().set();
+    int count_ = 0;
     QTimer pass_;
     mutable std::mutex mutex_;  // guards the map's entries and their handles against the other threads
     std::map<int, Connection> connections_;

@@ -105,6 +105,8 @@ TEST_F(SceneTest, CountsOutAndInAcrossVerticalLinesBesideBoundaryAndTracking) {
     Show(room, 30 * kPictureTime);
     EXPECT_THAT(last.states, IsEmpty());
     EXPECT_EQ(overlay.counterText, "I:0 O:0");
+    Show(room);
+    EXPECT_EQ(last.states.size(), 3u);  // the 31st picture is the first with verdicts
 
     Walk({150, 200}, {450, 200});
     EXPECT_EQ(overlay.counterText, "I:0 O:1");
@@ -126,9 +128,11 @@ TEST_F(SceneTest, CountsSurviveOtherDetectorsSettingsButNotAReset) {
     Show(room, 3s);
     Walk({300, 380}, {300, 60});
     settings[Occlusion] = {};
+    settings[ObjectTracking] = {};
     step.SetSettings(settings);
     Show(room);
     EXPECT_EQ(overlay.counterText, "I:1 O:0");
+    EXPECT_THAT(last.states, testing::Contains(testing::Field(&Receive_Detect_State::Type, ObjectTracking)));
     step.ResetDetector(Counting);
     Show(room);
     EXPECT_EQ(overlay.counterText, "I:0 O:0");

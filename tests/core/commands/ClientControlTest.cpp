@@ -126,3 +126,28 @@ TEST(ClientLoginTest, ABadLoginIsToldOf) {
 
 }  // namespace
 }  // namespace kelvo::test
+
+namespace kelvo::test {
+namespace {
+
+TEST(ClientAccessTest, AChannelWithoutAccessGetsNoConnection) {
+    RemoteRecorder recorder;
+    recorder.Start();
+    RecorderClient client;
+    std::bitset<kMaxChannels> access;
+    access[0] = access[2] = true;
+    client.control.SetChannelAccess(access);
+    ASSERT_TRUE(client.control.Connect(recorder.LoginOf()));
+    // The connections are opened together, once the channel count is known.
+    ASSERT_TRUE(WaitFor(
+        [&] { return client.control.IsChannelConnected(0) && client.control.IsChannelConnected(2); }));
+    EXPECT_FALSE(client.control.IsChannelConnected(1));
+    EXPECT_FALSE(client.control.IsChannelConnected(3));
+
+    access[1] = true;
+    client.control.SetChannelAccess(access);
+    EXPECT_TRUE(WaitFor([&] { return client.control.IsChannelConnected(1); }));
+}
+
+}  // namespace
+}  // namespace kelvo::test

@@ -4,8 +4,8 @@
 
 namespace kelvo {
 
-Tray::Tray(QWidget& window) : window_(window), icon_(window.windowIcon()) {
-    icon_.setToolTip(kProductTitle);
+Tray::Tray(QWidget& window, const QString& hint) : window_(window), icon_(window.windowIcon()) {
+    icon_.setToolTip(hint.isEmpty() ? QString(kProductTitle) : hint);
     // Many trays never report a double click.
     connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)

@@ -10,7 +10,8 @@ class Tray : public QObject {
     Q_OBJECT
 
 public:
-    explicit Tray(QWidget& window);
+    // `hint` shows when the mouse rests on the icon; by default the product's title.
+    explicit Tray(QWidget& window, const QString& hint = {});
 
     static bool IsAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 

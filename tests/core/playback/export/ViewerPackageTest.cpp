@@ -22,6 +22,15 @@ TEST(ViewerPackage, TheBlockHasItsFieldsAtFixedPlaces) {
     EXPECT_FALSE(ViewerPackageBlock::FromDigits(digits.chopped(24)));
 }
 
+// A viewer exported by an installation with another key reads noise, which names no recorder.
+TEST(ViewerPackage, ABlockOfAnotherKeyIsRefused) {
+    QByteArray block = Vorn4blowfish().DecryptFromDigits(kBlock.ToDigits()).value();
+    const QByteArray otherKey = Vorn4blowfish(QByteArray("another8")).EncryptToDigits(block);
+    EXPECT_FALSE(ViewerPackageBlock::FromDigits(otherKey));
+    block.replace(512, 256, QByteArray(256, '5'));  // a port without its end
+    EXPECT_FALSE(ViewerPackageBlock::FromDigits(Vorn4blowfish().EncryptToDigits(block)));
+}
+
 TEST(ViewerPackage, AViewerReadsTheFileBesideItOrElseItsOwnEnd) {
     TempFolder folder;
     const QString program = folder.Write(kViewerPackageName, QByteArray(5000, 'x'));

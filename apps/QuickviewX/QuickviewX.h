@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+namespace kelvo::quickviewx {
+
+// The browser viewer control: a recorder's live video, up to 72 channels, for whoever types an account
+// and a password. The page gives the address and the language; the events tell its host what happens.
+class QuickviewX : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kDefaultPort = 2222;
+
+    // `folder` may hold a skin and language files of its own.
+    explicit QuickviewX(const QString& folder, QWidget* parent = nullptr);
+    ~QuickviewX() override;
+
+    // Only stored, and shown: the next Connect uses them.
+    void SetConnectInfo(const QString& ip, int port);
+    // 1 traditional Chinese, 2 simplified Chinese, any other English. The interval goes back to Medium.
+    void SetLanguage(int lang);
+    QString Address() const;
+    int Port() const;
+    int Language() const;
+    // The window inside, for those who look at its parts.
+    QWidget& Form() const;
+
+signals:
+    void OnActivate();
+    void OnClick();
+    void OnCreate();
+    void OnDblClick();
+    void OnDestroy();
+    void OnDeactivate();
+    // The handler may change the key; 0 swallows it.
+    void OnKeyPress(int* key);
+    void OnPaint();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Parts;
+
+    void Connect();
+
+    std::unique_ptr<Parts> parts_;
+    bool created_ = false;
+};
+
+}  // namespace kelvo::quickviewx

@@ -1,0 +1,84 @@
+#include "apps/QuickviewX/QuickviewX.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include "apps/QuickviewX/ViewerAddress.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/Windows.h"
+
+namespace kelvo::test {
+namespace {
+
+using quickviewx::ParseViewerLink;
+using quickviewx::ViewerAddress;
+
+TEST(ViewerLinkTest, TakesAnAddressPortAndLanguageAndNothingElse) {
+    const std::pair<const char*, std::optional<ViewerAddress>> cases[] = {
+        {"quickviewx://192.168.1.20:2222?lang=1", ViewerAddress{"192.168.1.20", 2222, 1}},
+        {"quickviewx://recorder.example:80", ViewerAddress{"recorder.example", 80, 0}},
+        {"quickviewx://recorder-2:2222/?lang=2", ViewerAddress{"recorder-2", 2222, 2}},
+        {"quickviewx://host:2222?lang=5", ViewerAddress{"host", 2222, 5}},
+        {"quickviewx://admin:secret@host:2222", std::nullopt},
+        {"quickviewx://host:2222?lang=1&user=admin", std::nullopt},
+        {"quickviewx://host:2222/page", std::nullopt},
+        {"quickviewx://host", std::nullopt},
+        {"quickviewx://host:0", std::nullopt},
+        {"quickviewx://host:65536", std::nullopt},
+        {"quickviewx://-host:2222", std::nullopt},
+        {"quickviewx://host;rm -rf:2222", std::nullopt},
+        {"quickviewx://host:2222#x", std::nullopt},
+        {"QUICKVIEWX://host:2222", std::nullopt},
+        {"http://host:2222", std::nullopt},
+    };
+    for (const auto& [link, wanted] : cases)
+        EXPECT_EQ(ParseViewerLink(link), wanted) << link;
+    EXPECT_FALSE(ParseViewerLink("quickviewx://" + QString(128, 'a') + ":2222"));
+}
+
+TEST(ViewerLinkTest, TheHandlerIsWrittenOnceAndRemovedAgain) {
+    TempFolder home;
+    qputenv("XDG_DATA_HOME", home.Path("data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.Path("config").toUtf8());
+    home.Write("config/mimeapps.list", "[Default Applications]\ntext/html=browser.desktop\n");
+    ASSERT_TRUE(quickviewx::RegisterLinkHandler("/opt/kelvo/Quick View X"));
+    ASSERT_TRUE(quickviewx::RegisterLinkHandler("/opt/kelvo/Quick View X"));
+    EXPECT_EQ(home.Read("config/mimeapps.list"),
+              "[Default Applications]\nx-scheme-handler/quickviewx=quickviewx.desktop\n"
+              "text/html=browser.desktop\n");
+    const QByteArray entry = home.Read("data/applications/quickviewx.desktop");
+    EXPECT_THAT(entry.toStdString(), testing::HasSubstr("Exec=\"/opt/kelvo/Quick View X\" %u\n"));
+    EXPECT_THAT(entry.toStdString(), testing::HasSubstr("MimeType=x-scheme-handler/quickviewx;\n"));
+
+    ASSERT_TRUE(quickviewx::UnregisterLinkHandler());
+    EXPECT_EQ(home.Read("config/mimeapps.list"), "[Default Applications]\ntext/html=browser.desktop\n");
+    EXPECT_FALSE(home.Has("data/applications/quickviewx.desktop"));
+}
+
+TEST(QuickviewXTest, ShowsTheAddressBeforeAnyLoginAndChangesLanguageBothWays) {
+    TempFolder folder;
+    quickviewx::QuickviewX viewer(folder.Path());
+    EXPECT_EQ(Find<QLabel>(viewer, "ConnectServerPanel")->text(), "----");
+    viewer.SetConnectInfo("192.168.1.20", 2223);
+    EXPECT_EQ(Find<QLabel>(viewer, "ConnectServerPanel")->text(), "192.168.1.20:2223");
+    EXPECT_EQ(viewer.Port(), 2223);
+
+    auto* interval = Find<QComboBox>(viewer, "IntervalComboBox");
+    interval->setCurrentIndex(2);
+    viewer.SetLanguage(1);
+    EXPECT_EQ(interval->currentText(), "中");
+    EXPECT_EQ(Find<QLabel>(viewer, "ConnectStatePanel")->text(), "伺服器已關閉");
+    viewer.SetLanguage(2);
+    EXPECT_EQ(Find<QLabel>(viewer, "ConnectStatePanel")->text(), "服务器已关闭");
+    viewer.SetLanguage(7);
+    EXPECT_EQ(interval->currentText(), "Medium");
+    EXPECT_EQ(Find<QLabel>(viewer, "ConnectStatePanel")->text(), "Server Close");
+
+    // The folder's own file comes first.
+    folder.Write("Quickview_TC.ini", "[LANGUAGE]\nSelectLanguage=1\n[STRINGS]\nServer_Close=關\n");
+    viewer.SetLanguage(1);
+    EXPECT_EQ(Find<QLabel>(viewer, "ConnectStatePanel")->text(), "關");
+}
+
+}  // namespace
+}  // namespace kelvo::test
