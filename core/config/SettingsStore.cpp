@@ -9,7 +9,6 @@ namespace {
 
 constexpr auto kUnsetCameraKind = CameraKind(-1);
 
-
 }  // namespace
 
 SettingsStore::SettingsStore(const QString& folder, int channelCount, int monitorCount, CLogFileManager& logs,
