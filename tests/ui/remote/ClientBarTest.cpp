@@ -30,8 +30,6 @@ protected:
     bool IsInFront(SetupWindow window) {
         return WaitFor([&] { return bar.Page(window) && bar.Page(window)->isActiveWindow(); });
     }
-
-    RemoteMaps maps{client.control, recorder.clientFolder.Path()};
 };
 
 class ViewerBarTest : public ClientBarTest {

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "core/remote/maps/RemoteMaps.h"
 #include "tests/core/commands/RemoteRecorder.h"
 #include "tests/support/FakeSoundDevices.h"
 #include "tests/support/Windows.h"
@@ -96,6 +97,7 @@ protected:
     RemoteRecorder recorder;
     RecorderClient client;
     ClientSite site{recorder, client};
+    RemoteMaps maps{client.control, recorder.clientFolder.Path()};  // outlives the bar's map designer
     Skin skin{recorder.clientFolder.Path(), {1024, 768}};
     BoxAnswerer boxes;
     TSelSetupForm bar{site};
