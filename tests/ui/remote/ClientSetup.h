@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "core/remote/maps/RemoteMaps.h"
 #include "tests/core/commands/RemoteRecorder.h"
 #include "tests/support/FakeSoundDevices.h"
 #include "tests/support/Windows.h"
@@ -43,8 +44,12 @@ private:
 // A client logged in to a running recorder as "admin", with the set-up bar dressed and shown.
 class ClientSetup : public testing::Test {
 protected:
-    explicit ClientSetup(const QString& user = "admin") {
+    // `prepare` may change the recorder before it starts.
+    explicit ClientSetup(const std::function<void(TestRecorder&)>& prepare = {},
+                         const QString& user = "admin") {
         recorder.AddCamera(0);
+        if (prepare)
+            prepare(recorder);
         recorder.Start();
         EXPECT_TRUE(Settings().UseLayoutFile(recorder.clientFolder.Path(), {1024, 768}));
         recorder.Connect(client, user);
@@ -92,6 +97,7 @@ protected:
     RemoteRecorder recorder;
     RecorderClient client;
     ClientSite site{recorder, client};
+    RemoteMaps maps{client.control, recorder.clientFolder.Path()};  // outlives the bar's map designer
     Skin skin{recorder.clientFolder.Path(), {1024, 768}};
     BoxAnswerer boxes;
     TSelSetupForm bar{site};

@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QTimer>
 
 #include "tests/ui/remote/ClientSetup.h"
@@ -17,8 +18,11 @@ protected:
             system.AutoRun = true;
             system.AutoLogout = 7;
         });
-        bar.AddPage(SetupWindow::System,
-                    [this] { return std::make_unique<TSystemConf>(site, recorder.clientFolder.Path()); });
+        bar.AddPage(SetupWindow::System, [this] {
+            auto page = std::make_unique<TSystemConf>(site, recorder.clientFolder.Path());
+            page->SetReplacedNotice(Text::UpdateSystemSet);
+            return page;
+        });
     }
 
     // Works in the dialog that the button opens, then presses its OK.
@@ -79,6 +83,8 @@ TEST_F(SystemSetupTest, ASaveAtTheRecorderRefreshesTheOpenWindow) {
     recorder.site->Settings().SaveSystem([](system_configure& system) { system.DateFormat = 3; }, {});
     EXPECT_TRUE(WaitFor([&] { return Find<QComboBox>(page, "ComboDateFormat")->currentIndex() == 3; }));
     EXPECT_FALSE(page.IsModified());
+    EXPECT_TRUE(Find(page, "Doing")->isVisible());
+    EXPECT_TRUE(Find(page, "Doing")->findChild<QLabel*>()->text().startsWith("Update SystemSet"));
 }
 
 TEST_F(SystemSetupTest, ASaveWithoutAConnectionFailsAndKeepsTheEdits) {
