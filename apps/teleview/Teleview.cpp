@@ -94,12 +94,19 @@ void Teleview::AttachDetectors() {
 
 std::unique_ptr<QWidget> Teleview::MakeSetup() {
     auto bar = std::make_unique<TSelSetupForm>(site_, &live_);
-    bar->AddPage(SetupWindow::System, [this] { return std::make_unique<TSystemConf>(site_, folder_); });
+    bar->AddPage(SetupWindow::System, [this] {
+        auto page = std::make_unique<TSystemConf>(site_, folder_);
+        page->SetReplacedNotice(Text::UpdateSystemSet);
+        return page;
+    });
     const CameraTools cameraTools{
         .livePane = std::bind_front(&PaneGrid::Pane, &live_.Grid()), .sound = sound_, .folder = folder_};
     bar->AddPage(SetupWindow::Cameras,
                  [this, cameraTools] { return std::make_unique<TCameraSet>(site_, cameraTools); });
-    bar->AddPage(SetupWindow::Users, [this] { return std::make_unique<TUser_Admin>(client_.users); });
+    bar->AddPage(SetupWindow::Users, [this] {
+        return std::make_unique<TUser_Admin>(
+            client_.users, UserAdminFeatures{.managesGroups = true, .replacedNotice = Text::UpdateUserAdmin});
+    });
     bar->AddPage(SetupWindow::Disks, [this] { return std::make_unique<TDiskTool>(site_); });
     const DetectionTools detectionTools{.liveFilter = std::bind_front(&LiveFeeds::Filter, &desk_.Feeds()),
                                         .sound = sound_};

@@ -36,7 +36,7 @@ private:
     Skin skin_;
     ProcThread pool_;
     SystemSoundDevices sound_;
-    VORN_NET::RecorderClient client_;
+    VORN_NET::RecorderClient client_{VORN_NET::CClientControl::kAnswerTime, monitors_.GetMonitorCount()};
     RemoteSite site_{client_, folder_};
     const ServerList servers_{folder_ + "/teleview.ini"};
     LoginPrompts prompts_;

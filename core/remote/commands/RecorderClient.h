@@ -13,8 +13,10 @@ namespace kelvo::VORN_NET {
 // which makes that subject's requests and mirrors what the recorder tells of it. Start at
 // `control.Connect`. The threads that wait in it must have ended before it goes.
 struct RecorderClient {
-    explicit RecorderClient(std::chrono::milliseconds answerTime = CClientControl::kAnswerTime)
-        : control(answerTime) {}
+    // `monitorCount` is this machine's.
+    explicit RecorderClient(std::chrono::milliseconds answerTime = CClientControl::kAnswerTime,
+                            int monitorCount = 1)
+        : control(answerTime), settings(control, monitorCount) {}
 
     // The listeners must fall silent before their owners go.
     ~RecorderClient() {
@@ -24,7 +26,7 @@ struct RecorderClient {
 
     CClientControl control;
     LiveClient live{control};
-    RemoteSettings settings{control};
+    RemoteSettings settings;
     SystemClient& system = settings.Systems();
     UserClient users{control};
     KeyClient keys{control, live};

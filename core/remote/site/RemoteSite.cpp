@@ -12,7 +12,9 @@ constexpr Features kClientFeatures{
     .imageEnhancement = true,
     .exportHoldsPlay = true,
     .detectorSetup = true,
+    .autoLogoutSetup = true,
     .maskSetup = true,
+    .cameraHiding = true,
 };
 
 constexpr char kProgramName[] = "teleview";
@@ -30,7 +32,8 @@ RemoteSite::RemoteSite(VORN_NET::RecorderClient& client, const QString& folder, 
     connect(&client.control, &VORN_NET::CClientControl::ChannelCountChanged, this,
             &Site::ChannelCountChanged);
     connect(&client.users, &VORN_NET::UserClient::CurrentUserChanged, this, &Site::CurrentUserChanged);
-    connect(&client.settings, &SettingsService::SystemChanged, this, &RemoteSite::ApplyLogSwitches);
+    // The client's own logs follow the recorder's switches once a system save has gone through.
+    client.settings.UseLogs(logs_);
     connect(&live_, &RemoteLive::PeopleCounted, this,
             [this](int channel, int in, int out) { people_.UpdatePeopleCount(channel, in, out); });
     peopleTimer_.callOnTimeout(this, [this] { people_.Step(); });
@@ -58,14 +61,6 @@ Status RemoteSite::Connect(const VORN_NET::Endpoint& recorder, const QString& us
 
 void RemoteSite::Disconnect() {
     client_.control.Disconnect();
-}
-
-void RemoteSite::ApplyLogSwitches() {
-    const auto system = client_.settings.System();
-    logs_.EnableLog(LogKind::System, system->SystemLog);
-    logs_.EnableLog(LogKind::Sensor, system->SensorLog);
-    logs_.EnableLog(LogKind::Motion, system->MotionLog);
-    logs_.EnableLog(LogKind::User, system->UserLog);
 }
 
 }  // namespace kelvo

@@ -44,7 +44,6 @@ public:
     RemoteMaps& Maps() { return maps_; }
 
 private:
-    void ApplyLogSwitches();
     void WatchLoad();
 
     VORN_NET::RecorderClient& client_;
