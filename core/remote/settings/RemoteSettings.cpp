@@ -1,6 +1,7 @@
 #include "core/remote/settings/RemoteSettings.h"
 
 #include "core/config/CameraFields.h"
+#include "core/config/files/SplitLayoutFile.h"
 #include "core/foundation/Texts.h"
 #include "core/site/SettingsChecks.h"
 
@@ -15,8 +16,8 @@ system_configure ClientDefaults(int monitorCount) {
     return system;
 }
 
-// What this client puts over the recorder's values: previews, zooms and its own layouts. They are
-// dropped at each new connection.
+// What this client puts over the recorder's values: previews and zooms, which are dropped at each new
+// connection, and its own layouts.
 class RemoteSettings::Previews {
 public:
     std::array<Snapshot<std::optional<ChannelSettings>>, kMaxChannels> channels;
@@ -44,6 +45,35 @@ RemoteSettings::RemoteSettings(CClientControl& control, int monitorCount)
     connect(&cameras_, &CameraClient::Replaced, this, &SettingsService::ChannelReplaced);
     // Comes before the clients have cleared what they hold, and so before their signals.
     connect(&control, &CClientControl::Cleared, this, [this] { previews_->Clear(); });
+    connect(&control, &CClientControl::ChannelCountChanged, this, [this] {
+        // The list is good even when the file cannot be brought up to date.
+        if (!layoutFolder_.isEmpty())
+            static_cast<void>(ReadLayouts());
+    });
+}
+
+Status RemoteSettings::UseLayoutFile(const QString& folder, QSize liveArea) {
+    layoutFolder_ = folder;
+    liveArea_ = liveArea;
+    return ReadLayouts();
+}
+
+// Tours that name channels beyond the count are dropped, and layouts that need more panes are freed.
+Status RemoteSettings::ReadLayouts() {
+    SplitLayoutList layouts;
+    const Status read = SplitLayoutFile(layoutFolder_, SplitRules::Client(control_.ChannelCount()))
+                            .ReadScreenSplitSet(liveArea_, layouts);
+    previews_->layouts.Set(std::move(layouts));
+    emit SystemChanged();
+    return read;
+}
+
+Status RemoteSettings::WriteLayouts(const SplitLayoutList& layouts) {
+    previews_->layouts.Set(layouts);
+    emit SystemChanged();
+    if (layoutFolder_.isEmpty())
+        return Status::Ok();
+    return SplitLayoutFile(layoutFolder_, SplitRules::Client(control_.ChannelCount())).Save(layouts);
 }
 
 RemoteSettings::~RemoteSettings() = default;
@@ -78,10 +108,9 @@ void RemoteSettings::SaveZoom(int channel, const DigitalZoom& zoom, Done done) {
 }
 
 void RemoteSettings::SaveSplitLayouts(const SplitLayoutList& layouts, Done done) {
-    previews_->layouts.Set(layouts);
-    emit SystemChanged();
+    const Status written = WriteLayouts(layouts);
     if (done)
-        done(Status::Ok());
+        done(written);
 }
 
 void RemoteSettings::LoadSystem(Done done) {
@@ -98,10 +127,10 @@ void RemoteSettings::SaveSystem(SystemEdit edit, Done done) {
             edit(system);
             *edited = system.SplitList;
         },
-        [=, this](const Status& saved) {
+        [=, this](Status saved) {
             previews_->previewedLayouts.Set(std::nullopt);
-            if (saved && *edited)
-                previews_->layouts.Set(**edited);
+            if (saved && *edited && **edited != own)
+                saved = WriteLayouts(**edited);
             emit SystemChanged();
             if (done)
                 done(saved);

@@ -3,6 +3,8 @@
 #include "core/remote/commands/CameraClient.h"
 #include "core/remote/commands/SystemClient.h"
 
+#include <QSize>
+
 namespace kelvo::VORN_NET {
 
 // The system settings that the client shows while no recorder has told its own.
@@ -25,9 +27,13 @@ public:
     std::shared_ptr<const system_configure> System() const override;
     std::shared_ptr<const sys_camera_set> Camera(int channel) const override;
 
+    // The split layouts and tours are the client's own, kept in `folder`'s ScreenSplitSet.ini for a live
+    // area of this size. They are read again for each channel count. Without this call there are none.
+    Status UseLayoutFile(const QString& folder, QSize liveArea);
+
     // The zoom travels in no request: it stays in the client until the next connection.
     void SaveZoom(int channel, const DigitalZoom& zoom, Done done = {}) override;
-    // Layouts and tours are the client's own; nothing of them is sent.
+    // Nothing of the layouts is sent.
     void SaveSplitLayouts(const SplitLayoutList& layouts, Done done = {}) override;
 
     // Asks for all system blocks. A save sends only the blocks that the edit has changed, after it has
@@ -66,11 +72,15 @@ private:
     class Previews;
 
     void SaveNextChannel(std::shared_ptr<std::map<int, ChannelEdit>> edits, Done done);
+    Status ReadLayouts();
+    Status WriteLayouts(const SplitLayoutList& layouts);
 
     CClientControl& control_;
     SystemClient system_;
     CameraClient cameras_;
     std::unique_ptr<Previews> previews_;
+    QString layoutFolder_;
+    QSize liveArea_;
 };
 
 }  // namespace kelvo::VORN_NET
