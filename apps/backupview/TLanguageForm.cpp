@@ -28,7 +28,7 @@ TLanguageForm::TLanguageForm() : QWidget(nullptr, Qt::Dialog) {
         languages->addItem(name, code);
     languages->setMaxVisibleItems(languages->count());
     languages->setCurrentIndex(languages->findData(kEnglishCode));
-    auto* label = Named<TLabel>("LabelLanguage", "Language Setting:");
+    auto* label = Named<TLabel>("Label1", "Language Setting:");
     label->setBuddy(languages);
 
     auto* ok = Named<QPushButton>("ButtonOK", "OK");
