@@ -10,19 +10,6 @@
 #include "ui/widgets/Dialogs.h"
 
 namespace kelvo {
-namespace {
-
-DetectorTuning LoadDetectorTuning(const QString& folder) {
-    const IniFile file = IniFile::Load(folder + "/Debug_Test.ini");
-    const auto read = [&](const char* key, std::chrono::milliseconds fallback) {
-        return std::chrono::milliseconds(file.ReadInteger("SETTING", key, int(fallback.count())));
-    };
-    const DetectorTuning defaults;
-    return {.BuildBG_Time = read("BuildBG_Time", defaults.BuildBG_Time),
-            .Detect_Interval = read("Detect_Interval", defaults.Detect_Interval)};
-}
-
-}  // namespace
 
 Recorder::Recorder(const QString& folder)
     : skin_(folder, monitors_.GetMonitorRect(0).size()),
@@ -93,7 +80,7 @@ ViewerOptions Recorder::PaneOptions(const DisplayPlan& plan) {
 
 // The detectors share the panes' decoding, and their events enter as a camera's do.
 void Recorder::AttachDetectors() {
-    const DetectorTuning tuning = LoadDetectorTuning(site_.Folder());
+    const DetectorTuning tuning = DetectorTuning::Load(site_.Folder());
     for (int channel = 0; channel < site_.ChannelCount(); ++channel) {
         VornFilterObj& filter = *desk_->Feeds().Filter(channel);
         filter.SetAnalyzer(

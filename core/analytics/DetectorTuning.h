@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "core/platform/Time.h"
 
 namespace kelvo {
@@ -10,6 +12,9 @@ struct DetectorTuning {
     std::chrono::milliseconds BuildBG_Time = 3000ms;
     // The stream time between two analysed pictures.
     std::chrono::milliseconds Detect_Interval = 50ms;
+
+    // From `folder`'s Debug_Test.ini; the defaults where it has none.
+    static DetectorTuning Load(const QString& folder);
 };
 
 }  // namespace kelvo

@@ -9,13 +9,6 @@ namespace {
 
 constexpr auto kUnsetCameraKind = CameraKind(-1);
 
-constexpr std::pair<LogKind, bool system_configure::*> kLogSwitches[] = {
-    {LogKind::System, &system_configure::SystemLog},
-    {LogKind::Sensor, &system_configure::SensorLog},
-    {LogKind::Motion, &system_configure::MotionLog},
-    {LogKind::User, &system_configure::UserLog},
-};
-
 }  // namespace
 
 SettingsStore::SettingsStore(const QString& folder, int channelCount, int monitorCount, CLogFileManager& logs,

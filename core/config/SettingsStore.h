@@ -9,6 +9,14 @@
 
 namespace kelvo {
 
+// The switch of each log that the system settings turn on and off.
+inline constexpr std::pair<LogKind, bool system_configure::*> kLogSwitches[] = {
+    {LogKind::System, &system_configure::SystemLog},
+    {LogKind::Sensor, &system_configure::SensorLog},
+    {LogKind::Motion, &system_configure::MotionLog},
+    {LogKind::User, &system_configure::UserLog},
+};
+
 // The recorder's settings: the records in force, and their files in one folder.
 //
 // Any thread may call anything. Readers get snapshots and never wait for a disk. Changes run one at

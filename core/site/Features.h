@@ -16,6 +16,12 @@ struct Features {
     bool talkBack = false;
     bool customPtzCommands = false;
     bool secondLiveWindow = false;
+    // The live window lists recorders to log in to, where else it lists messages and offers a login.
+    bool serverList = false;
+    // The live window offers one large pane among 7 or 12 small ones in place of the 36 split.
+    bool largePaneSplits = false;
+    // Live frames come over the network: the panes keep shorter queues.
+    bool liveOverNetwork = false;
 
     // Playback
     bool smartSearch = false;

@@ -57,6 +57,8 @@ signals:
     // Another program has sent a tree, which the next LoadTree gives.
     void TreeReplaced();
     void AutoPlayChanged(bool on);
+    // The edit lock has been taken away: the connection came back, and meanwhile another designer took it.
+    void LockLost();
 
 protected:
     const MapFolder& Folder() const { return folder_; }

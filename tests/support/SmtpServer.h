@@ -16,10 +16,17 @@ class SmtpServer {
 public:
     explicit SmtpServer(const QStringList& options = {}) {
         server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_.start(SourcePath("tests/support/smtp-server"),
-                      QStringList{QString::number(port_), folder_.Path()} + options);
-        if (!server_.waitForReadyRead(60'000))
-            throw std::runtime_error("The SMTP server did not start.");
+        // Another process may take the free port before the server binds it: then try another.
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            port_ = FreePort();
+            server_.start(SourcePath("tests/support/smtp-server"),
+                          QStringList{QString::number(port_), folder_.Path()} + options);
+            if (server_.waitForReadyRead(60'000))
+                return;
+            server_.kill();
+            server_.waitForFinished();
+        }
+        throw std::runtime_error("The SMTP server did not start.");
     }
     ~SmtpServer() {
         server_.kill();
@@ -39,7 +46,9 @@ public:
     }
 
 private:
-    const int port_ = FreePort();
+    static constexpr int kAttempts = 5;
+
+    int port_ = 0;
     TempFolder folder_;
     QProcess server_;
 };

@@ -22,6 +22,12 @@ constexpr struct SplitButton {
     {"BitBtnSplit36", SplitKind::Split36, Text::Set5},
 };
 
+// With Features::largePaneSplits these take the place of the 36 button.
+constexpr SplitButton kLargePaneButtons[] = {
+    {"BitBtnSplit8", SplitKind::Split8, Text::Set5},
+    {"BitBtnSplit13", SplitKind::Split13, Text::Set5},
+};
+
 SplitKind InitialKind(int setting) {
     return kSplitButtons[setting >= 0 && setting < std::ssize(kSplitButtons) ? setting : 0].kind;
 }
@@ -64,7 +70,16 @@ TFlatSpeedBtn* LiveWindow::AddButton(const char* objectName, Text hint, std::fun
 }
 
 void LiveWindow::AddSplitButtons() {
-    for (const SplitButton& split : kSplitButtons) {
+    std::vector<const SplitButton*> buttons;
+    for (const SplitButton& split : kSplitButtons)
+        buttons.push_back(&split);
+    if (site_.GetFeatures().largePaneSplits) {
+        buttons.pop_back();
+        for (const SplitButton& split : kLargePaneButtons)
+            buttons.push_back(&split);
+    }
+    for (const SplitButton* entry : buttons) {
+        const SplitButton& split = *entry;
         auto* button = AddButton(split.objectName, split.hint, [&, this] { ChooseSplit(split.kind); });
         connect(grid_, &PaneGrid::Arranged, this, [&, this, button] {
             button->SetDown(grid_->Pages().Kind() == split.kind);

@@ -16,9 +16,11 @@ TLiveForm::TLiveForm(LiveDesk& desk, bool framed)
     : LiveWindow(desk, {"LiveForm", "Image_Live"}, framed), logList_(Named<QListWidget>("LogListBox", this)) {
     logList_->resize(132, 56);
     logList_->hide();
-    connect(&site_, &Site::Message, this, &TLiveForm::AddLogLine);
     AddWindowButtons();
     AddRecordButton();
+    if (site_.GetFeatures().serverList)
+        return;
+    connect(&site_, &Site::Message, this, &TLiveForm::AddLogLine);
     AddLoginGroup();
 }
 

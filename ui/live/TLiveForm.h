@@ -22,6 +22,8 @@ public:
     // Enables the two buttons of the second live window.
     void SetHasSecondMonitor(bool has);
     void ShowLogList(bool show) { logList_->setVisible(show); }
+    // With Features::serverList it holds the recorders' names, for the program to fill.
+    QListWidget& LogList() const { return *logList_; }
     void AddLogLine(const QString& text);
 
 signals:

@@ -132,6 +132,10 @@ void TSelSetupForm::Open(SetupWindow window) {
         entry.page = entry.maker().release();
         entry.page->setParent(this, Qt::Window | Qt::FramelessWindowHint);
         new CloseForwarder(entry.page, closeButton_);
+        connect(entry.page, &SetupPage::LeaveWanted, this, [this, window] {
+            if (current_ == window)
+                Open(SetupWindow::System);
+        });
     }
 
     isWaiting_ = true;

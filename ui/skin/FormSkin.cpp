@@ -13,7 +13,7 @@ namespace {
 const QStringList kVideoWindows = {"LiveForm", "MultiLive", "PlayBack"};
 const QStringList kGrowingWindows = {"SmartSearch", "MapDesign", "MapForm"};
 const QStringList kSetupWindows = {"DiskTool",         "CameraSet", "User_Admin", "SystemConf",
-                                   "DetectManagement", "MapDesign", "SourceForm"};
+                                   "DetectManagement", "MapDesign", "SourceForm", "ConnectForm"};
 const QStringList kMenuBar = {"SelSetupForm"};
 const QStringList kVideoBackgrounds = {"Image_Live", "Image_Multi_Live", "Image_PlayBack"};
 // On a growing window these keep their distance from the screen's corner.

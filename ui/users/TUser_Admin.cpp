@@ -37,6 +37,11 @@ Status TUser_Admin::SaveSettings() {
     return directory_.Save(editor_.Table());
 }
 
+void TUser_Admin::Save(Done done) {
+    FinishTyping();
+    directory_.SaveTable(editor_.Table(), WhileAlive(this, done));
+}
+
 void TUser_Admin::showEvent(QShowEvent* event) {
     if (!event->spontaneous())
         TakeCopy();

@@ -30,7 +30,8 @@ public:
 
     // The same rows in another order count as modified. A failed save keeps the edits.
     bool IsModified() const override;
-    void Save(Done done) override { done(SaveSettings()); }
+    // Waits for no recorder.
+    void Save(Done done) override;
     Status SaveSettings();
 
 protected:

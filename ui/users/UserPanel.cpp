@@ -4,6 +4,7 @@
 
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/Dialogs.h"
+#include "ui/widgets/SetupPage.h"
 #include "ui/widgets/Translation.h"
 
 namespace kelvo {
@@ -85,25 +86,26 @@ void UserPanel::DeleteUser() {
     if (grid_->currentRow() < 0)
         return;
     const QString name = editor_.UserRows().at(grid_->currentRow()).User;
-    const UserVerdict refusal = editor_.MayDeleteUser(name);
-    if (!refusal && ConfirmDeletion(name))
-        emit Edited(editor_.DeleteUser(name));
+    if (editor_.MayDeleteUser(name))
+        return;
+    directory_.FindPresence(name, WhileAlive(this, [=, this](std::optional<UserPresence> presence) {
+                                DeleteIfAbsent(name, presence);
+                            }));
 }
 
-bool UserPanel::ConfirmDeletion(const QString& name) {
-    const auto refuse = [this](const QString& reason) {
-        ShowMessage(this, Text::Warning, reason);
-        return false;
-    };
-    const std::optional<UserPresence> presence = directory_.PresenceOf(name);
+// The table may have been replaced meanwhile: the name is looked for in the present one.
+void UserPanel::DeleteIfAbsent(const QString& name, std::optional<UserPresence> presence) {
+    const auto refuse = [this](const QString& reason) { ShowMessage(this, Text::Warning, reason); };
     if (!presence)
         return refuse(Translate("The server does not answer."));
     if (presence == UserPresence::Here)
         return refuse(UiText(Text::CannotDeleteCurrentUser));
     if (presence == UserPresence::AtRecorder)
         return refuse(UiText(Text::CannotDeleteServerUser));
-    return presence == UserPresence::Absent ||
-           AskYesNo(this, Text::Warning, UiText(Text::DeleteConnectedUser));
+    if (presence == UserPresence::Remote && !AskYesNo(this, Text::Warning, UiText(Text::DeleteConnectedUser)))
+        return;
+    if (!editor_.MayDeleteUser(name))
+        emit Edited(editor_.DeleteUser(name));
 }
 
 void UserPanel::EditCell(int row, int column) {

@@ -30,7 +30,8 @@ private:
 
     void AddUser();
     void DeleteUser();
-    bool ConfirmDeletion(const QString& name);
+    // Deletes the user unless it is logged in where it must stay, or the operator says no.
+    void DeleteIfAbsent(const QString& name, std::optional<UserPresence> presence);
     void EditCell(int row, int column);
     void CommitRename(const QTableWidgetItem* cell);
     void OfferGroups(QPoint place);

@@ -34,6 +34,10 @@ public:
     // After each Enter that succeeded: another page comes to the front, or this one has closed.
     virtual void Leave() {}
 
+signals:
+    // The page in front can no longer be worked in, such as a designer whose lock was taken meanwhile.
+    void LeaveWanted();
+
 protected:
     // The names are those by which the skin knows the window and its background.
     SetupPage(const char* name, const char* backgroundName, QWidget* parent);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 #include "core/config/UserGroup.h"
 #include "core/platform/Status.h"
@@ -24,6 +25,12 @@ public:
     virtual Status Save(const UserTable& table) = 0;
     // Nothing when it cannot be found out.
     virtual std::optional<UserPresence> PresenceOf(const QString& user) const = 0;
+
+    // The same for a window, which must not wait: each answers once, at once or later, on the GUI thread.
+    using Done = std::function<void(const Status&)>;
+    virtual void SaveTable(const UserTable& table, Done done) { done(Save(table)); }
+    using PresenceAnswer = std::function<void(std::optional<UserPresence>)>;
+    virtual void FindPresence(const QString& user, PresenceAnswer answer) const { answer(PresenceOf(user)); }
 
 signals:
     // Somebody else has replaced the table.

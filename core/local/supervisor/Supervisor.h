@@ -3,9 +3,9 @@
 #include "core/foundation/CVornTimer.h"
 #include "core/local/live/LocalLive.h"
 #include "core/local/supervisor/Machine.h"
-#include "core/local/supervisor/OverloadWatch.h"
-#include "core/local/supervisor/PeopleCounter.h"
 #include "core/local/supervisor/RebootSchedule.h"
+#include "core/reports/PeopleCounter.h"
+#include "core/site/OverloadWatch.h"
 #include "core/site/Site.h"
 
 namespace kelvo {

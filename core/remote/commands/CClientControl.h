@@ -42,6 +42,8 @@ public:
     bool IsConnected() const { return connected_; }
     ClientState ControlState() const { return keeper_.State(kControlLink); }
     bool IsChannelConnected(int channel) const { return keeper_.State(channel) == ClientState::Connected; }
+    // The control connection's, for a status line.
+    ClientState State() const { return keeper_.State(kControlLink); }
     // The most there can be until a recorder has told its own.
     int ChannelCount() const { return channelCount_; }
     std::chrono::milliseconds AnswerTime() const { return answerTime_; }

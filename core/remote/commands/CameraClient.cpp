@@ -7,6 +7,11 @@ namespace {
 
 constexpr auto kEnablePollInterval = 500ms;
 
+constexpr std::pair<Command, int CameraCapabilities::*> kFittingCounts[] = {
+    {Command::GetCameraSet_Input_Num, &CameraCapabilities::inputCount},
+    {Command::GetCameraSet_Output_Num, &CameraCapabilities::outputCount},
+};
+
 }  // namespace
 
 // Asks several things of a channel, and tells `done` once whether all were answered.
@@ -118,6 +123,11 @@ void CameraClient::FollowCapabilities() {
         note(&CameraCapabilities::motionAreaCount, channel,
              std::clamp<int>(count, 0, MotionAreaSet().size()));
     });
+    for (const auto& [command, count] : kFittingCounts) {
+        control_.OnAnswer<int32_t>(command, [note, count = count](int channel, int value) {
+            note(count, channel, std::max(value, 0));
+        });
+    }
     control_.OnAnswer<SensitivityInfo>(
         Command::GetCameraSensitivityInfo,
         [note](int channel, SensitivityInfo info) { note(&CameraCapabilities::sensitivity, channel, info); });
@@ -188,6 +198,8 @@ void CameraClient::LoadPtz(int channel, Done done) {
         offers.Read<uint32_t>(Command::GetCameraSet_Support_PTZ);
         offers.Read<int32_t>(Command::GetCameraMotionCount);
         offers.Read<SensitivityInfo>(Command::GetCameraSensitivityInfo);
+        for (const auto& [command, count] : kFittingCounts)
+            offers.Read<int32_t>(command);
         for (const auto& [command, list] : kChoiceLists)
             offers.Read<ChoiceBlock>(command);
     }).Read<PtzBlock>();

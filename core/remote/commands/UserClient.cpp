@@ -34,6 +34,32 @@ Status UserClient::Save(const UserTable& table) {
     return stored && stored->rows != table ? Status::Failure(UiText(Text::SetupFailed)) : Status::Ok();
 }
 
+void UserClient::SaveTable(const UserTable& table, Done done) {
+    if (const UserVerdict refusal = CheckUserTable(table))
+        return done(Status::Failure(RefusalText(*refusal)));
+    if (Table().empty())
+        return done(AnswerStatus(false));
+    control_.Ask({Command::SetUserGroup, UserTableBlock{table}}, [=, this](std::optional<Receipt> receipt) {
+        if (!receipt)
+            return done(AnswerStatus(false));
+        table_.Set(table);
+        // There is no answer when the new table has thrown this user off.
+        control_.Ask<UserTableBlock>(Command::GetUserGroup, [=](const std::optional<UserTableBlock>& stored) {
+            done(stored && stored->rows != table ? Status::Failure(UiText(Text::SetupFailed)) : Status::Ok());
+        });
+    });
+}
+
+void UserClient::FindPresence(const QString& user, PresenceAnswer answer) const {
+    if (user == CurrentUser().User)
+        return answer(UserPresence::Here);
+    control_.Ask<QString>(Command::GetServerCurrentUser, [=](const std::optional<QString>& atRecorder) {
+        if (!atRecorder)
+            return answer(std::nullopt);
+        answer(user == *atRecorder ? UserPresence::AtRecorder : UserPresence::Absent);
+    });
+}
+
 std::optional<UserPresence> UserClient::PresenceOf(const QString& user) const {
     if (user == CurrentUser().User)
         return UserPresence::Here;

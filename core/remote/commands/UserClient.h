@@ -6,7 +6,8 @@
 namespace kelvo::VORN_NET {
 
 // Mirrors the recorder's user table from each login on, and finds the logged-in user in it. Any thread
-// may call it; Save and PresenceOf wait for the recorder. The signals come on the GUI thread.
+// may call it, but for SaveTable and FindPresence, which belong to the GUI thread. The signals come on the
+// GUI thread.
 class UserClient : public UserDirectory {
     Q_OBJECT
 
@@ -20,9 +21,11 @@ public:
     UserTable Table() const override { return *table_.Get(); }
     // Replaced follows if the recorder has another table than this.
     void Refresh() const { control_.Send(Command::GetUserGroup); }
-    // Fails while there is no table.
+    // Fails while there is no table. Save and PresenceOf wait; the other two do not.
     Status Save(const UserTable& table) override;
     std::optional<UserPresence> PresenceOf(const QString& user) const override;
+    void SaveTable(const UserTable& table, Done done) override;
+    void FindPresence(const QString& user, PresenceAnswer answer) const override;
 
 signals:
     void CurrentUserChanged();

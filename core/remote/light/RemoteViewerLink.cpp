@@ -3,7 +3,7 @@
 #include <QHostAddress>
 #include <QHostInfo>
 
-#include "core/remote/light/DynamicHost.h"
+#include "core/remote/site/DynamicDns.h"
 #include "core/site/SettingsChecks.h"
 
 namespace kelvo::VORN_NET {
@@ -45,9 +45,10 @@ void RemoteViewerLink::SetFrameSink(FrameSink sink) {
 
 Status RemoteViewerLink::Connect(const ViewerLogin& login) {
     Disconnect();
-    QString host = login.host;
-    int port = login.port;
-    ResolveDynamicHost(host, port);
+    const HostAndPort resolved =
+        ResolveDynamicHost({login.host, login.port}, DynamicDnsService::FromEnvironment());
+    const QString& host = resolved.host;
+    const int port = resolved.port;
     if (port < 1 || port > UINT16_MAX)
         return InvalidValue("Port");
     const std::optional<uint32_t> address = LookUpAddress(host);

@@ -17,8 +17,6 @@ public:
 signals:
     // For a busy box.
     void Receiving(bool busy);
-    // The connection has come back, and meanwhile another designer has taken the lock.
-    void LockLost();
 
 private:
     void Fetch(Done done) override;

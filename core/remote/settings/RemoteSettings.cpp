@@ -1,6 +1,8 @@
 #include "core/remote/settings/RemoteSettings.h"
 
 #include "core/config/CameraFields.h"
+#include "core/config/SettingsStore.h"
+#include "core/config/files/SplitLayoutFile.h"
 #include "core/foundation/Texts.h"
 #include "core/site/SettingsChecks.h"
 
@@ -15,8 +17,8 @@ system_configure ClientDefaults(int monitorCount) {
     return system;
 }
 
-// What this client puts over the recorder's values: previews, zooms and its own layouts. They are
-// dropped at each new connection.
+// What this client puts over the recorder's values: previews and zooms, which are dropped at each new
+// connection, and its own layouts.
 class RemoteSettings::Previews {
 public:
     std::array<Snapshot<std::optional<ChannelSettings>>, kMaxChannels> channels;
@@ -43,7 +45,39 @@ RemoteSettings::RemoteSettings(CClientControl& control, int monitorCount)
     connect(&cameras_, &CameraClient::Changed, this, &SettingsService::CameraChanged);
     connect(&cameras_, &CameraClient::Replaced, this, &SettingsService::ChannelReplaced);
     // Comes before the clients have cleared what they hold, and so before their signals.
-    connect(&control, &CClientControl::Cleared, this, [this] { previews_->Clear(); });
+    connect(&control, &CClientControl::Cleared, this, [this] {
+        previews_->Clear();
+        linkedBefore_.clear();
+    });
+    connect(&control, &CClientControl::ChannelCountChanged, this, [this] {
+        // The list is good even when the file cannot be brought up to date.
+        if (!layoutFolder_.isEmpty())
+            static_cast<void>(ReadLayouts());
+    });
+}
+
+Status RemoteSettings::UseLayoutFile(const QString& folder, QSize liveArea) {
+    layoutFolder_ = folder;
+    liveArea_ = liveArea;
+    return ReadLayouts();
+}
+
+// Tours that name channels beyond the count are dropped, and layouts that need more panes are freed.
+Status RemoteSettings::ReadLayouts() {
+    SplitLayoutList layouts;
+    const Status read = SplitLayoutFile(layoutFolder_, SplitRules::Client(control_.ChannelCount()))
+                            .ReadScreenSplitSet(liveArea_, layouts);
+    previews_->layouts.Set(std::move(layouts));
+    emit SystemChanged();
+    return read;
+}
+
+Status RemoteSettings::WriteLayouts(const SplitLayoutList& layouts) {
+    previews_->layouts.Set(layouts);
+    emit SystemChanged();
+    if (layoutFolder_.isEmpty())
+        return Status::Ok();
+    return SplitLayoutFile(layoutFolder_, SplitRules::Client(control_.ChannelCount())).Save(layouts);
 }
 
 RemoteSettings::~RemoteSettings() = default;
@@ -78,10 +112,9 @@ void RemoteSettings::SaveZoom(int channel, const DigitalZoom& zoom, Done done) {
 }
 
 void RemoteSettings::SaveSplitLayouts(const SplitLayoutList& layouts, Done done) {
-    previews_->layouts.Set(layouts);
-    emit SystemChanged();
+    const Status written = WriteLayouts(layouts);
     if (done)
-        done(Status::Ok());
+        done(written);
 }
 
 void RemoteSettings::LoadSystem(Done done) {
@@ -98,10 +131,14 @@ void RemoteSettings::SaveSystem(SystemEdit edit, Done done) {
             edit(system);
             *edited = system.SplitList;
         },
-        [=, this](const Status& saved) {
+        [=, this](Status saved) {
             previews_->previewedLayouts.Set(std::nullopt);
-            if (saved && *edited)
-                previews_->layouts.Set(**edited);
+            if (saved && logs_) {
+                for (const auto& [kind, enabled] : kLogSwitches)
+                    logs_->EnableLog(kind, system_.System().get()->*enabled);
+            }
+            if (saved && *edited && **edited != own)
+                saved = WriteLayouts(**edited);
             emit SystemChanged();
             if (done)
                 done(saved);
@@ -117,6 +154,8 @@ void RemoteSettings::PreviewSplitLayouts(const std::optional<SplitLayoutList>& l
 
 ChannelSettings RemoteSettings::StoredChannel(int channel) const {
     ChannelSettings stored = *cameras_.Channel(channel);
+    if (const auto before = linkedBefore_.find(channel); before != linkedBefore_.end())
+        fields::Connection(stored.camera) = fields::Connection(before->second);
     if (const auto zoom = previews_->zooms.at(channel).Get(); *zoom)
         stored.camera.Zoom = **zoom;
     return stored;
@@ -141,10 +180,33 @@ void RemoteSettings::PreviewChannel(int channel, const ChannelSettings& edited) 
     ChannelSettings from = *previewed ? **previewed : StoredChannel(channel);
     ChannelSettings to = from;
     fields::Previewed(to.camera) = fields::Previewed(edited.camera);
+    to.presetNames = edited.presetNames;
     if (to == from)
         return;
-    previews_->channels[channel].Set(std::move(to));
+    previews_->channels[channel].Set(to);
+    // The preset names were sent with their presets; the alarm points' presets go from here.
+    from.presetNames = to.presetNames;
+    SendHeadChanges(channel, from, to);
     emit CameraChanged(channel);
+}
+
+// What the camera's head keeps: its presets, and the preset of each alarm point.
+void RemoteSettings::SendHeadChanges(int channel, const ChannelSettings& from, const ChannelSettings& to) {
+    for (int number = 1; number < std::ssize(to.presetNames); ++number) {
+        const QString& name = to.presetNames[number];
+        // An empty name was never read from the camera.
+        if (name == from.presetNames[number] || name.isEmpty())
+            continue;
+        if (name == kUnsetPreset)
+            control_.Send({channel, Command::SetPTZRemove, int32_t(number)});
+        else
+            control_.Send({channel, Command::SetPTZPreset, int32_t(number), name});
+    }
+    for (int point = 1; point <= sys_camera_set::kAlarmPointCount; ++point) {
+        const int preset = to.camera.AlarmPointPreset[point];
+        if (preset != from.camera.AlarmPointPreset[point])
+            control_.Send({channel, Command::SetPTZ_ALARM_PRESET, int32_t(point), int32_t(preset)});
+    }
 }
 
 void RemoteSettings::Reconnect(int channel, const ChannelSettings& edited) {
@@ -154,19 +216,30 @@ void RemoteSettings::Reconnect(int channel, const ChannelSettings& edited) {
     fields::PtzKeys(to.camera) = fields::PtzKeys(edited.camera);
     fields::Connection(to.camera) = fields::Connection(edited.camera);
     previews_->channels[channel].Set(to);
+    linkedBefore_.try_emplace(channel, cameras_.Channel(channel)->camera);
     emit CameraChanged(channel);
+    SendLink(channel, to.camera);
+}
+
+void RemoteSettings::SendLink(int channel, const sys_camera_set& link) {
     cameras_.Reconnect(
         channel,
-        [to](ChannelSettings& stored) { fields::Connection(stored.camera) = fields::Connection(to.camera); },
+        [link](ChannelSettings& stored) { fields::Connection(stored.camera) = fields::Connection(link); },
         {});
 }
 
 void RemoteSettings::RevertChannels() {
+    for (const auto& [channel, before] : std::exchange(linkedBefore_, {})) {
+        if (fields::Connection(cameras_.Channel(channel)->camera) != fields::Connection(before))
+            SendLink(channel, before);
+    }
     for (int channel = 0; channel < kMaxChannels; ++channel) {
-        if (previews_->channels[channel].Get()->has_value()) {
-            previews_->channels[channel].Set(std::nullopt);
-            emit CameraChanged(channel);
-        }
+        const auto previewed = previews_->channels[channel].Get();
+        if (!*previewed)
+            continue;
+        previews_->channels[channel].Set(std::nullopt);
+        SendHeadChanges(channel, **previewed, StoredChannel(channel));
+        emit CameraChanged(channel);
     }
 }
 
@@ -188,6 +261,7 @@ void RemoteSettings::SaveNextChannel(std::shared_ptr<std::map<int, ChannelEdit>>
     cameras_.Save(channel, std::move(edit), [=, this](const Status& saved) {
         if (!saved)
             return done ? done(saved) : void();
+        linkedBefore_.erase(channel);
         SaveNextChannel(edits, done);
     });
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QSize>
+
+#include "core/foundation/LogFileManager.h"
 #include "core/remote/commands/CameraClient.h"
 #include "core/remote/commands/SystemClient.h"
 
@@ -25,9 +28,16 @@ public:
     std::shared_ptr<const system_configure> System() const override;
     std::shared_ptr<const sys_camera_set> Camera(int channel) const override;
 
+    // The split layouts and tours are the client's own, kept in `folder`'s ScreenSplitSet.ini for a live
+    // area of this size. They are read again for each channel count. Without this call there are none.
+    Status UseLayoutFile(const QString& folder, QSize liveArea);
+
+    // From then on each successful system save switches the client's own logs as the recorder's.
+    void UseLogs(CLogFileManager& logs) { logs_ = &logs; }
+
     // The zoom travels in no request: it stays in the client until the next connection.
     void SaveZoom(int channel, const DigitalZoom& zoom, Done done = {}) override;
-    // Layouts and tours are the client's own; nothing of them is sent.
+    // Nothing of the layouts is sent.
     void SaveSplitLayouts(const SplitLayoutList& layouts, Done done = {}) override;
 
     // Asks for all system blocks. A save sends only the blocks that the edit has changed, after it has
@@ -42,9 +52,11 @@ public:
     // The recorder asks its camera; the answer comes once all of the camera's lists have.
     [[nodiscard]] Query QueryCamera(int channel, CapabilitiesAnswer answer) override;
 
-    // Previews stay in this client: its panes show them, and nothing is sent until a save.
+    // Previews stay in this client, where its panes show them, but for what the camera's head keeps: an
+    // alarm point's preset is sent at once, and a revert sends the stored presets back.
     void PreviewChannel(int channel, const ChannelSettings& edited) override;
-    // Sends the edited general block with "SetReConnectCh": the recorder opens the new link at once.
+    // Sends the edited link with "SetReConnectCh": the recorder stores it and opens it at once. Until
+    // the channel is saved, StoredChannel keeps the link before, and a revert sends that back.
     void Reconnect(int channel, const ChannelSettings& edited) override;
     void RevertChannels() override;
     // One request for each block of each channel that has changed. The channels are saved one after the
@@ -66,11 +78,19 @@ private:
     class Previews;
 
     void SaveNextChannel(std::shared_ptr<std::map<int, ChannelEdit>> edits, Done done);
+    void SendLink(int channel, const sys_camera_set& link);
+    void SendHeadChanges(int channel, const ChannelSettings& from, const ChannelSettings& to);
+    Status ReadLayouts();
+    Status WriteLayouts(const SplitLayoutList& layouts);
 
     CClientControl& control_;
     SystemClient system_;
     CameraClient cameras_;
     std::unique_ptr<Previews> previews_;
+    std::map<int, sys_camera_set> linkedBefore_;  // by channel, the link before the first Reconnect
+    CLogFileManager* logs_ = nullptr;
+    QString layoutFolder_;
+    QSize liveArea_;
 };
 
 }  // namespace kelvo::VORN_NET

@@ -39,7 +39,10 @@ RemoteLive::RemoteLive(VORN_NET::RecorderClient& client, CLogFileManager& logs)
     linkPoll_.callOnTimeout(this, &RemoteLive::PollLinks);
 }
 
-RemoteLive::~RemoteLive() = default;
+// Its listeners fall silent, and what they have posted is dropped.
+RemoteLive::~RemoteLive() {
+    client_.control.Disconnect();
+}
 
 LiveSource::Subscription RemoteLive::Subscribe(int channel, FrameSink sink) {
     return channels_.at(channel)->subscribers.Add(std::move(sink));
@@ -86,6 +89,13 @@ void RemoteLive::OnFrame(int channel, const FramePtr& frame) {
     line.subscribers.Deliver(frame);
 }
 
+void RemoteLive::OnDetectorFrame(int channel, const FramePtr& frame) {
+    if (channel < 0 || channel >= std::ssize(channels_) || !frame || !frame->IsEvent())
+        return;
+    if (const std::optional<EventReport> report = EventReport::From(channel, *frame))
+        client_.control.Post([this, report = *report] { OnEvent(report); });
+}
+
 void RemoteLive::OnEvent(const EventReport& report) {
     const ChannelEvent& event = report.event;
     if (event.channel >= client_.control.ChannelCount())
@@ -94,7 +104,7 @@ void RemoteLive::OnEvent(const EventReport& report) {
     if (event.kind == EventKind::Detection && shown)
         emit OverlayChanged(event.channel, report.Overlay());
     if (report.IsCount())
-        return;
+        return emit PeopleCounted(event.channel, report.countIn, report.countOut);
     if (event.kind == EventKind::Motion)
         board_.Set(event.channel, &ChannelState::motion, event.on && shown);
     else if (event.on && shown)
@@ -104,13 +114,15 @@ void RemoteLive::OnEvent(const EventReport& report) {
         Alert(event);
 }
 
-// Mail and presets are the recorder's business; this side sounds and pops up.
+// Mail and presets are the recorder's business; this side sounds the buzzer and pops up. The sound
+// files lie on the recorder's disk.
 void RemoteLive::Alert(const ChannelEvent& event) {
     event_message actions = ActionsFor(event, *client_.cameras.Camera(event.channel));
     if (actions.PopupChannel >= client_.control.ChannelCount())
         actions.PopupChannel = -1;
     actions.Mail = false;
     actions.GoToPreset = false;
+    actions.Sound &= actions.SoundType == SoundKind::Buzzer;
     if (actions.Sound || actions.PopupChannel >= 0)
         emit AlertDue(event, actions);
 }

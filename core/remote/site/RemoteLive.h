@@ -12,7 +12,8 @@ namespace kelvo {
 // A recorder's live channels across the network. The recorder sends a channel's pictures only while a
 // window has a use for them, and its sound only while one listens. Lamps, links and events follow what
 // the recorder tells; the recorder itself mails and moves cameras, this side sounds and pops up.
-// Like the client, it belongs to the GUI thread; its sinks are called on the network thread.
+// Like the client, it belongs to the GUI thread; its sinks are called on the network thread. Its end
+// ends the connection.
 class RemoteLive : public LiveSource {
     Q_OBJECT
 
@@ -34,8 +35,13 @@ public:
     bool IsDisplayOverloaded() const override { return overloaded_; }
     void SetChannelUse(int channel, bool video, bool audio) override;
 
-    // While it is on, only key frames are asked for.
+    // While it is on, panes get key frames only.
     void SetDisplayOverloaded(bool overloaded);
+    // The events of this side's own detectors, as a camera's would come. Any thread; it never waits.
+    void OnDetectorFrame(int channel, const FramePtr& frame);
+
+signals:
+    void PeopleCounted(int channel, int in, int out);
 
 private:
     struct Channel {

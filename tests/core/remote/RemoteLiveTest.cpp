@@ -62,6 +62,7 @@ TEST_F(RemoteLiveTest, SendsPicturesOnlyWhileAWindowHasAUseForThem) {
 
 TEST_F(RemoteLiveTest, LampsAndAlertsFollowTheRecordersEvents) {
     live.SetChannelUse(kCamera, true, false);
+    ASSERT_TRUE(WaitFor([&] { return client.cameras.Camera(kCamera)->Motion.Popup; }));
     recorder.Simulated(kCamera)->SetMotion(true);
     EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).motion; }));
     ASSERT_TRUE(WaitFor([&] { return !alerts.empty(); }));
@@ -80,9 +81,12 @@ TEST_F(RemoteLiveTest, LampsAndAlertsFollowTheRecordersEvents) {
 }
 
 TEST_F(RemoteLiveTest, TellsEachChangeOfACamerasLinkOnce) {
+    // The file is added once the link stands, so that it holds only the changes below.
+    EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).link == LinkStatus::Streaming; }));
     TempFolder folder;
     logs.AddLogFile(LogKind::System, folder.Path(), "System");
-    EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).link == LinkStatus::Streaming; }));
+    // The client may tell the first link only after the file was added.
+    const qsizetype firstConnects = folder.Read("System.log").count("Ch 03 - Connect");
     EXPECT_EQ(live.State(kCamera).message, "");
     EXPECT_EQ(live.State(0).message, UiText(Text::NoIPCam));
 
@@ -91,7 +95,7 @@ TEST_F(RemoteLiveTest, TellsEachChangeOfACamerasLinkOnce) {
     recorder.Simulated(kCamera)->SetStatus(LinkStatus::Streaming);
     EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).message.isEmpty(); }, 10s));
     EXPECT_EQ(folder.Read("System.log").count("Ch 03 - Video Loss"), 1);
-    EXPECT_EQ(folder.Read("System.log").count("Ch 03 - Connect"), 1);
+    EXPECT_EQ(folder.Read("System.log").count("Ch 03 - Connect"), firstConnects + 1);
 }
 
 TEST_F(RemoteLiveTest, LosingTheRecorderPutsOutEveryLamp) {

@@ -56,5 +56,50 @@ TEST_F(RemoteSettingsTest, TakesTheRecordersValuesAtConnectAndForgetsThemAtDisco
     EXPECT_FALSE(Settings().Camera(kCamera)->EnableCam);
 }
 
+// A pane swap must not send the client's defaults over the recorder's mail settings.
+TEST_F(RemoteSettingsTest, LayoutsStayInTheClientsOwnFile) {
+    recorder.Store().EditSystem([](system_configure& system) { system.SMTPServerHost = "mail.example"; });
+    recorder.Connect(client);
+    ASSERT_TRUE(Settings().UseLayoutFile(recorder.clientFolder.Path(), {1024, 768}));
+    SplitLayoutList layouts = Settings().System()->SplitList;
+    SplitLayoutEntry* four = LayoutOfKind(layouts, SplitKind::Split4);
+    ASSERT_NE(four, nullptr);
+    four->Tour = {1, "03020100"};
+
+    EXPECT_TRUE(Outcome([&](auto done) { Settings().SaveSplitLayouts(layouts, done); }));
+    EXPECT_EQ(LayoutOfKind(Settings().System()->SplitList, SplitKind::Split4)->Tour.TurnSet, "03020100");
+    EXPECT_EQ(recorder.Store().System()->SMTPServerHost, "mail.example");
+    EXPECT_TRUE(recorder.clientFolder.Read("ScreenSplitSet.ini").contains("03020100"));
+
+    const auto edit = [](system_configure& system) {
+        LayoutOfKind(system.SplitList, SplitKind::Split4)->Tour = {1, "00010203"};
+        system.MinLive = true;
+    };
+    EXPECT_TRUE(Outcome([&](auto done) { Settings().SaveSystem(edit, done); }));
+    EXPECT_TRUE(recorder.Store().System()->MinLive);
+    EXPECT_EQ(recorder.Store().System()->SMTPServerHost, "mail.example");
+    EXPECT_TRUE(recorder.clientFolder.Read("ScreenSplitSet.ini").contains("00010203"));
+}
+
+// The client's own logs stay off until a save has told it which ones the recorder keeps.
+TEST_F(RemoteSettingsTest, ASaveSwitchesTheClientsLogsAsTheRecorders) {
+    TempFolder folder;
+    CLogFileManager logs;
+    for (const LogKind kind : {LogKind::System, LogKind::User})
+        logs.AddLogFile(kind, folder.Path(), QString::number(int(kind)), kLogSizeLimit, false);
+    Settings().UseLogs(logs);
+    recorder.Store().EditSystem(
+        [](system_configure& system) { system.SystemLog = false, system.UserLog = true; });
+    recorder.Connect(client);
+
+    EXPECT_TRUE(Outcome([&](auto done) {
+        Settings().SaveSystem([](system_configure& system) { system.MinLive = true; }, done);
+    }));
+    logs.WriteLog(LogKind::System, "unseen");
+    logs.WriteLog(LogKind::User, "seen", "admin");
+    EXPECT_TRUE(WaitFor([&] { return folder.Read("4.log").contains("seen"); }));
+    EXPECT_FALSE(folder.Read("1.log").contains("unseen"));
+}
+
 }  // namespace
 }  // namespace kelvo::test

@@ -180,6 +180,9 @@ TEST_F(DetectManagement, ASimulationLocksTheEdits) {
 
     EXPECT_TRUE(Find(page, "LabelSimResult")->isVisible());
     Screenshot(page, "DetectSimulation");
+    Click(page, "BtnSim");
+    EXPECT_FALSE(Find(page, "LabelSimResult")->isVisible());
+    Click(page, "BtnSim");
     page.Revert();
     Load();
     EXPECT_TRUE(Find(page, "DeviceTree")->isEnabled());

@@ -142,7 +142,7 @@ void DetectPanel::LoadDetectPanel(detect_info* record) {
         sensitivity_->setValue(record->Sensitivity);
         interval_->setValue(record->Interval / kMillisecondsPerSecond);
     }
-    counts_->setVisible(record && record->Type == DetectType::Counting);
+    ShowCounts();
     preview_.SetOSD(shapes_ ? shapes_->Overlay() : ShapeEditor::NoShapes());
     ApplyDetectAbilities();
 }
@@ -168,13 +168,20 @@ void DetectPanel::ApplyDetectAbilities() {
     simulate_->setEnabled(runsHere && record_->Type != DetectType::None);
 }
 
+void DetectPanel::ShowCounts() {
+    counts_->setVisible(record_ && record_->Type == DetectType::Counting &&
+                        (isSimulating_ || !hasSimulated_));
+}
+
 void DetectPanel::SetSimulating(bool on) {
     if (std::exchange(isSimulating_, on) == on)
         return;
     busy_->setVisible(on);
     if (on)
         QTimer::singleShot(kSimulationWarmUp, busy_, &QWidget::hide);
+    hasSimulated_ = true;
     simulate_->setChecked(on);
+    ShowCounts();
     ApplyDetectAbilities();
     emit SimulatingChanged(on);
 }

@@ -38,12 +38,14 @@ private:
     void ApplyDetectAbilities();
     // A simulation locks the edits. It runs no detector, so the counts stay at zero.
     void SetSimulating(bool on);
+    void ShowCounts();
 
     CViewer& preview_;
     const DetectionTools& tools_;
     detect_info* record_ = nullptr;
     std::optional<ShapeEditor> shapes_;
     bool isSimulating_ = false;
+    bool hasSimulated_ = false;  // the counts show before the first simulation and during one
 
     QCheckBox* enable_;
     QSlider* sensitivity_;

@@ -40,6 +40,7 @@ TMapDesign::TMapDesign(Site& site, MapStore& maps, QWidget* parent)
 
     connect(&maps, &MapStore::AutoPlayChanged, autoPlay_, &QCheckBox::setChecked);
     connect(&maps, &MapStore::TreeReplaced, this, &TMapDesign::OnTreeReplaced);
+    connect(&maps, &MapStore::LockLost, this, &SetupPage::LeaveWanted);
 }
 
 QWidget* TMapDesign::MakePalette() {

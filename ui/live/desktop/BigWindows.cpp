@@ -48,7 +48,8 @@ void BigWindows::Toggle(BigWindow kind) {
 }
 
 void BigWindows::Open(BigWindow kind) {
-    if ((kRights.contains(kind) && !site_.Require(kRights.at(kind))) || !places_.contains(kind))
+    const std::optional<Right> right = RightFor(kind);
+    if ((right && !site_.Require(*right)) || !places_.contains(kind))
         return;
     Place& place = places_[kind];
     if (!place.window) {
@@ -99,8 +100,17 @@ void BigWindows::AutoOpen() {
         Open(BigWindow::SecondLive);
 }
 
+// Where the set-up holds the list of recorders, anybody may open it: its bar offers only that list to
+// those without the right.
+std::optional<Right> BigWindows::RightFor(BigWindow kind) const {
+    if (!kRights.contains(kind) || (kind == BigWindow::Setup && site_.GetFeatures().serverList))
+        return std::nullopt;
+    return kRights.at(kind);
+}
+
 bool BigWindows::IsAllowed(BigWindow kind) const {
-    return !kRights.contains(kind) || site_.CurrentUser().Has(kRights.at(kind));
+    const std::optional<Right> right = RightFor(kind);
+    return !right || site_.CurrentUser().Has(*right);
 }
 
 int BigWindows::LiveMonitor() const {

@@ -42,6 +42,7 @@ private:
         std::optional<BigWindow> displaced;
     };
 
+    std::optional<Right> RightFor(BigWindow kind) const;
     bool IsAllowed(BigWindow kind) const;
     int LiveMonitor() const;
     int MonitorFor(BigWindow kind) const;

@@ -45,7 +45,10 @@ void LiveFeeds::ApplySettings(int channel) {
         return;
     const auto camera = site_.Settings().Camera(channel);
     LiveFeed& feed = feeds_[channel]->in;
-    feed.SetWatermarks(camera->PlayIFrameOnly ? kKeyFramesOnlyWatermarks : kCameraWatermarks);
+    if (site_.GetFeatures().liveOverNetwork)
+        feed.SetWatermarks(camera->PlayIFrameOnly ? kRemoteLowLatencyWatermarks : kRemoteWatermarks);
+    else
+        feed.SetWatermarks(camera->PlayIFrameOnly ? kKeyFramesOnlyWatermarks : kCameraWatermarks);
     feed.Filter()->SetMaskRegions(camera->MaskRect);
     if (feed.Filter()->DetectSettings() != camera->Detections)
         feed.Filter()->ApplyDetectSettings(camera->Detections);

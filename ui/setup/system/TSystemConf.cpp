@@ -62,7 +62,7 @@ TSystemConf::TSystemConf(Site& site, QString programFolder, QWidget* parent)
         if (!isVisible())
             return;
         TakeCopy();
-        NoticeRemoteChange(Text::SystemSetChangedByRemote, kNoticeTime);
+        NoticeRemoteChange(replacedNotice_, kNoticeTime);
     });
 }
 

@@ -28,6 +28,8 @@ public:
 
     // The split button whose turns are shown.
     void ChooseSplit(SplitKind kind);
+    // What the window tells while it takes over another's save.
+    void SetReplacedNotice(Text notice) { replacedNotice_ = notice; }
     // Copies the backup player there, and tells the user how it went.
     void ExportPlayer(const QString& folder);
 
@@ -64,6 +66,7 @@ private:
     TFlatBitBtn* exportPlayer_;
     TLogFileReader* logs_ = nullptr;
     BackgroundWork work_;
+    Text replacedNotice_ = Text::SystemSetChangedByRemote;
 };
 
 }  // namespace kelvo

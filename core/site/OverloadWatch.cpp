@@ -1,4 +1,4 @@
-#include "core/local/supervisor/OverloadWatch.h"
+#include "core/site/OverloadWatch.h"
 
 namespace kelvo {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/local/supervisor/PeopleCounter.h"
+#include "core/reports/PeopleCounter.h"
 
 #include "core/reports/CountingHistory.h"
 

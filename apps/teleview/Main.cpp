@@ -1,0 +1,32 @@
+#include <QApplication>
+
+#include "apps/teleview/Teleview.h"
+#include "core/foundation/Translator.h"
+#include "core/platform/Folders.h"
+#include "core/platform/StopSignals.h"
+#include "ui/widgets/Theme.h"
+
+namespace kelvo::teleview {
+namespace {
+
+// Takes no lock: several clients may run at once, each in a folder of its own.
+int Run() {
+    const QString folder = ProgramFolder("teleview");
+    InstallLanguage(LoadStringToTranslate::LoadLanguageFile(IniFile::LoadResource(folder, "recorder.ini"),
+                                                            RecorderEnglishTexts()));
+    Teleview client(folder);
+    OnStopSignal(&client, [] { QCoreApplication::exit(); });
+    QTimer::singleShot(0, &client, &Teleview::Start);
+    return QApplication::exec();
+}
+
+}  // namespace
+}  // namespace kelvo::teleview
+
+int main(int argc, char** argv) {
+    const QApplication application(argc, argv);
+    QApplication::setApplicationName("teleview");
+    QApplication::setQuitOnLastWindowClosed(false);
+    kelvo::ApplyTheme();
+    return kelvo::teleview::Run();
+}

@@ -1,0 +1,138 @@
+#include "apps/teleview/Teleview.h"
+
+#include <QApplication>
+#include <iostream>
+
+#include "apps/teleview/TConnectForm.h"
+#include "core/video/filter/DetectorAnalyzer.h"
+#include "ui/detection/TDetectManagement.h"
+#include "ui/emap/designer/TMapDesign.h"
+#include "ui/emap/viewer/TMapForm.h"
+#include "ui/playback/TPlayBack.h"
+#include "ui/setup/TSelSetupForm.h"
+#include "ui/setup/camera/TCameraSet.h"
+#include "ui/setup/storage/TDiskTool.h"
+#include "ui/setup/system/TSystemConf.h"
+#include "ui/users/SettingsStart.h"
+#include "ui/users/TUser_Admin.h"
+#include "ui/widgets/Dialogs.h"
+
+namespace kelvo::teleview {
+namespace {
+
+const QString kLogTitle = "Kelvo Suite IVS ";
+
+}  // namespace
+
+Teleview::Teleview(const QString& folder)
+    : folder_(folder),
+      skin_(folder, monitors_.GetMonitorRect(0).size()),
+      prompts_(site_, [](QWidget*) { return false; }),
+      desk_(site_, pool_, sound_, PaneOptions()),
+      playback_{.site = site_,
+                .pool = pool_,
+                .sound = &sound_,
+                .programFolder = folder,
+                .keepAspect = desk_.Options().keepAspect},
+      live_(desk_, false),
+      bigWindows_(desk_, live_, monitors_),
+      tray_(live_),
+      serverPanel_(site_, live_, servers_, DynamicDnsService::FromEnvironment()) {
+    skin_.ApplySkinToAllForms();
+    if (const Status layouts = site_.Settings().UseLayoutFile(folder, skin_.LiveAreaSize()); !layouts)
+        std::cerr << layouts.Message().toStdString() << '\n';
+    QApplication::setWindowIcon(QPixmap::fromImage(skin_.Source().Picture("Program.png")));
+    skin_.Dress(live_);
+    skin_.SetSplitLayouts(site_.Settings().System()->SplitList);
+    connect(&site_.Settings(), &SettingsService::SystemChanged, this,
+            [this] { skin_.SetSplitLayouts(site_.Settings().System()->SplitList); });
+    live_.move(monitors_.GetMonitorRect(0).topLeft());
+
+    connect(&live_, &TLiveForm::ExitRequested, this, &Teleview::ConfirmExit);
+    connect(&live_, &TLiveForm::MinimizeRequested, this,
+            [this] { tray_.Minimize(site_.Settings().System()->MinLive); });
+    connect(&tray_, &Tray::Activated, &tray_, &Tray::Restore);
+
+    AttachDetectors();
+    connect(&site_, &Site::ChannelCountChanged, this, &Teleview::AttachDetectors);
+    bigWindows_.Register(BigWindow::Playback, [this] { return MakePlayback(); });
+    bigWindows_.Register(BigWindow::Setup, [this] { return MakeSetup(); });
+    bigWindows_.Register(BigWindow::Map, [this] { return MakeMapViewer(false); });
+}
+
+Teleview::~Teleview() {
+    site_.Disconnect();
+    site_.Logs().WriteLog(LogKind::System, kLogTitle + UiText(Text::LogShutdown));
+}
+
+void Teleview::Start() {
+    site_.Logs().WriteLog(LogKind::System, kLogTitle + UiText(Text::LogStartup));
+    if (HasScreen())
+        live_.show();
+}
+
+ViewerOptions Teleview::PaneOptions() {
+    ViewerOptions options{.keepAspect = skin_.Source().Options().DisplayOriginalRatio};
+    StatusPictures& pictures = options.statusPictures.emplace();
+    for (size_t index = 0; index < pictures.size(); ++index) {
+        const Lamps lamps = Lamps::FromIndex(index);
+        pictures[index] = skin_.ChannelStatusIcon(lamps.recording, lamps.motion, lamps.alarm);
+    }
+    return options;
+}
+
+// The detectors run here, on the decoded live pictures of the channels whose detections are on.
+void Teleview::AttachDetectors() {
+    const DetectorTuning tuning = DetectorTuning::Load(folder_);
+    for (int channel = 0; channel < site_.ChannelCount(); ++channel) {
+        VornFilterObj& filter = *desk_.Feeds().Filter(channel);
+        filter.SetAnalyzer(
+            std::make_unique<DetectorAnalyzer>(SystemClock(), tuning, VornFilterObj::Purpose::Viewing));
+        filter.SetFrameCallback(std::bind_front(&RemoteLive::OnDetectorFrame, &site_.Live(), channel));
+    }
+}
+
+std::unique_ptr<QWidget> Teleview::MakeSetup() {
+    auto bar = std::make_unique<TSelSetupForm>(site_, &live_);
+    bar->AddPage(SetupWindow::System, [this] { return std::make_unique<TSystemConf>(site_, folder_); });
+    const CameraTools cameraTools{
+        .livePane = std::bind_front(&PaneGrid::Pane, &live_.Grid()), .sound = sound_, .folder = folder_};
+    bar->AddPage(SetupWindow::Cameras,
+                 [this, cameraTools] { return std::make_unique<TCameraSet>(site_, cameraTools); });
+    bar->AddPage(SetupWindow::Users, [this] { return std::make_unique<TUser_Admin>(client_.users); });
+    bar->AddPage(SetupWindow::Disks, [this] { return std::make_unique<TDiskTool>(site_); });
+    const DetectionTools detectionTools{.liveFilter = std::bind_front(&LiveFeeds::Filter, &desk_.Feeds()),
+                                        .sound = sound_};
+    bar->AddPage(SetupWindow::Detections, [this, detectionTools] {
+        return std::make_unique<TDetectManagement>(site_, detectionTools);
+    });
+    bar->AddPage(SetupWindow::Map, [this] { return std::make_unique<TMapDesign>(site_, site_.Maps()); });
+    bar->AddPage(SetupWindow::Servers, [this] {
+        auto page = std::make_unique<TConnectForm>(servers_);
+        connect(page.get(), &TConnectForm::Saved, &serverPanel_, &ServerPanel::ShowServers);
+        return page;
+    });
+    return bar;
+}
+
+std::unique_ptr<QWidget> Teleview::MakePlayback() {
+    return std::make_unique<TPlayBack>(playback_);
+}
+
+std::unique_ptr<QWidget> Teleview::MakeMapViewer(bool framed) {
+    return std::make_unique<TMapForm>(MapViewerParts{
+        .site = site_,
+        .maps = site_.Maps(),
+        .pool = pool_,
+        .livePane = [this](int channel) { return &live_.Grid().Pane(channel); },
+        .options = desk_.Options(),
+        .framed = framed,
+    });
+}
+
+void Teleview::ConfirmExit() {
+    if (live_.isHidden() || AskYesNo(&live_, Text::Warning, UiText(Text::AreYouSureToExit)))
+        QCoreApplication::exit();
+}
+
+}  // namespace kelvo::teleview

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "apps/teleview/ServerPanel.h"
+#include "core/video/sound/SystemSoundDevices.h"
+#include "ui/live/LiveDesk.h"
+#include "ui/live/desktop/BigWindows.h"
+#include "ui/live/desktop/LoginPrompts.h"
+#include "ui/live/desktop/Tray.h"
+#include "ui/playback/PlaybackDesk.h"
+#include "ui/skin/Skin.h"
+
+namespace kelvo::teleview {
+
+// The remote client: one connection to a recorder at a time, and the recorder's windows over it.
+// Several may run at once, each with its own folder.
+class Teleview : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Teleview(const QString& folder);
+    ~Teleview() override;
+
+    // Shows the live window. Nothing is connected until the user logs in from the server list.
+    void Start();
+
+private:
+    ViewerOptions PaneOptions();
+    void AttachDetectors();
+    std::unique_ptr<QWidget> MakeSetup();
+    std::unique_ptr<QWidget> MakePlayback();
+    std::unique_ptr<QWidget> MakeMapViewer(bool framed);
+    void ConfirmExit();
+
+    const QString folder_;
+    const CMultiMonitor monitors_;
+    Skin skin_;
+    ProcThread pool_;
+    SystemSoundDevices sound_;
+    VORN_NET::RecorderClient client_;
+    RemoteSite site_{client_, folder_};
+    const ServerList servers_{folder_ + "/teleview.ini"};
+    LoginPrompts prompts_;
+    LiveDesk desk_;
+    PlaybackDesk playback_;
+    TLiveForm live_;
+    BigWindows bigWindows_;
+    Tray tray_;
+    ServerPanel serverPanel_;
+};
+
+}  // namespace kelvo::teleview

@@ -1,0 +1,85 @@
+#include "core/remote/site/RemoteSite.h"
+
+namespace kelvo {
+namespace {
+
+constexpr Features kClientFeatures{
+    .serverList = true,
+    .largePaneSplits = true,
+    .liveOverNetwork = true,
+    .smartSearch = true,
+    .motionSearch = MotionSearchStyle::DetectorAreas,
+    .imageEnhancement = true,
+    .exportHoldsPlay = true,
+    .detectorSetup = true,
+    .maskSetup = true,
+};
+
+constexpr char kProgramName[] = "teleview";
+
+}  // namespace
+
+RemoteSite::RemoteSite(VORN_NET::RecorderClient& client, const QString& folder, std::function<float()> load)
+    : client_(client), folder_(folder), maps_(client.control, folder), load_(std::move(load)) {
+    for (const auto& [kind, name] : {std::pair{LogKind::System, "System"},
+                                     {LogKind::Sensor, "Sensor"},
+                                     {LogKind::Motion, "Motion"},
+                                     {LogKind::User, "User"}})
+        logs_.AddLogFile(kind, folder, name, kLogSizeLimit, false);
+    connect(&client.control, &VORN_NET::CClientControl::ConnectionChanged, this, &Site::ConnectionChanged);
+    connect(&client.control, &VORN_NET::CClientControl::ChannelCountChanged, this,
+            &Site::ChannelCountChanged);
+    connect(&client.users, &VORN_NET::UserClient::CurrentUserChanged, this, &Site::CurrentUserChanged);
+    connect(&client.settings, &SettingsService::SystemChanged, this, &RemoteSite::ApplyLogSwitches);
+    connect(&live_, &RemoteLive::PeopleCounted, this,
+            [this](int channel, int in, int out) { people_.UpdatePeopleCount(channel, in, out); });
+    peopleTimer_.callOnTimeout(this, [this] { people_.Step(); });
+    peopleTimer_.start(1s);
+    loadTimer_.callOnTimeout(this, &RemoteSite::WatchLoad);
+    loadTimer_.start(kLoadInterval);
+    WatchLoad();
+}
+
+RemoteSite::~RemoteSite() {
+    client_.control.Disconnect();
+}
+
+const Features& RemoteSite::GetFeatures() const {
+    return kClientFeatures;
+}
+
+Status RemoteSite::Connect(const VORN_NET::Endpoint& recorder, const QString& user, const QString& password) {
+    return client_.control.Connect({.recorder = recorder,
+                                    .user = user,
+                                    .password = password,
+                                    .programName = kProgramName,
+                                    .mapFolder = folder_ + "/E_Map"});
+}
+
+void RemoteSite::Disconnect() {
+    client_.control.Disconnect();
+}
+
+void RemoteSite::ApplyLogSwitches() {
+    const auto system = client_.settings.System();
+    logs_.EnableLog(LogKind::System, system->SystemLog);
+    logs_.EnableLog(LogKind::Sensor, system->SensorLog);
+    logs_.EnableLog(LogKind::Motion, system->MotionLog);
+    logs_.EnableLog(LogKind::User, system->UserLog);
+}
+
+}  // namespace kelvo
+
+namespace kelvo {
+
+// While the processors are saturated the panes get key frames only, and so does the link.
+void RemoteSite::WatchLoad() {
+    const std::optional<Text> news = overload_.Measure(int(load_()));
+    live_.SetDisplayOverloaded(overload_.IsOverloaded());
+    if (news) {
+        logs_.WriteLog(LogKind::System, UiText(*news));
+        emit Message(UiText(*news));
+    }
+}
+
+}  // namespace kelvo

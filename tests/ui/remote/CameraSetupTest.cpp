@@ -1,0 +1,190 @@
+#include <QCheckBox>
+#include <QListWidget>
+
+#include "core/optolink/PtzProtocols.h"
+#include "tests/ui/remote/ClientSetup.h"
+#include "ui/setup/camera/TCameraSet.h"
+#include "ui/setup/camera/pages/WeekGrid.h"
+
+namespace kelvo::test {
+namespace {
+
+// The camera window of a client, over panes that show the recorder's frames. Channels 1 and 2 have
+// cameras.
+class CameraSetupTest : public ClientSetup {
+protected:
+    CameraSetupTest() : ClientSetup(PrepareRecorder) {
+        bar.AddPage(SetupWindow::Cameras, [this] {
+            return std::make_unique<TCameraSet>(
+                site, CameraTools{.livePane = std::bind_front(&PaneGrid::Pane, &grid), .sound = sound});
+        });
+        window = &Open(SetupWindow::Cameras);
+        AwaitCamera();
+    }
+    static void PrepareRecorder(TestRecorder& recorder) { recorder.AddCamera(1); }
+
+    template <class Control = QWidget>
+    Control* Get(const QString& name) {
+        return Find<Control>(*window, name);
+    }
+    void AwaitCamera() {
+        EXPECT_TRUE(WaitFor([this] { return Get("Resolution")->isEnabled(); }));
+    }
+    void Press(const QString& name) {
+        ASSERT_TRUE(Get(name)->isVisible()) << name.toStdString();
+        QTest::mouseClick(Get(name), Qt::LeftButton, {}, {8, Get(name)->height() / 2});
+    }
+    void Pick(const QString& name, const QString& text) {
+        auto* list = Get<QComboBox>(name);
+        ASSERT_TRUE(list->isVisible() && list->isEnabled()) << name.toStdString();
+        const int item = list->findText(text);
+        ASSERT_GE(item, 0) << text.toStdString();
+        list->setCurrentIndex(item);
+        emit list->activated(item);
+    }
+    // Waits for the camera's head to have been told this, and returns all it was told.
+    std::vector<optolink::PtzCommand> HeadCommands(const optolink::PtzCommand& last) {
+        EXPECT_TRUE(WaitFor([&] {
+            return std::ranges::count(recorder.Simulated(0)->Received<optolink::PtzCommand>(), last) > 0;
+        }));
+        return recorder.Simulated(0)->Received<optolink::PtzCommand>();
+    }
+    void Turn(const QString& page) {
+        Get<QTabWidget>("CameraSetupPage")->setCurrentWidget(Get(page));
+        QCoreApplication::processEvents();
+    }
+    // Marks the whole week for motion recording.
+    void RecordMotionAllWeek() {
+        Turn("Schedual");
+        auto* week = Get<WeekGrid>("WeekGrid");
+        const QPoint corner = week->CellRect({-1, -1}).center();
+        QTest::mousePress(week, Qt::LeftButton, {}, corner);
+        QTest::mouseRelease(week, Qt::LeftButton, {}, corner);
+        Press("BitBtnMotion");
+    }
+    sys_camera_set Recorded(int channel) { return recorder.site->Settings().StoredChannel(channel).camera; }
+
+    FakeSoundDevices sound;
+    ProcThread pool{1};
+    LiveDesk desk{site, pool, sound};
+    PaneGrid grid;
+    LivePanes panes{desk, grid};
+    SetupPage* window;
+};
+
+TEST_F(CameraSetupTest, SavesEveryEditedPageOfEveryChannel) {
+    Type(Get("Tag"), "Gate");
+    RecordMotionAllWeek();
+    Press("BitBtn2");
+    AwaitCamera();
+    Turn("General");
+    Type(Get("Tag"), "Yard");
+    Turn("GPIO");
+    Press("OutputRadio2");
+    Type(Get("OutputInterval"), "75");
+    EXPECT_EQ(Save(), "Saved successfully");
+    EXPECT_FALSE(window->IsModified());
+
+    ASSERT_TRUE(recorder.Store().Load());
+    EXPECT_EQ(Recorded(0).Tag, "Gate");
+    EXPECT_EQ(Recorded(1).Tag, "Yard");
+    int motionHours = 0;
+    for (const auto& day : Recorded(0).Scheduale.Modes)
+        motionHours += int(std::ranges::count(day, RecordMode::Motion));
+    EXPECT_EQ(motionHours, 168);
+    EXPECT_EQ(Recorded(1).OutputMode, 1);
+    EXPECT_EQ(Recorded(1).OutputInterval, 60);
+}
+
+TEST_F(CameraSetupTest, ATagShowsAtOnceAndClosingWithoutSavingTakesItBack) {
+    Type(Get("Tag"), "Gate");
+    Screenshot(*window, "ClientCameraSet");
+    EXPECT_EQ(Settings().Camera(0)->Tag, "Gate");
+    EXPECT_EQ(grid.Pane(0).State().texts.caption, "Gate");
+    CloseWithoutSaving();
+    EXPECT_EQ(grid.Pane(0).State().texts.caption, "Ch1");
+    EXPECT_EQ(Recorded(0).Tag, "Ch1");
+    EXPECT_EQ(Settings().Camera(0)->Tag, "Ch1");
+}
+
+// What the client has not edited is not sent back as it was: another's change to it stays.
+TEST_F(CameraSetupTest, ASaveLeavesWhatWasNotEditedAsTheRecorderHasIt) {
+    Type(Get("Tag"), "Edited");
+    Press("BitBtn2");
+    AwaitCamera();
+    recorder.Store().EditCamera(
+        0, [](sys_camera_set& camera) { camera.Scheduale.Modes[5][3] = RecordMode::Event; });
+    Press("BitBtn1");
+    AwaitCamera();
+    EXPECT_EQ(Save(), "Saved successfully");
+    EXPECT_EQ(Recorded(0).Tag, "Edited");
+    EXPECT_EQ(Recorded(0).Scheduale.Modes[5][3], RecordMode::Event);
+}
+
+// The recorder stores a link that a client opens, so a revert must send the old one back.
+TEST_F(CameraSetupTest, ALinkThatWasTriedIsTakenBackUnlessItIsSaved) {
+    for (const bool save : {false, true}) {
+        if (save)
+            window = &Open(SetupWindow::Cameras);
+        Press("BitBtn3");
+        Press("EnableChannel");
+        Type(Get("IP"), "sim:size=320x240");
+        const qsizetype before = boxes.texts.size();
+        Press("BitBtnReConnect");
+        ASSERT_TRUE(WaitFor([&] { return boxes.texts.size() > before; }));
+        EXPECT_EQ(boxes.texts.last(), "Connect successed");
+        EXPECT_EQ(Recorded(2).IP, "sim:size=320x240");
+        EXPECT_TRUE(window->IsModified());
+
+        if (save) {
+            EXPECT_EQ(Save(), "Saved successfully");
+        } else {
+            CloseWithoutSaving();
+            EXPECT_TRUE(WaitFor([&] { return Recorded(2).IP.isEmpty(); }));
+            EXPECT_FALSE(Recorded(2).EnableCam);
+        }
+    }
+    EXPECT_FALSE(window->IsModified());
+    ASSERT_TRUE(recorder.Store().Load());
+    EXPECT_TRUE(Recorded(2).EnableCam);
+    EXPECT_EQ(Recorded(2).IP, "sim:size=320x240");
+}
+
+// What the camera offers comes from the recorder, which asks it.
+TEST_F(CameraSetupTest, ThePagesOfferWhatTheRecordersCameraHas) {
+    Turn("ColorAndMotion");
+    auto* areas = Get<QListWidget>("CheckListBox");
+    EXPECT_TRUE(WaitFor([&] { return areas->isEnabled(); }));
+    EXPECT_EQ(areas->count(), 3);
+    EXPECT_TRUE(areas->item(2)->flags() & Qt::ItemIsEnabled);
+
+    Turn("Pan_Tilt");
+    EXPECT_TRUE(Get("BitBtnAScan")->isVisible());
+    auto* protocols = Get<QComboBox>("PTZProtocol");
+    ASSERT_GE(protocols->findText("PELCO-D"), 0);
+    protocols->setCurrentIndex(protocols->findText("PELCO-D"));
+    emit protocols->activated(protocols->currentIndex());
+    EXPECT_FALSE(Get("BitBtnAScan")->isVisible());
+    EXPECT_EQ(Save(), "Saved successfully");
+    EXPECT_TRUE(WaitFor([&] { return protocols->currentText() == "PELCO-D"; }));
+    EXPECT_EQ(Recorded(0).PTZProtocol, Settings().StoredChannel(0).camera.PTZProtocol);
+}
+
+TEST_F(CameraSetupTest, AnAlarmPointsPresetReachesTheCameraAndIsTakenBackUnsaved) {
+    Turn("Pan_Tilt");
+    Pick("PTZProtocol", "24");
+    Pick("AlarmPoint", "2");
+    Pick("AlarmPointPreset", "3:East corner");
+    Press("BitBtnAlarmSet");
+    using optolink::PtzCommand;
+    HeadCommands({.operation = PtzOperation::SetAlarmPreset, .number = 3, .alarmPoint = 2});
+
+    CloseWithoutSaving();
+    HeadCommands({.operation = PtzOperation::SetAlarmPreset,
+                  .number = Recorded(0).AlarmPointPreset[2],
+                  .alarmPoint = 2});
+    EXPECT_EQ(Recorded(0).AlarmPointPreset[2], 0);
+}
+
+}  // namespace
+}  // namespace kelvo::test
