@@ -25,8 +25,11 @@ bool FrameGate::Admit(int index, const tagFrame& frame) {
     }
     if (overloaded_)
         channel.waiting = true;
-    if (channel.hiddenCamera)
+    if (channel.hiddenCamera) {
+        // Shown again, the picture starts at a key frame, not in the middle of a group.
+        channel.waiting = true;
         return false;
+    }
     if (frame.type == FrameType::Audio)
         return !overloaded_ && audible_ == index;
     if (!frame.IsVideo())

@@ -62,10 +62,14 @@ TEST_F(FrameGateTest, OnlyTheWatchedChannelIsHeardAndAHiddenCameraShowsNothing) 
     EXPECT_FALSE(gate.Admit(0, *Frame(FrameType::Audio)));
     gate.SetOverloaded(false);
 
+    EXPECT_TRUE(gate.Admit(0, *Frame(FrameType::Key)));
     gate.SetHiddenCamera(0, true);
     EXPECT_FALSE(gate.Admit(0, *Frame(FrameType::Key)));
     EXPECT_FALSE(gate.Admit(0, *Frame(FrameType::Audio)));
     EXPECT_TRUE(gate.Admit(0, *System(VideoCodec::H264)));
+    gate.SetHiddenCamera(0, false);
+    EXPECT_FALSE(gate.Admit(0, *Frame(FrameType::Predicted)));
+    EXPECT_TRUE(gate.Admit(0, *Frame(FrameType::Key)));
 }
 
 TEST_F(FrameGateTest, DropsWhatComesForNoChannelOrDescribesNoPicture) {
