@@ -1,5 +1,6 @@
 #include "core/remote/site/RemoteSite.h"
 #include "tests/core/commands/RemoteRecorder.h"
+#include "tests/support/ChannelCounts.h"
 #include "tests/support/FakeSoundDevices.h"
 #include "ui/live/TLiveForm.h"
 #include "ui/skin/Skin.h"
@@ -18,7 +19,7 @@ protected:
         for (const int channel : {kFirst, kSecond}) {
             subscriptions.push_back(site.Live().Subscribe(channel, [this, channel](const FramePtr& frame) {
                 if (frame->IsVideo())
-                    ++frames.at(channel);
+                    frames.Add(channel);
             }));
         }
         skin.Dress(live);
@@ -26,14 +27,6 @@ protected:
         EXPECT_TRUE(site.Connect({kLoopbackAddress, recorder.port}, "admin", TestRecorder::kAdminPassword));
         EXPECT_TRUE(WaitFor([&] { return site.ChannelCount() == TestRecorder::kChannels; }));
         live.Grid().Choose(SplitKind::Split4);
-    }
-
-    // The frames that come for `channel` while `clock` gets `count` more.
-    int FramesWhile(int channel, int clock, int count) {
-        const int start = frames[channel];
-        const int until = frames[clock] + count;
-        EXPECT_TRUE(WaitFor([&] { return frames[clock] >= until; }));
-        return frames[channel] - start;
     }
 
     static constexpr int kFirst = 1;
@@ -48,19 +41,19 @@ protected:
     LiveDesk desk{site, pool, sound};
     TLiveForm live{desk, false};
     std::vector<LiveSource::Subscription> subscriptions;
-    std::array<std::atomic<int>, kMaxChannels> frames{};
+    ChannelCounts frames;
 };
 
 TEST_F(ClientWindowTest, TheRecorderSendsOnlyWhatAPaneShows) {
-    EXPECT_GT(FramesWhile(kFirst, kSecond, 30), 20);
+    EXPECT_GT(frames.While(kFirst, kSecond, 30), 20);
     EXPECT_TRUE(WaitFor([&] { return desk.Feeds().Filter(kFirst)->GetLastFrameTime() != FileTime{}; }));
 
     ASSERT_TRUE(live.Grid().Enlarge(kSecond));
-    FramesWhile(kFirst, kSecond, 10);  // those on their way
-    EXPECT_EQ(FramesWhile(kFirst, kSecond, 30), 0);
+    frames.While(kFirst, kSecond, 10);  // those on their way
+    EXPECT_EQ(frames.While(kFirst, kSecond, 30), 0);
 
     live.Grid().Restore();
-    EXPECT_GT(FramesWhile(kFirst, kSecond, 30), 20);
+    EXPECT_GT(frames.While(kFirst, kSecond, 30), 20);
 }
 
 TEST_F(ClientWindowTest, ListsRecordersInPlaceOfMessagesAndOffersNoLocalLogin) {

@@ -1,5 +1,6 @@
 #include "core/remote/site/RemoteLive.h"
 #include "tests/core/commands/RemoteRecorder.h"
+#include "tests/support/ChannelCounts.h"
 
 namespace kelvo::test {
 namespace {
@@ -17,7 +18,7 @@ protected:
         for (int channel = 0; channel < TestRecorder::kChannels; ++channel) {
             subscriptions.push_back(live.Subscribe(channel, [this, channel](const FramePtr& frame) {
                 if (frame->IsVideo())
-                    ++pictures.at(channel);
+                    pictures.Add(channel);
             }));
         }
         QObject::connect(&live, &LiveSource::AlertDue, &live,
@@ -27,14 +28,6 @@ protected:
         recorder.Connect(client);
     }
 
-    // Counts pictures of `channel` while `clock` gets `count` more.
-    int PicturesWhile(int channel, int clock, int count) {
-        const int start = pictures[channel];
-        const int until = pictures[clock] + count;
-        EXPECT_TRUE(WaitFor([&] { return pictures[clock] >= until; }));
-        return pictures[channel] - start;
-    }
-
     static constexpr int kCamera = 2;
     static constexpr int kOther = 4;
     RemoteRecorder recorder;
@@ -42,13 +35,13 @@ protected:
     CLogFileManager logs;
     RemoteLive live{client, logs};
     std::vector<LiveSource::Subscription> subscriptions;
-    std::array<std::atomic<int>, kMaxChannels> pictures{};
+    ChannelCounts pictures;
     std::vector<std::pair<ChannelEvent, event_message>> alerts;
 };
 
 TEST_F(RemoteLiveTest, SendsPicturesOnlyWhileAWindowHasAUseForThem) {
     live.SetChannelUse(kOther, true, false);
-    EXPECT_EQ(PicturesWhile(kCamera, kOther, 30), 0);
+    EXPECT_EQ(pictures.While(kCamera, kOther, 30), 0);
 
     live.SetChannelUse(kCamera, true, false);
     EXPECT_TRUE(WaitFor([&] { return pictures[kCamera] > 0; }));
@@ -56,8 +49,8 @@ TEST_F(RemoteLiveTest, SendsPicturesOnlyWhileAWindowHasAUseForThem) {
     EXPECT_GT(live.BytesPerSecond(kCamera), 0);
 
     live.SetChannelUse(kCamera, false, false);
-    PicturesWhile(kCamera, kOther, 10);  // those on their way
-    EXPECT_EQ(PicturesWhile(kCamera, kOther, 30), 0);
+    pictures.While(kCamera, kOther, 10);  // those on their way
+    EXPECT_EQ(pictures.While(kCamera, kOther, 30), 0);
 }
 
 TEST_F(RemoteLiveTest, LampsAndAlertsFollowTheRecordersEvents) {
