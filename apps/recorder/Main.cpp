@@ -6,6 +6,7 @@
 #include "core/platform/InstanceLock.h"
 #include "core/platform/StopSignals.h"
 #include "ui/widgets/Dialogs.h"
+#include "ui/widgets/CommandInput.h"
 #include "ui/widgets/Theme.h"
 
 namespace kelvo {
@@ -42,5 +43,6 @@ int main(int argc, char** argv) {
     const QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     kelvo::ApplyTheme();
+    kelvo::AcceptCommandInput();
     return kelvo::Run();
 }

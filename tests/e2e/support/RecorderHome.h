@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QProcess>
+
+#include "tests/support/TempFolder.h"
+
+namespace kelvo::test {
+
+// A recorder's folder, and the real recorder in it without a screen. Its output goes to files there.
+class RecorderHome {
+public:
+    static constexpr const char* kAdminPassword = "secret";
+
+    // The program's environment, for it and for those that work in its folder.
+    QProcessEnvironment Environment() const;
+    // Cameras 1, 2, ... at these addresses, recording around the clock.
+    void RecordAlways(const QStringList& addresses) const;
+    // Switches the streaming server on, on that port.
+    void Serve(int port) const;
+
+    void Start(QProcess& recorder) const;
+    // Waits for a line of the system log.
+    bool Logs(const QString& text) const;
+    // Ends it as SIGTERM does. Nothing when it crashes or hangs.
+    static std::optional<int> Stop(QProcess& recorder);
+
+    const TempFolder folder;
+};
+
+}  // namespace kelvo::test

@@ -1,0 +1,65 @@
+#include "tests/e2e/support/Screen.h"
+
+#include <sys/prctl.h>
+
+#include <csignal>
+
+namespace kelvo::test {
+namespace {
+
+constexpr int kStartLimitMs = 60'000;
+constexpr int kGrabLimitMs = 60'000;
+constexpr int kStrongSaturation = 100;
+constexpr int kBrightEnough = 60;
+
+}  // namespace
+
+Screen::Screen() {
+    server_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    // -displayfd 1 takes a free display number and writes it on standard output once it listens.
+    server_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+                           QString("%1x%2x24").arg(kSize.width()).arg(kSize.height())});
+    QByteArray number;
+    while (!number.endsWith('\n') && server_.waitForReadyRead(kStartLimitMs))
+        number += server_.readAllStandardOutput();
+    if (number.trimmed().isEmpty())
+        qFatal("Xvfb did not start");
+    display_ = ':' + QString::fromLatin1(number.trimmed());
+}
+
+Screen::~Screen() {
+    server_.terminate();
+    if (!server_.waitForFinished())
+        server_.kill();
+}
+
+void Screen::Use(QProcessEnvironment& environment) const {
+    environment.insert("DISPLAY", display_);
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+}
+
+QImage Screen::Grab(QRect area) const {
+    QProcess grabber;
+    grabber.start("ffmpeg", {"-v", "error", "-f", "x11grab", "-video_size",
+                             QString("%1x%2").arg(area.width()).arg(area.height()), "-i",
+                             QString("%1+%2,%3").arg(display_).arg(area.x()).arg(area.y()), "-frames:v", "1",
+                             "-f", "image2pipe", "-c:v", "png", "-"});
+    if (!grabber.waitForFinished(kGrabLimitMs) || grabber.exitCode() != 0)
+        return {};
+    return QImage::fromData(grabber.readAllStandardOutput(), "PNG");
+}
+
+double ColourfulShare(const QImage& picture) {
+    if (picture.isNull())
+        return 0;
+    qsizetype colourful = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            colourful += colour.hsvSaturation() > kStrongSaturation && colour.value() > kBrightEnough;
+        }
+    }
+    return double(colourful) / (qsizetype(picture.width()) * picture.height());
+}
+
+}  // namespace kelvo::test

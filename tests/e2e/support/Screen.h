@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+
+namespace kelvo::test {
+
+// An X server of the test's own: its windows meet no other test's, and pictures of them are taken from
+// outside the program, as a person would see them.
+class Screen {
+public:
+    static constexpr QSize kSize{1280, 1024};
+
+    Screen();
+    ~Screen();
+
+    // For a program's environment: DISPLAY and the platform that uses it.
+    void Use(QProcessEnvironment& environment) const;
+    // What the screen shows there; a null picture when it cannot be taken.
+    QImage Grab(QRect area) const;
+
+private:
+    QProcess server_;
+    QString display_;
+};
+
+// The share of the pixels with a strong colour: the test cameras' pictures have many, a pane's black,
+// grey texts and the dark theme none.
+double ColourfulShare(const QImage& picture);
+
+}  // namespace kelvo::test
