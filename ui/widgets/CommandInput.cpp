@@ -172,32 +172,34 @@ private:
                 continue;
             }
             QWidget* widget = Find(line.name);
-            if (!widget || !widget->isEnabled()) {
-                if (std::chrono::milliseconds(started_.elapsed()) < kWidgetLimit)
-                    return retry_.start();
-                Answer("error no enabled widget " + line.name);
-                continue;
-            }
-            Answer(Do(line, widget));
+            const std::optional<QString> answer =
+                widget && widget->isEnabled() ? Do(line, widget) : std::optional<QString>();
+            if (answer)
+                Answer(*answer);
+            else if (std::chrono::milliseconds(started_.elapsed()) < kWidgetLimit)
+                return retry_.start();
+            else
+                Answer("error no enabled widget or row for: " + lines_.front());
         }
         retry_.stop();
     }
 
-    QString Do(const Line& line, QWidget* widget) {
+    // Nothing while the widget lacks the row.
+    std::optional<QString> Do(const Line& line, QWidget* widget) {
         const QPointer<QWidget> target(widget);
         const auto later = [&](std::function<void(QWidget*)> action) {
             QTimer::singleShot(0, this, [target, action] {
                 if (target)
                     action(target);
             });
-            return QString("ok");
+            return std::optional<QString>("ok");
         };
         if (line.verb == "click" || line.verb == "double") {
             const bool twice = line.verb == "double";
             if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && !line.rest.isEmpty()) {
                 const QModelIndex item = ItemAt(*view, line.rest);
                 if (!item.isValid())
-                    return "error no row " + line.rest;
+                    return std::nullopt;
                 const QPoint at = view->visualRect(item).center();
                 return later([at, twice](QWidget* shown) {
                     Click(static_cast<QAbstractItemView*>(shown)->viewport(), at, twice);
@@ -208,11 +210,11 @@ private:
             return later([twice](QWidget* shown) { Click(shown, shown->rect().center(), twice); });
         }
         if (line.verb == "type")
-            return Fill(widget, line.rest) ? "ok" : "error cannot type into " + line.name;
+            return Fill(widget, line.rest) ? QString("ok") : "error cannot type into " + line.name;
         if (line.verb == "key") {
             const QKeyCombination key = QKeySequence::fromString(line.rest)[0];
             if (key.key() == Qt::Key_unknown)
-                return "error no key " + line.rest;
+                return QString("error no key " + line.rest);
             return later([key](QWidget* shown) {
                 QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
                 QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers());
@@ -221,7 +223,7 @@ private:
             });
         }
         if (line.verb == "text")
-            return "ok " + TextOf(widget).simplified();
+            return QString("ok " + TextOf(widget).simplified());
         if (line.verb == "rect") {
             const QPoint corner = widget->mapToGlobal(QPoint());
             return QString("ok %1 %2 %3 %4")
@@ -233,11 +235,11 @@ private:
         if (line.verb == "rows") {
             if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
                 const QModelIndex parent = line.rest.isEmpty() ? view->rootIndex() : ItemAt(*view, line.rest);
-                return "ok " + QString::number(view->model()->rowCount(parent));
+                return QString("ok " + QString::number(view->model()->rowCount(parent)));
             }
-            return "error no list " + line.name;
+            return QString("error no list " + line.name);
         }
-        return "error no command " + line.verb;
+        return QString("error no command " + line.verb);
     }
 
     QSocketNotifier notifier_;

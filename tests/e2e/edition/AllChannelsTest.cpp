@@ -1,5 +1,5 @@
-#include "core/remote/site/RemoteLive.h"
 #include "core/config/SettingsStore.h"
+#include "core/remote/site/RemoteLive.h"
 #include "core/storage/StorageSystem.h"
 #include "tests/e2e/support/RecorderHome.h"
 #include "tests/support/ChannelCounts.h"
@@ -59,7 +59,8 @@ TEST(AllChannelsTest, TheRecorderRecordsAndServesEveryChannelOfTheEdition) {
         }
         return few;
     };
-    EXPECT_TRUE(WaitFor([&] { return starved().isEmpty(); }, kAllLimit)) << "Too few: " << starved().join(" ").toStdString();
+    EXPECT_TRUE(WaitFor([&] { return starved().isEmpty(); }, kAllLimit))
+        << "Too few: " << starved().join(" ").toStdString();
 
     client.control.Disconnect();
     EXPECT_EQ(RecorderHome::Stop(recorder), 0);

@@ -24,6 +24,20 @@ bool CopyTree(const QString& from, const QString& to) {
     return true;
 }
 
+// Each file's name, size and time of change.
+QStringList Listing(const QString& folder) {
+    QStringList files;
+    for (QDirIterator entry(folder, QDir::Files, QDirIterator::Subdirectories); entry.hasNext();) {
+        const QFileInfo file(entry.next());
+        files << QString("%1 %2 %3")
+                     .arg(file.filePath())
+                     .arg(file.size())
+                     .arg(file.lastModified().toMSecsSinceEpoch());
+    }
+    files.sort();
+    return files;
+}
+
 QStringList FilesIn(const QString& folder, const QString& pattern) {
     QStringList files;
     for (QDirIterator entry(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories); entry.hasNext();)
@@ -44,10 +58,18 @@ protected:
     }
 
     // Waits until the screen shows the cameras' pictures in that widget.
-    bool ShowsPictures(DrivenProgram& program, const QString& widget) {
+    bool ShowsPictures(DrivenProgram& program, const QString& widget, const QString& pictureName) {
         const std::optional<QRect> area = program.Place(widget);
-        return area &&
-               WaitFor([&] { return ColourfulShare(screen.Grab(*area)) > kColourfulShare; }, kPictureLimit);
+        if (!area)
+            return false;
+        QImage picture;
+        const auto shows = [&] {
+            picture = screen.Grab(*area);
+            return ColourfulShare(picture) > kColourfulShare;
+        };
+        const bool shown = WaitFor(shows, kPictureLimit);
+        KeepPicture(picture, pictureName);
+        return shown;
     }
 
     // The calendar's last day, which leads to the last minute recorded; then play.
@@ -81,11 +103,11 @@ TEST_F(RecordingChainTest, CamerasToRecorderToClientLivePlaybackAndExportToBacku
         ASSERT_TRUE(
             client.Do(QString("type ConnectServerForm/EditPassword ") + RecorderHome::kAdminPassword));
         ASSERT_TRUE(client.Do("click ConnectServerForm/FlatBitBtnConnect"));
-        EXPECT_TRUE(ShowsPictures(client, "LiveShape"));
+        EXPECT_TRUE(ShowsPictures(client, "LiveShape", "client-live"));
 
         ASSERT_TRUE(client.Do("click BitBtnPlay"));
         ASSERT_TRUE(PlayTheLastMinute(client));
-        EXPECT_TRUE(ShowsPictures(client, "PlayBack/PlayShape"));
+        EXPECT_TRUE(ShowsPictures(client, "PlayBack/PlayShape", "client-playback"));
 
         ASSERT_TRUE(client.Do("click PlayBack/BtnAVISave"));
         ASSERT_TRUE(client.Do("type AVIForm/EditPath " + exports.Path()));
@@ -109,6 +131,7 @@ TEST_F(RecordingChainTest, CamerasToRecorderToClientLivePlaybackAndExportToBacku
     // The backup player on a copy of the store, which it must leave as it is.
     const TempFolder backup;
     ASSERT_TRUE(CopyTree(recorder.folder.Path("Record"), backup.Path("Copy")));
+    const QStringList copied = Listing(backup.Path("Copy"));
     const TempFolder playerHome;
     DrivenProgram player("backupview", {}, ClientEnvironment(playerHome), playerHome.Path("backupview.err"));
     ASSERT_TRUE(player.Do("click LanguageForm/ButtonOK"));
@@ -119,8 +142,9 @@ TEST_F(RecordingChainTest, CamerasToRecorderToClientLivePlaybackAndExportToBacku
     ASSERT_TRUE(player.Do("click DiskTool/BitBtnSave"));
     ASSERT_TRUE(player.Do("click DiskTool/BitBtnClose"));
     ASSERT_TRUE(PlayTheLastMinute(player));
-    EXPECT_TRUE(ShowsPictures(player, "PlayBack/PlayShape"));
+    EXPECT_TRUE(ShowsPictures(player, "PlayBack/PlayShape", "backup-player"));
     EXPECT_EQ(player.Stop(), 0);
+    EXPECT_EQ(Listing(backup.Path("Copy")), copied);
 }
 
 }  // namespace

@@ -62,4 +62,9 @@ double ColourfulShare(const QImage& picture) {
     return double(colourful) / (qsizetype(picture.width()) * picture.height());
 }
 
+void KeepPicture(const QImage& picture, const QString& name) {
+    if (const QString folder = qEnvironmentVariable("KELVO_SCREENSHOTS"); !folder.isEmpty())
+        picture.save(folder + '/' + name + ".png");
+}
+
 }  // namespace kelvo::test

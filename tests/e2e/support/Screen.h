@@ -27,5 +27,7 @@ private:
 // The share of the pixels with a strong colour: the test cameras' pictures have many, a pane's black,
 // grey texts and the dark theme none.
 double ColourfulShare(const QImage& picture);
+// Saves it as <name>.png in the folder $KELVO_SCREENSHOTS, when that is set.
+void KeepPicture(const QImage& picture, const QString& name);
 
 }  // namespace kelvo::test
