@@ -24,11 +24,8 @@ TEST(AllChannelsTest, TheRecorderRecordsAndServesEveryChannelOfTheEdition) {
         addresses << cameras.Url(camera);
     RecorderHome home;
     const uint16_t port = FreePort();
-    home.RecordAlways(addresses);
-    home.Serve(port);
-    QProcess recorder;
-    home.Start(recorder);
-    ASSERT_TRUE(home.Logs(QString("Ch %1 - Connect\r").arg(channels)));
+    StoppingProcess recorder;
+    ASSERT_TRUE(home.RecordAndServe(recorder, addresses, port));
 
     RecorderClient client;
     CLogFileManager logs;

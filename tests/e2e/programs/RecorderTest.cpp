@@ -16,7 +16,7 @@ using testing::HasSubstr;
 class RecorderTest : public testing::Test {
 protected:
     RecorderHome home;
-    QProcess recorder;
+    StoppingProcess recorder;
 };
 
 TEST_F(RecorderTest, RecordsACameraReportsItsLossAndStopsOnASignal) {

@@ -11,9 +11,7 @@
 namespace kelvo::test {
 namespace {
 
-constexpr auto kPictureLimit = std::chrono::seconds(90);
-// Well above the few that the test cameras' pictures lack.
-constexpr double kColourfulShare = 0.02;
+constexpr auto kExportLimit = std::chrono::seconds(90);
 
 bool CopyTree(const QString& from, const QString& to) {
     for (QDirIterator entry(from, QDir::Files, QDirIterator::Subdirectories); entry.hasNext();) {
@@ -57,21 +55,6 @@ protected:
         return environment;
     }
 
-    // Waits until the screen shows the cameras' pictures in that widget.
-    bool ShowsPictures(DrivenProgram& program, const QString& widget, const QString& pictureName) {
-        const std::optional<QRect> area = program.Place(widget);
-        if (!area)
-            return false;
-        QImage picture;
-        const auto shows = [&] {
-            picture = screen.Grab(*area);
-            return ColourfulShare(picture) > kColourfulShare;
-        };
-        const bool shown = WaitFor(shows, kPictureLimit);
-        KeepPicture(picture, pictureName);
-        return shown;
-    }
-
     // The calendar's last day, which leads to the last minute recorded; then play.
     bool PlayTheLastMinute(DrivenProgram& program) {
         return program.Do("click PlayBack/Calendar 0/0/0") && program.Do("click PlayBack/BtnPlay");
@@ -79,17 +62,13 @@ protected:
 
     RtspCameras cameras{{.cameras = 2}};
     RecorderHome recorder;
-    QProcess recorderProcess;
+    StoppingProcess recorderProcess;
     Screen screen;
 };
 
 TEST_F(RecordingChainTest, CamerasToRecorderToClientLivePlaybackAndExportToBackupPlayer) {
     const int port = FreePort();
-    recorder.RecordAlways({cameras.Url(0), cameras.Url(1)});
-    recorder.Serve(port);
-    recorder.Start(recorderProcess);
-    ASSERT_TRUE(recorder.Logs("Ch 01 - Connect\r"));
-    ASSERT_TRUE(recorder.Logs("Ch 02 - Connect\r"));
+    ASSERT_TRUE(recorder.RecordAndServe(recorderProcess, {cameras.Url(0), cameras.Url(1)}, port));
 
     // The remote client: log in, see live pictures, play them back and export them.
     const TempFolder clientHome;
@@ -103,16 +82,16 @@ TEST_F(RecordingChainTest, CamerasToRecorderToClientLivePlaybackAndExportToBacku
         ASSERT_TRUE(
             client.Do(QString("type ConnectServerForm/EditPassword ") + RecorderHome::kAdminPassword));
         ASSERT_TRUE(client.Do("click ConnectServerForm/FlatBitBtnConnect"));
-        EXPECT_TRUE(ShowsPictures(client, "LiveShape", "client-live"));
+        EXPECT_TRUE(screen.ShowsPictures(client.Place("LiveShape"), "client-live"));
 
         ASSERT_TRUE(client.Do("click BitBtnPlay"));
         ASSERT_TRUE(PlayTheLastMinute(client));
-        EXPECT_TRUE(ShowsPictures(client, "PlayBack/PlayShape", "client-playback"));
+        EXPECT_TRUE(screen.ShowsPictures(client.Place("PlayBack/PlayShape"), "client-playback"));
 
         ASSERT_TRUE(client.Do("click PlayBack/BtnAVISave"));
         ASSERT_TRUE(client.Do("type AVIForm/EditPath " + exports.Path()));
         ASSERT_TRUE(client.Do("click AVIForm/BtnStart"));
-        ASSERT_TRUE(WaitFor([&] { return !FilesIn(exports.Path(), "*.avi").isEmpty(); }, kPictureLimit));
+        ASSERT_TRUE(WaitFor([&] { return !FilesIn(exports.Path(), "*.avi").isEmpty(); }, kExportLimit));
         // Start is offered again once the export has ended.
         ASSERT_TRUE(client.Do("text AVIForm/BtnStart"));
         EXPECT_EQ(client.Stop(), 0);
@@ -142,7 +121,7 @@ TEST_F(RecordingChainTest, CamerasToRecorderToClientLivePlaybackAndExportToBacku
     ASSERT_TRUE(player.Do("click DiskTool/BitBtnSave"));
     ASSERT_TRUE(player.Do("click DiskTool/BitBtnClose"));
     ASSERT_TRUE(PlayTheLastMinute(player));
-    EXPECT_TRUE(ShowsPictures(player, "PlayBack/PlayShape", "backup-player"));
+    EXPECT_TRUE(screen.ShowsPictures(player.Place("PlayBack/PlayShape"), "backup-player"));
     EXPECT_EQ(player.Stop(), 0);
     EXPECT_EQ(Listing(backup.Path("Copy")), copied);
 }

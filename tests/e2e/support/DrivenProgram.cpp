@@ -22,7 +22,7 @@ DrivenProgram::DrivenProgram(const QString& program, const QStringList& argument
     process_.setProcessEnvironment(environment);
     process_.setStandardErrorFile(errorFile);
     process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    process_.start(ProgramPath(program), arguments);
+    process_.start(program.contains('/') ? program : ProgramPath(program), arguments);
     process_.waitForStarted();
 }
 

@@ -9,7 +9,7 @@ namespace kelvo::test {
 // a time: "click NAME", "type NAME TEXT", "text NAME", ... as ui/widgets/CommandInput.h lists them.
 class DrivenProgram {
 public:
-    // Standard error goes to `errorFile`.
+    // `program` is a path, or the name of a program of the suite. Standard error goes to `errorFile`.
     DrivenProgram(const QString& program, const QStringList& arguments, QProcessEnvironment environment,
                   const QString& errorFile);
     ~DrivenProgram();

@@ -27,6 +27,15 @@ void Change(const QString& folder, const std::function<Status(SettingsStore&)>& 
 
 }  // namespace
 
+StoppingProcess::~StoppingProcess() {
+    if (state() == NotRunning)
+        return;
+    terminate();
+    if (!waitForFinished(kStopLimitMs))
+        kill();
+    waitForFinished();
+}
+
 QProcessEnvironment RecorderHome::Environment() const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("KELVO_HOME", folder.Path());
@@ -66,6 +75,17 @@ void RecorderHome::Start(QProcess& recorder) const {
         std::signal(SIGHUP, SIG_DFL);  // as from a terminal, whatever the test runner ignores
     });
     recorder.start(ProgramPath("recorder"), {});
+}
+
+bool RecorderHome::RecordAndServe(QProcess& recorder, const QStringList& addresses, int port) const {
+    RecordAlways(addresses);
+    Serve(port);
+    Start(recorder);
+    for (qsizetype channel = 0; channel < addresses.size(); ++channel) {
+        if (!Logs(QString("Ch %1 - Connect\r").arg(channel + 1, 2, 10, QChar('0'))))
+            return false;
+    }
+    return true;
 }
 
 bool RecorderHome::Logs(const QString& text) const {

@@ -6,6 +6,12 @@
 
 namespace kelvo::test {
 
+// A process that is asked to stop, and waited for, when it goes: a failed test leaves nothing behind.
+class StoppingProcess : public QProcess {
+public:
+    ~StoppingProcess() override;
+};
+
 // A recorder's folder, and the real recorder in it without a screen. Its output goes to files there.
 class RecorderHome {
 public:
@@ -19,6 +25,8 @@ public:
     void Serve(int port) const;
 
     void Start(QProcess& recorder) const;
+    // Records them, serves them on `port`, and returns once each camera is connected.
+    bool RecordAndServe(QProcess& recorder, const QStringList& addresses, int port) const;
     // Waits for a line of the system log.
     bool Logs(const QString& text) const;
     // Ends it as SIGTERM does. Nothing when it crashes or hangs.

@@ -4,6 +4,8 @@
 
 #include <csignal>
 
+#include "tests/support/Wait.h"
+
 namespace kelvo::test {
 namespace {
 
@@ -11,6 +13,9 @@ constexpr int kStartLimitMs = 60'000;
 constexpr int kGrabLimitMs = 60'000;
 constexpr int kStrongSaturation = 100;
 constexpr int kBrightEnough = 60;
+constexpr auto kPictureLimit = std::chrono::seconds(90);
+// A test camera's picture in one pane of 36 has about 0.4 % of each.
+constexpr double kLeastShareOfEachHue = 0.001;
 
 }  // namespace
 
@@ -49,17 +54,33 @@ QImage Screen::Grab(QRect area) const {
     return QImage::fromData(grabber.readAllStandardOutput(), "PNG");
 }
 
-double ColourfulShare(const QImage& picture) {
+bool Screen::ShowsPictures(std::optional<QRect> area, const QString& pictureName) const {
+    if (!area)
+        return false;
+    QImage picture;
+    const auto shows = [&] {
+        picture = Grab(*area);
+        return ShowsTestPicture(picture);
+    };
+    const bool shown = WaitFor(shows, kPictureLimit);
+    KeepPicture(picture, pictureName);
+    return shown;
+}
+
+bool ShowsTestPicture(const QImage& picture) {
     if (picture.isNull())
-        return 0;
-    qsizetype colourful = 0;
+        return false;
+    // Counted around red, yellow, green, cyan, blue and magenta.
+    std::array<qsizetype, 6> hues{};
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
             const QColor colour = picture.pixelColor(x, y);
-            colourful += colour.hsvSaturation() > kStrongSaturation && colour.value() > kBrightEnough;
+            if (colour.hsvSaturation() > kStrongSaturation && colour.value() > kBrightEnough)
+                ++hues[(colour.hsvHue() + 30) / 60 % 6];
         }
     }
-    return double(colourful) / (qsizetype(picture.width()) * picture.height());
+    const double area = double(picture.width()) * picture.height();
+    return std::ranges::all_of(hues, [&](qsizetype count) { return count / area > kLeastShareOfEachHue; });
 }
 
 void KeepPicture(const QImage& picture, const QString& name) {

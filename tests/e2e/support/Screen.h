@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <optional>
 
 namespace kelvo::test {
 
@@ -18,15 +19,17 @@ public:
     void Use(QProcessEnvironment& environment) const;
     // What the screen shows there; a null picture when it cannot be taken.
     QImage Grab(QRect area) const;
+    // Waits until the area shows the test cameras' pictures, and keeps the last look under that name.
+    bool ShowsPictures(std::optional<QRect> area, const QString& pictureName) const;
 
 private:
     QProcess server_;
     QString display_;
 };
 
-// The share of the pixels with a strong colour: the test cameras' pictures have many, a pane's black,
-// grey texts and the dark theme none.
-double ColourfulShare(const QImage& picture);
+// Whether it shows all six colours of the test cameras' bars: the theme and the panes' texts have at
+// most two of them.
+bool ShowsTestPicture(const QImage& picture);
 // Saves it as <name>.png in the folder $KELVO_SCREENSHOTS, when that is set.
 void KeepPicture(const QImage& picture, const QString& name);
 
