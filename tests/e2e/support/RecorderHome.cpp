@@ -66,6 +66,15 @@ void RecorderHome::Serve(int port) const {
     });
 }
 
+CameraList RecorderHome::Cameras() const {
+    CameraList cameras;
+    Change(folder.Path(), [&](SettingsStore& store) {
+        cameras = *store.Cameras();
+        return Status::Ok();
+    });
+    return cameras;
+}
+
 void RecorderHome::Start(QProcess& recorder) const {
     recorder.setProcessEnvironment(Environment());
     recorder.setStandardOutputFile(folder.Path("recorder.out"));

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 
+#include "core/config/CameraSettings.h"
 #include "tests/support/TempFolder.h"
 
 namespace kelvo::test {
@@ -23,6 +24,9 @@ public:
     void RecordAlways(const QStringList& addresses) const;
     // Switches the streaming server on, on that port.
     void Serve(int port) const;
+
+    // The cameras' settings as the folder holds them now.
+    CameraList Cameras() const;
 
     void Start(QProcess& recorder) const;
     // Records them, serves them on `port`, and returns once each camera is connected.
