@@ -7,14 +7,12 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QSocketNotifier>
-#include <QSpinBox>
 #include <QTreeView>
 #include <QWidget>
 #include <cstdio>
@@ -120,10 +118,6 @@ bool Fill(QWidget* widget, const QString& text) {
             box->setEditText(text);
         else
             return false;
-    } else if (auto* date = qobject_cast<QDateTimeEdit*>(widget)) {
-        date->setDateTime(QDateTime::fromString(text, Qt::ISODate));
-    } else if (auto* spin = qobject_cast<QSpinBox*>(widget)) {
-        spin->setValue(text.toInt());
     } else {
         return false;
     }

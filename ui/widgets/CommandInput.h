@@ -11,7 +11,7 @@ namespace kelvo {
 //   click NAME [ROW]    clicks a button, the middle of another widget, or that row of a list or tree:
 //                       "2" is the third row, "0/1" the second one below the first
 //   double NAME [ROW]   double-clicks the same
-//   type NAME TEXT      fills in a line, a combo box, a spin box or a date and time (ISO 8601)
+//   type NAME TEXT      fills in a line, or chooses that text of a combo box
 //   key NAME KEY        presses a key in the widget: Return, Escape, Space, Ctrl+A, ...
 //   text NAME           answers with the widget's text or the window's title
 //   rect NAME           answers with the widget's place on the screen: x y width height

@@ -12,6 +12,8 @@ namespace kelvo::test {
 namespace {
 
 constexpr int kStopLimitMs = 60'000;
+// A start on a loaded machine, and cameras that answer late.
+constexpr auto kLogLimit = std::chrono::seconds(90);
 
 // Loads the folder's settings, as the recorder will, and saves the change.
 void Change(const QString& folder, const std::function<Status(SettingsStore&)>& change) {
@@ -98,7 +100,7 @@ bool RecorderHome::RecordAndServe(QProcess& recorder, const QStringList& address
 }
 
 bool RecorderHome::Logs(const QString& text) const {
-    return WaitFor([&] { return folder.Read("System.log").contains(text.toUtf8()); });
+    return WaitFor([&] { return folder.Read("System.log").contains(text.toUtf8()); }, kLogLimit);
 }
 
 std::optional<int> RecorderHome::Stop(QProcess& recorder) {
