@@ -6,8 +6,8 @@
 #include "core/platform/Folders.h"
 #include "core/platform/InstanceLock.h"
 #include "core/platform/StopSignals.h"
-#include "ui/widgets/Dialogs.h"
 #include "ui/widgets/CommandInput.h"
+#include "ui/widgets/Dialogs.h"
 #include "ui/widgets/Theme.h"
 
 int main(int argc, char** argv) {

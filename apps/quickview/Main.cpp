@@ -7,8 +7,8 @@
 #include "core/platform/StopSignals.h"
 #include "core/remote/light/RemoteViewerLink.h"
 #include "core/video/sound/SystemSoundDevices.h"
-#include "ui/widgets/Dialogs.h"
 #include "ui/widgets/CommandInput.h"
+#include "ui/widgets/Dialogs.h"
 #include "ui/widgets/Theme.h"
 
 int main(int argc, char** argv) {

@@ -5,8 +5,8 @@
 #include "core/platform/Folders.h"
 #include "core/platform/InstanceLock.h"
 #include "core/platform/StopSignals.h"
-#include "ui/widgets/Dialogs.h"
 #include "ui/widgets/CommandInput.h"
+#include "ui/widgets/Dialogs.h"
 #include "ui/widgets/Theme.h"
 
 namespace kelvo {
