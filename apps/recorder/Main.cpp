@@ -5,7 +5,6 @@
 #include "core/platform/Folders.h"
 #include "core/platform/InstanceLock.h"
 #include "core/platform/StopSignals.h"
-#include "ui/widgets/CommandInput.h"
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/Theme.h"
 
@@ -43,6 +42,5 @@ int main(int argc, char** argv) {
     const QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     kelvo::ApplyTheme();
-    kelvo::AcceptCommandInput();
     return kelvo::Run();
 }

@@ -227,10 +227,8 @@ private:
                 .arg(widget->height());
         }
         if (line.verb == "rows") {
-            if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
-                const QModelIndex parent = line.rest.isEmpty() ? view->rootIndex() : ItemAt(*view, line.rest);
-                return QString("ok " + QString::number(view->model()->rowCount(parent)));
-            }
+            if (auto* view = qobject_cast<QAbstractItemView*>(widget))
+                return QString("ok " + QString::number(view->model()->rowCount(view->rootIndex())));
             return QString("error no list " + line.name);
         }
         return QString("error no command " + line.verb);

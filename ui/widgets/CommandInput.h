@@ -15,7 +15,7 @@ namespace kelvo {
 //   key NAME KEY        presses a key in the widget: Return, Escape, Space, Ctrl+A, ...
 //   text NAME           answers with the widget's text or the window's title
 //   rect NAME           answers with the widget's place on the screen: x y width height
-//   rows NAME [ROW]     answers with the number of rows of a list, or below that row of a tree
+//   rows NAME           answers with the number of rows of a list or table
 //   names               answers with the names of all visible widgets
 //
 // An action answers before it happens, since it may open a dialog that waits for the next line.

@@ -55,7 +55,7 @@ protected:
         return environment;
     }
 
-    // The calendar's last day, which leads to the last minute recorded; then play.
+    // The calendar's first day, the only one of recordings minutes old, leads to their last minute; play.
     bool PlayTheLastMinute(DrivenProgram& program) {
         return program.Do("click PlayBack/Calendar 0/0/0") && program.Do("click PlayBack/BtnPlay");
     }
