@@ -82,11 +82,17 @@ TEST_F(RecordingChainTest, CamerasToRecorderToClientLivePlaybackAndExportToBacku
         ASSERT_TRUE(
             client.Do(QString("type ConnectServerForm/EditPassword ") + RecorderHome::kAdminPassword));
         ASSERT_TRUE(client.Do("click ConnectServerForm/FlatBitBtnConnect"));
-        EXPECT_TRUE(screen.ShowsPictures(client.Place("LiveShape"), "client-live"));
+        const std::optional<QRect> live = client.Place("LiveShape");
+        ASSERT_TRUE(live);
+        EXPECT_TRUE(screen.ShowsPictures(live, "client-live"));
+        EXPECT_TRUE(screen.Changes(*live));
 
         ASSERT_TRUE(client.Do("click BitBtnPlay"));
         ASSERT_TRUE(PlayTheLastMinute(client));
-        EXPECT_TRUE(screen.ShowsPictures(client.Place("PlayBack/PlayShape"), "client-playback"));
+        const std::optional<QRect> playback = client.Place("PlayBack/PlayShape");
+        ASSERT_TRUE(playback);
+        EXPECT_TRUE(screen.ShowsPictures(playback, "client-playback"));
+        EXPECT_TRUE(screen.Changes(*playback));
 
         ASSERT_TRUE(client.Do("click PlayBack/BtnAVISave"));
         ASSERT_TRUE(client.Do("type AVIForm/EditPath " + exports.Path()));

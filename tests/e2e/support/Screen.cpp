@@ -67,6 +67,14 @@ bool Screen::ShowsPictures(std::optional<QRect> area, const QString& pictureName
     return shown;
 }
 
+bool Screen::Changes(QRect area) const {
+    const QImage before = Grab(area);
+    return !before.isNull() && WaitFor([&] {
+        const QImage now = Grab(area);
+        return !now.isNull() && now != before;
+    });
+}
+
 bool ShowsTestPicture(const QImage& picture) {
     if (picture.isNull())
         return false;

@@ -21,6 +21,8 @@ public:
     QImage Grab(QRect area) const;
     // Waits until the area shows the test cameras' pictures, and keeps the last look under that name.
     bool ShowsPictures(std::optional<QRect> area, const QString& pictureName) const;
+    // Waits until the area shows something else than now: the pictures move.
+    bool Changes(QRect area) const;
 
 private:
     QProcess server_;
