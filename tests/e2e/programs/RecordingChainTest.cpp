@@ -110,6 +110,7 @@ TEST_F(RecordingChainTest, CamerasToRecorderToClientLivePlaybackAndExportToBacku
     EXPECT_EQ(streams[0]["codec_type"].toString(), "video");
     EXPECT_EQ(streams[0]["width"].toInt(), 320);
     EXPECT_GT(streams[0]["nb_read_frames"].toString().toInt(), RtspCameras::kFrameRate);
+    EXPECT_TRUE(ShowsTestPicture(FirstPicture(exported[0])));
 
     EXPECT_EQ(RecorderHome::Stop(recorderProcess), 0);
 
