@@ -111,6 +111,21 @@ LiveWindow::InitialView TLiveForm::ViewAtShow() const {
     return {system->InitSplit, system->FullScreen, system->AutoTurn};
 }
 
+void TLiveForm::showEvent(QShowEvent* event) {
+    active_ = true;
+    LiveWindow::showEvent(event);
+}
+
+// Coming back from a minimise counts as a showing.
+void TLiveForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange)
+        active_ = isActiveWindow();
+    else if (event->type() == QEvent::WindowStateChange && !isMinimized() &&
+             static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized))
+        active_ = true;
+    LiveWindow::changeEvent(event);
+}
+
 void TLiveForm::closeEvent(QCloseEvent* event) {
     event->ignore();
     emit ExitRequested();

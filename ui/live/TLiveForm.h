@@ -18,6 +18,10 @@ public:
     // Another window lies over this one: the panes rest, and the view is back to its page.
     void SetCovered(bool covered);
     bool IsCovered() const { return Grid().isHidden(); }
+    // From each showing until another window takes the keyboard.
+    bool IsActive() const { return active_; }
+    // Whether an alert may change the view now: only while the operator works in this window.
+    bool TakesAlerts() const { return IsActive() && !IsCovered(); }
 
     // Enables the two buttons of the second live window.
     void SetHasSecondMonitor(bool has);
@@ -35,6 +39,8 @@ signals:
 
 protected:
     InitialView ViewAtShow() const override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -46,6 +52,7 @@ private:
 
     QListWidget* const logList_;
     QList<QWidget*> secondMonitorButtons_;
+    bool active_ = true;
 };
 
 }  // namespace kelvo

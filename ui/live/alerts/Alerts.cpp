@@ -68,6 +68,11 @@ void Alerts::PopUp(int channel, std::chrono::seconds duration) {
 
 // A view that the operator has chosen in the meantime is left alone.
 void Alerts::EndPopUp() {
+    constexpr std::chrono::milliseconds kRecheck = 600ms;
+    if (IsPoppedUp() && attends_ && !attends_(*grid_)) {
+        popUpTimer_.start(kRecheck);
+        return;
+    }
     if (IsPoppedUp()) {
         grid_->Restore();
         grid_->SetAutoTurn(resumesAutoTurn_);
