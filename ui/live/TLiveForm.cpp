@@ -1,5 +1,6 @@
 #include "ui/live/TLiveForm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 
 #include "ui/widgets/Dialogs.h"
@@ -18,6 +19,7 @@ TLiveForm::TLiveForm(LiveDesk& desk, bool framed)
     logList_->hide();
     AddWindowButtons();
     AddRecordButton();
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TLiveForm::FollowFocus);
     if (site_.GetFeatures().serverList)
         return;
     connect(&site_, &Site::Message, this, &TLiveForm::AddLogLine);
@@ -118,12 +120,28 @@ void TLiveForm::showEvent(QShowEvent* event) {
 
 // Coming back from a minimise counts as a showing.
 void TLiveForm::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange)
-        active_ = isActiveWindow();
-    else if (event->type() == QEvent::WindowStateChange && !isMinimized() &&
-             static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized))
+    if (event->type() == QEvent::WindowStateChange && !isMinimized() &&
+        static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized))
         active_ = true;
     LiveWindow::changeEvent(event);
+}
+
+// Without a window manager nobody hands the keyboard back when a window of ours closes, so its closing
+// gives this one back the operator.
+void TLiveForm::FollowFocus(QWindow* focus) {
+    if (lastFocus_)
+        disconnect(lastFocus_, &QWindow::visibleChanged, this, nullptr);
+    if (focus == windowHandle() || (!focus && (!lastFocus_ || !lastFocus_->isVisible())))
+        active_ = true;
+    else if (focus)
+        active_ = false;
+    lastFocus_ = focus;
+    if (focus && focus != windowHandle()) {
+        connect(focus, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (!visible)
+                active_ = true;
+        });
+    }
 }
 
 void TLiveForm::closeEvent(QCloseEvent* event) {

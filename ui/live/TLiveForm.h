@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QListWidget>
+#include <QPointer>
 
 #include "ui/live/LiveWindow.h"
 
@@ -18,7 +19,9 @@ public:
     // Another window lies over this one: the panes rest, and the view is back to its page.
     void SetCovered(bool covered);
     bool IsCovered() const { return Grid().isHidden(); }
-    // From each showing until another window takes the keyboard.
+    // Whether this is the program's window that the operator works in: from each showing until another
+    // window of the program takes the keyboard, and again once that one has closed. Another program's
+    // window changes nothing.
     bool IsActive() const { return active_; }
     // Whether an alert may change the view now: only while the operator works in this window.
     bool TakesAlerts() const { return IsActive() && !IsCovered(); }
@@ -49,10 +52,12 @@ private:
     void AddLoginGroup();
     void ChooseMultiLive();
     void ConfirmLogout();
+    void FollowFocus(QWindow* focus);
 
     QListWidget* const logList_;
     QList<QWidget*> secondMonitorButtons_;
     bool active_ = true;
+    QPointer<QWindow> lastFocus_;
 };
 
 }  // namespace kelvo

@@ -163,7 +163,7 @@ TEST_F(AlertTest, AnAlarmChangesTheViewOnlyWhileTheOperatorWorksInTheWindow) {
     Alarm(1);
     EXPECT_FALSE(WaitFor([&] { return Grid().Enlarged() != 4; }, 1500ms)) << "past the pop-up's second";
 
-    live->activateWindow();
+    other.close();
     EXPECT_TRUE(WaitFor([&] { return Grid().Enlarged() == PaneGrid::kNone; }));
 }
 
