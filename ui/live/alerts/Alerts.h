@@ -41,7 +41,9 @@ private:
     void Raise(const ChannelEvent& event, const event_message& actions);
     void PopUp(int channel, std::chrono::seconds duration);
     bool IsPoppedUp() const { return grid_ && grid_->Enlarged() == channel_; }
+    // When its time is up.
     void EndPopUp();
+    void Undo();
 
     // Apart, so that a short motion sound does not end an alarm's.
     Siren motionSiren_;
