@@ -131,12 +131,16 @@ void TLiveForm::changeEvent(QEvent* event) {
 void TLiveForm::FollowFocus(QWindow* focus) {
     if (lastFocus_)
         disconnect(lastFocus_, &QWindow::visibleChanged, this, nullptr);
-    if (focus == windowHandle() || (!focus && (!lastFocus_ || !lastFocus_->isVisible())))
+    QWindow* top = focus;
+    while (top && top->parent())
+        top = top->parent();
+    const bool isOwn = top && top == windowHandle();
+    if (isOwn || (!focus && (!lastFocus_ || !lastFocus_->isVisible())))
         active_ = true;
     else if (focus)
         active_ = false;
     lastFocus_ = focus;
-    if (focus && focus != windowHandle()) {
+    if (focus && !isOwn) {
         connect(focus, &QWindow::visibleChanged, this, [this](bool visible) {
             if (!visible)
                 active_ = true;
