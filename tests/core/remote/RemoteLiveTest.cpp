@@ -102,5 +102,17 @@ TEST_F(RemoteLiveTest, LosingTheRecorderPutsOutEveryLamp) {
               (ChannelState{.link = LinkStatus::Unreachable, .message = UiText(Text::ConnectFailed)}));
 }
 
+// Logging out, or in elsewhere, is not a failure: the panes say that this side ended it.
+TEST_F(RemoteLiveTest, EndingTheConnectionHereSaysSoOnEveryPane) {
+    EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).link == LinkStatus::Streaming; }));
+    client.control.Disconnect();
+    for (const int channel : {0, kCamera, kMaxChannels - 1})
+        EXPECT_EQ(live.State(channel),
+                  (ChannelState{.link = LinkStatus::Unreachable, .message = "Disconnect"}));
+
+    recorder.Connect(client);
+    EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).link == LinkStatus::Streaming; }));
+}
+
 }  // namespace
 }  // namespace kelvo::test
