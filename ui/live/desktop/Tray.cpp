@@ -15,12 +15,14 @@ Tray::Tray(QWidget& window, const QString& hint) : window_(window), icon_(window
     });
     // A program may give itself its icon after making the tray, as it dresses its windows.
     window.installEventFilter(this);
-    icon_.show();
+    icon_.setVisible(!icon_.icon().isNull());
 }
 
 bool Tray::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &window_ && event->type() == QEvent::WindowIconChange)
+    if (watched == &window_ && event->type() == QEvent::WindowIconChange) {
         icon_.setIcon(window_.windowIcon());
+        icon_.setVisible(!icon_.icon().isNull());
+    }
     return QObject::eventFilter(watched, event);
 }
 
