@@ -56,6 +56,11 @@ Teleview::Teleview(const QString& folder)
     connect(&live_, &TLiveForm::MinimizeRequested, this,
             [this] { tray_.Minimize(site_.Settings().System()->MinLive); });
     connect(&tray_, &Tray::Activated, &tray_, &Tray::Restore);
+    // An event's pop-up brings the live window back from the tray, unless another window covers it.
+    desk_.GetAlerts().SetStage([this]() -> PaneGrid* {
+        tray_.Restore();
+        return live_.IsCovered() ? nullptr : &live_.Grid();
+    });
 
     AttachDetectors();
     connect(&site_, &Site::ChannelCountChanged, this, &Teleview::AttachDetectors);
@@ -65,6 +70,7 @@ Teleview::Teleview(const QString& folder)
 }
 
 Teleview::~Teleview() {
+    desk_.GetAlerts().SetStage({});
     site_.Disconnect();
     site_.Logs().WriteLog(LogKind::System, kLogTitle + UiText(Text::LogShutdown));
 }
