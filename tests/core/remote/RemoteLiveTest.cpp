@@ -91,6 +91,21 @@ TEST_F(RemoteLiveTest, TellsEachChangeOfACamerasLinkOnce) {
     EXPECT_EQ(folder.Read("System.log").count("Ch 03 - Connect"), firstConnects + 1);
 }
 
+TEST_F(RemoteLiveTest, ALostCameraPopsUpAsItsVideoLossActionsSay) {
+    recorder.Store().EditCamera(kOther, [](sys_camera_set& camera) {
+        detect_info& loss = camera.Detections[DetectType::VideoLoss];
+        loss.Type = DetectType::VideoLoss;
+        loss.Channel = kOther;
+        loss.Actions[ActionType::PopUp] = "Ch=5&Life=5";
+    });
+    recorder.Connect(client);
+    EXPECT_TRUE(WaitFor([&] { return live.State(kOther).link == LinkStatus::Streaming; }));
+    recorder.Simulated(kOther)->SetStatus(LinkStatus::VideoLoss);
+    ASSERT_TRUE(WaitFor([&] { return !alerts.empty(); }, 10s));
+    EXPECT_EQ(alerts[0].first.kind, EventKind::VideoLoss);
+    EXPECT_EQ(std::pair(alerts[0].second.PopupChannel, alerts[0].second.PopupTimer), std::pair(kOther, 5));
+}
+
 TEST_F(RemoteLiveTest, LosingTheRecorderPutsOutEveryLamp) {
     recorder.Simulated(kCamera)->SetMotion(true);
     recorder.Simulated(kCamera)->SetInput(1, true);
