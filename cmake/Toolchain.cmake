@@ -18,6 +18,15 @@ if(KELVO_SANITIZE)
     add_link_options(-fsanitize=${KELVO_SANITIZE})
 endif()
 
+# The fuzz targets of tests/fuzz, for libFuzzer. Everything is built with its coverage counters.
+option(KELVO_FUZZ "Build the fuzz targets (clang only)" OFF)
+if(KELVO_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "KELVO_FUZZ needs clang: CC=clang CXX=clang++")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 find_program(CCACHE ccache)
 if(CCACHE)
     # Without these two allowances nothing that uses a precompiled header is cached.
