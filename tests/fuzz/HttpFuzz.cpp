@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QTemporaryFile>
+#include <cstring>
 #include <mutex>
 
 #include "core/local/web/HttpServer.h"
@@ -45,15 +46,30 @@ struct Server {
     uint16_t port = 0;
 };
 
+// A connection, tried anew when the fuzzer's timer interrupts; -1 when there is none.
+int Connect(uint16_t port) {
+    const sockaddr_in address{
+        .sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return socket;
+        const int error = errno;
+        ::close(socket);
+        if (error != EINTR) {
+            std::fprintf(stderr, "Cannot connect: %s\n", std::strerror(error));
+            return -1;
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Server server;
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{
-        .sin_family = AF_INET, .sin_port = htons(server.port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
-    fuzz::Expect(::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0,
-                 "the server is there");
+    const int socket = Connect(server.port);
+    fuzz::Expect(socket >= 0, "the server is there");
     for (size_t sent = 0; sent < size;) {
         const ssize_t count = ::send(socket, data + sent, size - sent, MSG_NOSIGNAL);
         if (count <= 0)
