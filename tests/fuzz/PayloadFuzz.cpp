@@ -3,6 +3,7 @@
 #include "core/commands/DetectionBlocks.h"
 #include "core/commands/LiveBlocks.h"
 #include "core/commands/OutputBlock.h"
+#include "core/commands/PerChannel.h"
 #include "core/commands/PlaybackBlocks.h"
 #include "core/commands/ReportBlocks.h"
 #include "core/commands/SystemBlocks.h"
@@ -14,16 +15,20 @@ using namespace kelvo::VORN_NET;
 
 namespace {
 
-// What is read must be written so that it reads back the same.
+constexpr int kChannels = 16;
+
+// Read as the two ends read them, into a block sized for the channels. What is read must be written so
+// that it reads back the same.
 template <class Block>
 void ReadBlock(Bytes payload) {
-    Block block{};
-    if (!DecodeCommand(payload, block))
+    const auto read = ReadValues<Block>(payload, false, kChannels);
+    if (!read)
         return;
-    const QByteArray written = EncodeCommand(CommandKind::Set, "Fuzz", block);
-    Block again{};
-    fuzz::Expect(DecodeCommand(AsBytes(written), again), "a written block reads back");
-    fuzz::Expect(EncodeCommand(CommandKind::Set, "Fuzz", again) == written, "a block reads back the same");
+    const QByteArray written = EncodeCommand(CommandKind::Set, "Fuzz", std::get<0>(*read));
+    const auto again = ReadValues<Block>(AsBytes(written), false, kChannels);
+    fuzz::Expect(again.has_value(), "a written block reads back");
+    fuzz::Expect(EncodeCommand(CommandKind::Set, "Fuzz", std::get<0>(*again)) == written,
+                 "a block reads back the same");
 }
 
 template <class... Blocks>
@@ -39,7 +44,7 @@ using AllBlocks =
               GeneralBlock, MaskBlock, ScheduleBlock, MotionBlock, PtzBlock, RefreshBlock, ChoiceBlock,
               DeviceDetectBlock, DetectionBlock, ChannelActionsBlock, AlarmActionsBlock, ChannelStatusBlock,
               OutputBlock, PlayVideoRequest, AlarmSearchRequest, AlarmSearchResults, FrameBlock,
-              RecordPeriodTable, ReportListBlock, ServerResourceBlock, UserTableBlock>;
+              RecordPeriodTable, ReportListBlock, ServerResourceBlock, UserTableBlock, PerChannel<uint8_t>>;
 
 }  // namespace
 
