@@ -42,6 +42,9 @@ struct Server {
         }
     }
 
+    // Its threads must end before the program's statics go.
+    ~Server() { VORN_M4_ServerStop(); }
+
     QTemporaryDir folder;
     uint16_t port = 0;
 };
