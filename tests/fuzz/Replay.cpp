@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <vector>
 
@@ -25,9 +24,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (const std::filesystem::path& path : inputs) {
+        std::vector<char> bytes(std::filesystem::file_size(path));
         std::ifstream file(path, std::ios::binary);
-        const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
-        if (!file.eof()) {
+        if (!file.read(bytes.data(), std::streamsize(bytes.size()))) {
             std::fprintf(stderr, "Cannot read %s\n", path.c_str());
             return 2;
         }
