@@ -28,15 +28,23 @@ const char* const kFiles[] = {"GeneralCamera.xml",  "SystemConfig.xml",    "EMai
 void CheckIni(const QByteArray& text) {
     const IniFile ini = IniFile::Parse(text);
     const QByteArray written = ini.ToText();
-    fuzz::Expect(IniFile::Parse(written).ToText() == written, "an INI file reads back the same");
+    const QByteArray again = IniFile::Parse(written).ToText();
+    if (again != written)
+        std::fprintf(stderr, "Written:\n%s\nRead back and written:\n%s\n",
+                     written.toPercentEncoding(" =[]").constData(),
+                     again.toPercentEncoding(" =[]").constData());
+    fuzz::Expect(again == written, "an INI file reads back the same");
 }
 
+// Once written, a table reads back as it was written. A row's attribute that no column declares is
+// dropped by the first write.
 void CheckTable(const QByteArray& xml) {
     const std::optional<DataTable> table = DataTable::FromXml(QString::fromUtf8(xml));
     if (!table)
         return;
-    const std::optional<DataTable> again = DataTable::FromXml(QString::fromUtf8(table->ToXml()));
-    fuzz::Expect(again && *again == *table, "a settings table reads back the same");
+    const QByteArray written = table->ToXml();
+    const std::optional<DataTable> again = DataTable::FromXml(QString::fromUtf8(written));
+    fuzz::Expect(again && again->ToXml() == written, "a settings table reads back the same");
 }
 
 }  // namespace
