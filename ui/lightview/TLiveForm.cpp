@@ -73,7 +73,7 @@ TLiveForm::TLiveForm(const Traits& traits, ViewerLink& link, ViewerTexts& texts,
     setAutoFillBackground(true);
     setFixedSize(kDesignSize);
     BuildControls();
-    options_.statusPictures = LoadViewerSkin(*this, skin);
+    options_.statusPictures = PaneStatusPictures(LoadViewerSkin(*this, skin));
     options_.hairline = true;
     designShape_ = grid_->geometry();
     BuildFeeds(pool, sound);
@@ -137,18 +137,14 @@ void TLiveForm::BuildControls() {
     }
 
     const auto button = [this](const char* name, const QString& caption, auto slot) {
-        auto* made = Named<TFlatBitBtn>(name, caption, this);
-        made->setToolTip(caption);
-        made->setAccessibleName(caption);
-        made->resize(32, 32);
-        captions_.emplace_back(made, caption);
+        QPushButton* made = MakeButton(name, caption, this);
         connect(made, &QPushButton::clicked, this, slot);
         return made;
     };
     for (const SplitButton& split : kSplitButtons) {
         const bool offered = std::ranges::any_of(
             traits_.layouts, [&](const auto& layout) { return layout.first == split.kind; });
-        TFlatBitBtn* made =
+        QPushButton* made =
             button(split.name, split.caption, [this, kind = split.kind] { ApplySplitButton(kind); });
         made->setToolTip(QString("%1 channels, and the next page").arg(split.caption));
         splitButtons_[split.kind] = made;
@@ -178,10 +174,7 @@ void TLiveForm::BuildControls() {
             connect(edit, &QLineEdit::returnPressed, this, &TLiveForm::ConnectRequested);
         connectParent = group;
     }
-    auto* connectButton = Named<TFlatBitBtn>("BitBtnConnect", "Connect", connectParent);
-    connectButton->setToolTip("Connect");
-    connectButton->setAccessibleName("Connect");
-    captions_.emplace_back(connectButton, "Connect");
+    QPushButton* connectButton = MakeButton("BitBtnConnect", "Connect", connectParent);
     connect(connectButton, &QPushButton::clicked, this, &TLiveForm::ConnectRequested);
 
     interval_ = Named<QComboBox>("IntervalComboBox", this);
@@ -203,6 +196,16 @@ void TLiveForm::BuildControls() {
     zoom_->hide();
     connect(zoom_, &ZoomPanel::ZoomChanged, this, &TLiveForm::StoreZoom);
     Retranslate();
+}
+
+QPushButton* TLiveForm::MakeButton(const char* name, const QString& caption, QWidget* parent) {
+    QPushButton* made = traits_.singlePictureButtons ? static_cast<QPushButton*>(Named<TBitBtn>(name, caption, parent))
+                                                     : Named<TFlatBitBtn>(name, caption, parent);
+    made->setToolTip(caption);
+    made->setAccessibleName(caption);
+    made->resize(32, 32);
+    captions_.emplace_back(made, caption);
+    return made;
 }
 
 void TLiveForm::BuildFeeds(ProcThread& pool, SoundDevices* sound) {
@@ -266,11 +269,14 @@ QString TLiveForm::Password() const {
 }
 
 void TLiveForm::Retranslate() {
-    // From the English captions, so that a language can be left again.
+    // From the English captions, so that a language can be left again. A button that shows a picture
+    // in place of its caption keeps none.
     for (const auto& [button, caption] : captions_) {
         const QString translated = texts_.TranslateCaption(caption);
-        button->setText(button->NumGlyph() > 1 ? QString() : translated);
+        const auto* single = qobject_cast<TBitBtn*>(button);
+        button->setText(single && !single->Glyph().isNull() ? QString() : translated);
         button->setToolTip(translated);
+        button->setAccessibleName(translated);
     }
     // Back to Medium, which the recorder is not told.
     interval_->clear();
@@ -309,13 +315,6 @@ void TLiveForm::ShowStateText(const QString& text) {
 
 void TLiveForm::ShowServer(const QString& text) {
     serverPanel_->setText(text);
-}
-
-void TLiveForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && fullScreen_)
-        SetFullScreen(false);
-    else
-        QWidget::keyPressEvent(event);
 }
 
 void TLiveForm::ApplySplitButton(SplitKind kind) {

@@ -54,6 +54,41 @@ void TFlatBitBtn::paintEvent(QPaintEvent*) {
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
 }
 
+TBitBtn::TBitBtn(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
+    setAttribute(Qt::WA_Hover);
+    setAutoDefault(false);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void TBitBtn::SetGlyph(const QImage& glyph) {
+    glyph_ = glyph;
+    face_ = glyph.isNull() ? QPixmap() : WithoutKeyColour(glyph);
+    update();
+}
+
+void TBitBtn::paintEvent(QPaintEvent* event) {
+    if (face_.isNull())
+        return QPushButton::paintEvent(event);
+    QStylePainter painter(this);
+    QRect place(QPoint(), face_.size());
+    place.moveCenter(rect().center());
+    if (isDown())
+        place.translate(1, 1);
+    painter.setOpacity(isEnabled() ? 1 : .45);
+    painter.drawPixmap(place.topLeft(), face_);
+    if (isEnabled() && (isDown() || underMouse())) {
+        painter.setOpacity(1);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(isDown() ? QColor(0, 0, 0, 60) : QColor(255, 255, 255, 28));
+        painter.drawRoundedRect(rect().adjusted(1, 1, -1, -1), 4, 4);
+    }
+    if (hasFocus()) {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+    }
+}
+
 TFlatBitBtn* MakeButton(const char* name, const QString& caption, Text hint) {
     auto* button = Named<TFlatBitBtn>(name, caption);
     SetHint(button, hint);

@@ -40,6 +40,26 @@ private:
     QList<QPixmap> faces_;
 };
 
+// A button with one picture and no caption: the picture is centred on it and cut at its edges, so a
+// picture may keep a margin that the button does not show. Without a picture it is an ordinary button.
+class TBitBtn : public QPushButton {
+    Q_OBJECT
+
+public:
+    explicit TBitBtn(const QString& caption = {}, QWidget* parent = nullptr);
+
+    // In the picture, the colour of the bottom-left pixel is transparent.
+    void SetGlyph(const QImage& glyph);
+    const QImage& Glyph() const { return glyph_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage glyph_;
+    QPixmap face_;
+};
+
 TFlatBitBtn* MakeButton(const char* name, const QString& caption, Text hint);
 
 // A flat button that its window can hold down. A click does not change that by itself.
