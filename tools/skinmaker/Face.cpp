@@ -45,7 +45,7 @@ const Style& FindStyle(const QString& name) {
         {"mark", {kDarkWindow, {Solid(kDarkWindow, kDarkLine.lighter(190))}}},
         // One picture for a button that draws its own states, and shows 3 pixels less at each edge.
         {"picture", {kDarkWindow, {dark}, false, 3}},
-        {"picture_primary", {kLightWindow, {Solid(kAccent)}, false, 3}},
+        {"picture_primary", {kDarkWindow, {Solid(kAccent)}, false, 3}},
         {"unlit", {Qt::black, {Solid(kDarkWindow, kDarkLine.lighter(140))}}},
         {"red", {Qt::black, {Solid(kRecording)}}},
         {"yellow", {Qt::black, {Solid(QColor(0xF5, 0xC5, 0x18), Qt::black)}}},

@@ -1,6 +1,6 @@
 #include "ui/lightview/TLiveForm.h"
 
-#include <QKeyEvent>
+#include <QSlider>
 
 #include "core/foundation/Formats.h"
 #include "ui/widgets/Controls.h"
@@ -199,8 +199,9 @@ void TLiveForm::BuildControls() {
 }
 
 QPushButton* TLiveForm::MakeButton(const char* name, const QString& caption, QWidget* parent) {
-    QPushButton* made = traits_.singlePictureButtons ? static_cast<QPushButton*>(Named<TBitBtn>(name, caption, parent))
-                                                     : Named<TFlatBitBtn>(name, caption, parent);
+    QPushButton* made = traits_.singlePictureButtons
+                            ? static_cast<QPushButton*>(Named<TBitBtn>(name, caption, parent))
+                            : Named<TFlatBitBtn>(name, caption, parent);
     made->setToolTip(caption);
     made->setAccessibleName(caption);
     made->resize(32, 32);
@@ -217,6 +218,11 @@ void TLiveForm::BuildFeeds(ProcThread& pool, SoundDevices* sound) {
             UpdateUse(channel);
         });
         pane.SetMessage(texts_.Text(ViewerText::NoIPCam));
+        connect(feeds_[channel]->Filter().get(), &VornFilterObj::VideoSizeChanged, this, [this, channel] {
+            ApplyOriginalSize(channel);
+            if (channel == grid_->Selected())
+                ShowZoom();
+        });
     }
 }
 
@@ -402,6 +408,7 @@ void TLiveForm::ApplyCamera(int channel) {
     // The recorder's settings carry no zoom: it starts again from the whole picture.
     zooms_[channel] = {};
     pane.SetZoom(RegionOf(zooms_[channel], kZoomPreview));
+    ApplyOriginalSize(channel);
     pane.SetMessage(ChannelMessage(channel));
 }
 
@@ -445,7 +452,17 @@ void TLiveForm::UpdateAudible() {
 
 void TLiveForm::Arrange() {
     UpdateAudible();
+    for (int channel = 0; channel < traits_.channels; ++channel)
+        ApplyOriginalSize(channel);
     ShowZoom();
+}
+
+void TLiveForm::ApplyOriginalSize(int channel) {
+    CViewer& pane = grid_->Pane(channel);
+    if (!pane.IsLargePicture() || !pane.Filter())
+        return;
+    pane.SetZoom(
+        ScreenControlRegionOf(zooms_[channel], kZoomPreview, pane.Filter()->VideoSize(), grid_->size()));
 }
 
 void TLiveForm::ShowZoom() {
@@ -460,9 +477,12 @@ void TLiveForm::ShowZoom() {
     if (!applies)
         return;
     const DigitalZoom& zoom = zooms_[channel];
+    // At original size the frame only moves: its size is the screen's.
+    zoom_->findChild<QSlider*>("TrackZoom")->setVisible(!large);
     if (large) {
         const QSize picture = pane->Filter() ? pane->Filter()->VideoSize() : QSize();
         zoom_->SetScreenControl(zoom, ScreenControlRegionOf(zoom, kZoomPreview, picture, grid_->size()));
+        pane->SetZoom(zoom_->Region());
     } else {
         zoom_->SetZoom(zoom);
     }

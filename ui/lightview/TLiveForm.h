@@ -86,6 +86,8 @@ private:
     void UpdateAudible();
     void UpdateUse(int channel);
     void ShowZoom();
+    // A large picture at original size shows the part that fits at one pixel a pixel.
+    void ApplyOriginalSize(int channel);
     void StoreZoom();
     void Arrange();
     bool HasPicture(int channel) const;
