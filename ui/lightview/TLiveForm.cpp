@@ -147,6 +147,8 @@ void TLiveForm::BuildControls() {
         QPushButton* made =
             button(split.name, split.caption, [this, kind = split.kind] { ApplySplitButton(kind); });
         made->setToolTip(QString("%1 channels, and the next page").arg(split.caption));
+        if (auto* flat = qobject_cast<TFlatBitBtn*>(made))
+            flat->SetCaptionShown(true);  // the faces leave room for the pane count
         splitButtons_[split.kind] = made;
         made->setVisible(offered);
     }

@@ -36,6 +36,11 @@ TFlatBitBtn::Face TFlatBitBtn::CurrentFace() const {
     return underMouse() ? MouseOver : Normal;
 }
 
+void TFlatBitBtn::SetCaptionShown(bool shown) {
+    captionShown_ = shown;
+    update();
+}
+
 QSize TFlatBitBtn::sizeHint() const {
     return faces_.isEmpty() ? QPushButton::sizeHint() : faces_.first().size();
 }
@@ -50,6 +55,14 @@ void TFlatBitBtn::paintEvent(QPaintEvent*) {
         return;
     }
     painter.drawPixmap(0, 0, faces_.value(CurrentFace(), faces_.first()));
+    if (captionShown_ && !text().isEmpty()) {
+        QFont font = painter.font();
+        font.setPixelSize(std::clamp(height() / 4, 9, 13));
+        font.setWeight(QFont::DemiBold);
+        painter.setFont(font);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        painter.drawText(rect().adjusted(0, 0, -7, -5), Qt::AlignRight | Qt::AlignBottom, text());
+    }
     if (hasFocus())
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
 }

@@ -26,6 +26,8 @@ public:
     const QImage& Glyph() const { return glyph_; }
 
     Face CurrentFace() const;
+    // Draws the caption over the faces too, in the bottom-right corner, for faces that leave it free.
+    void SetCaptionShown(bool shown);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -36,6 +38,7 @@ protected:
 
 private:
     int numGlyph_ = 1;
+    bool captionShown_ = false;
     QImage glyph_;
     QList<QPixmap> faces_;
 };
