@@ -33,8 +33,8 @@ struct ViewerSkinFiles {
 // the order of kStatusMixes. A pane shows one of the second set.
 using ChannelStatusImages = std::array<QImage, 16>;
 constexpr Lamps kStatusMixes[] = {
-    {false, true, true},  {true, true, true},   {false, false, true}, {false, true, false},
-    {true, false, true},  {true, true, false},  {false, false, false}, {true, false, false},
+    {false, true, true}, {true, true, true},  {false, false, true},  {false, true, false},
+    {true, false, true}, {true, true, false}, {false, false, false}, {true, false, false},
 };
 // The picture of the second set that a pane with these lamps shows.
 size_t StatusImageIndex(const Lamps& lamps);

@@ -60,7 +60,8 @@ void TFlatBitBtn::paintEvent(QPaintEvent*) {
         font.setPixelSize(std::clamp(height() / 4, 9, 13));
         font.setWeight(QFont::DemiBold);
         painter.setFont(font);
-        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        painter.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
         painter.drawText(rect().adjusted(0, 0, -7, -5), Qt::AlignRight | Qt::AlignBottom, text());
     }
     if (hasFocus())

@@ -62,8 +62,10 @@ TEST_F(ViewerSkinTest, StatusPicturesFollowTheirTableAndPanesPickFromTheSecondSe
             EXPECT_EQ(slot(first, 2) == slot(second, 2), a.alarm == b.alarm) << first << second;
         }
     }
-    const std::pair<Lamps, size_t> picks[] = {
-        {{false, true, true}, 8}, {{true, true, true}, 9}, {{false, false, true}, 10}, {{true, false, false}, 15}};
+    const std::pair<Lamps, size_t> picks[] = {{{false, true, true}, 8},
+                                              {{true, true, true}, 9},
+                                              {{false, false, true}, 10},
+                                              {{true, false, false}, 15}};
     for (const auto& [lamps, index] : picks)
         EXPECT_EQ(StatusImageIndex(lamps), index);
     const StatusPictures pane = PaneStatusPictures(images);
@@ -83,9 +85,10 @@ TEST_F(ViewerSkinTest, ASinglePictureButtonClearsItsCaptionAndIsSixPixelsSmaller
 TEST_F(ViewerSkinTest, KeysMatchLetterForLetterAndFormlessSkinsLeaveTheBackground) {
     auto* background = Named<TImage>("Image_Live", &form);
     background->setGeometry(5, 5, 105, 105);
-    folder.Write("LoadIconString.ini",
-                 "[LIVEFORM]\nBitBtnConnect = [244,164,499,216,155,657]\nbitbtnsplit16 = [002,005,241,048,100,100]\n"
-                 "BitBtnSplit16 = [002,005,241,048,110,120]\n");
+    folder.Write(
+        "LoadIconString.ini",
+        "[LIVEFORM]\nBitBtnConnect = [244,164,499,216,155,657]\nbitbtnsplit16 = [002,005,241,048,100,100]\n"
+        "BitBtnSplit16 = [002,005,241,048,110,120]\n");
     ViewerSkinFiles skin = ViewerSkinFiles::Load(folder.Path());
     EXPECT_EQ(skin.Value("liveform", "BitBtnSplit16"), "[002,005,241,048,110,120]");
     EXPECT_EQ(skin.Value("LiveForm", "bitbtnsplit16"), "[002,005,241,048,100,100]");
