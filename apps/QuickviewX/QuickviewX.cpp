@@ -15,6 +15,7 @@ namespace {
 const lightview::Traits kTraits{
     .channels = kMaxChannels,
     .hasLoginFields = true,
+    .singlePictureButtons = true,
     .layoutOnConnect = SplitKind::Split4,
     .layouts = {{SplitKind::Split1, 1},
                 {SplitKind::Split4, 4},
@@ -65,6 +66,9 @@ QuickviewX::QuickviewX(const QString& folder, QWidget* parent)
     parts_->form.setParent(this);
     SetLanguage(0);
     connect(&parts_->form, &lightview::TLiveForm::ConnectRequested, this, &QuickviewX::Connect);
+    PaneGrid& grid = parts_->form.Grid();
+    for (int channel = 0; channel < grid.ChannelCount(); ++channel)
+        grid.Pane(channel).installEventFilter(this);
 }
 
 QuickviewX::~QuickviewX() {
@@ -127,14 +131,18 @@ void QuickviewX::showEvent(QShowEvent* event) {
 }
 
 void QuickviewX::keyPressEvent(QKeyEvent* event) {
-    int key = event->key();
+    if (event->text().isEmpty())
+        return QWidget::keyPressEvent(event);
+    quint16 key = event->text().front().unicode();
     emit OnKeyPress(&key);
-    if (key == 0)
-        return;
-    if (key == Qt::Key_Escape && parts_->form.IsFullScreen())
-        parts_->form.SetFullScreen(false);
-    else
-        QWidget::keyPressEvent(event);
+    if ((key & 0xFF) == 0)
+        return event->accept();
+    if (key != event->text().front().unicode()) {
+        const QString changed(QChar(key & 0xFF));
+        QKeyEvent replaced(event->type(), 0, event->modifiers(), changed, event->isAutoRepeat());
+        return QWidget::keyPressEvent(&replaced);
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void QuickviewX::mouseReleaseEvent(QMouseEvent* event) {
@@ -145,6 +153,14 @@ void QuickviewX::mouseReleaseEvent(QMouseEvent* event) {
 void QuickviewX::mouseDoubleClickEvent(QMouseEvent* event) {
     emit OnDblClick();
     QWidget::mouseDoubleClickEvent(event);
+}
+
+bool QuickviewX::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease)
+        emit OnClick();
+    else if (event->type() == QEvent::MouseButtonDblClick)
+        emit OnDblClick();
+    return QWidget::eventFilter(watched, event);
 }
 
 void QuickviewX::paintEvent(QPaintEvent* event) {

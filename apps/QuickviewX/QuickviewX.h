@@ -34,8 +34,9 @@ signals:
     void OnDblClick();
     void OnDestroy();
     void OnDeactivate();
-    // The handler may change the key; 0 swallows it.
-    void OnKeyPress(int* key);
+    // A typed character. The handler may change it: the window goes on with its low byte, and 0
+    // swallows it. The control itself does nothing with keys, Esc included.
+    void OnKeyPress(quint16* key);
     void OnPaint();
 
 protected:
@@ -45,6 +46,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // Clicks on the panes are the control's clicks too.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Parts;

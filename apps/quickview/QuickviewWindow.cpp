@@ -1,6 +1,7 @@
 #include "apps/quickview/QuickviewWindow.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 #include "core/playback/export/ViewerPackage.h"
@@ -101,6 +102,13 @@ void QuickviewWindow::closeEvent(QCloseEvent* event) {
     busy_.hide();
     form_->Disconnect();
     event->accept();
+}
+
+void QuickviewWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && form_->IsFullScreen())
+        form_->SetFullScreen(false);
+    else
+        QWidget::keyPressEvent(event);
 }
 
 }  // namespace kelvo::quickview

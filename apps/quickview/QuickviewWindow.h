@@ -29,6 +29,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Esc leaves full screen.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Refuse(const QString& reason);

@@ -74,7 +74,8 @@ namespace optolink {
 struct Capabilities {
     uint32_t ptzProtocol = 0;  // the PtzProtocolBit in use; 0: no PTZ
     bool customPtz = false;
-    int dvrChannels = 0;  // 4, 8 or 16 when a DVR stands behind the link
+    bool heldMoves = false;  // the head moves while a key is held, whatever its protocol's row says
+    int dvrChannels = 0;     // 4, 8 or 16 when a DVR stands behind the link
     bool ownPlayback = false;
     bool audioOut = false;
     int inputs = 0;

@@ -48,6 +48,7 @@ CameraCapabilities CameraCapabilities::Of(const CCamera& camera) {
         .motionAreaCount = camera.GetMotionAreaCount(),
         .sensitivity = camera.GetSensitivityInfo(),
         .customPtzCommands = camera.QueryCapability5(),
+        .heldMoves = camera.HoldsMoves(),
         .inputCount = camera.GetInputCount(),
         .outputCount = camera.GetOutputCount(),
     };

@@ -45,6 +45,7 @@ struct CameraCapabilities {
     int motionAreaCount = 0;
     SensitivityInfo sensitivity;
     bool customPtzCommands = false;
+    bool heldMoves = false;  // besides the protocols whose row says so
     int inputCount = 0;
     int outputCount = 0;
 

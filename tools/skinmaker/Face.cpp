@@ -19,6 +19,7 @@ struct Style {
     QColor ground;      // what the edges are blended with
     QList<Look> looks;  // normal, pressed, mouse over, disabled
     bool leavesRoomForLabel = false;
+    qreal inset = 0;  // a picture that its button shows cut by this much at each edge
 };
 
 Look Solid(const QColor& fill, const QColor& symbol = Qt::white) {
@@ -42,6 +43,9 @@ const Style& FindStyle(const QString& name) {
         {"primary",
          {kLightWindow, {Solid(kAccent), Solid(kAccent.darker(125)), Solid(kAccent.lighter(112)), lightOff}}},
         {"mark", {kDarkWindow, {Solid(kDarkWindow, kDarkLine.lighter(190))}}},
+        // One picture for a button that draws its own states, and shows 3 pixels less at each edge.
+        {"picture", {kDarkWindow, {dark}, false, 3}},
+        {"picture_primary", {kDarkWindow, {Solid(kAccent)}, false, 3}},
         {"unlit", {Qt::black, {Solid(kDarkWindow, kDarkLine.lighter(140))}}},
         {"red", {Qt::black, {Solid(kRecording)}}},
         {"yellow", {Qt::black, {Solid(QColor(0xF5, 0xC5, 0x18), Qt::black)}}},
@@ -73,8 +77,8 @@ void DrawText(QPainter& painter, const QString& text, const QRectF& area, const 
 // Neighbouring buttons touch or overlap a little, so each keeps a margin of its own.
 void DrawState(QPainter& painter, const Face& face, const Style& style, const Look& look,
                const QString& iconFolder) {
-    const int side = std::min(face.size.width(), face.size.height());
-    const qreal margin = side >= 80 ? 4.5 : side >= 44 ? 2.5 : side > 20 ? 1.5 : .5;
+    const int side = std::min(face.size.width(), face.size.height()) - int(2 * style.inset);
+    const qreal margin = style.inset + (side >= 80 ? 4.5 : side >= 44 ? 2.5 : side > 20 ? 1.5 : .5);
     const qreal radius = std::clamp(side / 7., 4., 12.);
     const QRectF body = QRectF(QPointF(), face.size).adjusted(margin, margin, -margin, -margin);
     painter.setPen(look.line);

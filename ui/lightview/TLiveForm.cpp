@@ -1,6 +1,6 @@
 #include "ui/lightview/TLiveForm.h"
 
-#include <QKeyEvent>
+#include <QSlider>
 
 #include "core/foundation/Formats.h"
 #include "ui/widgets/Controls.h"
@@ -73,7 +73,7 @@ TLiveForm::TLiveForm(const Traits& traits, ViewerLink& link, ViewerTexts& texts,
     setAutoFillBackground(true);
     setFixedSize(kDesignSize);
     BuildControls();
-    options_.statusPictures = LoadViewerSkin(*this, skin);
+    options_.statusPictures = PaneStatusPictures(LoadViewerSkin(*this, skin));
     options_.hairline = true;
     designShape_ = grid_->geometry();
     BuildFeeds(pool, sound);
@@ -137,20 +137,18 @@ void TLiveForm::BuildControls() {
     }
 
     const auto button = [this](const char* name, const QString& caption, auto slot) {
-        auto* made = Named<TFlatBitBtn>(name, caption, this);
-        made->setToolTip(caption);
-        made->setAccessibleName(caption);
-        made->resize(32, 32);
-        captions_.emplace_back(made, caption);
+        QPushButton* made = MakeButton(name, caption, this);
         connect(made, &QPushButton::clicked, this, slot);
         return made;
     };
     for (const SplitButton& split : kSplitButtons) {
         const bool offered = std::ranges::any_of(
             traits_.layouts, [&](const auto& layout) { return layout.first == split.kind; });
-        TFlatBitBtn* made =
+        QPushButton* made =
             button(split.name, split.caption, [this, kind = split.kind] { ApplySplitButton(kind); });
         made->setToolTip(QString("%1 channels, and the next page").arg(split.caption));
+        if (auto* flat = qobject_cast<TFlatBitBtn*>(made))
+            flat->SetCaptionShown(true);  // the faces leave room for the pane count
         splitButtons_[split.kind] = made;
         made->setVisible(offered);
     }
@@ -178,10 +176,7 @@ void TLiveForm::BuildControls() {
             connect(edit, &QLineEdit::returnPressed, this, &TLiveForm::ConnectRequested);
         connectParent = group;
     }
-    auto* connectButton = Named<TFlatBitBtn>("BitBtnConnect", "Connect", connectParent);
-    connectButton->setToolTip("Connect");
-    connectButton->setAccessibleName("Connect");
-    captions_.emplace_back(connectButton, "Connect");
+    QPushButton* connectButton = MakeButton("BitBtnConnect", "Connect", connectParent);
     connect(connectButton, &QPushButton::clicked, this, &TLiveForm::ConnectRequested);
 
     interval_ = Named<QComboBox>("IntervalComboBox", this);
@@ -205,6 +200,17 @@ void TLiveForm::BuildControls() {
     Retranslate();
 }
 
+QPushButton* TLiveForm::MakeButton(const char* name, const QString& caption, QWidget* parent) {
+    QPushButton* made = traits_.singlePictureButtons
+                            ? static_cast<QPushButton*>(Named<TBitBtn>(name, caption, parent))
+                            : Named<TFlatBitBtn>(name, caption, parent);
+    made->setToolTip(caption);
+    made->setAccessibleName(caption);
+    made->resize(32, 32);
+    captions_.emplace_back(made, caption);
+    return made;
+}
+
 void TLiveForm::BuildFeeds(ProcThread& pool, SoundDevices* sound) {
     for (int channel = 0; channel < traits_.channels; ++channel) {
         feeds_.push_back(std::make_unique<LiveFeed>(pool, sound, kRemoteWatermarks));
@@ -214,6 +220,11 @@ void TLiveForm::BuildFeeds(ProcThread& pool, SoundDevices* sound) {
             UpdateUse(channel);
         });
         pane.SetMessage(texts_.Text(ViewerText::NoIPCam));
+        connect(feeds_[channel]->Filter().get(), &VornFilterObj::VideoSizeChanged, this, [this, channel] {
+            ApplyOriginalSize(channel);
+            if (channel == grid_->Selected())
+                ShowZoom();
+        });
     }
 }
 
@@ -266,11 +277,14 @@ QString TLiveForm::Password() const {
 }
 
 void TLiveForm::Retranslate() {
-    // From the English captions, so that a language can be left again.
+    // From the English captions, so that a language can be left again. A button that shows a picture
+    // in place of its caption keeps none.
     for (const auto& [button, caption] : captions_) {
         const QString translated = texts_.TranslateCaption(caption);
-        button->setText(button->NumGlyph() > 1 ? QString() : translated);
+        const auto* single = qobject_cast<TBitBtn*>(button);
+        button->setText(single && !single->Glyph().isNull() ? QString() : translated);
         button->setToolTip(translated);
+        button->setAccessibleName(translated);
     }
     // Back to Medium, which the recorder is not told.
     interval_->clear();
@@ -309,13 +323,6 @@ void TLiveForm::ShowStateText(const QString& text) {
 
 void TLiveForm::ShowServer(const QString& text) {
     serverPanel_->setText(text);
-}
-
-void TLiveForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && fullScreen_)
-        SetFullScreen(false);
-    else
-        QWidget::keyPressEvent(event);
 }
 
 void TLiveForm::ApplySplitButton(SplitKind kind) {
@@ -403,6 +410,7 @@ void TLiveForm::ApplyCamera(int channel) {
     // The recorder's settings carry no zoom: it starts again from the whole picture.
     zooms_[channel] = {};
     pane.SetZoom(RegionOf(zooms_[channel], kZoomPreview));
+    ApplyOriginalSize(channel);
     pane.SetMessage(ChannelMessage(channel));
 }
 
@@ -446,7 +454,17 @@ void TLiveForm::UpdateAudible() {
 
 void TLiveForm::Arrange() {
     UpdateAudible();
+    for (int channel = 0; channel < traits_.channels; ++channel)
+        ApplyOriginalSize(channel);
     ShowZoom();
+}
+
+void TLiveForm::ApplyOriginalSize(int channel) {
+    CViewer& pane = grid_->Pane(channel);
+    if (!pane.IsLargePicture() || !pane.Filter())
+        return;
+    pane.SetZoom(
+        ScreenControlRegionOf(zooms_[channel], kZoomPreview, pane.Filter()->VideoSize(), grid_->size()));
 }
 
 void TLiveForm::ShowZoom() {
@@ -461,9 +479,12 @@ void TLiveForm::ShowZoom() {
     if (!applies)
         return;
     const DigitalZoom& zoom = zooms_[channel];
+    // At original size the frame only moves: its size is the screen's.
+    zoom_->findChild<QSlider*>("TrackZoom")->setVisible(!large);
     if (large) {
         const QSize picture = pane->Filter() ? pane->Filter()->VideoSize() : QSize();
         zoom_->SetScreenControl(zoom, ScreenControlRegionOf(zoom, kZoomPreview, picture, grid_->size()));
+        pane->SetZoom(zoom_->Region());
     } else {
         zoom_->SetZoom(zoom);
     }

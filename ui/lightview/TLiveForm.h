@@ -20,6 +20,7 @@ struct Traits {
     int channels = 36;
     bool hasLoginFields = false;  // the account and password are typed in the window
     bool hasCloseButton = false;
+    bool singlePictureButtons = false;               // a skinned button shows one picture, no caption
     std::optional<SplitKind> layoutOnConnect;        // taken when the connection comes up
     std::vector<std::pair<SplitKind, int>> layouts;  // each with its pane count, on a button's Tag
 };
@@ -68,11 +69,9 @@ signals:
     // The window has gone out of sight, or come back: once a second it looks.
     void HiddenChanged(bool hidden);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void BuildControls();
+    QPushButton* MakeButton(const char* name, const QString& caption, QWidget* parent);
     void BuildFeeds(ProcThread& pool, SoundDevices* sound);
     void ApplySplitButton(SplitKind kind);
     void ClockAndStateJob();
@@ -87,6 +86,8 @@ private:
     void UpdateAudible();
     void UpdateUse(int channel);
     void ShowZoom();
+    // A large picture at original size shows the part that fits at one pixel a pixel.
+    void ApplyOriginalSize(int channel);
     void StoreZoom();
     void Arrange();
     bool HasPicture(int channel) const;
@@ -110,8 +111,8 @@ private:
     QComboBox* interval_ = nullptr;
     QLineEdit* account_ = nullptr;
     QLineEdit* password_ = nullptr;
-    std::map<SplitKind, TFlatBitBtn*> splitButtons_;
-    std::vector<std::pair<TFlatBitBtn*, QString>> captions_;  // each button's English caption
+    std::map<SplitKind, QPushButton*> splitButtons_;
+    std::vector<std::pair<QPushButton*, QString>> captions_;  // each button's English caption
     QRect designShape_;
     bool fullScreen_ = false;
     bool hidden_ = false;

@@ -39,20 +39,8 @@ bool PlacesConnect(const IniFile& file) {
                                [](const IniFile::Entry& entry) { return entry.key == "BitBtnConnect"; });
 }
 
-QList<int> NumbersOf(const IniFile& file, const QString& section, const QString& key) {
-    for (const IniFile::Entry& entry : file.Entries(section)) {
-        if (entry.key == key)
-            return ParseBracketList(entry.value);
-    }
-    return {};
-}
-
-std::optional<QString> ValueOf(const IniFile& file, const QString& section, const QString& key) {
-    for (const IniFile::Entry& entry : file.Entries(section)) {
-        if (entry.key == key)
-            return entry.value;
-    }
-    return std::nullopt;
+QList<int> NumbersOf(const ViewerSkinFiles& skin, const QString& section, const QString& key) {
+    return ParseBracketList(skin.Value(section, key).value_or(QString()));
 }
 
 void Remove(QWidget& control) {
@@ -60,9 +48,9 @@ void Remove(QWidget& control) {
     control.hide();
 }
 
-void DressButton(TFlatBitBtn& button, const ViewerSkinFiles& skin, const QString& section) {
+void DressButton(QPushButton& button, const ViewerSkinFiles& skin, const QString& section) {
     button.raise();
-    QList<int> numbers = NumbersOf(skin.file, section, button.objectName()).mid(0, 6);
+    QList<int> numbers = NumbersOf(skin, section, button.objectName()).mid(0, 6);
     while (numbers.size() < 6)
         numbers << -1;
     if (numbers[4] < 0 || numbers[5] < 0) {
@@ -70,36 +58,58 @@ void DressButton(TFlatBitBtn& button, const ViewerSkinFiles& skin, const QString
         return;
     }
     const QRect face = QRect(QPoint(numbers[0], numbers[1]), QPoint(numbers[2], numbers[3])).normalized();
-    if (!skin.sheet.isNull() && !numbers.contains(-1)) {
-        button.SetNumGlyph(TFlatBitBtn::kFaceCount);
-        button.SetGlyph(skin.sheet.copy(face));
-        button.resize(face.width() / TFlatBitBtn::kFaceCount, face.height());
-    } else {
-        button.SetNumGlyph(1);
+    const bool cut = !skin.sheet.isNull() && !numbers.contains(-1);
+    if (auto* flat = qobject_cast<TFlatBitBtn*>(&button)) {
+        flat->SetNumGlyph(cut ? TFlatBitBtn::kFaceCount : 1);
+        if (cut) {
+            flat->SetGlyph(skin.sheet.copy(face));
+            flat->resize(face.width() / TFlatBitBtn::kFaceCount, face.height());
+        }
+    } else if (auto* single = qobject_cast<TBitBtn*>(&button); single && cut) {
+        single->setText(QString());
+        single->SetGlyph(skin.sheet.copy(face));
+        single->resize(face.width() - 6, face.height() - 6);
     }
     button.move(numbers[4], numbers[5]);
 }
 
-void PlaceControl(QWidget& control, const IniFile& file, const QString& section) {
-    if (const QList<int> numbers = NumbersOf(file, section, control.objectName()); numbers.size() >= 2)
+void PlaceControl(QWidget& control, const ViewerSkinFiles& skin, const QString& section) {
+    if (const QList<int> numbers = NumbersOf(skin, section, control.objectName()); numbers.size() >= 2)
         control.move(numbers[0], numbers[1]);
     if (control.x() < 0 || control.y() < 0)
         Remove(control);
 }
 
-void PlaceShape(QWidget& shape, const IniFile& file) {
-    if (const QList<int> numbers = NumbersOf(file, "Shape", shape.objectName()); numbers.size() >= 4)
+void PlaceShape(QWidget& shape, const ViewerSkinFiles& skin) {
+    if (const QList<int> numbers = NumbersOf(skin, "Shape", shape.objectName()); numbers.size() >= 4)
         shape.setGeometry(numbers[0], numbers[1], numbers[2], numbers[3]);
 }
 
 // As named, or with useJpeg its ".jpg" twin: the window shows the twin, its group boxes the picture.
-QImage BackgroundOf(const TImage& picture, const ViewerSkinFiles& skin, bool useJpeg) {
-    std::optional<QString> name = ValueOf(skin.file, "Form", picture.objectName());
+// Nothing when the skin names none; a null image when the file is missing.
+std::optional<QImage> BackgroundOf(const TImage& picture, const ViewerSkinFiles& skin, bool useJpeg) {
+    std::optional<QString> name = skin.Value("Form", picture.objectName());
     if (!name)
-        return {};
+        return std::nullopt;
     if (useJpeg)
         name = name->left(name->size() - 3) + "jpg";
     return skin.Picture(*name);
+}
+
+// A picture without a file leaves the window's background as it was designed.
+void ApplyBackground(TImage& background, const ViewerSkinFiles& skin, bool useJpeg) {
+    const std::optional<QImage> shown = BackgroundOf(background, skin, useJpeg);
+    if (!shown)
+        return;
+    if (shown->isNull()) {
+        background.resize(0, 0);
+        background.hide();
+        return;
+    }
+    background.setGeometry(background.parentWidget()->rect());
+    background.SetPicture(QPixmap::fromImage(*shown));
+    background.lower();
+    background.show();
 }
 
 void ApplyGroupBackground(const QImage& main, QGroupBox& box) {
@@ -116,18 +126,18 @@ void ApplyGroupBackground(const QImage& main, QGroupBox& box) {
     inner->show();
 }
 
-void ApplyFonts(QWidget& form, const IniFile& file) {
+void ApplyFonts(QWidget& form, const ViewerSkinFiles& file) {
     for (const char* name : {"TextDate", "TextTime"}) {
         auto* label = form.findChild<QLabel*>(name);
         if (!label)
             continue;
         QFont font = label->font();
-        if (const QString family = ValueOf(file, "FontName", name).value_or(""); !family.isEmpty())
+        if (const QString family = file.Value("FontName", name).value_or(""); !family.isEmpty())
             font.setFamily(family.left(31));
-        if (const int size = ValueOf(file, "FontSize", name).value_or("").toInt(); size != 0)
+        if (const int size = LeadingInteger(file.Value("FontSize", name).value_or("")); size != 0)
             font.setPointSize(size);
         label->setFont(font);
-        if (const auto colour = ParseSkinColour(ValueOf(file, "FontColor", name).value_or("").toLower())) {
+        if (const auto colour = ParseSkinColour(file.Value("FontColor", name).value_or("").toLower())) {
             QPalette palette = label->palette();
             palette.setColor(QPalette::WindowText, *colour);
             label->setPalette(palette);
@@ -135,14 +145,23 @@ void ApplyFonts(QWidget& form, const IniFile& file) {
     }
 }
 
-StatusPictures ComposeStatusPictures(const ViewerSkinFiles& skin, const QColor& ground) {
+// A rectangle-to-rectangle copy, which scales, and mirrors a source whose right or bottom edge lies
+// before its left or top.
+void CopyRect(QPainter& painter, const QRect& target, const QImage& source, const QRect& from) {
+    if (from.width() == 0 || from.height() == 0 || target.isEmpty())
+        return;
+    const QImage part = source.copy(from.normalized());
+    painter.drawImage(target, part.mirrored(from.width() < 0, from.height() < 0));
+}
+
+ChannelStatusImages ComposeStatusPictures(const ViewerSkinFiles& skin, const QColor& ground) {
     static StatusRects rects;  // a pass keeps what the last one found
     QImage scratch(kScratchSize, QImage::Format_ARGB32);
     scratch.fill(ground);
     if (!skin.sheet.isNull()) {
         QPainter painter(&scratch);
         QPoint cursor(1, 1);
-        for (const IniFile::Entry& entry : skin.file.Entries("ChannelStatus")) {
+        for (const IniFile::Entry& entry : skin.Entries("ChannelStatus")) {
             const QList<int> numbers = ParseBracketList(entry.value);
             if (numbers.size() < 6)
                 continue;  // a sprite that the value does not describe
@@ -151,7 +170,7 @@ StatusPictures ComposeStatusPictures(const ViewerSkinFiles& skin, const QColor& 
             const auto known = std::ranges::find(kSpriteKeys, entry.key);
             if (known != std::end(kSpriteKeys)) {
                 const int index = int(known - std::begin(kSpriteKeys));
-                painter.drawImage(place.topLeft(), skin.sheet, sprite);
+                CopyRect(painter, place, skin.sheet, sprite);
                 rects.sprites[index] = place;
                 if (index % 2 == 0)
                     rects.places[index / 2] = QRect(QPoint(numbers[4], numbers[5]), place.size());
@@ -159,18 +178,15 @@ StatusPictures ComposeStatusPictures(const ViewerSkinFiles& skin, const QColor& 
             cursor.rx() += sprite.width();
         }
     }
-    StatusPictures pictures;
+    ChannelStatusImages pictures;
     for (size_t index = 0; index < pictures.size(); ++index) {
-        const Lamps lamps = Lamps::FromIndex(index);
+        const Lamps& lamps = kStatusMixes[index % std::size(kStatusMixes)];
         QImage picture(kStatusSize, QImage::Format_ARGB32);
         picture.fill(ground);
         QPainter painter(&picture);
         const bool lit[] = {lamps.recording, lamps.motion, lamps.alarm};
-        for (size_t slot = 0; slot < 3; ++slot) {
-            const QRect& sprite = rects.sprites[slot * 2 + (lit[slot] ? 0 : 1)];
-            if (sprite.isValid() && rects.places[slot].isValid())
-                painter.drawImage(rects.places[slot], scratch, sprite);
-        }
+        for (size_t slot = 0; slot < 3; ++slot)
+            CopyRect(painter, rects.places[slot], scratch, rects.sprites[slot * 2 + (lit[slot] ? 0 : 1)]);
         pictures[index] = picture;
     }
     return pictures;
@@ -178,24 +194,65 @@ StatusPictures ComposeStatusPictures(const ViewerSkinFiles& skin, const QColor& 
 
 }  // namespace
 
+size_t StatusImageIndex(const Lamps& lamps) {
+    const auto* found = std::ranges::find_if(kStatusMixes, [&](const Lamps& mix) {
+        return mix.recording == lamps.recording && mix.motion == lamps.motion && mix.alarm == lamps.alarm;
+    });
+    return std::size(kStatusMixes) + size_t(found - std::begin(kStatusMixes));
+}
+
+StatusPictures PaneStatusPictures(const ChannelStatusImages& images) {
+    StatusPictures pictures;
+    for (size_t index = 0; index < pictures.size(); ++index)
+        pictures[index] = images[StatusImageIndex(Lamps::FromIndex(index))];
+    return pictures;
+}
+
 ViewerSkinFiles ViewerSkinFiles::Load(const QString& programFolder) {
-    ViewerSkinFiles skin{.file = IniFile::Load(kCompiledIn + kSkinFile), .pictureFolders = {kCompiledIn}};
-    QStringList folders;
+    ViewerSkinFiles skin{.pictureFolders = {kCompiledIn}};
+    QStringList folders{kCompiledIn};
     for (const QString& folder : {programFolder, QCoreApplication::applicationDirPath()}) {
         const QString path = QFileInfo(folder + '/').absoluteFilePath();
         if (!folders.contains(path) && PlacesConnect(IniFile::Load(path + kSkinFile)))
-            folders.prepend(path);
+            folders.insert(1, path);
     }
     for (const QString& folder : folders) {  // the weaker first
         const IniFile file = IniFile::Load(folder + kSkinFile);
-        for (const QString& section : file.Sections()) {
-            for (const IniFile::Entry& entry : file.Entries(section))
-                skin.file.WriteString(section, entry.key, entry.value);
+        for (const QString& name : file.Sections()) {
+            auto section = std::ranges::find_if(skin.sections, [&](const Section& known) {
+                return known.name.compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (section == skin.sections.end())
+                section = skin.sections.insert(skin.sections.end(), {name, {}});
+            for (const IniFile::Entry& entry : file.Entries(name)) {
+                auto known = std::ranges::find(section->entries, entry.key, &IniFile::Entry::key);
+                if (known != section->entries.end())
+                    known->value = entry.value;
+                else
+                    section->entries << entry;
+            }
         }
-        skin.pictureFolders.prepend(folder);
+        if (folder != kCompiledIn)
+            skin.pictureFolders.prepend(folder);
     }
     skin.sheet = skin.Picture("DVRBtns.bmp");
     return skin;
+}
+
+QList<IniFile::Entry> ViewerSkinFiles::Entries(const QString& name) const {
+    for (const Section& section : sections) {
+        if (section.name.compare(name, Qt::CaseInsensitive) == 0)
+            return section.entries;
+    }
+    return {};
+}
+
+std::optional<QString> ViewerSkinFiles::Value(const QString& section, const QString& key) const {
+    for (const IniFile::Entry& entry : Entries(section)) {
+        if (entry.key == key)
+            return entry.value;
+    }
+    return std::nullopt;
 }
 
 QImage ViewerSkinFiles::Picture(const QString& name) const {
@@ -213,12 +270,16 @@ Status WriteDefaultViewerSkin(const QString& programFolder) {
     return IniFile::Load(kCompiledIn + kSkinFile).Save(path);
 }
 
-StatusPictures LoadViewerSkin(QWidget& form, const ViewerSkinFiles& skin) {
+ChannelStatusImages LoadViewerSkin(QWidget& form, const ViewerSkinFiles& skin) {
     const QString section = form.objectName();
     auto* background = form.findChild<TImage*>("Image_Live");
-    const QImage picture = background ? BackgroundOf(*background, skin, false) : QImage();
-    for (auto* button : form.findChildren<TFlatBitBtn*>()) {
-        if (button->objectName() != "BitBtnSplit8" && button->objectName() != "BitBtnSplit13")
+    // The first pass shows the picture as named, which the group boxes take their grounds from.
+    if (background)
+        ApplyBackground(*background, skin, false);
+    const QImage picture = background && background->width() > 0 ? background->Picture().toImage() : QImage();
+    for (auto* button : form.findChildren<QPushButton*>()) {
+        const bool skinned = qobject_cast<TFlatBitBtn*>(button) || qobject_cast<TBitBtn*>(button);
+        if (skinned && button->objectName() != "BitBtnSplit8" && button->objectName() != "BitBtnSplit13")
             DressButton(*button, skin, section);
     }
     const std::pair<const char*, QStringList> kinds[] = {
@@ -230,25 +291,18 @@ StatusPictures LoadViewerSkin(QWidget& form, const ViewerSkinFiles& skin) {
     for (const auto& [kind, names] : kinds) {
         for (const QString& name : names) {
             if (auto* control = form.findChild<QWidget*>(name))
-                PlaceControl(*control, skin.file, kind);
+                PlaceControl(*control, skin, kind);
         }
     }
     if (auto* shape = form.findChild<QWidget*>("LiveShape"))
-        PlaceShape(*shape, skin.file);
+        PlaceShape(*shape, skin);
     for (const char* name : {"ConnectGroup", "ZoomGroup"}) {
         if (auto* box = form.findChild<QGroupBox*>(name))
             ApplyGroupBackground(picture, *box);
     }
-    if (background) {
-        const QImage shown = BackgroundOf(*background, skin, true);
-        background->setVisible(!shown.isNull());
-        if (!shown.isNull()) {
-            background->setGeometry(form.rect());
-            background->SetPicture(QPixmap::fromImage(shown));
-            background->lower();
-        }
-    }
-    ApplyFonts(form, skin.file);
+    if (background)
+        ApplyBackground(*background, skin, true);
+    ApplyFonts(form, skin);
     return ComposeStatusPictures(skin, form.palette().color(QPalette::Button));
 }
 

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "core/foundation/IniFile.h"
+#include "ui/skin/SkinSource.h"
 
 namespace kelvo {
 namespace {
@@ -50,7 +51,7 @@ std::optional<ViewerLanguage> ViewerLanguage::Load(const QString& path) {
     if (!QFileInfo(path).isFile())
         return std::nullopt;
     const IniFile file = IniFile::Load(path);
-    ViewerLanguage language{.selected = file.ReadInteger("LANGUAGE", "SelectLanguage")};
+    ViewerLanguage language{.selected = LeadingInteger(file.ReadString("LANGUAGE", "SelectLanguage"))};
     for (const IniFile::Entry& entry : file.Entries("STRINGS"))
         language.strings.emplace(entry.key, entry.value);
     return language;

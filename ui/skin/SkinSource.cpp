@@ -8,12 +8,16 @@
 
 namespace kelvo {
 
-QList<int> ParseBracketList(const QString& text) {
+int LeadingInteger(const QString& text) {
     static const QRegularExpression leadingNumber(R"(^\s*[-+]?\d+)");
+    return leadingNumber.match(text).captured().trimmed().toInt();
+}
+
+QList<int> ParseBracketList(const QString& text) {
     QList<int> numbers;
     if (!text.isEmpty()) {
         for (const QString& item : text.mid(1).split(','))
-            numbers << leadingNumber.match(item).captured().toInt();
+            numbers << LeadingInteger(item);
     }
     return numbers;
 }

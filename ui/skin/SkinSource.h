@@ -9,6 +9,10 @@
 
 namespace kelvo {
 
+// A decimal number as profile files are read: blanks, a sign, then digits up to the first other
+// character. No digits give 0, so "1abc" is 1.
+int LeadingInteger(const QString& text);
+
 // "[244,002,603]". The first character is skipped, whatever it is; an item that is no number is 0.
 QList<int> ParseBracketList(const QString& text);
 

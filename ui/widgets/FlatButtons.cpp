@@ -36,6 +36,11 @@ TFlatBitBtn::Face TFlatBitBtn::CurrentFace() const {
     return underMouse() ? MouseOver : Normal;
 }
 
+void TFlatBitBtn::SetCaptionShown(bool shown) {
+    captionShown_ = shown;
+    update();
+}
+
 QSize TFlatBitBtn::sizeHint() const {
     return faces_.isEmpty() ? QPushButton::sizeHint() : faces_.first().size();
 }
@@ -50,8 +55,52 @@ void TFlatBitBtn::paintEvent(QPaintEvent*) {
         return;
     }
     painter.drawPixmap(0, 0, faces_.value(CurrentFace(), faces_.first()));
+    if (captionShown_ && !text().isEmpty()) {
+        QFont font = painter.font();
+        font.setPixelSize(std::clamp(height() / 4, 9, 13));
+        font.setWeight(QFont::DemiBold);
+        painter.setFont(font);
+        painter.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        painter.drawText(rect().adjusted(0, 0, -7, -5), Qt::AlignRight | Qt::AlignBottom, text());
+    }
     if (hasFocus())
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+}
+
+TBitBtn::TBitBtn(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
+    setAttribute(Qt::WA_Hover);
+    setAutoDefault(false);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void TBitBtn::SetGlyph(const QImage& glyph) {
+    glyph_ = glyph;
+    face_ = glyph.isNull() ? QPixmap() : WithoutKeyColour(glyph);
+    update();
+}
+
+void TBitBtn::paintEvent(QPaintEvent* event) {
+    if (face_.isNull())
+        return QPushButton::paintEvent(event);
+    QStylePainter painter(this);
+    QRect place(QPoint(), face_.size());
+    place.moveCenter(rect().center());
+    if (isDown())
+        place.translate(1, 1);
+    painter.setOpacity(isEnabled() ? 1 : .45);
+    painter.drawPixmap(place.topLeft(), face_);
+    if (isEnabled() && (isDown() || underMouse())) {
+        painter.setOpacity(1);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(isDown() ? QColor(0, 0, 0, 60) : QColor(255, 255, 255, 28));
+        painter.drawRoundedRect(rect().adjusted(1, 1, -1, -1), 4, 4);
+    }
+    if (hasFocus()) {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+    }
 }
 
 TFlatBitBtn* MakeButton(const char* name, const QString& caption, Text hint) {

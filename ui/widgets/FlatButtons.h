@@ -26,6 +26,8 @@ public:
     const QImage& Glyph() const { return glyph_; }
 
     Face CurrentFace() const;
+    // Draws the caption over the faces too, in the bottom-right corner, for faces that leave it free.
+    void SetCaptionShown(bool shown);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -36,8 +38,29 @@ protected:
 
 private:
     int numGlyph_ = 1;
+    bool captionShown_ = false;
     QImage glyph_;
     QList<QPixmap> faces_;
+};
+
+// A button with one picture and no caption: the picture is centred on it and cut at its edges, so a
+// picture may keep a margin that the button does not show. Without a picture it is an ordinary button.
+class TBitBtn : public QPushButton {
+    Q_OBJECT
+
+public:
+    explicit TBitBtn(const QString& caption = {}, QWidget* parent = nullptr);
+
+    // In the picture, the colour of the bottom-left pixel is transparent.
+    void SetGlyph(const QImage& glyph);
+    const QImage& Glyph() const { return glyph_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage glyph_;
+    QPixmap face_;
 };
 
 TFlatBitBtn* MakeButton(const char* name, const QString& caption, Text hint);

@@ -81,6 +81,7 @@ Capabilities OnvifDriver::GetCapabilities() const {
     if (!device)
         return {};
     return {.ptzProtocol = device->ptz.isEmpty() ? 0 : PtzProtocolBit("PTZ"),
+            .heldMoves = !device->ptz.isEmpty(),
             .inputs = int(device->inputs.size()),
             .outputs = int(std::min<size_t>(device->relays.size(), Outputs().states.size()))};
 }

@@ -26,7 +26,9 @@ SystemClient::SystemClient(CClientControl& control, system_configure defaults)
         });
     });
     connect(&control, &CClientControl::ConnectionChanged, this, [this](bool connected) {
-        if (connected)
+        if (connected && generalOnly_)
+            control_.Send(SystemSetBlock::kGet);
+        else if (connected)
             Load({});
     });
     connect(&control, &CClientControl::Cleared, this, [this] {

@@ -25,6 +25,9 @@ public:
     void Save(SettingsService::SystemEdit edit, SettingsService::Done done);
 
     void LoadFolders(SettingsService::FoldersAnswer answer);
+    // From then on a login reads only the general settings: a light viewer needs no schedule, mail,
+    // monitors or About texts, and saves nothing.
+    void ReadGeneralOnly() { generalOnly_ = true; }
 
 signals:
     void Changed();
@@ -52,6 +55,7 @@ private:
     Snapshot<system_configure> system_;
     std::set<Command> received_;  // the reads that have been answered since the running save began
     std::deque<QueuedSave> saves_;
+    bool generalOnly_ = false;
 };
 
 }  // namespace kelvo::VORN_NET

@@ -20,6 +20,7 @@ std::optional<uint32_t> LookUpAddress(const QString& host) {
 
 RemoteViewerLink::RemoteViewerLink(LoginKind kind, QString programName)
     : kind_(kind), programName_(std::move(programName)) {
+    client_.system.ReadGeneralOnly();
     CClientControl& control = client_.control;
     connect(&control, &CClientControl::ConnectionChanged, this, &ViewerLink::ConnectionChanged);
     connect(&control, &CClientControl::Dismissed, this, &ViewerLink::Dismissed);

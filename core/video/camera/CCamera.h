@@ -33,6 +33,8 @@ public:
     bool QueryCapability3() const { return Camera()->QueryCapability3(); }
     // Whether the camera takes custom PTZ commands.
     bool QueryCapability5() const { return Camera()->QueryCapability5(); }
+    // Whether the head moves while a direction is held, and stops when told, whatever its protocol.
+    bool HoldsMoves() const { return Camera()->HoldsMoves(); }
     bool SupportsAudioOut() const { return Camera()->SupportsAudioOut(); }
     int GetInputCount() const { return Camera()->GetInputCount(); }
     int GetOutputCount() const { return Camera()->GetOutputCount(); }

@@ -55,6 +55,7 @@ public:
     virtual int SupportsDVR() { return 0; }
     virtual bool QueryCapability3() { return false; }
     virtual bool QueryCapability5() { return false; }
+    virtual bool HoldsMoves() { return false; }
     virtual bool SupportsAudioOut() { return false; }
     virtual int GetInputCount() { return 0; }
     virtual int GetOutputCount() { return 0; }

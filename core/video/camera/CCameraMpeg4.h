@@ -26,6 +26,7 @@ public:
     int SupportsDVR() override { return Capabilities().dvrChannels; }
     bool QueryCapability3() override { return Capabilities().ownPlayback; }
     bool QueryCapability5() override { return Capabilities().customPtz; }
+    bool HoldsMoves() override { return Capabilities().heldMoves; }
     bool SupportsAudioOut() override { return Capabilities().audioOut; }
     int GetInputCount() override { return Capabilities().inputs; }
     int GetOutputCount() override { return Capabilities().outputs; }

@@ -2,10 +2,13 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "apps/QuickviewX/ViewerAddress.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/Windows.h"
+#include "ui/lightview/TLiveForm.h"
 
 namespace kelvo::test {
 namespace {
@@ -78,6 +81,35 @@ TEST(QuickviewXTest, ShowsTheAddressBeforeAnyLoginAndChangesLanguageBothWays) {
     folder.Write("Quickview_TC.ini", "[LANGUAGE]\nSelectLanguage=1\n[STRINGS]\nServer_Close=關\n");
     viewer.SetLanguage(1);
     EXPECT_EQ(Find<QLabel>(viewer, "ConnectStatePanel")->text(), "關");
+}
+
+// The page's handlers take the events; the control's own Esc handling is theirs to replace.
+TEST(QuickviewXTest, TellsItsHostOfCharactersAndOfClicksOnPanesAndLeavesEscToIt) {
+    TempFolder folder;
+    quickviewx::QuickviewX viewer(folder.Path());
+    viewer.show();
+    auto& form = static_cast<lightview::TLiveForm&>(viewer.Form());
+    auto* connect = Find<TBitBtn>(viewer, "BitBtnConnect");
+    EXPECT_EQ(connect->text(), "");
+    EXPECT_FALSE(connect->Glyph().isNull());
+    EXPECT_EQ(connect->toolTip(), "Connect");
+
+    std::vector<quint16> keys;
+    QObject::connect(&viewer, &quickviewx::QuickviewX::OnKeyPress,
+                     [&](quint16* key) { keys.push_back(*key); });
+    form.SetFullScreen(true);
+    QTest::keyClick(&viewer, Qt::Key_Escape);
+    QTest::keyClick(&viewer, Qt::Key_A);
+    EXPECT_EQ(keys, (std::vector<quint16>{27, 'a'}));
+    EXPECT_TRUE(form.IsFullScreen());
+
+    QSignalSpy clicks(&viewer, &quickviewx::QuickviewX::OnClick);
+    QSignalSpy doubleClicks(&viewer, &quickviewx::QuickviewX::OnDblClick);
+    CViewer& pane = form.Grid().Pane(0);
+    QTest::mouseClick(&pane, Qt::LeftButton, {}, pane.rect().center());
+    QTest::mouseDClick(&pane, Qt::LeftButton, {}, pane.rect().center());
+    EXPECT_GE(clicks.count(), 1);
+    EXPECT_EQ(doubleClicks.count(), 1);
 }
 
 }  // namespace

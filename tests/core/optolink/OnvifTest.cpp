@@ -81,8 +81,8 @@ TEST_F(Onvif, HostPortAndLoginGiveVideoAndItsSettingsByEitherKindOfLogin) {
         ASSERT_TRUE(WaitFor([&] { return frames.Video().size() > 5; }));
 
         const Capabilities offers = link->GetCapabilities();
-        EXPECT_EQ(std::tuple(offers.ptzProtocol, offers.inputs, offers.outputs),
-                  std::tuple(PtzProtocolBit("PTZ"), 2, 2));
+        EXPECT_EQ(std::tuple(offers.ptzProtocol, offers.heldMoves, offers.inputs, offers.outputs),
+                  std::tuple(PtzProtocolBit("PTZ"), true, 2, 2));
         EXPECT_EQ(link->ReadImageAdjust().value().brightness, 60);
         const VideoState video = link->ReadVideo().value();
         EXPECT_EQ(video.current, (VideoSettings{QSize(320, 240), VideoCodec::H264, Quality::Standard, 30}));

@@ -125,8 +125,11 @@ TEST_F(LiveFormTest, TheZoomIsKeptForEachChannel) {
     form.Grid().Select(3);
     EXPECT_TRUE(WaitFor([&] { return form.Zoom().isVisible(); }));
     EXPECT_LT(form.Zoom().Region().rect.width(), 150);
+    EXPECT_TRUE(slider->isHidden());
     form.Grid().Select(4);
     EXPECT_FALSE(form.Zoom().isVisible());
+    form.Grid().Select(0);
+    EXPECT_FALSE(slider->isHidden());
 
     form.SetFullScreen(true);
     EXPECT_FALSE(form.Zoom().isVisible());

@@ -24,7 +24,7 @@ public:
 
 class ViewerSkinTest : public testing::Test {
 protected:
-    StatusPictures Dress(const QByteArray& skinFile = {}) {
+    ChannelStatusImages Dress(const QByteArray& skinFile = {}) {
         if (!skinFile.isEmpty())
             folder.Write("LoadIconString.ini", skinFile);
         return LoadViewerSkin(form, ViewerSkinFiles::Load(folder.Path()));
@@ -35,18 +35,68 @@ protected:
 };
 
 TEST_F(ViewerSkinTest, BuiltInSkinPlacesEveryControlAndCutsFourFacedButtons) {
-    const StatusPictures lamps = Dress();
+    const ChannelStatusImages lamps = Dress();
     const auto* split = static_cast<TFlatBitBtn*>(form.Control("BitBtnSplit16"));
     EXPECT_EQ(split->geometry(), QRect(923, 261, 60, 44));
     EXPECT_EQ(split->NumGlyph(), 4);
     EXPECT_EQ(split->Glyph().size(), QSize(240, 44));
+    EXPECT_EQ(split->text(), "BitBtnSplit16");  // a flat button keeps its caption
     EXPECT_FALSE(form.Control("BitBtnConnect")->isHidden());
     EXPECT_EQ(form.Control("BitBtnConnect")->pos(), QPoint(155, 657));
     EXPECT_EQ(form.Control("LiveShape")->geometry(), QRect(7, 18, 874, 620));
     EXPECT_EQ(form.Control("ConnectServerPanel")->pos(), QPoint(20, 655));
-    // All lamps lit and all dark are told apart.
     EXPECT_EQ(lamps[0].size(), QSize(51, 17));
-    EXPECT_NE(lamps[0], lamps[7]);
+}
+
+// Each picture shows its mix of lamps, slot by slot; a pane with given lamps takes the right one.
+TEST_F(ViewerSkinTest, StatusPicturesFollowTheirTableAndPanesPickFromTheSecondSet) {
+    const ChannelStatusImages images = Dress();
+    const auto slot = [&](size_t picture, int place) { return images[picture].copy(place * 17, 0, 17, 17); };
+    for (size_t first = 0; first < 8; ++first) {
+        EXPECT_EQ(images[first], images[first + 8]);
+        for (size_t second = 0; second < 8; ++second) {
+            const Lamps& a = kStatusMixes[first];
+            const Lamps& b = kStatusMixes[second];
+            EXPECT_EQ(slot(first, 0) == slot(second, 0), a.recording == b.recording) << first << second;
+            EXPECT_EQ(slot(first, 1) == slot(second, 1), a.motion == b.motion) << first << second;
+            EXPECT_EQ(slot(first, 2) == slot(second, 2), a.alarm == b.alarm) << first << second;
+        }
+    }
+    const std::pair<Lamps, size_t> picks[] = {{{false, true, true}, 8},
+                                              {{true, true, true}, 9},
+                                              {{false, false, true}, 10},
+                                              {{true, false, false}, 15}};
+    for (const auto& [lamps, index] : picks)
+        EXPECT_EQ(StatusImageIndex(lamps), index);
+    const StatusPictures pane = PaneStatusPictures(images);
+    EXPECT_EQ(pane[Lamps{.recording = true}.Index()], images[15]);
+}
+
+// The browser viewer's buttons show one picture, a little larger than themselves, in place of a caption.
+TEST_F(ViewerSkinTest, ASinglePictureButtonClearsItsCaptionAndIsSixPixelsSmaller) {
+    auto* single = Named<TBitBtn>("BtnSingle", "Single", &form);
+    Dress("[LiveForm]\nBitBtnConnect = [244,164,499,216,155,657]\nBtnSingle = [006,005,057,048,928,261]\n");
+    EXPECT_EQ(single->geometry(), QRect(928, 261, 46, 38));
+    EXPECT_EQ(single->Glyph().size(), QSize(52, 44));
+    EXPECT_EQ(single->text(), "");
+}
+
+// A profile file finds its sections without regard to case, but the viewers match keys exactly.
+TEST_F(ViewerSkinTest, KeysMatchLetterForLetterAndFormlessSkinsLeaveTheBackground) {
+    auto* background = Named<TImage>("Image_Live", &form);
+    background->setGeometry(5, 5, 105, 105);
+    folder.Write(
+        "LoadIconString.ini",
+        "[LIVEFORM]\nBitBtnConnect = [244,164,499,216,155,657]\nbitbtnsplit16 = [002,005,241,048,100,100]\n"
+        "BitBtnSplit16 = [002,005,241,048,110,120]\n");
+    ViewerSkinFiles skin = ViewerSkinFiles::Load(folder.Path());
+    EXPECT_EQ(skin.Value("liveform", "BitBtnSplit16"), "[002,005,241,048,110,120]");
+    EXPECT_EQ(skin.Value("LiveForm", "bitbtnsplit16"), "[002,005,241,048,100,100]");
+    skin.sections.removeIf([](const auto& section) { return section.name == "Form"; });
+    LoadViewerSkin(form, skin);
+    EXPECT_EQ(form.Control("BitBtnSplit16")->pos(), QPoint(110, 120));
+    EXPECT_FALSE(background->isHidden());
+    EXPECT_EQ(background->geometry(), QRect(5, 5, 105, 105));
 }
 
 TEST_F(ViewerSkinTest, AnEntryWithoutAPlaceRemovesItsControl) {

@@ -50,8 +50,9 @@ TEST(ViewerTextsTest, ALanguageCanBeLeftAndAMissingFileKeepsTheOneOnScreen) {
 
 TEST(ViewerTextsTest, ReadsTheFirstValueOfAKeyAndMatchesCase) {
     TempFolder folder;
+    // The number is read as far as it goes, as profile files are.
     const QString path = folder.Write("Quickview_TC.ini",
-                                      "[LANGUAGE]\r\nSelectLanguage=1\r\n[STRINGS]\r\n"
+                                      "[LANGUAGE]\r\nSelectLanguage= 1 (traditional)\r\n[STRINGS]\r\n"
                                       "Fast=快\r\nFast=另一個\r\nslow=慢\r\n");
     const std::optional<ViewerLanguage> language = ViewerLanguage::Load(path);
     ASSERT_TRUE(language);

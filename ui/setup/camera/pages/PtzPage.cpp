@@ -78,8 +78,18 @@ QGroupBox* PtzPage::CommunicationGroup() {
                             &PtzProtocol::deviceId)},
          {"Baud Rate", list("BaudRate", &Camera::BaudRate, Positions(baudRates), &PtzProtocol::baudRate)},
          {"Speed", list("Speed", &Camera::Speed, Numbers(NumbersFrom(0, kTopSpeed)), &PtzProtocol::speed)},
-         {"", Offered(&PtzProtocol::heldMoves,
-                      FieldBox(session_, "Continuous", "Continuous", &Camera::Continuous))}});
+         {"", HeldMovesBox()}});
+}
+
+// An ONVIF head moves while held whatever its row, so it is offered the box too.
+QWidget* PtzPage::HeldMovesBox() {
+    QWidget* box = FieldBox(session_, "Continuous", "Continuous", &Camera::Continuous);
+    ShowWhile(session_, {box}, [this](const Camera&) { return HoldsMoves(); });
+    return box;
+}
+
+bool PtzPage::HoldsMoves() const {
+    return Protocol().heldMoves || session_.Capabilities().heldMoves;
 }
 
 QWidget* PtzPage::TypeList() {
@@ -104,7 +114,7 @@ void PtzPage::ChooseType(int type) {
         if (!camera.UsePTZ)
             camera.PTZProtocol = type;
         // Nothing could switch it off any more.
-        if (!protocol.heldMoves && (protocol.movement || camera.UsePTZ))
+        if (!protocol.heldMoves && !session_.Capabilities().heldMoves && (protocol.movement || camera.UsePTZ))
             camera.Continuous = false;
     });
 }

@@ -27,6 +27,8 @@ private:
     bool TakesCustomCommands() const;
     bool UsesCustomCommands() const;
     PtzProtocol Protocol() const;
+    bool HoldsMoves() const;
+    QWidget* HeldMovesBox();
     QWidget* Offered(bool PtzProtocol::*offered, QWidget* control);
 
     QGroupBox* CommunicationGroup();
