@@ -41,7 +41,7 @@ void StoreCheck::ReadUntil(FileTime to) {
             if (last)
                 Judge(channel, *last, seen);
             else
-                resumption_ = std::max(resumption_, seen.time - begun_);
+                Resumed(begun_, seen.time);
             last = seen;
         }
     }
@@ -53,10 +53,13 @@ void StoreCheck::Judge(int channel, const Seen& before, const Seen& after) {
         if (!outage.channels.test(channel) || outage.start >= after.time || outage.end <= before.time)
             continue;
         excused = true;
-        Ticks& cost = outage.kind == Outage::Kill ? killCost_ : dropCost_;
-        Ticks& back = outage.kind == Outage::Kill ? resumption_ : cameraReturn_;
-        cost = std::max(cost, outage.start - before.time);
-        back = std::max(back, after.time - outage.end);
+        if (outage.kind == Outage::Kill) {
+            killCost_ = std::max(killCost_, outage.start - before.time);
+            Resumed(outage.end, after.time);
+        } else {
+            dropCost_ = std::max(dropCost_, outage.start - before.time);
+            cameraReturn_ = std::max(cameraReturn_, after.time - outage.end);
+        }
     }
     if (excused)
         return;
@@ -67,6 +70,11 @@ void StoreCheck::Judge(int channel, const Seen& before, const Seen& after) {
         missing_ += cameras_.Between(*before.place, *after.place);
     else
         ++breaks_;
+}
+
+void StoreCheck::Resumed(FileTime start, FileTime firstPicture) {
+    Ticks& slowest = resumptions_[start];
+    slowest = std::max(slowest, firstPicture - start);
 }
 
 void StoreCheck::Judge(Report& report, FileTime stopped) const {
@@ -82,7 +90,13 @@ void StoreCheck::Judge(Report& report, FileTime stopped) const {
     report.AtMost("pictures missing outside the outages", missing_, 0);
     report.AtMost("breaks in time outside the outages", breaks_, 0);
     report.AtMost("seconds lost to a kill, worst", Seconds(killCost_), Seconds(kGop + 1s));
-    report.AtMost("seconds from a start to recording, worst", Seconds(resumption_), Seconds(kResumption));
+    Ticks slowest{};
+    for (int start = 1; const auto& [_, resumption] : resumptions_) {
+        report.Note(QString("seconds from start %1 to recording on all channels").arg(start++),
+                    Seconds(resumption), "s");
+        slowest = std::max(slowest, resumption);
+    }
+    report.AtMost("seconds from a start to recording, worst", Seconds(slowest), Seconds(kResumption));
     report.Note("seconds lost before a camera's drop, worst", Seconds(dropCost_), "s");
     report.Note("seconds from a camera's return to recording, worst", Seconds(cameraReturn_), "s");
     report.AtMost("seconds lost at the clean stop", Seconds(tail), Seconds(kGop + 1s));

@@ -43,6 +43,7 @@ private:
     };
 
     void Judge(int channel, const Seen& before, const Seen& after);
+    void Resumed(FileTime start, FileTime firstPicture);
 
     const std::vector<FolderInfo> folders_;
     const CameraGroups& cameras_;
@@ -54,10 +55,10 @@ private:
     int damaged_ = 0;
     int missing_ = 0;
     int breaks_ = 0;
-    Ticks killCost_{};      // from the last stored picture to the kill
-    Ticks resumption_{};    // from a start to the first stored picture
-    Ticks dropCost_{};      // from the last stored picture to a camera's drop
-    Ticks cameraReturn_{};  // from a camera's return to its first stored picture
+    Ticks killCost_{};                       // from the last stored picture to the kill
+    std::map<FileTime, Ticks> resumptions_;  // for each start, to the last channel's first stored picture
+    Ticks dropCost_{};                       // from the last stored picture to a camera's drop
+    Ticks cameraReturn_{};                   // from a camera's return to its first stored picture
 };
 
 }  // namespace kelvo::bench
