@@ -7,6 +7,7 @@
 #include "apps/QuickviewX/ViewerAddress.h"
 #include "core/platform/Folders.h"
 #include "core/platform/StopSignals.h"
+#include "ui/widgets/CommandInput.h"
 #include "ui/widgets/Theme.h"
 
 namespace kelvo::quickviewx {
@@ -24,6 +25,7 @@ int RunHost(QApplication& application) {
         return done ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     ApplyTheme();
+    AcceptCommandInput();
     const std::optional<ViewerAddress> address =
         first.isEmpty() ? std::optional(ViewerAddress{}) : ParseViewerLink(first);
     if (!address || arguments.size() > 1) {

@@ -6,6 +6,7 @@
 #include "core/platform/Folders.h"
 #include "core/platform/InstanceLock.h"
 #include "core/platform/StopSignals.h"
+#include "ui/widgets/CommandInput.h"
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/Theme.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ApplyTheme();
+    AcceptCommandInput();
     OnStopSignal(&application, [] { QApplication::exit(); });
 
     // The player writes nothing there, so it also runs where that folder cannot be used.

@@ -6,6 +6,7 @@
 #include "core/platform/StopSignals.h"
 #include "core/video/sound/SystemSoundDevices.h"
 #include "ui/cards/RemovableCardPlayer.h"
+#include "ui/widgets/CommandInput.h"
 #include "ui/widgets/Theme.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName("Card View");
     ApplyTheme();
+    AcceptCommandInput();
     OnStopSignal(&application, [] { QApplication::exit(); });
 
     SystemSoundDevices sound;

@@ -6,6 +6,7 @@
 #include "core/platform/Folders.h"
 #include "core/platform/InstanceLock.h"
 #include "core/platform/StopSignals.h"
+#include "ui/widgets/CommandInput.h"
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/Theme.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     using namespace kelvo::lensmate;
     QApplication application(argc, argv);
     ApplyTheme();
+    AcceptCommandInput();
     OnStopSignal(&application, [] { QApplication::exit(); });
 
     const QString folder = ProgramFolder("recorder");

@@ -7,6 +7,7 @@
 #include "core/platform/StopSignals.h"
 #include "core/remote/light/RemoteViewerLink.h"
 #include "core/video/sound/SystemSoundDevices.h"
+#include "ui/widgets/CommandInput.h"
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/Theme.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Quick View");
     ApplyTheme();
+    AcceptCommandInput();
     OnStopSignal(&application, [] { QApplication::exit(); });
 
     const QString folder = ProgramFolder("quickview");

@@ -4,6 +4,7 @@
 #include "core/foundation/Translator.h"
 #include "core/platform/Folders.h"
 #include "core/platform/StopSignals.h"
+#include "ui/widgets/CommandInput.h"
 #include "ui/widgets/Theme.h"
 
 namespace kelvo::teleview {
@@ -28,5 +29,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("teleview");
     QApplication::setQuitOnLastWindowClosed(false);
     kelvo::ApplyTheme();
+    kelvo::AcceptCommandInput();
     return kelvo::teleview::Run();
 }

@@ -49,6 +49,10 @@ Teleview::Teleview(const QString& folder)
     live_.move(monitors_.GetMonitorRect(0).topLeft());
 
     connect(&live_, &TLiveForm::ExitRequested, this, &Teleview::ConfirmExit);
+    connect(&site_, &Site::Warning, this, [this](const QString& text) {
+        live_.show();
+        PostMessage(&live_, Text::Warning, text);
+    });
     connect(&live_, &TLiveForm::MinimizeRequested, this,
             [this] { tray_.Minimize(site_.Settings().System()->MinLive); });
     connect(&tray_, &Tray::Activated, &tray_, &Tray::Restore);

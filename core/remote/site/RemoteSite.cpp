@@ -32,6 +32,8 @@ RemoteSite::RemoteSite(VORN_NET::RecorderClient& client, const QString& folder, 
     connect(&client.control, &VORN_NET::CClientControl::ChannelCountChanged, this,
             &Site::ChannelCountChanged);
     connect(&client.users, &VORN_NET::UserClient::CurrentUserChanged, this, &Site::CurrentUserChanged);
+    // The recorder has thrown the login off: the user is told why.
+    connect(&client.control, &VORN_NET::CClientControl::Dismissed, this, &Site::Warning);
     // The client's own logs follow the recorder's switches once a system save has gone through.
     client.settings.UseLogs(logs_);
     connect(&live_, &RemoteLive::PeopleCounted, this,

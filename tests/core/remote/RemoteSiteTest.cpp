@@ -41,5 +41,20 @@ TEST_F(RemoteSiteTest, GrantsNothingUntilTheRecorderHasToldTheLoginsRights) {
     EXPECT_TRUE(WaitFor([&] { return !site.IsLoggedIn(); }));
 }
 
+TEST_F(RemoteSiteTest, TellsWhyTheRecorderHasThrownTheLoginOff) {
+    recorder.AddUser("viewer", {});
+    QStringList warnings;
+    QObject::connect(&site, &Site::Warning, [&](const QString& text) { warnings << text; });
+    ASSERT_TRUE(Connect("viewer", "viewer-pw"));
+    ASSERT_TRUE(WaitFor([&] { return site.IsLoggedIn(); }));
+
+    UserTable table = *recorder.Store().Users();
+    table.back().Rights[Right::Search] = true;
+    ASSERT_TRUE(recorder.site->Accounts().Save(table));
+    EXPECT_TRUE(WaitFor([&] { return !warnings.isEmpty(); }));
+    EXPECT_EQ(warnings, QStringList{"Server deletes the connection."});
+    EXPECT_FALSE(site.IsConnected());
+}
+
 }  // namespace
 }  // namespace kelvo::test

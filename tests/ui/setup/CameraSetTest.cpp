@@ -345,6 +345,35 @@ TEST_F(CameraSet, PresetsKeepTheirNumbersAndAGapCanBeFilled) {
                                                         {.operation = RemovePreset, .number = 2}}));
 }
 
+// A preset stored with an empty name is a preset all the same; one that was removed is none.
+TEST_F(CameraSet, ARevertTellsARemovedPresetFromOneWithoutAName) {
+    Turn("Pan_Tilt");
+    Pick("PresetPoint", "4:Rooftops");
+    Press("BitBtnRemove");
+    Pick("PresetPoint", "3:East corner");
+    Get<QLineEdit>("PresetName")->clear();
+    Press("BitBtnPreset");
+    EXPECT_EQ(Save(), "Saved successfully");
+
+    Turn("Pan_Tilt");
+    Pick("PresetPoint", "4:");
+    Type(Get("PresetName"), "Gate");
+    Press("BitBtnPreset");
+    Pick("PresetPoint", "3:");
+    Press("BitBtnRemove");
+    CloseWithoutSaving();
+    using enum PtzOperation;
+    EXPECT_EQ(HeadCommands(9), (std::vector<PtzCommand>{{.operation = GoToPreset, .number = 4},
+                                                        {.operation = RemovePreset, .number = 4},
+                                                        {.operation = GoToPreset, .number = 3},
+                                                        {.operation = SetPreset, .number = 3},
+                                                        {.operation = SetPreset, .number = 4, .name = "Gate"},
+                                                        {.operation = GoToPreset, .number = 3},
+                                                        {.operation = RemovePreset, .number = 3},
+                                                        {.operation = SetPreset, .number = 3},
+                                                        {.operation = RemovePreset, .number = 4}}));
+}
+
 TEST_F(CameraSet, CustomCommandsStandInForTheKeys) {
     PtzCommandSet commands{.TCList = {{"Dome", QStringList(20, "")}}, .CustomActions = {"Wipe"}};
     commands.TCList[0].Commands[1] = "FF 01";

@@ -39,6 +39,8 @@ public:
     void Select(int channel, Done done = {});
     int Channel() const { return channel_; }
     const ChannelSettings& Values() const { return ValuesOf(channel_); }
+    // What the edits of the selected channel started from.
+    const ChannelSettings& Base() const { return copies_.at(channel_).base; }
     CCamera& Camera() const { return site_.Live().Camera(channel_); }
     bool IsAttached() const { return Values().camera.CameraType == CameraKind::Attached; }
     // Until the camera has answered, what it keeps itself is unknown and it offers nothing.

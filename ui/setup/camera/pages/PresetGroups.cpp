@@ -28,31 +28,46 @@ bool IsUnset(const CameraEditSession& session, int number) {
     return session.Values().presetNames.at(number) == kUnsetPreset;
 }
 
-// "------" for none, then the camera's presets by their numbers.
+QString NumberOnly(int number) {
+    return QString::number(number) + ':';
+}
+
+// "------" for none, then the camera's presets by their numbers. One removed since the last save keeps
+// its place, with its number only.
 Choices PresetChoices(const CameraEditSession& session) {
     Choices choices = Positions(kNone);
     const PresetNames& names = session.Values().presetNames;
+    const PresetNames& before = session.Base().presetNames;
     for (int number = 1; session.IsCameraRead() && number < std::ssize(names); ++number) {
         if (!names[number].isEmpty() && !IsUnset(session, number))
             choices.push_back({names[number], number});
+        else if (IsUnset(session, number) && !before[number].isEmpty() && before[number] != kUnsetPreset)
+            choices.push_back({NumberOnly(number), number});
     }
     return choices;
 }
 
-// The same, and last the lowest free number, under which a new preset can be stored.
+// The same, and last the lowest free number that is not listed, under which a new preset can be stored.
 Choices PresetChoicesAndVacancy(const CameraEditSession& session) {
     Choices choices = PresetChoices(session);
     const PresetNames& names = session.Values().presetNames;
-    const auto vacant = std::find(names.begin() + 1, names.end(), kUnsetPreset);
-    if (const int number = int(vacant - names.begin()); session.IsCameraRead() && vacant != names.end())
-        choices.push_back({QString("%1:").arg(number), number});
+    for (int number = 1; session.IsCameraRead() && number < std::ssize(names); ++number) {
+        if (IsUnset(session, number) && !std::ranges::count(choices, number, &Choice::value)) {
+            choices.push_back({NumberOnly(number), number});
+            break;
+        }
+    }
     return choices;
 }
 
+// A removed preset is kept as the camera reports it, so that a preset stored with an empty name is told
+// from it when the stored names are sent back.
 void WritePreset(CameraEditSession& session, PtzOperation operation, int number, const QString& name) {
-    const QString text = QString::number(number) + ':' + name;
+    const QString text = NumberOnly(number) + name;
     if (number > 0 && SendToHead(session, operation, text))
-        session.Edit([&](ChannelSettings& values) { values.presetNames.at(number) = text; });
+        session.Edit([&](ChannelSettings& values) {
+            values.presetNames.at(number) = operation == PtzOperation::RemovePreset ? kUnsetPreset : text;
+        });
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+#include <csignal>
+
+#include "core/config/SettingsStore.h"
+#include "core/storage/StorageSystem.h"
+#include "tests/e2e/support/RecorderHome.h"
+#include "tests/support/Paths.h"
+#include "tests/support/RtspCameras.h"
+#include "tests/support/Wait.h"
+
+namespace kelvo::test {
+namespace {
+
+using testing::HasSubstr;
+
+// The real program, without a screen, in a folder of its own.
+class RecorderTest : public testing::Test {
+protected:
+    RecorderHome home;
+    StoppingProcess recorder;
+};
+
+TEST_F(RecorderTest, RecordsACameraReportsItsLossAndStopsOnASignal) {
+    RtspCameras cameras;
+    home.RecordAlways({cameras.Url()});
+    home.Start(recorder);
+    ASSERT_TRUE(home.Logs("Ch 01 - Connect\r"));
+    ASSERT_TRUE(WaitFor(
+        [&] { return !QDir(home.folder.Path("Record")).isEmpty(QDir::Dirs | QDir::NoDotAndDotDot); }));
+    cameras.Freeze();
+    EXPECT_TRUE(home.Logs("Ch 01 - Video Loss"));
+
+    EXPECT_EQ(RecorderHome::Stop(recorder), 0);
+    EXPECT_TRUE(home.Logs("Kelvo Vault shutdown"));
+    const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
+    EXPECT_FALSE(store.GetRecordPeriods(0, RecordKind::Video).empty());
+}
+
+TEST_F(RecorderTest, ASecondStartLeavesTheFirstAlone) {
+    home.Start(recorder);
+    ASSERT_TRUE(home.Logs("Kelvo Vault startup"));
+    QProcess second;
+    second.setProcessEnvironment(home.Environment());
+    second.start(recorder.program(), {});
+    EXPECT_TRUE(second.waitForFinished());
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_THAT(second.readAllStandardError().toStdString(), HasSubstr("The program had executed already!!"));
+    EXPECT_EQ(home.folder.Read("System.log").count("startup"), 1);
+
+    EXPECT_EQ(RecorderHome::Stop(recorder), 0);
+}
+
+TEST_F(RecorderTest, AClosedTerminalIsACleanStop) {
+    home.Start(recorder);
+    ASSERT_TRUE(home.Logs("Kelvo Vault startup"));
+    kill(pid_t(recorder.processId()), SIGHUP);
+    EXPECT_TRUE(recorder.waitForFinished());
+    EXPECT_EQ(recorder.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(recorder.exitCode(), 0);
+}
+
+TEST_F(RecorderTest, AFailedStartSaysWhy) {
+    QProcessEnvironment environment = home.Environment();
+    environment.remove("KELVO_ADMIN_PASSWORD");
+    recorder.setProcessEnvironment(environment);
+    recorder.start(ProgramPath("recorder"), {});
+    EXPECT_TRUE(recorder.waitForFinished());
+    EXPECT_EQ(recorder.exitCode(), 1);
+    EXPECT_THAT(recorder.readAllStandardError().toStdString(), HasSubstr("Load database failed - "));
+}
+
+}  // namespace
+}  // namespace kelvo::test

@@ -1,0 +1,251 @@
+#include "ui/widgets/CommandInput.h"
+
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QSocketNotifier>
+#include <QTreeView>
+#include <QWidget>
+#include <cstdio>
+#include <deque>
+
+namespace kelvo {
+namespace {
+
+constexpr auto kRetryInterval = std::chrono::milliseconds(50);
+constexpr auto kWidgetLimit = std::chrono::seconds(60);
+
+struct Line {
+    QString verb;
+    QString name;
+    QString rest;
+};
+
+Line Parse(const QString& text) {
+    const QString trimmed = text.trimmed();
+    const QString verb = trimmed.section(' ', 0, 0);
+    const QString name = trimmed.section(' ', 1, 1);
+    return {verb, name, trimmed.section(' ', 2)};
+}
+
+bool HasAncestors(const QWidget* widget, QStringList names) {
+    for (const QWidget* parent = widget->parentWidget(); parent && !names.isEmpty();
+         parent = parent->parentWidget()) {
+        if (parent->objectName() == names.last())
+            names.removeLast();
+    }
+    return names.isEmpty();
+}
+
+// The shown widget of that name, the one in the active window first.
+QWidget* Find(const QString& path) {
+    QStringList names = path.split('/');
+    const QString name = names.takeLast();
+    QWidget* found = nullptr;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        const bool named = widget->objectName() == name ||
+                           (widget->objectName().isEmpty() && name == widget->metaObject()->className());
+        if (!named || !widget->isVisible() || !HasAncestors(widget, names))
+            continue;
+        if (!found || widget->isActiveWindow())
+            found = widget;
+    }
+    return found;
+}
+
+void Mouse(QWidget* target, QEvent::Type type, QPoint at) {
+    QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+void Click(QWidget* target, QPoint at, bool twice) {
+    Mouse(target, QEvent::MouseButtonPress, at);
+    Mouse(target, QEvent::MouseButtonRelease, at);
+    if (!twice)
+        return;
+    Mouse(target, QEvent::MouseButtonDblClick, at);
+    Mouse(target, QEvent::MouseButtonRelease, at);
+}
+
+// "2" is the third row, "0/1" the second row below the first; the rows on the way are opened.
+QModelIndex ItemAt(QAbstractItemView& view, const QString& path) {
+    QModelIndex item = view.rootIndex();
+    for (const QString& row : path.split('/')) {
+        if (auto* tree = qobject_cast<QTreeView*>(&view); tree && item.isValid())
+            tree->expand(item);
+        item = view.model()->index(row.toInt(), 0, item);
+        if (!item.isValid())
+            return {};
+    }
+    view.scrollTo(item);
+    return item;
+}
+
+QString TextOf(QWidget* widget) {
+    if (auto* box = qobject_cast<QMessageBox*>(widget))
+        return box->text();
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        return line->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return button->text();
+    if (auto* box = qobject_cast<QComboBox*>(widget))
+        return box->currentText();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget))
+        return spin->text();
+    return widget->windowTitle();
+}
+
+bool Fill(QWidget* widget, const QString& text) {
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        line->setText(text);
+        emit line->textEdited(text);
+    } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
+        if (box->findText(text) >= 0)
+            box->setCurrentIndex(box->findText(text));
+        else if (box->isEditable())
+            box->setEditText(text);
+        else
+            return false;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+class CommandReader : public QObject {
+public:
+    CommandReader() : QObject(qApp), notifier_(STDIN_FILENO, QSocketNotifier::Read, this) {
+        connect(&notifier_, &QSocketNotifier::activated, this, &CommandReader::Read);
+        retry_.setInterval(kRetryInterval);
+        retry_.callOnTimeout(this, &CommandReader::Run);
+    }
+
+private:
+    void Read() {
+        char bytes[4096];
+        const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+        if (count <= 0)
+            return notifier_.setEnabled(false);
+        buffer_.append(bytes, count);
+        for (qsizetype end; (end = buffer_.indexOf('\n')) >= 0; buffer_.remove(0, end + 1))
+            lines_.push_back(QString::fromUtf8(buffer_.left(end)));
+        Run();
+    }
+
+    void Answer(const QString& text) {
+        lines_.pop_front();
+        started_.invalidate();
+        std::fputs(qPrintable(text + '\n'), stdout);
+        std::fflush(stdout);
+    }
+
+    // Takes the lines in order; one whose widget is not there yet is tried again.
+    void Run() {
+        while (!lines_.empty()) {
+            if (!started_.isValid())
+                started_.start();
+            const Line line = Parse(lines_.front());
+            if (line.verb == "names") {
+                QStringList names;
+                for (const QWidget* widget : QApplication::allWidgets())
+                    if (widget->isVisible() && !widget->objectName().isEmpty())
+                        names << widget->objectName() + ':' + widget->metaObject()->className();
+                Answer("ok " + names.join(' '));
+                continue;
+            }
+            QWidget* widget = Find(line.name);
+            const std::optional<QString> answer =
+                widget && widget->isEnabled() ? Do(line, widget) : std::optional<QString>();
+            if (answer)
+                Answer(*answer);
+            else if (std::chrono::milliseconds(started_.elapsed()) < kWidgetLimit)
+                return retry_.start();
+            else
+                Answer("error no enabled widget or row for: " + lines_.front());
+        }
+        retry_.stop();
+    }
+
+    // Nothing while the widget lacks the row.
+    std::optional<QString> Do(const Line& line, QWidget* widget) {
+        const QPointer<QWidget> target(widget);
+        const auto later = [&](std::function<void(QWidget*)> action) {
+            QTimer::singleShot(0, this, [target, action] {
+                if (target)
+                    action(target);
+            });
+            return std::optional<QString>("ok");
+        };
+        if (line.verb == "click" || line.verb == "double") {
+            const bool twice = line.verb == "double";
+            if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && !line.rest.isEmpty()) {
+                const QModelIndex item = ItemAt(*view, line.rest);
+                if (!item.isValid())
+                    return std::nullopt;
+                const QPoint at = view->visualRect(item).center();
+                return later([at, twice](QWidget* shown) {
+                    Click(static_cast<QAbstractItemView*>(shown)->viewport(), at, twice);
+                });
+            }
+            if (qobject_cast<QAbstractButton*>(widget) && !twice)
+                return later([](QWidget* button) { static_cast<QAbstractButton*>(button)->click(); });
+            return later([twice](QWidget* shown) { Click(shown, shown->rect().center(), twice); });
+        }
+        if (line.verb == "type")
+            return Fill(widget, line.rest) ? QString("ok") : "error cannot type into " + line.name;
+        if (line.verb == "key") {
+            const QKeyCombination key = QKeySequence::fromString(line.rest)[0];
+            if (key.key() == Qt::Key_unknown)
+                return QString("error no key " + line.rest);
+            return later([key](QWidget* shown) {
+                QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+                QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers());
+                QApplication::sendEvent(shown, &press);
+                QApplication::sendEvent(shown, &release);
+            });
+        }
+        if (line.verb == "text")
+            return QString("ok " + TextOf(widget).simplified());
+        if (line.verb == "rect") {
+            const QPoint corner = widget->mapToGlobal(QPoint());
+            return QString("ok %1 %2 %3 %4")
+                .arg(corner.x())
+                .arg(corner.y())
+                .arg(widget->width())
+                .arg(widget->height());
+        }
+        if (line.verb == "rows") {
+            if (auto* view = qobject_cast<QAbstractItemView*>(widget))
+                return QString("ok " + QString::number(view->model()->rowCount(view->rootIndex())));
+            return QString("error no list " + line.name);
+        }
+        return QString("error no command " + line.verb);
+    }
+
+    QSocketNotifier notifier_;
+    QTimer retry_;
+    QByteArray buffer_;
+    std::deque<QString> lines_;
+    QElapsedTimer started_;
+};
+
+}  // namespace
+
+void AcceptCommandInput() {
+    if (qEnvironmentVariableIsSet("KELVO_DRIVE"))
+        new CommandReader;
+}
+
+}  // namespace kelvo
