@@ -4,12 +4,14 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QRegularExpression>
 
 #include "bench/soak/Cameras.h"
 #include "bench/soak/StoreCheck.h"
 #include "bench/soak/Viewers.h"
 #include "bench/support/Installation.h"
 #include "bench/support/Measure.h"
+#include "core/platform/Files.h"
 #include "tests/support/Sockets.h"
 
 namespace kelvo::bench {
@@ -49,9 +51,8 @@ struct Resources {
 
     static Resources Of(pid_t process) {
         Resources taken{.memoryMiB = MemoryMiB(process)};
-        const QByteArray status = ReadFile(QString("/proc/%1/status").arg(process)).value_or(QByteArray());
-        const qsizetype field = status.indexOf("\nThreads:");
-        taken.threads = status.mid(field + 9, status.indexOf('\n', field + 1) - field - 9).trimmed().toInt();
+        const QString status = ReadFile(QString("/proc/%1/status").arg(process)).value_or(QByteArray());
+        taken.threads = QRegularExpression(R"(\nThreads:\s+(\d+))").match(status).captured(1).toInt();
         taken.descriptors = int(QDir(QString("/proc/%1/fd").arg(process))
                                     .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
                                     .size());
