@@ -1,19 +1,13 @@
 // The real program, recording a full house and showing one camera, against one `ffmpeg -c copy` for each.
 
-#include <sys/prctl.h>
-
 #include <QCoreApplication>
-#include <QDirIterator>
-#include <csignal>
 
-#include "bench/recorder/SentClip.h"
+#include "bench/support/Installation.h"
 #include "bench/support/Measure.h"
+#include "bench/support/SentClip.h"
 #include "bench/support/Streams.h"
-#include "core/config/SettingsStore.h"
-#include "core/foundation/Texts.h"
+#include "core/foundation/Product.h"
 #include "core/storage/StorageSystem.h"
-#include "core/storage/format/Names.h"
-#include "tests/support/Paths.h"
 #include "tests/support/Wait.h"
 
 namespace kelvo::bench {
@@ -25,79 +19,9 @@ constexpr auto kWarmUp = 3s;
 constexpr auto kIdle = 10s;
 constexpr auto kLeastMeasured = 15s;
 constexpr auto kLongestSpacing = 1s;
-constexpr qint64 kSmallestGop = 100'000;
-
-void Check(const Status& status) {
-    if (!status)
-        qFatal("%s", qPrintable(status.Message()));
-}
-
-// A recorder in a folder of its own, which records around the clock.
-class Installation {
-public:
-    explicit Installation(const RtspCameras* cameras) {
-        qputenv("KELVO_ADMIN_PASSWORD", "benchmark");
-        qputenv("KELVO_HOME", home_.Path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", home_.Path().toUtf8());
-        qputenv("QT_QPA_PLATFORM", "xcb");  // off-screen nothing would be decoded or drawn
-        recorder_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        Check(StorageSystem({.channelCount = EditionChannels()}, home_.Path()).SetFolderList(Folders()));
-        if (cameras)
-            AddCameras(*cameras);
-    }
-
-    void Start() { recorder_.start(test::ProgramPath("recorder"), QStringList()); }
-    pid_t Process() const { return pid_t(recorder_.processId()); }
-    void Stop() {
-        recorder_.terminate();
-        if (!recorder_.waitForFinished() || recorder_.exitStatus() != QProcess::NormalExit ||
-            recorder_.exitCode() != 0)
-            qFatal("The recorder did not stop cleanly: %s", recorder_.readAllStandardError().constData());
-    }
-
-    bool HasVideo() const {
-        for (QDirIterator files(video_.Path(), QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
-            if (const QFileInfo file = files.nextFileInfo(); file.size() > kSmallestGop && IsDataFile(file))
-                return true;
-        }
-        return false;
-    }
-
-    // On a saturated machine the recorder shows less, and would be measured too cheap.
-    int DisplayOverloads() const {
-        return int(home_.Read("System.log").count(UiText(Text::DisplayOverloaded).toUtf8()));
-    }
-
-    std::vector<FolderInfo> Folders() const {
-        return {FolderInfo::ForAllChannels(video_.Path(), EditionChannels())};
-    }
-
-private:
-    static bool IsDataFile(const QFileInfo& file) {
-        return file.suffix() == QFileInfo(VornStorage::DataFileName(0)).suffix();
-    }
-
-    void AddCameras(const RtspCameras& cameras) {
-        CLogFileManager logs;
-        SettingsStore settings(home_.Path(), EditionChannels(), 1, logs);
-        Check(settings.Load());
-        Check(settings.SaveCameraSettings([&](CameraList& list) {
-            for (int channel = 0; channel < kCameras; ++channel) {
-                list[channel].EnableCam = true;
-                list[channel].IP = cameras.Url(channel);
-                for (auto& hour : list[channel].Scheduale.Modes)
-                    hour.fill(RecordMode::Normal);
-            }
-        }));
-    }
-
-    test::TempFolder home_;
-    test::TempFolder video_;
-    QProcess recorder_;
-};
 
 void MeasureIdle(Report& report) {
-    Installation idle(nullptr);
+    Installation idle({});
     idle.Start();
     std::this_thread::sleep_for(kWarmUp);
     const double before = ProcessorSeconds(idle.Process());
@@ -137,7 +61,10 @@ void CheckStore(Report& report, const Installation& installation, const SentClip
 // Both sides take the same frames at the same time, until a minute's boundary has been crossed.
 void MeasureRecording(Report& report) {
     const RtspCameras cameras(kFullHouse);
-    Installation recorder(&cameras);
+    QStringList addresses;
+    for (int camera = 0; camera < kCameras; ++camera)
+        addresses << cameras.Url(camera);
+    Installation recorder({.cameras = addresses});
     const double start = WallSeconds([&] {
         recorder.Start();
         if (!test::WaitFor([&] { return recorder.HasVideo(); }))

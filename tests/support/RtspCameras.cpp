@@ -29,12 +29,13 @@ void RtspCameras::Kill() {
 
 void RtspCameras::Start() {
     constexpr int kStartLimitMs = 150'000;
-    QStringList arguments = QString("--port %1 --cameras %2 --size %3x%4 --bitrate %5k")
+    QStringList arguments = QString("--port %1 --cameras %2 --size %3x%4 --bitrate %5k --seconds %6")
                                 .arg(port_)
                                 .arg(options_.cameras)
                                 .arg(options_.size.width())
                                 .arg(options_.size.height())
                                 .arg(options_.kilobitsPerSecond)
+                                .arg(options_.lifeSeconds)
                                 .split(' ');
     if (!options_.login.isEmpty())
         arguments << "--login" << options_.login;

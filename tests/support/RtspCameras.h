@@ -11,7 +11,8 @@ struct RtspCameraOptions {
     int cameras = 1;
     QSize size{320, 240};
     int kilobitsPerSecond = 300;
-    QString login;  // "user:password" asks for a digest login
+    QString login;          // "user:password" asks for a digest login
+    int lifeSeconds = 600;  // then the server stops by itself
 };
 
 // Real H.264 cameras on a free loopback port, served by tools/rtsp-cameras. They run from

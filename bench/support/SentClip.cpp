@@ -1,4 +1,4 @@
-#include "bench/recorder/SentClip.h"
+#include "bench/support/SentClip.h"
 
 namespace kelvo::bench {
 namespace {

@@ -1,0 +1,35 @@
+# `cmake --install` and the .deb. The programs live together in one folder, as in the build: each finds
+# beside itself what it hands out or starts (postrunner, the light viewer's package, the web server's
+# downloads, the browser viewer's library). Links in bin/ and desktop entries make them reachable.
+set(KELVO_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/kelvo)
+set(KELVO_PROGRAMS recorder teleview backupview lensmate cardview postrunner Quickview QuickviewX)
+
+set_target_properties(${KELVO_PROGRAMS} app_QuickviewX streamhub PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS ${KELVO_PROGRAMS} app_QuickviewX streamhub
+    RUNTIME DESTINATION ${KELVO_INSTALL_DIR} LIBRARY DESTINATION ${KELVO_INSTALL_DIR})
+install(PROGRAMS ${PROJECT_BINARY_DIR}/bin/RemotePackage.dat DESTINATION ${KELVO_INSTALL_DIR})
+install(DIRECTORY ${PROJECT_BINARY_DIR}/bin/WebServer DESTINATION ${KELVO_INSTALL_DIR})
+
+# The links are named after the suite, so that no other package's program is shadowed.
+foreach(program IN LISTS KELVO_PROGRAMS)
+    string(TOLOWER kelvo-${program} link)
+    file(RELATIVE_PATH target ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
+        ${CMAKE_INSTALL_PREFIX}/${KELVO_INSTALL_DIR}/${program})
+    install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+        file(CREATE_LINK ${target} \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${link}\" SYMBOLIC)")
+endforeach()
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvo)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kelvo)
+set(CPACK_PACKAGE_VENDOR Kelvo)
+set(CPACK_PACKAGE_CONTACT "Kelvo developers <kelvo@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Video-surveillance suite: recorder, remote client and players")
+set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}_${PROJECT_VERSION}_amd64)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/lib ${PROJECT_BINARY_DIR}/bin)
+# What no library link shows: the windows' fonts and platforms, and the picture formats' plugins.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-inter, fonts-noto-cjk, qt6-qpa-plugins")
+include(CPack)

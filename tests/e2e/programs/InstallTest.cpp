@@ -1,0 +1,84 @@
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "tests/support/Paths.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/Wait.h"
+
+namespace kelvo::test {
+namespace {
+
+const QStringList kPrograms = {"recorder", "teleview",   "backupview", "lensmate",
+                               "cardview", "postrunner", "Quickview",  "QuickviewX"};
+// What the programs hand out or start, found beside them.
+const QStringList kCompanions = {"postrunner", "RemotePackage.dat", "libQuickviewXProj.so",
+                                 "WebServer/QuickviewXProj.cab", "WebServer/Remote_Program_V1.0.0.exe"};
+
+QString BuildFolder() {
+    return QDir::cleanPath(QFileInfo(ProgramPath("recorder")).dir().absoluteFilePath(".."));
+}
+
+// The value of a desktop entry's key.
+QString EntryValue(const QByteArray& entry, const QString& key) {
+    return QRegularExpression("(?m)^" + key + "=(.*)$").match(QString::fromUtf8(entry)).captured(1);
+}
+
+QString RunTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(120'000) || process.exitCode() != 0)
+        ADD_FAILURE() << program.toStdString() << " failed: " << process.readAll().toStdString();
+    return QString::fromLocal8Bit(process.readAll());
+}
+
+// The suite installed into a prefix of its own, as `cmake --install` leaves it.
+class InstallTest : public testing::Test {
+protected:
+    InstallTest() { RunTool("cmake", {"--install", BuildFolder(), "--prefix", prefix.Path()}); }
+
+    QString Installed(const QString& path) const { return prefix.Path(path); }
+    static QString Link(const QString& program) { return "bin/kelvo-" + program.toLower(); }
+
+    TempFolder prefix;
+};
+
+TEST_F(InstallTest, EachProgramHasItsLinkEntryAndIconAndItsCompanionsBesideIt) {
+    for (const QString& program : kPrograms) {
+        SCOPED_TRACE(program.toStdString());
+        const QFileInfo link(Installed(Link(program)));
+        ASSERT_TRUE(link.isSymLink());
+        const QFileInfo target(link.canonicalFilePath());
+        EXPECT_TRUE(target.isExecutable());
+        for (const QString& companion : kCompanions)
+            EXPECT_TRUE(QFileInfo::exists(target.dir().filePath(companion))) << companion.toStdString();
+        // Every library comes from the system or from beside the program.
+        const QString libraries = RunTool("ldd", {target.filePath()});
+        EXPECT_FALSE(libraries.contains("not found")) << libraries.toStdString();
+        EXPECT_FALSE(libraries.contains(BuildFolder())) << libraries.toStdString();
+
+        const QByteArray entry = prefix.Read("share/applications/kelvo-" + program.toLower() + ".desktop");
+        EXPECT_EQ(EntryValue(entry, "Exec").section(' ', 0, 0), link.fileName());
+        const QString icon = EntryValue(entry, "Icon");
+        EXPECT_TRUE(QFileInfo::exists(Installed("share/icons/hicolor/scalable/apps/" + icon + ".svg")));
+    }
+}
+
+TEST_F(InstallTest, TheInstalledRecorderRunsAndStops) {
+    const TempFolder home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KELVO_HOME", home.Path());
+    environment.insert("KELVO_ADMIN_PASSWORD", "secret");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess recorder;
+    recorder.setProcessEnvironment(environment);
+    recorder.start(Installed(Link("recorder")), {});
+    ASSERT_TRUE(WaitFor([&] { return home.Read("System.log").contains("Kelvo Vault startup"); }));
+    recorder.terminate();
+    ASSERT_TRUE(recorder.waitForFinished());
+    EXPECT_EQ(recorder.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(recorder.exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace kelvo::test
