@@ -179,10 +179,6 @@ void CameraClient::Clear() {
     }
 }
 
-void CameraClient::LoadSchedule(int channel, Done done) {
-    Answers(control_, channel, std::move(done)).Read<ScheduleBlock>();
-}
-
 void CameraClient::LoadChannel(int channel, Done done) {
     Answers reads(control_, channel, std::move(done));
     reads.Read<GeneralBlock>();

@@ -63,7 +63,6 @@ private:
     void PollLinks();
     void PollLink(int channel);
     void OnConnectionChanged(bool connected);
-    void RequestVideo(int channel);
 
     VORN_NET::RecorderClient& client_;
     CLogFileManager& logs_;
