@@ -48,7 +48,9 @@ RecorderWindows::RecorderWindows(LocalSite& site, LiveDesk& desk, ProcThread& po
     connect(&tray_, &Tray::Activated, this, &RecorderWindows::ShowLive);
     connect(&idleWatch_, &IdleWatch::Elapsed, this, &RecorderWindows::LogOutIdleUser);
     connect(&site.Settings(), &SettingsService::SystemChanged, this, &RecorderWindows::ApplySystemSettings);
-    desk.GetAlerts().SetStage([this] { return StageForPopUp(); });
+    desk.GetAlerts().SetStage(
+        [this] { return StageForPopUp(); },
+        [this](const PaneGrid& grid) { return &grid != &live_.Grid() || live_.TakesAlerts(); });
     ApplySystemSettings();
     AddDeviceSearch(live_);
     RegisterWindows(framed);
@@ -154,7 +156,7 @@ PaneGrid* RecorderWindows::StageForPopUp() {
     tray_.Restore();
     if (const auto* second = qobject_cast<LiveWindow*>(bigWindows_.Window(BigWindow::SecondLive)))
         return &second->Grid();
-    return live_.IsCovered() ? nullptr : &live_.Grid();
+    return live_.TakesAlerts() ? &live_.Grid() : nullptr;
 }
 
 void RecorderWindows::LogOutIdleUser() {

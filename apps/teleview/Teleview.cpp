@@ -27,6 +27,7 @@ const QString kLogTitle = "Kelvo Suite IVS ";
 Teleview::Teleview(const QString& folder)
     : folder_(folder),
       skin_(folder, monitors_.GetMonitorRect(0).size()),
+      plan_(PlanDisplay()),
       prompts_(site_, [](QWidget*) { return false; }),
       desk_(site_, pool_, sound_, PaneOptions()),
       playback_{.site = site_,
@@ -34,7 +35,7 @@ Teleview::Teleview(const QString& folder)
                 .sound = &sound_,
                 .programFolder = folder,
                 .keepAspect = desk_.Options().keepAspect},
-      live_(desk_, false),
+      live_(desk_, plan_.windowsControl),
       bigWindows_(desk_, live_, monitors_),
       tray_(live_),
       serverPanel_(site_, live_, servers_, DynamicDnsService::FromEnvironment()) {
@@ -56,15 +57,21 @@ Teleview::Teleview(const QString& folder)
     connect(&live_, &TLiveForm::MinimizeRequested, this,
             [this] { tray_.Minimize(site_.Settings().System()->MinLive); });
     connect(&tray_, &Tray::Activated, &tray_, &Tray::Restore);
+    // An event's pop-up brings the live window back from the tray, unless another window covers it.
+    desk_.GetAlerts().SetStage([this]() -> PaneGrid* {
+        tray_.Restore();
+        return live_.IsCovered() ? nullptr : &live_.Grid();
+    });
 
     AttachDetectors();
     connect(&site_, &Site::ChannelCountChanged, this, &Teleview::AttachDetectors);
     bigWindows_.Register(BigWindow::Playback, [this] { return MakePlayback(); });
     bigWindows_.Register(BigWindow::Setup, [this] { return MakeSetup(); });
-    bigWindows_.Register(BigWindow::Map, [this] { return MakeMapViewer(false); });
+    bigWindows_.Register(BigWindow::Map, [this] { return MakeMapViewer(plan_.windowsControl); });
 }
 
 Teleview::~Teleview() {
+    desk_.GetAlerts().SetStage({});
     site_.Disconnect();
     site_.Logs().WriteLog(LogKind::System, kLogTitle + UiText(Text::LogShutdown));
 }
@@ -75,8 +82,19 @@ void Teleview::Start() {
         live_.show();
 }
 
+// With WindowsControl the live window is a window of the design size, as in the recorder.
+DisplayPlan Teleview::PlanDisplay() const {
+    const SkinOptions options = skin_.Source().Options();
+    const DisplayPlan plan = monitors_.PlanDisplay(options.WindowsControl, options.DisplayOriginalRatio);
+    for (const QString& warning : HasScreen() ? plan.warnings : QStringList()) {
+        std::cerr << warning.toStdString() << '\n';
+        PostMessage(nullptr, Text::Warning, warning);
+    }
+    return plan;
+}
+
 ViewerOptions Teleview::PaneOptions() {
-    ViewerOptions options{.keepAspect = skin_.Source().Options().DisplayOriginalRatio};
+    ViewerOptions options{.keepAspect = plan_.keepAspect, .designSize = plan_.designSize};
     StatusPictures& pictures = options.statusPictures.emplace();
     for (size_t index = 0; index < pictures.size(); ++index) {
         const Lamps lamps = Lamps::FromIndex(index);

@@ -24,6 +24,7 @@ public:
     void Start();
 
 private:
+    DisplayPlan PlanDisplay() const;
     ViewerOptions PaneOptions();
     void AttachDetectors();
     std::unique_ptr<QWidget> MakeSetup();
@@ -34,6 +35,7 @@ private:
     const QString folder_;
     const CMultiMonitor monitors_;
     Skin skin_;
+    const DisplayPlan plan_;
     ProcThread pool_;
     SystemSoundDevices sound_;
     VORN_NET::RecorderClient client_{VORN_NET::CClientControl::kAnswerTime, monitors_.GetMonitorCount()};

@@ -62,6 +62,8 @@ public:
     virtual void Reconnect(int /*channel*/, const ChannelSettings& /*edited*/) {}
     // Ends all channels' previews: panes, cameras and links are as stored again.
     virtual void RevertChannels() {}
+    // The camera set-up opens or closes: which channels are switched on may have changed elsewhere.
+    virtual void RefreshChannelSwitches() {}
     // Stores the channels as PreparedForSave says, all or none, and ends their previews.
     virtual void SaveChannels(std::map<int, ChannelEdit> edits, Done done);
     // By channel. What runs in a camera is set through its CCamera.

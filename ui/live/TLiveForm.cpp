@@ -1,5 +1,6 @@
 #include "ui/live/TLiveForm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 
 #include "ui/widgets/Dialogs.h"
@@ -18,6 +19,7 @@ TLiveForm::TLiveForm(LiveDesk& desk, bool framed)
     logList_->hide();
     AddWindowButtons();
     AddRecordButton();
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TLiveForm::FollowFocus);
     if (site_.GetFeatures().serverList)
         return;
     connect(&site_, &Site::Message, this, &TLiveForm::AddLogLine);
@@ -109,6 +111,41 @@ void TLiveForm::AddLogLine(const QString& text) {
 LiveWindow::InitialView TLiveForm::ViewAtShow() const {
     const auto system = site_.Settings().System();
     return {system->InitSplit, system->FullScreen, system->AutoTurn};
+}
+
+void TLiveForm::showEvent(QShowEvent* event) {
+    active_ = true;
+    LiveWindow::showEvent(event);
+}
+
+// Coming back from a minimise counts as a showing.
+void TLiveForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && !isMinimized() &&
+        static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized))
+        active_ = true;
+    LiveWindow::changeEvent(event);
+}
+
+// Without a window manager nobody hands the keyboard back when a window of ours closes, so its closing
+// gives this one back the operator.
+void TLiveForm::FollowFocus(QWindow* focus) {
+    if (lastFocus_)
+        disconnect(lastFocus_, &QWindow::visibleChanged, this, nullptr);
+    QWindow* top = focus;
+    while (top && top->parent())
+        top = top->parent();
+    const bool isOwn = top && top == windowHandle();
+    if (isOwn || (!focus && (!lastFocus_ || !lastFocus_->isVisible())))
+        active_ = true;
+    else if (focus)
+        active_ = false;
+    lastFocus_ = focus;
+    if (focus && !isOwn) {
+        connect(focus, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (!visible)
+                active_ = true;
+        });
+    }
 }
 
 void TLiveForm::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QListWidget>
+#include <QPointer>
 
 #include "ui/live/LiveWindow.h"
 
@@ -18,6 +19,12 @@ public:
     // Another window lies over this one: the panes rest, and the view is back to its page.
     void SetCovered(bool covered);
     bool IsCovered() const { return Grid().isHidden(); }
+    // Whether this is the program's window that the operator works in: from each showing until another
+    // window of the program takes the keyboard, and again once that one has closed. Another program's
+    // window changes nothing.
+    bool IsActive() const { return active_; }
+    // Whether an alert may change the view now: only while the operator works in this window.
+    bool TakesAlerts() const { return IsActive() && !IsCovered(); }
 
     // Enables the two buttons of the second live window.
     void SetHasSecondMonitor(bool has);
@@ -35,6 +42,8 @@ signals:
 
 protected:
     InitialView ViewAtShow() const override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -43,9 +52,12 @@ private:
     void AddLoginGroup();
     void ChooseMultiLive();
     void ConfirmLogout();
+    void FollowFocus(QWindow* focus);
 
     QListWidget* const logList_;
     QList<QWidget*> secondMonitorButtons_;
+    bool active_ = true;
+    QPointer<QWindow> lastFocus_;
 };
 
 }  // namespace kelvo

@@ -54,6 +54,8 @@ private:
 };
 
 CameraClient::CameraClient(CClientControl& control) : control_(control) {
+    for (auto& channel : channels_)
+        channel.Set(ClientDefaults());
     Follow<GeneralBlock>();
     Follow<ScheduleBlock>();
     Follow<MotionBlock>();
@@ -175,8 +177,14 @@ void CameraClient::Clear() {
     for (int channel = 0; channel < kMaxChannels; ++channel) {
         capabilities_[channel].Set({});
         ptzSupport_[channel] = 0;
-        Change(channel, [](ChannelSettings& settings) { settings = {}; });
+        Change(channel, [](ChannelSettings& settings) { settings = ClientDefaults(); });
     }
+}
+
+ChannelSettings CameraClient::ClientDefaults() {
+    ChannelSettings settings;
+    settings.camera.CameraType = kUnknownCameraKind;
+    return settings;
 }
 
 void CameraClient::LoadChannel(int channel, Done done) {

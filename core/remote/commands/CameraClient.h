@@ -18,6 +18,9 @@ class CameraClient : public QObject {
 public:
     using Done = SettingsService::Done;
 
+    // Until the recorder tells, a channel is neither a camera nor attached, and its CCamera does nothing.
+    static constexpr auto kUnknownCameraKind = CameraKind(-1);
+
     explicit CameraClient(CClientControl& control);
 
     // Without the right Setting they lack the camera's account and password.
@@ -65,6 +68,7 @@ private:
     template <class Block>
     void Take(int channel, const Block& block);
     bool Change(int channel, const SettingsService::ChannelEdit& edit);
+    static ChannelSettings ClientDefaults();
     void Clear();
 
     void QueueSave(int channel, QueuedSave save);

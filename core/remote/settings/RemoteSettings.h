@@ -58,6 +58,8 @@ public:
     // Sends the edited link with "SetReConnectCh": the recorder stores it and opens it at once. Until
     // the channel is saved, StoredChannel keeps the link before, and a revert sends that back.
     void Reconnect(int channel, const ChannelSettings& edited) override;
+    // Asks the recorder once which channels are switched on.
+    void RefreshChannelSwitches() override { cameras_.PollCameraEnable(false); }
     void RevertChannels() override;
     // One request for each block of each channel that has changed. The channels are saved one after the
     // other; a failure ends the save and leaves the later channels unsent.

@@ -23,8 +23,10 @@ RemoteLive::RemoteLive(VORN_NET::RecorderClient& client, CLogFileManager& logs)
     : client_(client), logs_(logs), board_(*this, kMaxChannels) {
     const CameraFactory factory = RemoteCameras(client);
     for (int channel = 0; channel < kMaxChannels; ++channel) {
+        const auto camera = client.cameras.Camera(channel);
         channels_.push_back(std::make_unique<Channel>());
-        cameras_.push_back(std::make_unique<CCamera>(factory, sys_camera_set{}, channel));
+        channels_.back()->kind = camera->CameraType;
+        cameras_.push_back(std::make_unique<CCamera>(factory, *camera, channel));
         client.live.SetVideo(channel, false);
         board_.Set(channel, &ChannelState::link, LinkStatus::Unreachable);
         board_.Set(channel, &ChannelState::message, UiText(Text::NoIPCam));
@@ -36,6 +38,10 @@ RemoteLive::RemoteLive(VORN_NET::RecorderClient& client, CLogFileManager& logs)
     connect(&client.cameras, &VORN_NET::CameraClient::Changed, this, &RemoteLive::FollowCamera);
     connect(&client.control, &VORN_NET::CClientControl::ConnectionChanged, this,
             &RemoteLive::OnConnectionChanged);
+    connect(&client.control, &VORN_NET::CClientControl::Cleared, this, [this] {
+        ended_ = true;
+        GoDark(kEndedMessage);
+    });
     linkPoll_.callOnTimeout(this, &RemoteLive::PollLinks);
 }
 
@@ -181,17 +187,22 @@ void RemoteLive::PollLink(int channel) {
 // Without the recorder nothing is known: the lamps go out at once, and the panes say so.
 void RemoteLive::OnConnectionChanged(bool connected) {
     if (connected) {
+        ended_ = false;
         PollLinks();
         linkPoll_.start(kLinkPollInterval);
         return;
     }
+    GoDark(ended_ ? QString(kEndedMessage) : UiText(Text::ConnectFailed));
+}
+
+void RemoteLive::GoDark(const QString& message) {
     linkPoll_.stop();
     for (int channel = 0; channel < kMaxChannels; ++channel) {
         board_.Set(channel, &ChannelState::recording, false);
         board_.Set(channel, &ChannelState::motion, false);
         board_.Set(channel, &ChannelState::alarmMark, false);
         board_.Set(channel, &ChannelState::link, LinkStatus::Unreachable);
-        board_.Set(channel, &ChannelState::message, UiText(Text::ConnectFailed));
+        board_.Set(channel, &ChannelState::message, message);
         channels_[channel]->bitRate.Clear();
     }
 }

@@ -19,6 +19,8 @@ class RemoteLive : public LiveSource {
 
 public:
     static constexpr auto kLinkPollInterval = 3s;
+    // What every pane says once the connection has been ended on this side; it is never translated.
+    static constexpr char kEndedMessage[] = "Disconnect";
 
     RemoteLive(VORN_NET::RecorderClient& client, CLogFileManager& logs);
     ~RemoteLive() override;
@@ -63,6 +65,7 @@ private:
     void PollLinks();
     void PollLink(int channel);
     void OnConnectionChanged(bool connected);
+    void GoDark(const QString& message);
 
     VORN_NET::RecorderClient& client_;
     CLogFileManager& logs_;
@@ -70,6 +73,7 @@ private:
     ChannelBoard board_;
     std::vector<std::unique_ptr<CCamera>> cameras_;
     std::atomic<bool> overloaded_ = false;
+    bool ended_ = false;  // by this side, since the last connection
     QTimer linkPoll_;
 };
 

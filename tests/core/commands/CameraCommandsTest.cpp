@@ -235,7 +235,9 @@ TEST_F(CameraCommandsTest, TheClientSendsWhatHasChangedOnTopOfTheRecordersValues
     EXPECT_EQ(notices.count, 1);
 
     client.control.Disconnect();
-    EXPECT_TRUE(*client.cameras.Channel(kEmpty) == ChannelSettings());
+    ChannelSettings cleared;
+    cleared.camera.CameraType = CameraClient::kUnknownCameraKind;
+    EXPECT_TRUE(*client.cameras.Channel(kEmpty) == cleared);
     EXPECT_FALSE(Save(kEmpty, edit));
 }
 

@@ -140,6 +140,11 @@ TEST(BitRateCounter, SumsTheLastSecondAndStartsAnewWhenTimeStepsBack) {
         counter.Add(kNoon + time, 100);
         EXPECT_EQ(counter.GetBytes(), sum);
     }
+
+    counter.Clear();
+    for (int frame = 0; frame < 1500; ++frame)
+        counter.Add(kNoon, 1);
+    EXPECT_EQ(counter.GetBytes(), 1000) << "a camera clock that stands still grows no list";
 }
 
 }  // namespace

@@ -91,6 +91,21 @@ TEST_F(RemoteLiveTest, TellsEachChangeOfACamerasLinkOnce) {
     EXPECT_EQ(folder.Read("System.log").count("Ch 03 - Connect"), firstConnects + 1);
 }
 
+TEST_F(RemoteLiveTest, ALostCameraPopsUpAsItsVideoLossActionsSay) {
+    recorder.Store().EditCamera(kOther, [](sys_camera_set& camera) {
+        detect_info& loss = camera.Detections[DetectType::VideoLoss];
+        loss.Type = DetectType::VideoLoss;
+        loss.Channel = kOther;
+        loss.Actions[ActionType::PopUp] = "Ch=5&Life=5";
+    });
+    recorder.Connect(client);
+    EXPECT_TRUE(WaitFor([&] { return live.State(kOther).link == LinkStatus::Streaming; }));
+    recorder.Simulated(kOther)->SetStatus(LinkStatus::VideoLoss);
+    ASSERT_TRUE(WaitFor([&] { return !alerts.empty(); }, 10s));
+    EXPECT_EQ(alerts[0].first.kind, EventKind::VideoLoss);
+    EXPECT_EQ(std::pair(alerts[0].second.PopupChannel, alerts[0].second.PopupTimer), std::pair(kOther, 5));
+}
+
 TEST_F(RemoteLiveTest, LosingTheRecorderPutsOutEveryLamp) {
     recorder.Simulated(kCamera)->SetMotion(true);
     recorder.Simulated(kCamera)->SetInput(1, true);
@@ -100,6 +115,18 @@ TEST_F(RemoteLiveTest, LosingTheRecorderPutsOutEveryLamp) {
     EXPECT_TRUE(WaitFor([&] { return !client.control.IsConnected(); }, 1s));
     EXPECT_EQ(live.State(kCamera),
               (ChannelState{.link = LinkStatus::Unreachable, .message = UiText(Text::ConnectFailed)}));
+}
+
+// Logging out, or in elsewhere, is not a failure: the panes say that this side ended it.
+TEST_F(RemoteLiveTest, EndingTheConnectionHereSaysSoOnEveryPane) {
+    EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).link == LinkStatus::Streaming; }));
+    client.control.Disconnect();
+    for (const int channel : {0, kCamera, kMaxChannels - 1})
+        EXPECT_EQ(live.State(channel),
+                  (ChannelState{.link = LinkStatus::Unreachable, .message = "Disconnect"}));
+
+    recorder.Connect(client);
+    EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).link == LinkStatus::Streaming; }));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "tests/ui/live/LiveFixture.h"
 #include "ui/live/desktop/BigWindows.h"
 #include "ui/live/desktop/IdleWatch.h"
+#include "ui/live/desktop/Tray.h"
 
 namespace kelvo::test {
 namespace {
@@ -59,6 +60,17 @@ TEST_F(BigWindowsTest, AutoOpenGivesEachMonitorOneWindow) {
     windows->AutoOpen();
     EXPECT_FALSE(windows->Window(BigWindow::Playback));
     EXPECT_TRUE(windows->Window(BigWindow::Map) && windows->Window(BigWindow::SecondLive));
+}
+
+// The programs give themselves their icon once their skin is read, after the tray was made.
+TEST(TrayTest, TakesUpTheProgramsIconWhenItComes) {
+    QWidget window;
+    const Tray tray(window);
+    QPixmap picture(16, 16);
+    picture.fill(Qt::blue);
+    QApplication::setWindowIcon(picture);
+    EXPECT_TRUE(WaitFor([&] { return !tray.Icon().isNull(); }));
+    QApplication::setWindowIcon(QIcon());
 }
 
 TEST(IdleWatchTest, InputStartsTheTimeAnewAndADialogHoldsTheLogoutBack) {

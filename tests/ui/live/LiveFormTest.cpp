@@ -79,6 +79,25 @@ TEST_F(LiveFormTest, ADragSwapsTwoPanesAndIsSaved) {
         WaitFor([&] { return recorder->folder.Read("ScreenSplitSet.ini").contains("0301020004050001"); }));
 }
 
+TEST_F(LiveFormTest, InTheLayoutForTwoMonitorsADragOnlyTradesPlaces) {
+    const SplitTour tour{1, "00010203"};
+    recorder->Store().EditSystem([&](system_configure& system) {
+        SplitLayoutEntry& layout = *LayoutOfKind(system.SplitList, SplitKind::MultiLive);
+        layout.Cols = layout.Rows = 2;
+        layout.Tour = tour;
+    });
+    Show();
+    Grid().Choose(SplitKind::MultiLive);
+    QTest::mousePress(Pane(0), Qt::LeftButton);
+    QTest::mouseRelease(Pane(0), Qt::LeftButton, {}, Pane(3)->geometry().center());
+    EXPECT_THAT(Shown(), ElementsAre(3, 1, 2, 0));
+    EXPECT_EQ(Grid().Pages().Layout()->Tour, tour);
+    EXPECT_EQ(LayoutOfKind(recorder->Store().System()->SplitList, SplitKind::MultiLive)->Tour, tour);
+
+    Click(*live, "BtnFullScreen");
+    EXPECT_THAT(Shown(), ElementsAre(0, 1, 2, 3));
+}
+
 TEST_F(LiveFormTest, TheZoomReachesThePaneAndIsSaved) {
     Show();
     Click(Pane(0));
@@ -129,6 +148,23 @@ TEST_F(AlertTest, PopUpsEndAndAutoTurnGoesOnButSoundAndMarkWaitForAClick) {
     EXPECT_EQ(sound.OpenStreams(), 0);
     EXPECT_TRUE(WaitFor([&] { return !Pane(2)->State().lamps.alarm; }));
     EXPECT_EQ(Grid().Selected(), 2);
+}
+
+TEST_F(AlertTest, AnAlarmChangesTheViewOnlyWhileTheOperatorWorksInTheWindow) {
+    desk->GetAlerts().SetStage([this] { return live->TakesAlerts() ? &Grid() : nullptr; },
+                               [this](const PaneGrid&) { return live->TakesAlerts(); });
+    Alarm(0);
+    EXPECT_EQ(Grid().Enlarged(), 4);
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return !live->IsActive(); }));
+    Alarm(1);
+    EXPECT_FALSE(WaitFor([&] { return Grid().Enlarged() != 4; }, 1500ms)) << "past the pop-up's second";
+
+    other.close();
+    EXPECT_TRUE(WaitFor([&] { return Grid().Enlarged() == PaneGrid::kNone; }));
 }
 
 }  // namespace

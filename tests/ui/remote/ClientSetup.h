@@ -64,6 +64,9 @@ protected:
         SetupPage* page = nullptr;
         EXPECT_TRUE(WaitFor([&] {
             page = bar.Page(window);
+            // Other tests' windows on the same screen may take the focus away.
+            if (page && page->isEnabled() && !page->isActiveWindow())
+                page->activateWindow();
             return page && page->isEnabled() && page->isActiveWindow();
         }));
         return static_cast<Page&>(*page);

@@ -58,6 +58,20 @@ TEST_F(EmailForm, EditsTheMailList) {
     EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
+TEST_F(EmailForm, HandsBackTheNoticesThatItDoesNotShow) {
+    settings.RebootNotify = true;
+    settings.EventNotify = false;
+    settings.UserID = "site-7";
+    Open();
+    EXPECT_FALSE(Find(form, "GroupOption")->isVisible());
+
+    system_configure stored;
+    form.StoreInto(stored);
+    EXPECT_TRUE(stored.RebootNotify);
+    EXPECT_FALSE(stored.EventNotify);
+    EXPECT_EQ(stored.UserID, "site-7");
+}
+
 TEST_F(EmailForm, TheTestTicksWhatIsMissingAndThenSends) {
     const SmtpServer server({"login"});
     settings.Port = server.Port();

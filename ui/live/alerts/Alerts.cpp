@@ -59,15 +59,25 @@ void Alerts::PopUp(int channel, std::chrono::seconds duration) {
     if (isOperatorsView || !grid->Enlarge(channel))
         return;
     if (grid != grid_)
-        EndPopUp();
+        Undo();
     grid_ = grid;
     channel_ = channel;
     resumesAutoTurn_ = wasTurning;
     Restart(popUpTimer_, duration);
 }
 
-// A view that the operator has chosen in the meantime is left alone.
+// A window that the operator is away from keeps the pop-up until the operator is back.
 void Alerts::EndPopUp() {
+    constexpr std::chrono::milliseconds kRecheck = 600ms;
+    if (IsPoppedUp() && attends_ && !attends_(*grid_)) {
+        popUpTimer_.start(kRecheck);
+        return;
+    }
+    Undo();
+}
+
+// A view that the operator has chosen in the meantime is left alone.
+void Alerts::Undo() {
     if (IsPoppedUp()) {
         grid_->Restore();
         grid_->SetAutoTurn(resumesAutoTurn_);

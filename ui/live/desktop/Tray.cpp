@@ -1,5 +1,7 @@
 #include "ui/live/desktop/Tray.h"
 
+#include <QEvent>
+
 #include "core/foundation/Product.h"
 
 namespace kelvo {
@@ -11,7 +13,17 @@ Tray::Tray(QWidget& window, const QString& hint) : window_(window), icon_(window
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
             emit Activated();
     });
-    icon_.show();
+    // A program may give itself its icon after making the tray, as it dresses its windows.
+    window.installEventFilter(this);
+    icon_.setVisible(!icon_.icon().isNull());
+}
+
+bool Tray::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window_ && event->type() == QEvent::WindowIconChange) {
+        icon_.setIcon(window_.windowIcon());
+        icon_.setVisible(!icon_.icon().isNull());
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void Tray::Minimize(bool plainly) {

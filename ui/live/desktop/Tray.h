@@ -19,12 +19,16 @@ public:
     void Minimize(bool plainly);
     // Does nothing to a window that shows.
     void Restore();
+    // The icon is the window's, also when that changes.
+    QIcon Icon() const { return icon_.icon(); }
 
 signals:
     // The icon was clicked.
     void Activated();
 
 private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     QWidget& window_;
     QSystemTrayIcon icon_;
 };

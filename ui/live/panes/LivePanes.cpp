@@ -104,12 +104,11 @@ void LivePanes::ApplyDigitalZoom() {
         grid_.Pane(channel).SetZoom(SavedRegion(channel));
 }
 
-// The order of the layout for two monitors lasts only while it shows.
 void LivePanes::SaveTurnOrder() {
     const SplitLayoutEntry& edited = *grid_.Pages().Layout();
     SplitLayoutList layouts = site_.Settings().System()->SplitList;
     SplitLayoutEntry* stored = LayoutOfKind(layouts, edited.Kind);
-    if (!stored || edited.Kind == SplitKind::MultiLive)
+    if (!stored)
         return;
     stored->Tour = edited.Tour;
     site_.Settings().SaveSplitLayouts(layouts, desk_.WarnOnFailure());

@@ -198,6 +198,13 @@ void PaneGrid::PaneMouseUp(int channel, Qt::MouseButton button, QPoint position)
         panes_[channel]->isHidden() ? kNone : PaneAtPoint(panes_[channel]->mapToParent(position));
     if (target == kNone || target == channel)
         return;
+    // The layout for two monitors keeps its pages: its panes trade places until the grid is arranged anew.
+    if (pager_.Kind() == SplitKind::MultiLive) {
+        const QRect place = panes_[channel]->geometry();
+        panes_[channel]->setGeometry(panes_[target]->geometry());
+        panes_[target]->setGeometry(place);
+        return;
+    }
     pager_.Swap(channel, target);
     PlaceViewers();
     emit TourChanged();

@@ -55,7 +55,7 @@ signals:
     void Arranged();
     void SelectionChanged();
     void AutoTurnChanged(bool on);
-    // A drag has changed the tour of the layout in use.
+    // A drag has changed the tour of the layout in use. One in the layout for two monitors changes none.
     void TourChanged();
     void PaneClicked(int channel);
     void PaneMiddleClicked(int channel, QPoint position);

@@ -62,6 +62,7 @@ void CameraEditSession::TakeCopies() {
 }
 
 void CameraEditSession::Open(Done done) {
+    settings_.RefreshChannelSwitches();
     isOpen_ = true;
     TakeCopies();
     Select(0, std::move(done));
@@ -106,6 +107,7 @@ void CameraEditSession::Close() {
     isOpen_ = false;
     query_.reset();
     settings_.RevertChannels();
+    settings_.RefreshChannelSwitches();
 }
 
 void CameraEditSession::Replace(int channel) {

@@ -1,6 +1,10 @@
 #include "ui/setup/mail/TEmailPropertyForm.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
 
 #include "core/mail/MailTest.h"
 #include "ui/setup/mail/MailServerPanel.h"
@@ -12,11 +16,50 @@
 
 namespace kelvo {
 
+// The notices that this window keeps without showing them: they are set elsewhere, and OK hands them
+// back as they came.
+class NotifyOptions : public QWidget {
+public:
+    explicit NotifyOptions(QWidget* parent)
+        : QWidget(parent),
+          ipChanged_(Named<QCheckBox>("CheckIPChangedNotify", "IP Changed Notify")),
+          event_(Named<QCheckBox>("CheckEventNotify", "Event Notify")),
+          userId_(Named<QLineEdit>("LabeledEditUSERID")) {
+        auto* group = Named<QGroupBox>("GroupOption", "Option");
+        auto* column = new QVBoxLayout(group);
+        column->addWidget(ipChanged_);
+        column->addWidget(event_);
+        event_->setChecked(true);
+        userId_->setMaxLength(system_configure::kMaxMailFieldLength);
+        auto* form = new QFormLayout(this);
+        form->addRow(group);
+        form->addRow(new TLabel("User ID"), userId_);
+        hide();
+    }
+
+    void Set(const system_configure& settings) {
+        ipChanged_->setChecked(settings.RebootNotify);
+        event_->setChecked(settings.EventNotify);
+        userId_->setText(settings.UserID);
+    }
+    void StoreInto(system_configure& settings) const {
+        settings.RebootNotify = ipChanged_->isChecked();
+        settings.EventNotify = event_->isChecked();
+        settings.UserID = userId_->text();
+    }
+
+private:
+    QCheckBox* const ipChanged_;
+    QCheckBox* const event_;
+    QLineEdit* const userId_;
+};
+
 TEmailPropertyForm::TEmailPropertyForm(QWidget* parent)
     : QDialog(parent, Qt::WindowStaysOnTopHint),
       background_(Named<TImage>("Image_Email", this)),
       server_(new MailServerPanel),
-      recipients_(new RecipientPanel) {
+      recipients_(new RecipientPanel),
+      options_(new NotifyOptions(this)) {
     setObjectName("EmailPropertyForm");
     setWindowTitle("Email Property");
 
@@ -53,11 +96,13 @@ QLayout* TEmailPropertyForm::BuildButtons() {
 }
 
 void TEmailPropertyForm::SetSettings(const system_configure& settings) {
+    options_->Set(settings);
     server_->SetServer(MailServer::Of(settings));
     recipients_->SetRecipients(settings.ContactList);
 }
 
 void TEmailPropertyForm::StoreInto(system_configure& settings) const {
+    options_->StoreInto(settings);
     const MailServer server = server_->Server();
     settings.SMTPServerHost = server.host;
     settings.Port = server.port;

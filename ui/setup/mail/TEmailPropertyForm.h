@@ -9,6 +9,7 @@ namespace kelvo {
 
 class MailServerPanel;
 class RecipientPanel;
+class NotifyOptions;
 class TImage;
 struct MailTestResult;
 
@@ -38,6 +39,7 @@ private:
     TImage* const background_;
     MailServerPanel* const server_;
     RecipientPanel* const recipients_;
+    NotifyOptions* const options_;
     QList<QWidget*> buttons_;
     BackgroundWork test_;
 };
