@@ -85,9 +85,15 @@ function(kelvo_benchmark name)
     _kelvo_executable(${name} core bench bench_support ${ARGN})
 endfunction()
 
+# The tests of core/, which CI also runs under the sanitizers: `cmake --build build-asan --target core_tests`.
+add_custom_target(core_tests)
+
 # Each test runs in a process of its own, side by side with the others, on an off-screen display.
 function(kelvo_tests name)
     _kelvo_executable(${name} tests tests tests_main ${ARGN})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-        TEST_PREFIX ${name}. PROPERTIES TIMEOUT 180)
+        TEST_PREFIX ${name}. PROPERTIES TIMEOUT 180 ${_kelvo_test_environment})
+    if(name MATCHES "^(core_|streamhub_)")
+        add_dependencies(core_tests ${name})
+    endif()
 endfunction()

@@ -16,6 +16,20 @@ if(KELVO_SANITIZE)
     add_compile_options(-fsanitize=${KELVO_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_compile_options("$<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized;-Wno-tsan>")
     add_link_options(-fsanitize=${KELVO_SANITIZE})
+    if(KELVO_SANITIZE MATCHES thread)
+        # A test stops at its first race. Qt's own doings are left alone: Qt is not built for it.
+        set(_kelvo_test_environment ENVIRONMENT
+            "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp")
+    endif()
+endif()
+
+# The fuzz targets of tests/fuzz, for libFuzzer. Everything is built with its coverage counters.
+option(KELVO_FUZZ "Build the fuzz targets (clang only)" OFF)
+if(KELVO_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "KELVO_FUZZ needs clang: CC=clang CXX=clang++")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 find_program(CCACHE ccache)

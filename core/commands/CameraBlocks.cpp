@@ -4,8 +4,10 @@ namespace kelvo::VORN_NET {
 
 void Fields(PayloadWriter& writer, const WeeklyPlan& plan) {
     QByteArray text;
-    for (const RecordMode mode : std::views::join(plan.Modes))
-        text += char(mode);
+    for (const auto& hour : plan.Modes) {
+        for (const RecordMode mode : hour)
+            text += char(mode);
+    }
     writer(text);
 }
 
@@ -15,9 +17,12 @@ void Fields(PayloadReader& reader, WeeklyPlan& plan) {
     reader.Require(text.size() >= WeeklyPlan::kHours * WeeklyPlan::kDays);
     if (!reader.Ok())
         return;
-    for (int index = 0; RecordMode & mode : std::views::join(plan.Modes)) {
-        mode = RecordMode(text[index++]);
-        reader.Require(IsRecordMode(mode));
+    int index = 0;
+    for (auto& hour : plan.Modes) {
+        for (RecordMode& mode : hour) {
+            mode = RecordMode(text[index++]);
+            reader.Require(IsRecordMode(mode));
+        }
     }
 }
 

@@ -81,7 +81,7 @@ std::optional<std::map<int, ChannelDetections>> AlarmActionsBlock::AppliedTo(
         // A detection goes to the channel that it names itself.
         for (const DetectionBlock& detection : block.detections) {
             const sys_camera_set& camera = cameras[detection.channel];
-            touched.try_emplace(detection.channel, camera.Detections, camera.AlarmActions);
+            touched.try_emplace(detection.channel, ChannelDetections{camera.Detections, camera.AlarmActions});
             detection.CopyTo(touched[detection.channel].detections[detection.type]);
         }
     }

@@ -123,7 +123,7 @@ PtzCommandSet LoadTCConfig(const QString& folder) {
     const IniFile ini = IniFile::Load(FilePath(folder));
     PtzCommandSet set{.CustomActions = ReadList(ini, kCustomSection)};
     for (const QString& name : ReadList(ini, kGroupSection)) {
-        TC_Info& group = set.TCList.emplace_back(name);
+        TC_Info& group = set.TCList.emplace_back(TC_Info{name});
         for (const QString& action : set.ActionNames())
             group.Commands.append(ini.ReadString(name, action));
     }

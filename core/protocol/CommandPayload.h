@@ -53,6 +53,7 @@ ConvertedField<Wire, T> As(T& value) {
 // A list behind its number of elements, an int32_t.
 template <class List>
 struct Counted {
+    explicit Counted(List& list) : list(list) {}
     List& list;
 };
 template <class List>
@@ -74,6 +75,7 @@ struct Tagged {
         }
     }
 
+    explicit Tagged(T& value) : value(value) {}
     T& value;
 };
 template <class T>

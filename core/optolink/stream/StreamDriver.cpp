@@ -50,7 +50,7 @@ void StreamDriver::Run(std::stop_token stop) {
 
 LinkStatus StreamDriver::Attempt(const std::stop_token& stop) {
     std::vector<QUrl> urls = locator_(stop);
-    std::ranges::stable_partition(urls, [this](const QUrl& url) { return url == lastLinked_; });
+    std::stable_partition(urls.begin(), urls.end(), [this](const QUrl& url) { return url == lastLinked_; });
 
     LinkStatus failure = LinkStatus::Unreachable;
     for (const QUrl& url : urls) {

@@ -32,7 +32,7 @@ Unit Mpeg4Unit(uint8_t code) {
 
 // From the next start code on; empty when there is none.
 Bytes NextUnit(Bytes data) {
-    return {std::ranges::search(data, kStartCode).begin(), data.end()};
+    return {std::search(data.begin(), data.end(), std::begin(kStartCode), std::end(kStartCode)), data.end()};
 }
 
 // Reads the frame header, walking over the segments before it: a thumbnail has one of its own.

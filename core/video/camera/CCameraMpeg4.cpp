@@ -23,6 +23,7 @@ std::unique_ptr<Driver> Connect(optolink::Library& library, optolink::FrameHandl
 // To be called `count` times; then it tells `done` whether all were taken.
 WriteDone WhenAll(size_t count, WriteDone done) {
     struct Tally {
+        explicit Tally(size_t count) : open(count) {}
         std::atomic<size_t> open;
         std::atomic<bool> allTaken = true;
     };

@@ -22,6 +22,11 @@ FolderChooser::FolderChooser(const QString& startFolder, QWidget* parent)
                 path_->setText(folders->filePath(folder));
                 path_->selectAll();
             });
+    // A typed folder that exists is shown in the tree, so that what is seen is where the files go.
+    connect(path_, &QLineEdit::editingFinished, tree, [this, tree, folders] {
+        if (const QModelIndex typed = folders->index(path_->text()); typed.isValid())
+            tree->setCurrentIndex(typed);
+    });
     // The folders above it are listed in the background, and push it out of sight.
     connect(
         folders, &QFileSystemModel::layoutChanged, tree, [tree] { tree->scrollTo(tree->currentIndex()); },

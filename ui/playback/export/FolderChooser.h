@@ -5,7 +5,8 @@
 
 namespace kelvo {
 
-// A tree of folders above an edit, which takes the folder clicked but may name any path.
+// A tree of folders above an edit, which takes the folder clicked but may name any path. A typed
+// folder that exists is shown in the tree once the edit is left or Enter is pressed.
 class FolderChooser : public QGroupBox {
     Q_OBJECT
 

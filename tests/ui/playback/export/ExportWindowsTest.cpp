@@ -1,3 +1,7 @@
+#include <QFileSystemModel>
+#include <QTest>
+#include <QTreeView>
+
 #include "tests/support/AviProbe.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/Wait.h"
@@ -56,6 +60,23 @@ TEST_F(ExportWindowsTest, ExportsTheProposedMinuteWithItsMasksIntoANewFolder) {
     EXPECT_EQ(Find<QLabel>(window, "StatusFile")->text(), "1");
     EXPECT_TRUE(folder.Read("User.log")
                     .contains("_saves_AVI_from_2009/12/01 10:15:00_to_2009/12/01 10:15:59_of_Ch_3_"));
+}
+
+TEST_F(ExportWindowsTest, TheFolderTreeFollowsATypedFolder) {
+    TAviForm window(site, folder.Path());
+    window.show();
+    auto* path = Find<QLineEdit>(window, "EditPath");
+    auto* tree = Find<QTreeView>(window, "DirListBox");
+    QDir(folder.Path()).mkpath("typed");
+    path->setText(folder.Path("typed"));
+    QTest::keyClick(path, Qt::Key_Return);
+    const auto* folders = qobject_cast<const QFileSystemModel*>(tree->model());
+    EXPECT_EQ(folders->filePath(tree->currentIndex()), folder.Path("typed"));
+    path->setText(folder.Path("missing"));
+    QTest::keyClick(path, Qt::Key_Return);
+    EXPECT_EQ(path->text(), folder.Path("missing"));
+    EXPECT_EQ(folders->filePath(tree->currentIndex()), folder.Path("typed"));
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(ExportWindowsTest, OffersOnlyRealDaysAndRefusesAnEmptyChoice) {
