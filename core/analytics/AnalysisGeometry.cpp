@@ -4,13 +4,6 @@
 #include <cmath>
 
 namespace kelvo {
-namespace {
-
-bool IsEmpty(const AreaRect& area) {
-    return area.Right <= area.Left || area.Bottom <= area.Top;
-}
-
-}  // namespace
 
 QSize AnalysisSize(QSize picture) {
     constexpr int kMaxAnalysisWidth = 400;
@@ -33,7 +26,7 @@ AnalysisGeometry::AnalysisGeometry(QSize picture)
     : size_(AnalysisSize(picture)), scale_(picture.width() / size_.width()) {}
 
 QRect AnalysisGeometry::CellsOf(const AreaRect& area) const {
-    if (IsEmpty(area))
+    if (area.IsEmpty())
         return {};
     const int side = kCellSide * scale_;
     const QRect cells(QPoint(area.Left / side, area.Top / side),
@@ -42,7 +35,7 @@ QRect AnalysisGeometry::CellsOf(const AreaRect& area) const {
 }
 
 std::optional<int> AnalysisGeometry::PixelsOfSizeFilter(const AreaRect& filter) const {
-    if (IsEmpty(filter))
+    if (filter.IsEmpty())
         return {};
     const int64_t width = std::min<int64_t>(int64_t(filter.Right) - filter.Left, kReferenceWidth) + 1;
     const int64_t height = std::min<int64_t>(int64_t(filter.Bottom) - filter.Top, kReferenceHeight) + 1;

@@ -56,6 +56,7 @@ struct AreaRect {
     int Right = 0;
     int Bottom = 0;
 
+    bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
     bool operator==(const AreaRect&) const = default;
 };
 

@@ -99,10 +99,6 @@ bool IniFile::HasSection(const QString& section) const {
     return FindSection(section);
 }
 
-bool IniFile::HasKey(const QString& section, const QString& key) const {
-    return FindEntry(section, key);
-}
-
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& fallback) const {
     const Entry* entry = FindEntry(section, key);
     return entry ? entry->value : fallback;
@@ -140,12 +136,6 @@ void IniFile::WriteInteger(const QString& section, const QString& key, int value
 
 void IniFile::WriteBool(const QString& section, const QString& key, bool value) {
     WriteInteger(section, key, value);
-}
-
-void IniFile::DeleteKey(const QString& section, const QString& key) {
-    if (HasSection(section))
-        SectionToWrite(section).entries.removeIf(
-            [&](const Entry& entry) { return SameName(entry.key, key); });
 }
 
 void IniFile::EraseSection(const QString& section) {

@@ -30,7 +30,6 @@ public:
     // Every line of a section, also those whose keys repeat.
     QList<Entry> Entries(const QString& section) const;
     bool HasSection(const QString& section) const;
-    bool HasKey(const QString& section, const QString& key) const;
 
     QString ReadString(const QString& section, const QString& key, const QString& fallback = {}) const;
     int ReadInteger(const QString& section, const QString& key, int fallback = 0) const;
@@ -42,7 +41,6 @@ public:
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value);
-    void DeleteKey(const QString& section, const QString& key);
     void EraseSection(const QString& section);
 
 private:

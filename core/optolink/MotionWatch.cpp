@@ -14,7 +14,7 @@ constexpr auto kMotionLingers = 2s;
 constexpr int kBlockSize = 4;
 
 bool IsWatched(const MotionArea& area) {
-    return area.enabled && area.rect.Right > area.rect.Left && area.rect.Bottom > area.rect.Top;
+    return area.enabled && !area.rect.IsEmpty();
 }
 
 // The higher the sensitivity, the fainter and the smaller the change that counts.

@@ -36,11 +36,6 @@ SystemTime FileTime::ToSystemTime() const {
             uint16_t(time.second()), uint16_t(time.msec())};
 }
 
-bool SystemTime::IsValid() const {
-    return year >= kFirstYear && year <= kLastYear && QDate::isValid(year, month, day) &&
-           QTime::isValid(hour, minute, second, milliseconds);
-}
-
 FileTime SystemTime::ToFileTime() const {
     return FileTime::From(QDate(year, month, day), QTime(hour, minute, second, milliseconds));
 }

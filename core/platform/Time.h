@@ -52,7 +52,6 @@ struct SystemTime {
     uint16_t second = 0;
     uint16_t milliseconds = 0;
 
-    bool IsValid() const;
     // The zero FileTime when the fields name no instant.
     FileTime ToFileTime() const;
 

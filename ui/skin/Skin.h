@@ -22,7 +22,6 @@ public:
     void ApplySkinToAllForms();
 
     const SkinSource& Source() const { return source_; }
-    QSize ScreenSize() const { return screen_; }
     // The room for the live panes on this screen.
     QSize LiveAreaSize() const;
 

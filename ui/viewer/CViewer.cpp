@@ -209,11 +209,6 @@ bool CViewer::IsLargePicture() const {
     return actualSize_ && !(VideoSize() - options_.designSize).isEmpty();
 }
 
-bool CViewer::IsPictureSmallerThan(QSize size) const {
-    const QSize video = VideoSize();
-    return !IsLargePicture() && (video.width() < size.width() || video.height() < size.height());
-}
-
 QRect CViewer::PictureRect() const {
     return state_.picture.image.isNull() ? QRect() : PictureArea(state_.picture, devicePixelRatio());
 }

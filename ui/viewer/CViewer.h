@@ -67,7 +67,6 @@ public:
     void SetZoom(const ZoomRegion& zoom);
     // Actual size is on and the picture exceeds the design size both ways: the zoom picks the part to show.
     bool IsLargePicture() const;
-    bool IsPictureSmallerThan(QSize size) const;
 
     // What the pane shows now.
     const PaneState& State() const { return state_; }

@@ -21,7 +21,6 @@ public:
     int Split() const;
     // Nothing only while no channel is shown.
     std::optional<int> Selected() const { return selected_; }
-    std::optional<int> Maximised() const { return maximised_; }
     // Empty for a channel that is not to be seen.
     QRect PaneRect(int channel, QSize area) const;
 

@@ -13,10 +13,6 @@ constexpr int kLineMargin = 2;
 constexpr uint32_t kRed = 0x0000FF;
 constexpr uint32_t kAreaColours[] = {0xFF0000, 0x00FF00, kRed};
 
-bool IsEmpty(const AreaRect& area) {
-    return area.Left >= area.Right || area.Top >= area.Bottom;
-}
-
 QPoint Snapped(QPoint point) {
     return {point.x() - point.x() % kCell, point.y() - point.y() % kCell};
 }
@@ -60,9 +56,10 @@ void AreaEditor::SetType(DetectType type) {
 
 void AreaEditor::Press(QPoint point) {
     anchor_ = OnCanvas(point);
-    if (DetectTraits::Of(settings_.Type).areaCount > 0 && style_ == Style::Areas)
-        slot_ = int(std::find_if(settings_.Areas.begin(), settings_.Areas.end() - 1, IsEmpty) -
-                    settings_.Areas.begin());
+    if (DetectTraits::Of(settings_.Type).areaCount > 0 && style_ == Style::Areas) {
+        const auto first = settings_.Areas.begin();
+        slot_ = int(std::ranges::find_if(first, settings_.Areas.end() - 1, &AreaRect::IsEmpty) - first);
+    }
     Move(point);
 }
 
@@ -123,7 +120,7 @@ void AreaEditor::Clear() {
 
 bool AreaEditor::IsComplete() const {
     const DetectTraits traits = DetectTraits::Of(settings_.Type);
-    return (traits.areaCount == 0 || !std::ranges::all_of(settings_.Areas, IsEmpty)) &&
+    return (traits.areaCount == 0 || !std::ranges::all_of(settings_.Areas, &AreaRect::IsEmpty)) &&
            (traits.lineCount == 0 || !std::ranges::all_of(settings_.Lines, &line_info::IsEmpty));
 }
 
@@ -131,7 +128,7 @@ OSDParam AreaEditor::Overlay() const {
     const DetectTraits traits = DetectTraits::Of(settings_.Type);
     std::vector<rect_info> zones;
     for (int index = 0; index < traits.areaCount; ++index) {
-        if (!IsEmpty(settings_.Areas[index]))
+        if (!settings_.Areas[index].IsEmpty())
             zones.push_back(
                 {settings_.Areas[index], style_ == Style::Rectangle ? kRed : kAreaColours[index]});
     }

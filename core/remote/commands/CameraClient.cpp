@@ -187,10 +187,6 @@ ChannelSettings CameraClient::ClientDefaults() {
     return settings;
 }
 
-void CameraClient::LoadSchedule(int channel, Done done) {
-    Answers(control_, channel, std::move(done)).Read<ScheduleBlock>();
-}
-
 void CameraClient::LoadChannel(int channel, Done done) {
     Answers reads(control_, channel, std::move(done));
     reads.Read<GeneralBlock>();

@@ -31,7 +31,6 @@ public:
     // As of the login or the last LoadPtz.
     uint32_t SupportsPTZ(int channel) const { return ptzSupport_.at(channel); }
 
-    void LoadSchedule(int channel, Done done);
     // The general block and the schedule, which the recorder keeps itself.
     void LoadChannel(int channel, Done done);
     // The recorder asks the camera for these two. The second brings all that a camera keeps and offers.

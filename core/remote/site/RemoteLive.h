@@ -66,7 +66,6 @@ private:
     void PollLink(int channel);
     void OnConnectionChanged(bool connected);
     void GoDark(const QString& message);
-    void RequestVideo(int channel);
 
     VORN_NET::RecorderClient& client_;
     CLogFileManager& logs_;

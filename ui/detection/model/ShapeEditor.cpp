@@ -12,10 +12,6 @@ constexpr int kLineReach = 10;
 constexpr int kUprightWidth = 5;  // a line no wider than this is hit anywhere in its bounds
 constexpr uint32_t kAreaColours[detect_info::kAreaCount] = {0xFF0000, 0x00FF00, 0x0000FF};
 
-bool IsEmpty(const AreaRect& area) {
-    return area.Right <= area.Left || area.Bottom <= area.Top;
-}
-
 QPoint Snapped(QPoint point) {
     return {point.x() / kCell * kCell, point.y() / kCell * kCell};
 }
@@ -33,7 +29,7 @@ bool IsBetween(int value, int a, int b) {
 
 bool IsOnEdge(const AreaRect& area, QPoint point) {
     const auto isNear = [](int value, int edge) { return IsBetween(value, edge, edge); };
-    return !IsEmpty(area) && IsBetween(point.x(), area.Left, area.Right) &&
+    return !area.IsEmpty() && IsBetween(point.x(), area.Left, area.Right) &&
            IsBetween(point.y(), area.Top, area.Bottom) &&
            (isNear(point.x(), area.Left) || isNear(point.x(), area.Right) || isNear(point.y(), area.Top) ||
             isNear(point.y(), area.Bottom));
@@ -68,7 +64,7 @@ void ShapeEditor::Press(Qt::MouseButton button, QPoint point) {
     }
     if (mode_ == Mode::AreasAndLines) {
         const auto first = record_.Areas.begin();
-        slot_ = int(std::find_if(first, first + abilities_.MaxAreas - 1, IsEmpty) - first);
+        slot_ = int(std::ranges::find_if(first, first + abilities_.MaxAreas - 1, &AreaRect::IsEmpty) - first);
     }
     anchor_ = Snapped(point);
     DraggedRect() = Spanned(*anchor_, *anchor_);
@@ -147,7 +143,7 @@ OSDParam ShapeEditor::Overlay() const {
     if (mode_ != Mode::AreasAndLines)
         return overlay;
     for (int slot = 0; slot < detect_info::kAreaCount; ++slot) {
-        if (!IsEmpty(record_.Areas[slot]))
+        if (!record_.Areas[slot].IsEmpty())
             overlay.zones->push_back({.Rect = record_.Areas[slot], .Colour = kAreaColours[slot]});
     }
     if (DrawsLines()) {
