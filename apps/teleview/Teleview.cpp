@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <iostream>
 
+#include "apps/teleview/LivePlacement.h"
 #include "apps/teleview/TConnectForm.h"
 #include "core/video/filter/DetectorAnalyzer.h"
 #include "ui/detection/TDetectManagement.h"
@@ -48,6 +49,8 @@ Teleview::Teleview(const QString& folder)
     connect(&site_.Settings(), &SettingsService::SystemChanged, this,
             [this] { skin_.SetSplitLayouts(site_.Settings().System()->SplitList); });
     live_.move(monitors_.GetMonitorRect(0).topLeft());
+    live_.SetPlacement(
+        [this](QPoint position, QSize frame, QRect monitor) { return PlaceLive(position, frame, monitor); });
 
     connect(&live_, &TLiveForm::ExitRequested, this, &Teleview::ConfirmExit);
     connect(&site_, &Site::Warning, this, [this](const QString& text) {
@@ -91,6 +94,15 @@ DisplayPlan Teleview::PlanDisplay() const {
         PostMessage(nullptr, Text::Warning, warning);
     }
     return plan;
+}
+
+// The playback window on the live window's monitor lets the live window go where it is moved.
+QPoint Teleview::PlaceLive(QPoint position, QSize frame, QRect monitor) const {
+    const QWidget* playback = bigWindows_.Window(BigWindow::Playback);
+    if (playback && playback->isVisible() &&
+        monitors_.MonitorIndexFromPoint(playback->pos()) == monitors_.MonitorIndexFromPoint(position))
+        return position;
+    return ClampLivePosition(position, frame, monitor, monitors_.GetMonitorRect(monitors_.GetPrimaryIndex()));
 }
 
 ViewerOptions Teleview::PaneOptions() {

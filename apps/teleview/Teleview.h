@@ -25,6 +25,7 @@ public:
 
 private:
     DisplayPlan PlanDisplay() const;
+    QPoint PlaceLive(QPoint position, QSize frame, QRect monitor) const;
     ViewerOptions PaneOptions();
     void AttachDetectors();
     std::unique_ptr<QWidget> MakeSetup();

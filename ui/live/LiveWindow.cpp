@@ -4,7 +4,6 @@
 
 #include "core/foundation/Formats.h"
 #include "ui/viewer/CMultiMonitor.h"
-#include "ui/viewer/MonitorKeeper.h"
 #include "ui/widgets/Theme.h"
 #include "ui/widgets/Translation.h"
 
@@ -59,7 +58,12 @@ LiveWindow::LiveWindow(LiveDesk& desk, Names names, bool framed)
     clockTimer_.setTimerType(Qt::PreciseTimer);
     connect(&clockTimer_, &QTimer::timeout, this, &LiveWindow::ShowClock);
     if (framed)
-        new MonitorKeeper(this);
+        keeper_ = new MonitorKeeper(this);
+}
+
+void LiveWindow::SetPlacement(MonitorKeeper::Placement placement) {
+    if (keeper_)
+        keeper_->SetPlacement(std::move(placement));
 }
 
 TFlatSpeedBtn* LiveWindow::AddButton(const char* objectName, Text hint, std::function<void()> action) {

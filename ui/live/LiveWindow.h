@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/live/controls/ControlPanel.h"
+#include "ui/viewer/MonitorKeeper.h"
 
 namespace kelvo {
 
@@ -23,6 +24,8 @@ public:
     // The panes fill the window.
     void SetFullScreen(bool on);
     bool ShowsFullScreen() const { return normalArea_.has_value(); }
+    // For a framed window: where it goes after a move. Without a frame it does nothing.
+    void SetPlacement(MonitorKeeper::Placement placement);
 
 signals:
     void FullScreenChanged(bool on);
@@ -63,6 +66,7 @@ private:
     ControlPanel controls_;
     QTimer clockTimer_;
     std::optional<QRect> normalArea_;  // of the panes, while in full screen
+    MonitorKeeper* keeper_ = nullptr;  // with a frame only
 };
 
 }  // namespace kelvo

@@ -30,10 +30,16 @@ bool MonitorKeeper::eventFilter(QObject*, QEvent* event) {
 }
 
 void MonitorKeeper::BringBack() {
-    const QSize spare = monitor_.size() - window_.frameSize();
-    if (spare.isValid() && !window_.isMinimized() && !monitor_.contains(window_.frameGeometry()))
+    if (placement_ && !monitor_.isNull() && !window_.isMinimized()) {
+        if (const QPoint place = placement_(window_.pos(), window_.frameSize(), monitor_);
+            place != window_.pos())
+            window_.move(place);
+    } else if (const QSize spare = monitor_.size() - window_.frameSize();
+               !placement_ && spare.isValid() && !window_.isMinimized() &&
+               !monitor_.contains(window_.frameGeometry())) {
         window_.move(std::clamp(window_.x(), monitor_.x(), monitor_.x() + spare.width()),
                      std::clamp(window_.y(), monitor_.y(), monitor_.y() + spare.height()));
+    }
     if (!window_.isMinimized())
         emit Settled(window_.pos());
 }

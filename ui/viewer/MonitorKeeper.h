@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QTimer>
+#include <functional>
 
 class QWidget;
 
@@ -13,7 +14,14 @@ class MonitorKeeper : public QObject {
     Q_OBJECT
 
 public:
+    // Where the window goes once a move has come to rest, from where it is, its frame's size and the
+    // monitor that it was shown on.
+    using Placement = std::function<QPoint(QPoint position, QSize frame, QRect monitor)>;
+
     explicit MonitorKeeper(QWidget* window);
+
+    // In place of the default, which keeps the whole frame on the monitor.
+    void SetPlacement(Placement placement) { placement_ = std::move(placement); }
 
 signals:
     void Settled(QPoint position);
@@ -26,6 +34,7 @@ private:
 
     QWidget& window_;
     QRect monitor_;
+    Placement placement_;
     QTimer settleTimer_;
 };
 

@@ -1,5 +1,6 @@
 #include "core/remote/site/RemoteCamera.h"
 
+#include "core/config/CameraFields.h"
 #include "core/video/camera/CCameraAttach.h"
 
 namespace kelvo {
@@ -10,6 +11,16 @@ bool RemoteCamera::IsConnected() {
 
 LinkStatus RemoteCamera::GetLinkStatus() {
     return client_.control.IsConnected() ? client_.live.Status(channel_).link : LinkStatus::Unreachable;
+}
+
+bool RemoteCamera::GetPTZSettings(sys_camera_set& settings, PresetNames& presets) {
+    const auto answer =
+        client_.control.Wait<VORN_NET::PtzBlock>({channel_, VORN_NET::Command::GetCameraSet_PTZ});
+    const ChannelSettings read = answer ? answer->settings : *client_.cameras.Channel(channel_);
+    fields::PtzHead(settings) = fields::PtzHead(read.camera);
+    settings.AlarmPointPreset = read.camera.AlarmPointPreset;
+    presets = read.presetNames;
+    return true;
 }
 
 void RemoteCamera::SetOutputState(const sys_camera_set& settings, WriteDone done) {

@@ -23,7 +23,8 @@ public:
     bool GetImageAdjust(sys_camera_set&) override { return true; }
     bool GetCCDOptions(sys_camera_set&) override { return true; }
     bool GetMotionAreas(MotionAreaSet&) override { return true; }
-    bool GetPTZSettings(sys_camera_set&, PresetNames&) override { return true; }
+    // Asks the recorder, which asks its camera; without an answer, what the recorder last told.
+    bool GetPTZSettings(sys_camera_set& settings, PresetNames& presets) override;
     bool GetOutputState(sys_camera_set&) override { return true; }
 
     QStringList GetResolutionList() override { return Capabilities().resolutions; }

@@ -106,6 +106,27 @@ TEST_F(RemoteLiveTest, ALostCameraPopsUpAsItsVideoLossActionsSay) {
     EXPECT_EQ(std::pair(alerts[0].second.PopupChannel, alerts[0].second.PopupTimer), std::pair(kOther, 5));
 }
 
+// The PTZ panel's lists come from this read: the recorder asks its camera, gaps and all.
+TEST_F(RemoteLiveTest, ReadsThePresetsThatTheRecordersCameraHolds) {
+    for (const char* label : {"3:Door", "7:Gate"})
+        recorder.Live().Camera(kCamera).PTZControl(PtzOperation::SetPreset, QString(label), [](bool) {});
+    sys_camera_set ptz;
+    PresetNames presets;
+    ASSERT_TRUE(WaitFor([&] {
+        OffThread([&] { return live.Camera(kCamera).GetPTZSettings(ptz, presets); });
+        return presets[7] == "7:Gate";
+    }));
+    EXPECT_EQ(presets[3], "3:Door");
+    EXPECT_EQ(presets[6], kUnsetPreset);
+    EXPECT_EQ(ptz.Speed, 5);
+
+    // Without an answer it keeps what the recorder told last.
+    EXPECT_TRUE(recorder.site->Server().EnableStreamingServer(false));
+    EXPECT_TRUE(WaitFor([&] { return !client.control.IsConnected(); }));
+    EXPECT_TRUE(OffThread([&] { return live.Camera(kCamera).GetPTZSettings(ptz, presets); }));
+    EXPECT_EQ(presets[3], "3:Door");
+}
+
 TEST_F(RemoteLiveTest, LosingTheRecorderPutsOutEveryLamp) {
     recorder.Simulated(kCamera)->SetMotion(true);
     recorder.Simulated(kCamera)->SetInput(1, true);
