@@ -60,6 +60,9 @@ Teleview::Teleview(const QString& folder)
     connect(&live_, &TLiveForm::MinimizeRequested, this,
             [this] { tray_.Minimize(site_.Settings().System()->MinLive); });
     connect(&tray_, &Tray::Activated, &tray_, &Tray::Restore);
+    // While playback or the map covers the panes, the recorder is not asked for its lost cameras.
+    connect(&live_, &TLiveForm::CoveredChanged, this,
+            [this](bool covered) { site_.Client().live.EnableVideoLossPoll(!covered); });
     // An event's pop-up brings the live window back from the tray, unless another window covers it.
     desk_.GetAlerts().SetStage([this]() -> PaneGrid* {
         tray_.Restore();

@@ -94,6 +94,7 @@ void TLiveForm::SetCovered(bool covered) {
     Grid().Show(Grid().Pages().Kind());
     if (covered)
         Grid().Select(PaneGrid::kNone);
+    emit CoveredChanged(covered);
 }
 
 void TLiveForm::SetHasSecondMonitor(bool has) {

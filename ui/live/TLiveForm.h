@@ -39,6 +39,8 @@ signals:
     void MultiLiveChosen(int pageNumber);
     void MinimizeRequested();
     void ExitRequested();
+    // Playback or the map has come over the panes, or gone again.
+    void CoveredChanged(bool covered);
 
 protected:
     InitialView ViewAtShow() const override;
