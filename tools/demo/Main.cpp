@@ -1,5 +1,7 @@
 // Sets up a recorder with nine simulated cameras in a new folder, and starts it there.
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -15,7 +17,7 @@
 namespace kelvo {
 namespace {
 
-constexpr int kWebPort = 8080;
+constexpr int kWebPort = 8080;  // unless taken
 constexpr int kNineSplit = 2;
 constexpr uint64_t kStoreLimit = 2ULL << 30;
 
@@ -45,15 +47,34 @@ void AddCameras(CameraList& cameras) {
     }
 }
 
+// The port itself when nothing listens there yet, or else one that the system has free, so that a
+// second demo on one machine serves too.
+int FreePort(int preferred) {
+    for (const int port : {preferred, 0}) {
+        const int probe = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_ANY)}};
+        socklen_t size = sizeof address;
+        const bool bound = probe >= 0 && bind(probe, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+                           getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size) == 0;
+        if (probe >= 0)
+            close(probe);
+        if (bound)
+            return ntohs(address.sin_port);
+    }
+    return preferred;
+}
+
 void SwitchServicesOn(system_configure& system) {
     system.SiteName = "Demo";
     system.WebServer = system.HTTPServer = true;
-    system.HTTPServerPort = kWebPort;
+    system.ServerPort = FreePort(system.ServerPort);
+    system.HTTPServerPort = FreePort(kWebPort);
     system.SensorLog = system.UserLog = true;
     system.InitSplit = kNineSplit;
 }
 
-Status WriteSettings(const QString& folder, const QString& password) {
+// `services` receives the system settings as written.
+Status WriteSettings(const QString& folder, const QString& password, system_configure& services) {
     CLogFileManager logs;
     SettingsStore store(folder, EditionChannels(), 1, logs);
     store.ReadScreenSplitSet({874, 620});
@@ -65,7 +86,11 @@ Status WriteSettings(const QString& folder, const QString& password) {
         return loaded;
     if (Status saved = store.SaveCameraSettings(AddCameras); !saved)
         return saved;
-    if (Status saved = store.SaveSystemConfig(SwitchServicesOn); !saved)
+    const auto switchOn = [&](system_configure& system) {
+        SwitchServicesOn(system);
+        services = system;
+    };
+    if (Status saved = store.SaveSystemConfig(switchOn); !saved)
         return saved;
     if (Status saved = SaveOverlayStyle(folder, {QFont("Inter", 9, QFont::Bold), Qt::white}); !saved)
         return saved;
@@ -79,7 +104,8 @@ Status RunDemo() {
     if (!folder.isValid())
         return Status::Failure(folder.errorString());
     const QString password = QString::number(QRandomGenerator::system()->generate64(), 36).right(10);
-    if (Status written = WriteSettings(folder.path(), password); !written)
+    system_configure ports;
+    if (Status written = WriteSettings(folder.path(), password, ports); !written)
         return written;
 
     qputenv("KELVO_HOME", QFile::encodeName(folder.path()));
@@ -89,7 +115,7 @@ Status RunDemo() {
     }
     std::cout << "Recording in " << folder.filePath("Record").toStdString()
               << "\nLog in as admin with the password " << password.toStdString() << "\nRemote clients: port "
-              << system_configure().ServerPort << ", browsers: http://localhost:" << kWebPort << std::endl;
+              << ports.ServerPort << ", browsers: http://localhost:" << ports.HTTPServerPort << std::endl;
 
     const QByteArray recorder = QFile::encodeName(QCoreApplication::applicationDirPath() + "/recorder");
     execl(recorder.data(), recorder.data(), nullptr);
