@@ -17,11 +17,13 @@
 #include "ui/users/SettingsStart.h"
 #include "ui/users/TUser_Admin.h"
 #include "ui/widgets/Dialogs.h"
+#include "ui/widgets/TDoing.h"
 
 namespace kelvo::teleview {
 namespace {
 
 const QString kLogTitle = "Kelvo Suite IVS ";
+constexpr auto kBusyStep = 500ms;
 
 }  // namespace
 
@@ -69,6 +71,7 @@ Teleview::Teleview(const QString& folder)
         return live_.IsCovered() ? nullptr : &live_.Grid();
     });
 
+    ShowMapsWhileReceiving();
     AttachDetectors();
     connect(&site_, &Site::ChannelCountChanged, this, &Teleview::AttachDetectors);
     bigWindows_.Register(BigWindow::Playback, [this] { return MakePlayback(); });
@@ -116,6 +119,24 @@ ViewerOptions Teleview::PaneOptions() {
         pictures[index] = skin_.ChannelStatusIcon(lamps.recording, lamps.motion, lamps.alarm);
     }
     return options;
+}
+
+// A map window shows the recorder's maps once they have come.
+void Teleview::ShowMapsWhileReceiving() {
+    auto* busy = new TDoing(&live_);
+    auto* steps = new QTimer(busy);
+    connect(steps, &QTimer::timeout, busy, &TDoing::Step);
+    connect(&site_.Maps(), &RemoteMaps::Receiving, busy, [busy, steps](bool receiving) {
+        if (receiving) {
+            busy->SetText(UiText(Text::RecevingDataNow), UiText(Text::Busy), TDoing::Mode::WithDots);
+            busy->Step();
+            busy->show();
+            steps->start(kBusyStep);
+        } else {
+            steps->stop();
+            busy->close();
+        }
+    });
 }
 
 // The detectors run here, on the decoded live pictures of the channels whose detections are on.

@@ -31,6 +31,7 @@ private:
     std::unique_ptr<QWidget> MakeSetup();
     std::unique_ptr<QWidget> MakePlayback();
     std::unique_ptr<QWidget> MakeMapViewer(bool framed);
+    void ShowMapsWhileReceiving();
     void ConfirmExit();
 
     const QString folder_;
