@@ -130,8 +130,14 @@ void Teleview::ShowMapsWhileReceiving() {
         if (receiving) {
             busy->SetText(UiText(Text::RecevingDataNow), UiText(Text::Busy), TDoing::Mode::WithDots);
             busy->Step();
-            busy->show();
             steps->start(kBusyStep);
+            // Over the map window, which is being shown.
+            QTimer::singleShot(0, busy, [busy, steps] {
+                if (steps->isActive()) {
+                    busy->show();
+                    busy->raise();
+                }
+            });
         } else {
             steps->stop();
             busy->close();
