@@ -121,7 +121,7 @@ ViewerOptions Teleview::PaneOptions() {
     return options;
 }
 
-// A map window shows the recorder's maps once they have come.
+// While a map window fetches the recorder's maps, a busy box over it says so.
 void Teleview::ShowMapsWhileReceiving() {
     auto* busy = new TDoing(&live_);
     auto* steps = new QTimer(busy);
