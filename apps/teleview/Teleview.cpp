@@ -62,9 +62,12 @@ Teleview::Teleview(const QString& folder)
     connect(&live_, &TLiveForm::MinimizeRequested, this,
             [this] { tray_.Minimize(site_.Settings().System()->MinLive); });
     connect(&tray_, &Tray::Activated, &tray_, &Tray::Restore);
-    // While playback or the map covers the panes, the recorder is not asked for its lost cameras.
-    connect(&live_, &TLiveForm::CoveredChanged, this,
-            [this](bool covered) { site_.Client().live.EnableVideoLossPoll(!covered); });
+    // While playback or the map covers the panes, the recorder is not asked for its lost cameras. The
+    // set-up leaves the question on, so that a camera lost meanwhile is told and acted on.
+    connect(&bigWindows_, &BigWindows::CoverChanged, this, [this] {
+        site_.Client().live.EnableVideoLossPoll(!bigWindows_.Covers(BigWindow::Playback) &&
+                                                !bigWindows_.Covers(BigWindow::Map));
+    });
     // An event's pop-up brings the live window back from the tray, unless another window covers it.
     desk_.GetAlerts().SetStage([this]() -> PaneGrid* {
         tray_.Restore();
