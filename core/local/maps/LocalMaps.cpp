@@ -6,6 +6,7 @@ namespace kelvo {
 namespace {
 
 constexpr int kMaxWaitingReads = 64;
+constexpr int kMaxWaitingUploadChecks = 2;
 
 }  // namespace
 
@@ -39,9 +40,14 @@ void LocalMaps::UnlockFor(const VORN_NET::ConnectionId& client) {
         remoteHolder_.reset();
 }
 
+// One job at a time runs: of two waiting checks one has yet to read, and sees what has come by now.
 void LocalMaps::TakeUpload(std::function<void()> announce) {
+    if (waitingUploadChecks_ == kMaxWaitingUploadChecks)
+        return;
+    ++waitingUploadChecks_;
     Work().Run([path = Folder().ReceivedTreePath()] { return ReadFile(path); },
                [=, this](const std::optional<QByteArray>& received) {
+                   --waitingUploadChecks_;
                    if (!received || received == announcedUpload_)
                        return;
                    announcedUpload_ = received;

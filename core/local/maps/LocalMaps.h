@@ -37,6 +37,7 @@ private:
     CLogFileManager& logs_;
     std::optional<VORN_NET::ConnectionId> remoteHolder_;
     int waitingReads_ = 0;
+    int waitingUploadChecks_ = 0;
     std::optional<QByteArray> announcedUpload_;  // until it is adopted
 };
 
