@@ -59,8 +59,13 @@ Teleview::Teleview(const QString& folder)
         live_.show();
         PostMessage(&live_, Text::Warning, text);
     });
-    connect(&live_, &TLiveForm::MinimizeRequested, this,
-            [this] { tray_.Minimize(site_.Settings().System()->MinLive); });
+    // Out of sight the panes' channels keep coming, and with them the events whose pop-ups bring the
+    // window back; showing it again lets go.
+    connect(&live_, &TLiveForm::MinimizeRequested, this, [this] {
+        desk_.Feeds().Hold(true);
+        tray_.Minimize(site_.Settings().System()->MinLive);
+    });
+    live_.installEventFilter(this);
     connect(&tray_, &Tray::Activated, &tray_, &Tray::Restore);
     // While playback or the map covers the panes, the recorder is not asked for its lost cameras. The
     // set-up leaves the question on, so that a camera lost meanwhile is told and acted on.
@@ -86,6 +91,12 @@ Teleview::~Teleview() {
     desk_.GetAlerts().SetStage({});
     site_.Disconnect();
     site_.Logs().WriteLog(LogKind::System, kLogTitle + UiText(Text::LogShutdown));
+}
+
+bool Teleview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &live_ && event->type() == QEvent::Show)
+        desk_.Feeds().Hold(false);
+    return QObject::eventFilter(watched, event);
 }
 
 void Teleview::Start() {

@@ -23,6 +23,9 @@ public:
     // Shows the live window. Nothing is connected until the user logs in from the server list.
     void Start();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     DisplayPlan PlanDisplay() const;
     QPoint PlaceLive(QPoint position, QSize frame, QRect monitor) const;
