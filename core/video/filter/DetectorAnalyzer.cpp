@@ -40,11 +40,13 @@ DetectorAnalyzer::DetectorAnalyzer(const Clock& clock, DetectorTuning tuning, Pu
 void DetectorAnalyzer::Configure(const DetectionMap& settings, QSize pictureSize) {
     detectors_.Configure(settings, pictureSize);
     pictureSize_ = pictureSize;
-    alarms_.clear();
+    DropAlarms();
 }
 
 AnalysisResult DetectorAnalyzer::Analyse(const Picture& picture, FileTime time) {
     AnalysisResult result;
+    for (const DetectType kind : std::exchange(endsDue_, {}))
+        result.events.push_back(optolink::DetectionFrame(time, kind, false, {}));
     for (const auto [state, isVerdict] : detectors_.Run(picture, time)) {
         if (state->Type == DetectType::Counting)
             result.overlay.counterText = OSDParam::CounterText(state->CountIn, state->CountOut);
@@ -56,7 +58,7 @@ AnalysisResult DetectorAnalyzer::Analyse(const Picture& picture, FileTime time) 
 
 void DetectorAnalyzer::ResetTimes() {
     detectors_.RelearnAll();
-    alarms_.clear();
+    DropAlarms();
 }
 
 void DetectorAnalyzer::ResetDetector(DetectType type) {
@@ -64,8 +66,17 @@ void DetectorAnalyzer::ResetDetector(DetectType type) {
 }
 
 void DetectorAnalyzer::ResetAlarms() {
-    for (const auto& [kind, time] : std::exchange(alarms_, {}))
+    for (const auto& [kind, time] : alarms_)
         detectors_.Relearn(kind);
+    DropAlarms();
+}
+
+// An alarm that was started and is dropped still ends, with the next picture.
+void DetectorAnalyzer::DropAlarms() {
+    for (const auto& [kind, time] : std::exchange(alarms_, {})) {
+        if (alarmEvents_ == AlarmEvents::Sent)
+            endsDue_.push_back(kind);
+    }
 }
 
 void DetectorAnalyzer::Handle(const Receive_Detect_State& verdict, FileTime time, AnalysisResult& result) {

@@ -30,12 +30,14 @@ private:
     void Handle(const Receive_Detect_State& verdict, FileTime time, AnalysisResult& result);
     void HoldAlarm(const Receive_Detect_State& verdict, FileTime time, AnalysisResult& result);
     void ShowShapes(const Receive_Detect_State& verdict, OSDParam& overlay) const;
+    void DropAlarms();
 
     const std::chrono::milliseconds interval_;
     const AlarmEvents alarmEvents_;
     DetectorSet detectors_;
     QSize pictureSize_;
     std::map<DetectType, FileTime> alarms_;  // that are on, with their latest detection
+    std::vector<DetectType> endsDue_;        // of alarms that were dropped while on
     std::map<DetectType, bool> shapesShown_;
 };
 

@@ -212,6 +212,11 @@ TEST_F(SceneTest, AnAlarmThatIsSentStartsOnceAndEndsAfterItsHold) {
     EXPECT_THAT(alarms, ElementsAre("on 3")) << "the whole picture is watched";
     Show(room, 4s);
     EXPECT_THAT(alarms, ElementsAre("on 3", "off 3"));
+
+    Show(withBag, 5s);
+    step.SetSettings({{ForeignObj, {.Interval = 2000, .Areas = {AreaRect{0, 0, 320, 240}}}}});
+    Show(withBag);
+    EXPECT_THAT(alarms, ElementsAre("on 3", "off 3", "on 3", "off 3")) << "new settings end the alarm";
 }
 
 TEST_F(SceneTest, CoveredBlurredAndTurnedCamerasFireButNotDusk) {
