@@ -5,6 +5,7 @@
 #include "core/platform/Folders.h"
 #include "core/platform/InstanceLock.h"
 #include "core/platform/StopSignals.h"
+#include "ui/widgets/CommandInput.h"
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/Theme.h"
 
@@ -42,5 +43,6 @@ int main(int argc, char** argv) {
     const QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     kelvo::ApplyTheme();
+    kelvo::AcceptCommandInput();
     return kelvo::Run();
 }

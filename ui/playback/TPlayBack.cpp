@@ -150,6 +150,8 @@ void TPlayBack::ConnectParts() {
     connect(&times_, &TimeSelector::MinuteDoubleClicked, this,
             [this](FileTime minute) { session_.Play({minute}); });
     connect(&times_.Calendar(), &CalendarTree::PeriodChosen, this, &TPlayBack::ListEvents);
+    // Also when playing selects the day of another channel's calendar.
+    connect(&times_.Calendar(), &QTreeWidget::itemSelectionChanged, this, &TPlayBack::ListEvents);
     connect(videoList_, &VideoListPanel::PlayRequested, this, &TPlayBack::PlayFromVideoList);
     connect(events_, &TEventListBoxForm::EventChosen, this, [this](const EventSpan& event) {
         session_.Play({.from = event.start, .until = std::max(event.end, event.start + kShortestEvent)});

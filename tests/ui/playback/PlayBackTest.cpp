@@ -191,6 +191,21 @@ TEST_F(PlayBackTest, AListedEventPlaysToItsEnd) {
     EXPECT_FALSE(Find<QCheckBox>(*window, "CheckEventList")->isChecked());
 }
 
+TEST_F(PlayBackTest, TheEventListFollowsTheChannelShown) {
+    site.recorded.Record(4, clip, Today("16:00:00"), 30s,
+                         {RecordedStore::Event(FrameType::Motion, Today("16:00:10"), true),
+                          RecordedStore::Event(FrameType::Motion, Today("16:00:12"), false)});
+    Open();
+    Toggle("CheckAsync");
+    Toggle("CheckEventList");
+    auto* motion = Find<QListWidget>(*window, "MotionEventListBox");
+    ASSERT_TRUE(WaitFor([&] { return motion->count() == 1; }));
+    Click(*window, "ChButton1");
+    Click(*window, "ChButton5");
+    ASSERT_TRUE(WaitFor([&] { return motion->count() == 1 && motion->item(0)->text().contains("16:00:10"); }))
+        << "the day stays chosen, and the list shows the new channel's events";
+}
+
 TEST_F(PlayBackTest, TheVideoListLeadsFromItsBarsToPlay) {
     site.recorded.Record(1, clip, Today("15:00:00"), 10min);
     Open();

@@ -38,8 +38,11 @@ bool MayTalk(Site& site, QWidget* parent) {
 void ReportFailure(QWidget* parent, TalkBackResult result) {
     if (result == TalkBackResult::Started)
         return;
-    const QString microphone = MicrophoneErrorText(result);
-    ShowMessage(parent, Text::Warning, microphone.isEmpty() ? UiText(Text::ChatLineIsBusy) : microphone);
+    // A microphone that cannot record is an error; a camera that takes no sound only a warning.
+    if (const QString microphone = MicrophoneErrorText(result); !microphone.isEmpty())
+        ShowMessage(parent, Text::Error, microphone);
+    else
+        ShowMessage(parent, Text::Warning, UiText(Text::ChatLineIsBusy));
 }
 
 }  // namespace
