@@ -20,7 +20,8 @@ using optolink::PtzCommand;
 
 void Choose(const QWidget& window, const QString& name, const QString& text) {
     auto* list = Find<QComboBox>(window, name);
-    ASSERT_TRUE(list->isVisible() && list->isEnabled()) << name.toStdString();
+    // A list of the camera's own fills and opens once the camera has answered.
+    ASSERT_TRUE(WaitFor([&] { return list->isVisible() && list->isEnabled(); })) << name.toStdString();
     const int item = list->findText(text);
     ASSERT_GE(item, 0) << text.toStdString();
     list->setCurrentIndex(item);
