@@ -16,11 +16,20 @@ PlayGroup::PlayGroup(std::vector<PlayChannelThread*> channels, const PlayRequest
                      std::chrono::seconds longestHole)
     : channels_(std::move(channels)),
       longestHole_(longestHole),
+      forward_(request.speed > 0),
       speed_(request.speed),
       position_(request.from) {
     for (PlayChannelThread* channel : channels_) {
         connect(channel->Filter().get(), &VornFilterObj::Progressed, this, &PlayGroup::Review,
                 Qt::QueuedConnection);
+        showings_.push_back(connect(
+            channel->Filter().get(), &VornFilterObj::PictureShown, channel->Filter().get(),
+            [shown = shown_, forward = forward_](FileTime time) {
+                const std::scoped_lock lock(shown->mutex);
+                if (!shown->furthest || (forward ? time > *shown->furthest : time < *shown->furthest))
+                    shown->furthest = time;
+            },
+            Qt::DirectConnection));
         connect(channel, &PlayChannelThread::ReadingEnded, this, &PlayGroup::Review, Qt::QueuedConnection);
         channel->Start(request);
     }
@@ -29,6 +38,13 @@ PlayGroup::PlayGroup(std::vector<PlayChannelThread*> channels, const PlayRequest
 PlayGroup::~PlayGroup() {
     for (PlayChannelThread* channel : channels_)
         channel->Stop();
+    for (const QMetaObject::Connection& showing : showings_)
+        disconnect(showing);
+}
+
+FileTime PlayGroup::Position() const {
+    const std::scoped_lock lock(shown_->mutex);
+    return shown_->furthest.value_or(position_);
 }
 
 void PlayGroup::Review() {

@@ -22,8 +22,9 @@ public:
 
     // 0 once every channel has ended.
     int Speed() const { return speed_; }
-    // Where the play stands: no channel has an earlier picture still to show.
-    FileTime Position() const { return position_; }
+    // The picture furthest along that the play has shown, in any channel; before the first one, where
+    // the play was asked to start. A channel may already hold its next picture, a whole GOP further on.
+    FileTime Position() const;
 
 signals:
     void Ended();
@@ -31,11 +32,21 @@ signals:
 private:
     void Review();
 
+    // Written by the filters' threads as they show a picture.
+    struct Shown {
+        std::mutex mutex;
+        std::optional<FileTime> furthest;
+    };
+
     const std::vector<PlayChannelThread*> channels_;
     const std::chrono::seconds longestHole_;
+    const bool forward_;
     int speed_;
+    // No channel has an earlier picture still to show.
     FileTime position_;
     bool started_ = false;
+    const std::shared_ptr<Shown> shown_ = std::make_shared<Shown>();
+    std::vector<QMetaObject::Connection> showings_;
 };
 
 }  // namespace kelvo

@@ -139,6 +139,31 @@ TEST_F(PlayEngineTest, SynchronisedChannelsShareOneClockAndSkipOnlyMissingMinute
     EXPECT_EQ(manager.GetSyncTime(), Today("10:00:15.500"));
 }
 
+// Reverse play reads key frames only, so each filter already holds a picture a whole GOP further back.
+TEST_F(PlayEngineTest, APauseInReversePlayKeepsTheCommonTimeAtThePicturesShown) {
+    const Clip longGops = MakeClip({.size{64, 48}, .frameRate = 2, .frameCount = 8, .gopLength = 8});
+    recorded.Record(0, longGops, Today("10:00:00"), 40s);
+    recorded.Record(1, longGops, Today("10:00:02"), 38s);
+    Show({0, 1});
+    manager.SyncPlay({Today("10:00:39"), -2});
+    ASSERT_TRUE(WaitFor([&] {
+        const FileTime shown = manager.GetChannelTime(0);
+        return shown != FileTime() && shown <= Today("10:00:32");
+    }));
+    manager.StopAll();
+    const FileTime first = manager.GetChannelTime(0);
+    const FileTime second = manager.GetChannelTime(1);
+    EXPECT_EQ(manager.GetSyncTime(), std::min(first, second));
+
+    // As when the calendar is read again.
+    const Showings firstShown(*manager.Filter(0));
+    const Showings secondShown(*manager.Filter(1));
+    manager.SyncSeek(manager.GetSyncTime());
+    ASSERT_TRUE(WaitFor([&] { return !firstShown.Seconds().isEmpty() && !secondShown.Seconds().isEmpty(); }));
+    EXPECT_EQ(manager.GetChannelTime(0), first);
+    EXPECT_EQ(manager.GetChannelTime(1), second);
+}
+
 TEST_F(PlayEngineTest, OnlyTheSelectedChannelIsHeardAndOnlyAtNormalSpeed) {
     Clip sounding = clip;
     sounding.info.audio = {.type = AudioType::Pcm, .sampleRate = 8000};
