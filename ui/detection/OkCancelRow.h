@@ -8,9 +8,9 @@
 
 namespace kelvo {
 
-// The buttons of a small dialog. Enter presses OK.
-inline QLayout* OkCancelRow(QDialog& dialog) {
-    auto* ok = Named<QPushButton>("BtnOK", "OK", &dialog);
+// The buttons of a small dialog. Enter presses OK. The skin knows the OK button by `okName`.
+inline QLayout* OkCancelRow(QDialog& dialog, const char* okName = "BtnOK") {
+    auto* ok = Named<QPushButton>(okName, "OK", &dialog);
     auto* cancel = Named<QPushButton>("BtnCancel", "Cancel", &dialog);
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);

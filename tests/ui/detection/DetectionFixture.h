@@ -32,7 +32,7 @@ protected:
             if (!dialog->isVisible())
                 return;
             Screenshot(*dialog, dialog->objectName());
-            Click(*dialog, "BtnOK");
+            Click(*dialog, dialog->objectName() == "TCNewName" ? "BtnOk" : "BtnOK");
         });
         Click(window, button);
     }

@@ -13,7 +13,7 @@ TTCNewName::TTCNewName(QWidget* parent) : QDialog(parent), name_(Named<QLineEdit
     auto* column = new QVBoxLayout(this);
     column->setSizeConstraint(QLayout::SetFixedSize);
     column->addWidget(name_);
-    column->addLayout(OkCancelRow(*this));
+    column->addLayout(OkCancelRow(*this, "BtnOk"));
     TranslateFormCaptions(this);
 }
 
