@@ -16,7 +16,9 @@ Recorder::Recorder(const QString& folder)
       site_({.folder = folder, .monitorCount = monitors_.GetMonitorCount()}) {
     skin_.ApplySkinToAllForms();
     QApplication::setWindowIcon(QPixmap::fromImage(skin_.Source().Picture("Program.png")));
-    connect(&site_, &Site::Warning, this, &Recorder::Warn);
+    connect(&site_, &Site::Warning, this, [this](const QString& text) { Warn(text); });
+    connect(&site_, &LocalSite::Notice, this,
+            [this](Text caption, const QString& text) { Warn(caption, text); });
     connect(&site_, &LocalSite::RemoteReconnectBegun, this,
             [this] { busyBox_.ShowNotice(UiText(Text::ReConnectChByRemote), UiText(Text::Warning)); });
     connect(&site_.Settings(), &SettingsService::SystemChanged, this,
@@ -89,10 +91,10 @@ void Recorder::AttachDetectors() {
     }
 }
 
-void Recorder::Warn(const QString& text) {
+void Recorder::Warn(Text caption, const QString& text) {
     std::cerr << text.toStdString() << '\n';
     if (HasScreen())
-        PostMessage(nullptr, Text::Warning, text);
+        PostMessage(nullptr, caption, text);
 }
 
 }  // namespace kelvo

@@ -20,7 +20,8 @@ private:
     DisplayPlan PlanDisplay();
     ViewerOptions PaneOptions(const DisplayPlan& plan);
     void AttachDetectors();
-    void Warn(const QString& text);
+    void Warn(Text caption, const QString& text);
+    void Warn(const QString& text) { Warn(Text::Warning, text); }
 
     const CMultiMonitor monitors_;
     Skin skin_;

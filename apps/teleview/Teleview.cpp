@@ -10,6 +10,7 @@
 #include "ui/emap/designer/TMapDesign.h"
 #include "ui/emap/viewer/TMapForm.h"
 #include "ui/playback/TPlayBack.h"
+#include "ui/reports/TSourceForm.h"
 #include "ui/setup/TSelSetupForm.h"
 #include "ui/setup/camera/TCameraSet.h"
 #include "ui/setup/storage/TDiskTool.h"
@@ -118,13 +119,14 @@ ViewerOptions Teleview::PaneOptions() {
     return options;
 }
 
-// The detectors run here, on the decoded live pictures of the channels whose detections are on.
+// The detectors run here, on the decoded live pictures of the channels whose detections are on. Their
+// alarms reach the live window as the recorder's camera detections do: lamp, overlay, sound and pop-up.
 void Teleview::AttachDetectors() {
     const DetectorTuning tuning = DetectorTuning::Load(folder_);
     for (int channel = 0; channel < site_.ChannelCount(); ++channel) {
         VornFilterObj& filter = *desk_.Feeds().Filter(channel);
-        filter.SetAnalyzer(
-            std::make_unique<DetectorAnalyzer>(SystemClock(), tuning, VornFilterObj::Purpose::Viewing));
+        filter.SetAnalyzer(std::make_unique<DetectorAnalyzer>(
+            SystemClock(), tuning, VornFilterObj::Purpose::Viewing, DetectorAnalyzer::AlarmEvents::Sent));
         filter.SetFrameCallback(std::bind_front(&RemoteLive::OnDetectorFrame, &site_.Live(), channel));
     }
 }
@@ -151,6 +153,7 @@ std::unique_ptr<QWidget> Teleview::MakeSetup() {
         return std::make_unique<TDetectManagement>(site_, detectionTools);
     });
     bar->AddPage(SetupWindow::Map, [this] { return std::make_unique<TMapDesign>(site_, site_.Maps()); });
+    bar->AddPage(SetupWindow::Reports, [this] { return std::make_unique<TSourceForm>(reports_); });
     bar->AddPage(SetupWindow::Servers, [this] {
         auto page = std::make_unique<TConnectForm>(servers_);
         connect(page.get(), &TConnectForm::Saved, &serverPanel_, &ServerPanel::ShowServers);

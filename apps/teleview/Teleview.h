@@ -7,6 +7,7 @@
 #include "ui/live/desktop/LoginPrompts.h"
 #include "ui/live/desktop/Tray.h"
 #include "ui/playback/PlaybackDesk.h"
+#include "ui/reports/ReportDesk.h"
 #include "ui/skin/Skin.h"
 
 namespace kelvo::teleview {
@@ -45,6 +46,7 @@ private:
     LoginPrompts prompts_;
     LiveDesk desk_;
     PlaybackDesk playback_;
+    ReportDesk reports_{.site = site_, .source = client_.reports, .showsResources = true, .isRemote = true};
     TLiveForm live_;
     BigWindows bigWindows_;
     Tray tray_;

@@ -1,6 +1,7 @@
 #include "bench/playback/SeekAndSync.h"
 
 #include <QEventLoop>
+#include <latch>
 
 #include "bench/playback/Ffmpeg.h"
 #include "core/playback/engine/PlayManager.h"
@@ -77,6 +78,39 @@ void MeasureSeek(Report& report) {
     report.AtMost("seek / ffmpeg", total / kSeeks / reference, 1.5);
 }
 
+// Jobs that do nothing but note the moment, all due together once a frame, on a pool of their own:
+// how far apart the machine alone puts channels that play in step.
+double WorstSpreadOfEmptyJobs(Ticks frame) {
+    const size_t moments = kPlayLength / frame;
+    std::vector<std::vector<SteadyTime>> ran(kChannels);
+    std::latch done(kChannels);
+    const SteadyTime start = std::chrono::steady_clock::now() + 100ms;
+    ProcThread pool;
+    std::vector<ProcThread::JobId> jobs;
+    for (std::vector<SteadyTime>& times : ran) {
+        jobs.push_back(pool.AddJob([&, first = true]() mutable -> ProcThread::NextRun {
+            if (!std::exchange(first, false))
+                times.push_back(std::chrono::steady_clock::now());
+            if (times.size() < moments)
+                return start + frame * times.size();
+            done.count_down();
+            return std::nullopt;
+        }));
+        pool.Wake(jobs.back());
+    }
+    done.wait();
+
+    double worst = 0;
+    for (size_t moment = 0; moment < moments; ++moment) {
+        const auto [first, last] =
+            std::ranges::minmax(ran, {}, [&](const auto& times) { return times[moment]; });
+        worst = std::max(worst, std::chrono::duration<double>(last[moment] - first[moment]) / frame);
+    }
+    for (const ProcThread::JobId job : jobs)
+        pool.RemoveJobs(job);
+    return worst;
+}
+
 void MeasureSync(Report& report) {
     test::RecordedStore recorded(kChannels);
     const test::Clip clip = test::MakeClip({.size = {640, 360}});
@@ -104,6 +138,7 @@ void MeasureSync(Report& report) {
     std::ranges::sort(spreads);
     report.Note("16 channels apart, median", spreads[spreads.size() / 2], "frames");
     report.AtMost("16 channels apart at worst, in frames", spreads.back(), 1);
+    report.Note("16 empty jobs due together, apart at worst", WorstSpreadOfEmptyJobs(kFrame), "frames");
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ void Fields(auto& io, MaybeConst<ReportListBlock> auto& block) {
     io.Repeat(count, block.items, [&](auto& item) { io(item.name, Counted(item.lines)); });
 }
 
-// "Ack_Server_Resource". The recorder measures nothing, and sends these values.
+// "Ack_Server_Resource": the recorder's load, and "0" for what it cannot read.
 struct ServerResourceBlock {
     struct Interface {
         QString name;

@@ -42,7 +42,8 @@ LocalSite::LocalSite(LocalSiteOptions options)
       library_(options_.folder, *options_.clock),
       maps_(options_.folder, logs_),
       jobs_("Services", [this](const QString& line) { logs_.WriteLog(LogKind::System, line); }) {
-    connect(&logs_, &CLogFileManager::WriteFailed, this, &Site::Warning);
+    connect(&logs_, &CLogFileManager::WriteFailed, this,
+            [this](const QString& message) { emit Notice(Text::Exception, message); });
     connect(&accounts_, &UserAccounts::CurrentUserChanged, this, &LocalSite::OnCurrentUserChanged);
 }
 
@@ -140,7 +141,7 @@ void LocalSite::ConnectServices() {
     SendRefreshNotices(settings_, accounts_, server_);
     connect(&settings_, &SettingsService::CameraChanged, recording, &RecordingControl::ApplySettings);
     connect(recording, &RecordingControl::StorageFull, this,
-            [this] { emit Warning(UiText(Text::TheMountedSpaceIsFull)); });
+            [this] { emit Notice(Text::Info, UiText(Text::TheMountedSpaceIsFull)); });
     connect(live_.get(), &LiveSource::EventOccurred, &server_, &StreamingServer::NoticeEvent);
     connect(live_.get(), &LiveSource::ManualRecordingChanged, this, [this](bool on) {
         ReportUserAction(UiText(Text::EmergencyRecord) + UiText(on ? Text::Start : Text::Stop));

@@ -79,6 +79,8 @@ public:
 signals:
     // A remote client has asked for a camera to be connected anew.
     void RemoteReconnectBegun();
+    // For a box that blocks nothing, under a caption of its own.
+    void Notice(kelvo::Text caption, const QString& text);
 
 private:
     void AddLogs();

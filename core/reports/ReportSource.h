@@ -7,16 +7,28 @@
 
 namespace kelvo {
 
-// Where a report window gets a recorder's counting history from. GUI thread only.
+// A recorder's load, as it tells it: processor and memory in per cent, memory in KiB.
+struct ServerLoad {
+    int processor = 0;
+    QString memoryTotal;
+    QString memoryRemain;
+    QString memoryUseRate;
+};
+
+// Where a report window gets a recorder's counting history and load from. GUI thread only.
 class ReportSource : public QObject {
     Q_OBJECT
 
 public:
-    // Returns at once. A recorder that is out of reach never answers.
+    // Return at once. A recorder that is out of reach never answers.
     virtual void RequestCountingList() = 0;
+    // Only a recorder across the network tells its load: the report window measures its own.
+    virtual bool TellsServerLoad() const { return false; }
+    virtual void RequestServerLoad() {}
 
 signals:
     void CountingListArrived(const kelvo::ReportList& days);
+    void ServerLoadArrived(const kelvo::ServerLoad& load);
 };
 
 // The history in this program's own folder.

@@ -53,7 +53,7 @@ signals:
     void CurrentUserChanged();
     // A line for the live window's message list.
     void Message(const QString& line);
-    // For a box that blocks nothing, such as "The mounted space is full.".
+    // For a box that blocks nothing.
     void Warning(const QString& text);
 
 private:

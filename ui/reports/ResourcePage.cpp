@@ -27,16 +27,44 @@ constexpr int kRateGridInterval = 512;
 enum Series { kProcessor = 1, kMemory = 2, kNetwork = 4 };
 
 constexpr struct SeriesChoice {
-    const char* objectName;
     const char* caption;
     const char* title;
     int series;
 } kChoices[] = {
-    {"CPU_RadioButton", "CPU Usage", "CPU Performance", kProcessor},
-    {"MEM_RadioButton", "MEM Usage", "MEM Useage", kMemory},
-    {"NIC_RadioButton", "Network Usage", "Network Useage", kNetwork},
-    {"All_RadioButton", "All Usage", "All Useage", kProcessor | kMemory | kNetwork},
+    {"CPU Usage", "CPU Performance", kProcessor},
+    {"MEM Usage", "MEM Useage", kMemory},
+    {"Network Usage", "Network Useage", kNetwork},
+    {"All Usage", "All Useage", kProcessor | kMemory | kNetwork},
 };
+
+// The names by which skins and translations find the controls of this computer's page and of the
+// recorder's.
+struct PageNames {
+    const char* edits[4];  // memory total, available and load; processor use
+    const char* labels[4];
+    const char* loadChart;
+    const char* rateChart;
+    const char* choices[std::size(kChoices)];
+};
+
+constexpr PageNames kLocalNames{
+    {"Edit1", "Edit2", "Edit3", "Edit4"},
+    {"Label1", "Label2", "Label3", "Label7"},
+    "Chart1",
+    "Chart2",
+    {"CPU_RadioButton", "MEM_RadioButton", "NIC_RadioButton", "All_RadioButton"},
+};
+constexpr PageNames kServerNames{
+    {"S_Edit1", "S_Edit2", "S_Edit3", "S_Edit4"},
+    {"Label13", "Label14", "Label15", "Label19"},
+    "S_Chart1",
+    "S_Chart2",
+    {"S_CPU_RadioButton", "S_MEM_RadioButton", "S_NIC_RadioButton", "S_All_RadioButton"},
+};
+
+const PageNames& NamesOf(const ReportSource* server) {
+    return server ? kServerNames : kLocalNames;
+}
 
 QLineEdit* Figure(const char* objectName) {
     auto* edit = Named<QLineEdit>(objectName);
@@ -69,16 +97,17 @@ QValueAxis* AddAxis(QChart& chart, const QString& title, Qt::Alignment side) {
 
 }  // namespace
 
-ResourcePage::ResourcePage(Site& site, QWidget* parent)
+ResourcePage::ResourcePage(Site& site, ReportSource* server, QWidget* parent)
     : QWidget(parent),
       site_(site),
-      memoryTotal_(Figure("Edit1")),
-      memoryAvailable_(Figure("Edit2")),
-      memoryLoad_(Figure("Edit3")),
-      processorUse_(Figure("Edit4")),
+      server_(server),
+      memoryTotal_(Figure(NamesOf(server).edits[0])),
+      memoryAvailable_(Figure(NamesOf(server).edits[1])),
+      memoryLoad_(Figure(NamesOf(server).edits[2])),
+      processorUse_(Figure(NamesOf(server).edits[3])),
       choices_(new QButtonGroup(this)),
-      loadChart_(MakeChart("Chart1", "CPU Performance")),
-      rateChart_(MakeChart("Chart2", "Bit Rate")),
+      loadChart_(MakeChart(NamesOf(server).loadChart, "CPU Performance")),
+      rateChart_(MakeChart(NamesOf(server).rateChart, "Bit Rate")),
       processorSeries_(new QLineSeries),
       memorySeries_(new QLineSeries),
       networkSeries_(new QLineSeries),
@@ -100,21 +129,25 @@ ResourcePage::ResourcePage(Site& site, QWidget* parent)
     row->addLayout(side);
     row->addLayout(charts, 1);
     connect(&timer_, &QTimer::timeout, this, &ResourcePage::Measure);
+    if (server)
+        connect(server, &ReportSource::ServerLoadArrived, this,
+                [this](const ServerLoad& load) { serverLoad_ = load; });
 }
 
 QLayout* ResourcePage::BuildFigures() {
+    const auto& labels = NamesOf(server_).labels;
     auto* form = new QFormLayout;
-    form->addRow(Named<TLabel>("Label1", "Memory Total (KB)"), memoryTotal_);
-    form->addRow(Named<TLabel>("Label2", "Memory Available (KB)"), memoryAvailable_);
-    form->addRow(Named<TLabel>("Label3", "Memory Load (%)"), memoryLoad_);
-    form->addRow(Named<TLabel>("Label7", "CPU Usage (%)"), processorUse_);
+    form->addRow(Named<TLabel>(labels[0], "Memory Total (KB)"), memoryTotal_);
+    form->addRow(Named<TLabel>(labels[1], "Memory Available (KB)"), memoryAvailable_);
+    form->addRow(Named<TLabel>(labels[2], "Memory Load (%)"), memoryLoad_);
+    form->addRow(Named<TLabel>(labels[3], "CPU Usage (%)"), processorUse_);
     return form;
 }
 
 QLayout* ResourcePage::BuildChoices() {
     auto* column = new QVBoxLayout;
-    for (const SeriesChoice& choice : kChoices) {
-        auto* button = Named<QRadioButton>(choice.objectName, choice.caption);
+    for (size_t index = 0; index < std::size(kChoices); ++index) {
+        auto* button = Named<QRadioButton>(NamesOf(server_).choices[index], kChoices[index].caption);
         choices_->addButton(button);
         column->addWidget(button);
     }
@@ -178,6 +211,16 @@ void ResourcePage::Measure() {
         for (QLineSeries* series : {processorSeries_, memorySeries_, networkSeries_})
             series->clear();
     }
+    if (server_)
+        ShowServerLoad();
+    else
+        MeasureHere();
+    positionAxis_->setRange(std::max(position_ - kShownPositions, 0), std::max(position_, kShownPositions));
+    ++position_;
+    ShowRates();
+}
+
+void ResourcePage::MeasureHere() {
     const float processor = processor_.GetCpuUsage();
     processorUse_->setText(processor < 0 ? QString() : QString::number(int(processor)));
     AddPoint(*processorSeries_, std::max(processor, 0.f));
@@ -187,9 +230,23 @@ void ResourcePage::Measure() {
     memoryLoad_->setText(memory ? QString::number(memory->LoadPercent()) : QString());
     AddPoint(*memorySeries_, memory ? memory->LoadPercent() : 0);
     AddPoint(*networkSeries_, network_.GetUsage());
-    positionAxis_->setRange(std::max(position_ - kShownPositions, 0), std::max(position_, kShownPositions));
-    ++position_;
-    ShowRates();
+}
+
+// The recorder tells no network load that could be drawn.
+void ResourcePage::ShowServerLoad() {
+    if (tick_++ % 2 == 0) {
+        serverLoad_.reset();
+        server_->RequestServerLoad();
+    }
+    if (!serverLoad_)
+        return;
+    processorUse_->setText(QString::number(serverLoad_->processor));
+    AddPoint(*processorSeries_, serverLoad_->processor);
+    memoryTotal_->setText(serverLoad_->memoryTotal);
+    memoryAvailable_->setText(serverLoad_->memoryRemain);
+    memoryLoad_->setText(serverLoad_->memoryUseRate);
+    AddPoint(*memorySeries_, serverLoad_->memoryUseRate.toInt());
+    serverLoad_.reset();
 }
 
 void ResourcePage::AddPoint(QLineSeries& series, double value) {

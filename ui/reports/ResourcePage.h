@@ -6,6 +6,7 @@
 
 #include "core/platform/MachineUse.h"
 #include "core/platform/ProcessorLoad.h"
+#include "core/reports/ReportSource.h"
 #include "core/site/Site.h"
 
 class QBarCategoryAxis;
@@ -17,7 +18,8 @@ class QValueAxis;
 
 namespace kelvo {
 
-// This computer's load, and the bit rate that each channel brings in. It measures while it is shown.
+// This computer's load, or the recorder's, and the bit rate that each channel brings in to this one.
+// It measures while it is shown.
 class ResourcePage : public QWidget {
     Q_OBJECT
 
@@ -25,7 +27,9 @@ public:
     static constexpr auto kInterval = 1s;
     static constexpr int kShownPositions = 100;
 
-    explicit ResourcePage(Site& site, QWidget* parent = nullptr);
+    // With a `server`, the processor and memory figures are the recorder's: they are asked for at
+    // every second tick and shown at the next tick after they arrived.
+    explicit ResourcePage(Site& site, ReportSource* server = nullptr, QWidget* parent = nullptr);
 
     // Measures once, as a tick of the timer does.
     void Measure();
@@ -45,8 +49,13 @@ private:
     void ChooseSeries();
     void AddPoint(QLineSeries& series, double value);
     void ShowRates();
+    void MeasureHere();
+    void ShowServerLoad();
 
     Site& site_;
+    ReportSource* const server_;
+    std::optional<ServerLoad> serverLoad_;  // arrived since the last tick
+    int tick_ = 0;
     ProcessorLoad processor_;
     NetworkLoad network_;
     QTimer timer_;

@@ -13,8 +13,13 @@ TSourceForm::TSourceForm(ReportDesk& desk, QWidget* parent)
       pages_(Named<QTabWidget>("SourcePage")),
       counting_(Named<CountingPage>("IVSTab", desk)) {
     setWindowTitle("Source Detect");
+    QWidget* serverLoad = nullptr;
     if (desk.showsResources)
         pages_->addTab(Named<ResourcePage>("RealTimeTab", desk.site), "System Resource Report");
+    if (desk.showsResources && desk.source.TellsServerLoad()) {
+        serverLoad = Named<ResourcePage>("S_RealTimeTab", desk.site, &desk.source);
+        pages_->addTab(serverLoad, "System Resource Report");
+    }
     pages_->addTab(counting_, "Counting History Report");
     (new QVBoxLayout(MainGroupBox()))->addWidget(pages_);
     TranslateFormCaptions(this);
@@ -22,7 +27,8 @@ TSourceForm::TSourceForm(ReportDesk& desk, QWidget* parent)
         return;
     // Which computer a page tells of.
     for (int page = 0; page < pages_->count(); ++page) {
-        const Text where = pages_->widget(page) == counting_ ? Text::Server : Text::Local;
+        QWidget* shown = pages_->widget(page);
+        const Text where = shown == counting_ || shown == serverLoad ? Text::Server : Text::Local;
         pages_->setTabText(page, QString("(%1) %2").arg(UiText(where), pages_->tabText(page)));
     }
 }

@@ -1,6 +1,8 @@
 #include "core/commands/ReportBlocks.h"
 #include "core/foundation/BackgroundWork.h"
 #include "core/local/commands/Families.h"
+#include "core/platform/MachineUse.h"
+#include "core/platform/ProcessorLoad.h"
 
 namespace kelvo::VORN_NET {
 namespace {
@@ -42,6 +44,24 @@ private:
     BackgroundWork work_;
 };
 
+// This computer's load. The processor's is that since the previous answer, to any client.
+class LoadMeter {
+public:
+    ServerResourceBlock Measure() {
+        ServerResourceBlock block;
+        block.CpuUseRate = std::max(int(processor_.GetCpuUsage()), 0);
+        if (const std::optional<MemoryUse> memory = ReadMemoryUse()) {
+            block.MemoryTotal = QString::number(memory->total);
+            block.MemoryRemain = QString::number(memory->available);
+            block.MemoryUseRate = QString::number(memory->LoadPercent());
+        }
+        return block;
+    }
+
+private:
+    ProcessorLoad processor_;
+};
+
 }  // namespace
 
 void ServeReports(NetCommandFP& service, LocalSite& site) {
@@ -49,8 +69,9 @@ void ServeReports(NetCommandFP& service, LocalSite& site) {
     service.On(Command::Get_Counting_Report_List, [&sender](const CommandCall& call) { sender.Serve(call); });
     service.On(Command::Get_BitRate_Report_List,
                [](const CommandCall& call) { call.Reply(ReportListBlock()); });
+    auto& meter = service.Keep<LoadMeter>();
     service.On(Command::Get_Server_Resource,
-               [](const CommandCall& call) { call.Reply(ServerResourceBlock()); });
+               [&meter](const CommandCall& call) { call.Reply(meter.Measure()); });
 }
 
 }  // namespace kelvo::VORN_NET

@@ -13,10 +13,13 @@ void CutAtZero(QString& text) {
 ReportClient::ReportClient(CClientControl& control) : control_(control) {
     ListenToList(Command::Get_Counting_Report_List, &ReportClient::CountingListArrived);
     ListenToList(Command::Get_BitRate_Report_List, &ReportClient::BitRateListArrived);
+    // The network interfaces that the answer lists are not shown.
     control.OnAnswer<ServerResourceBlock>(Command::Get_Server_Resource, [this](ServerResourceBlock resource) {
-        for (QString* text : {&resource.MemoryTotal, &resource.MemoryRemain, &resource.MemoryUseRate})
+        ServerLoad load{resource.CpuUseRate, resource.MemoryTotal, resource.MemoryRemain,
+                        resource.MemoryUseRate};
+        for (QString* text : {&load.memoryTotal, &load.memoryRemain, &load.memoryUseRate})
             CutAtZero(*text);
-        control_.Post([=, this] { emit ServerResourceArrived(resource); });
+        control_.Post([=, this] { emit ServerLoadArrived(load); });
     });
 }
 

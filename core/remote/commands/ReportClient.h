@@ -16,11 +16,11 @@ public:
 
     void RequestCountingList() override { control_.Send(Command::Get_Counting_Report_List); }
     void RequestBitRateList() { control_.Send(Command::Get_BitRate_Report_List); }
-    void RequestServerResource() { control_.Send(Command::Get_Server_Resource); }
+    bool TellsServerLoad() const override { return true; }
+    void RequestServerLoad() override { control_.Send(Command::Get_Server_Resource); }
 
 signals:
     void BitRateListArrived(const kelvo::ReportList& days);
-    void ServerResourceArrived(const kelvo::VORN_NET::ServerResourceBlock& resource);
 
 private:
     void ListenToList(Command command, void (ReportClient::*arrived)(const ReportList&));

@@ -55,12 +55,17 @@ bool CDDrawer::HasTargets() const {
 }
 
 void CDDrawer::Render(const DecodedPicture& decoded, const Retouch& retouch) {
+    Deliver(Prepare(decoded, retouch));
+}
+
+std::vector<CDDrawer::Delivery> CDDrawer::Prepare(const DecodedPicture& decoded, const Retouch& retouch) {
     const Targets targets = CurrentTargets();
     if (targets.empty())
-        return;
+        return {};
     const Picture picture = Enhanced(decoded.picture, retouch.enhancement);
 
     std::vector<ShownPicture> made;
+    std::vector<Delivery> deliveries;
     for (const auto& [target, view] : targets) {
         const Placement placement = Place(view, picture.Size(), decoded.borderCrop);
         auto same = std::ranges::find_if(
@@ -73,7 +78,16 @@ void CDDrawer::Render(const DecodedPicture& decoded, const Retouch& retouch) {
                 Recolour(image, placement.source, MaskRects(retouch.masks, picture.Size()), Black);
             same = made.insert(made.end(), {std::move(image), placement});
         }
-        Deliver(target, {same->image, placement, decoded.time});
+        deliveries.push_back({target, {same->image, placement, decoded.time}});
+    }
+    return deliveries;
+}
+
+void CDDrawer::Deliver(std::vector<Delivery> deliveries) {
+    const std::scoped_lock lock(mutex_);
+    for (auto& [target, picture] : deliveries) {
+        if (targets_.contains(target))
+            target->Present(std::move(picture));
     }
 }
 
@@ -96,12 +110,6 @@ QImage CDDrawer::Scaled(const Picture& picture, const Placement& placement, size
     const Picture scaled = scalers_[scalerIndex].Scale(picture, placement.source,
                                                        placement.destination.size(), PixelFormat::Rgb32);
     return scaled ? scaled.AsImage() : QImage();
-}
-
-void CDDrawer::Deliver(DisplayTarget* target, ShownPicture picture) {
-    const std::scoped_lock lock(mutex_);
-    if (targets_.contains(target))
-        target->Present(std::move(picture));
 }
 
 }  // namespace kelvo

@@ -46,6 +46,12 @@ struct Retouch {
 // Any thread may change the targets; one at a time may render.
 class CDDrawer {
 public:
+    // A picture made for one window and not yet handed to it.
+    struct Delivery {
+        DisplayTarget* target;
+        ShownPicture picture;
+    };
+
     // Adds the target or changes its view. False when that changes nothing.
     bool AddTarget(DisplayTarget& target, const View& view);
     // On return the target is not called again.
@@ -53,6 +59,10 @@ public:
     bool HasTargets() const;
 
     void Render(const DecodedPicture& decoded, const Retouch& retouch);
+    // Render in two halves, so that the scaling can be done before the picture is due.
+    std::vector<Delivery> Prepare(const DecodedPicture& decoded, const Retouch& retouch);
+    // Skips the windows that have gone since.
+    void Deliver(std::vector<Delivery> deliveries);
 
 private:
     using Targets = std::map<DisplayTarget*, View>;
@@ -60,7 +70,6 @@ private:
     Targets CurrentTargets() const;
     Picture Enhanced(const Picture& picture, const Enhancement& enhancement);
     QImage Scaled(const Picture& picture, const Placement& placement, size_t scalerIndex);
-    void Deliver(DisplayTarget* target, ShownPicture picture);
 
     mutable std::mutex mutex_;
     Targets targets_;

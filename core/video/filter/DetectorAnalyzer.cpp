@@ -31,18 +31,22 @@ rect_info OnReferenceGrid(rect_info shape, QSize picture) {
 
 }  // namespace
 
-DetectorAnalyzer::DetectorAnalyzer(const Clock& clock, DetectorTuning tuning, Purpose purpose)
+DetectorAnalyzer::DetectorAnalyzer(const Clock& clock, DetectorTuning tuning, Purpose purpose,
+                                   AlarmEvents alarmEvents)
     : interval_(purpose == Purpose::Search ? kSearchInterval : std::max(tuning.Detect_Interval, 1ms)),
+      alarmEvents_(alarmEvents),
       detectors_(clock, TuningFor(purpose, tuning)) {}
 
 void DetectorAnalyzer::Configure(const DetectionMap& settings, QSize pictureSize) {
     detectors_.Configure(settings, pictureSize);
     pictureSize_ = pictureSize;
-    alarms_.clear();
+    DropAlarms();
 }
 
 AnalysisResult DetectorAnalyzer::Analyse(const Picture& picture, FileTime time) {
     AnalysisResult result;
+    for (const DetectType kind : std::exchange(endsDue_, {}))
+        result.events.push_back(optolink::DetectionFrame(time, kind, false, {}));
     for (const auto [state, isVerdict] : detectors_.Run(picture, time)) {
         if (state->Type == DetectType::Counting)
             result.overlay.counterText = OSDParam::CounterText(state->CountIn, state->CountOut);
@@ -54,7 +58,7 @@ AnalysisResult DetectorAnalyzer::Analyse(const Picture& picture, FileTime time) 
 
 void DetectorAnalyzer::ResetTimes() {
     detectors_.RelearnAll();
-    alarms_.clear();
+    DropAlarms();
 }
 
 void DetectorAnalyzer::ResetDetector(DetectType type) {
@@ -62,14 +66,23 @@ void DetectorAnalyzer::ResetDetector(DetectType type) {
 }
 
 void DetectorAnalyzer::ResetAlarms() {
-    for (const auto& [kind, time] : std::exchange(alarms_, {}))
+    for (const auto& [kind, time] : alarms_)
         detectors_.Relearn(kind);
+    DropAlarms();
+}
+
+// An alarm that was started and is dropped still ends, with the next picture.
+void DetectorAnalyzer::DropAlarms() {
+    for (const auto& [kind, time] : std::exchange(alarms_, {})) {
+        if (alarmEvents_ == AlarmEvents::Sent)
+            endsDue_.push_back(kind);
+    }
 }
 
 void DetectorAnalyzer::Handle(const Receive_Detect_State& verdict, FileTime time, AnalysisResult& result) {
     result.states.push_back(verdict);
     if (verdict.Type != DetectType::Counting && verdict.Type != DetectType::ObjectTracking) {
-        HoldAlarm(verdict, time, result.overlay);
+        HoldAlarm(verdict, time, result);
         return;
     }
     const bool wasShown = std::exchange(shapesShown_[verdict.Type], verdict.Detected);
@@ -83,13 +96,23 @@ void DetectorAnalyzer::Handle(const Receive_Detect_State& verdict, FileTime time
 }
 
 // The hold runs from the picture's time, since the verdict's may be dated back by more than the hold.
-void DetectorAnalyzer::HoldAlarm(const Receive_Detect_State& verdict, FileTime time, OSDParam& overlay) {
+// A started alarm tells where it fired first.
+void DetectorAnalyzer::HoldAlarm(const Receive_Detect_State& verdict, FileTime time, AnalysisResult& result) {
+    const bool sends = alarmEvents_ == AlarmEvents::Sent;
     const auto alarm = alarms_.find(verdict.Type);
     if (verdict.Detected) {
+        if (alarm == alarms_.end() && sends) {
+            const AreaRect object = verdict.Rects.empty()
+                                        ? AreaRect()
+                                        : OnReferenceGrid(verdict.Rects.front(), pictureSize_).Rect;
+            result.events.push_back(optolink::DetectionFrame(time, verdict.Type, true, object));
+        }
         alarms_[verdict.Type] = time;
     } else if (alarm != alarms_.end() && time - alarm->second >= kAlarmHold) {
         alarms_.erase(alarm);
-        overlay.text = QString();
+        result.overlay.text = QString();
+        if (sends)
+            result.events.push_back(optolink::DetectionFrame(time, verdict.Type, false, {}));
     }
 }
 

@@ -132,6 +132,7 @@ void VornFilterObj::FlushVideo() {
     decoder_.Flush();
     Control([&] {
         pending_.reset();
+        prepared_.reset();
         skipUntil_.reset();
         clock_.Reset();
     });
@@ -167,7 +168,7 @@ QSize VornFilterObj::VideoSize() const {
 void VornFilterObj::AttachWindow(DisplayTarget& target, const View& view) {
     const bool wasNeeded = IsVideoNeeded();
     if (drawer_.AddTarget(target, view))
-        Control([&] { needsRedraw_ = true; });
+        Control([&] { Redraw(); });
     if (!wasNeeded && IsVideoNeeded())
         emit VideoNeedChanged(true);
 }
@@ -186,21 +187,21 @@ bool VornFilterObj::IsVideoNeeded() const {
 void VornFilterObj::Blank() {
     Control([&] {
         shown_ = {};
-        needsRedraw_ = true;
+        Redraw();
     });
 }
 
 void VornFilterObj::SetMaskRegions(const PrivacyMasks& masks) {
     Control([&] {
         retouch_.masks = masks;
-        needsRedraw_ = true;
+        Redraw();
     });
 }
 
 void VornFilterObj::SetEnhancement(const Enhancement& enhancement) {
     Control([&] {
         retouch_.enhancement = enhancement;
-        needsRedraw_ = true;
+        Redraw();
     });
 }
 
@@ -226,7 +227,10 @@ void VornFilterObj::SetAnalyzer(std::unique_ptr<PictureAnalyzer> analyzer) {
     {
         const std::scoped_lock lock(decodeMutex_);
         analysis_.SetAnalyzer(std::move(analyzer));
-        Control([&] { detectStates_.clear(); });
+        Control([&] {
+            detectStates_.clear();
+            ++redraws_;
+        });
     }
     if (wasNeeded != IsVideoNeeded())
         emit VideoNeedChanged(!wasNeeded);
@@ -237,7 +241,10 @@ void VornFilterObj::ApplyDetectSettings(const DetectionMap& settings) {
     {
         const std::scoped_lock lock(decodeMutex_);
         analysis_.SetSettings(settings);
-        Control([&] { detectStates_.clear(); });
+        Control([&] {
+            detectStates_.clear();
+            ++redraws_;
+        });
         emit OverlayChanged(DetectOverlay(settings));
     }
     if (wasNeeded != IsVideoNeeded())
@@ -252,11 +259,14 @@ DetectionMap VornFilterObj::DetectSettings() const {
 void VornFilterObj::SetFastMode(bool on) {
     const std::scoped_lock lock(decodeMutex_);
     analysis_.SetActive(on && purpose_ == Purpose::Search);
-    pool_.Wake(videoJob_);
+    Control([&] { ++redraws_; });
 }
 
 void VornFilterObj::SetSearchFlag(bool on) {
-    Control([&] { retouch_.showChangedBlocks = on; });
+    Control([&] {
+        retouch_.showChangedBlocks = on;
+        ++redraws_;
+    });
 }
 
 void VornFilterObj::SetDetectInterval(std::chrono::milliseconds interval) {
@@ -300,6 +310,7 @@ ProcThread::NextRun VornFilterObj::VideoJob() {
     if (const QSize size = VideoSize(); size != sizeBefore)
         emit VideoSizeChanged(size);
     const bool displayed = DisplayNext();
+    PrepareNext();
 
     std::unique_lock lock(mutex_);
     busy_ = false;
@@ -352,8 +363,10 @@ void VornFilterObj::Decode(const FramePtr& frame, int backlog) {
     if (skipUntil_ && frame->time < *skipUntil_)
         return;
     skipUntil_.reset();
-    if (IsWorthShowing(backlog))
+    if (IsWorthShowing(backlog)) {
         pending_ = {picture, frame->time, borderCrop_, std::move(analysed.changedBlocks)};
+        ++pendingNumber_;
+    }
 }
 
 void VornFilterObj::QueueVerdicts(std::vector<Receive_Detect_State> verdicts) {
@@ -383,8 +396,10 @@ bool VornFilterObj::DisplayNext() {
     const SteadyTime now = Now();
     const ProcThread::NextRun due = PendingDueTime(now);
     const bool isNew = due && *due <= now;
+    std::optional<Prepared> prepared;
     if (isNew) {
         busy_ = true;
+        prepared = std::exchange(prepared_, std::nullopt);
         shown_ = *std::exchange(pending_, std::nullopt);
         pendingSteps_ = std::max(pendingSteps_ - 1, 0);
         clock_.PictureShown(shown_.time, now);
@@ -393,15 +408,46 @@ bool VornFilterObj::DisplayNext() {
     }
     if (!std::exchange(needsRedraw_, false) && !isNew)
         return false;
+    const bool isPrepared = IsCurrent(prepared);
     const DecodedPicture picture = shown_;
     Retouch retouch = retouch_;
     lock.unlock();
 
-    retouch.showChangedBlocks &= analysis_.IsRunning();
-    drawer_.Render(picture, retouch);
+    if (isPrepared) {
+        drawer_.Deliver(std::move(prepared->deliveries));
+    } else {
+        retouch.showChangedBlocks &= analysis_.IsRunning();
+        drawer_.Render(picture, retouch);
+    }
     if (isNew)
         emit PictureShown(picture.time);
     return isNew;
+}
+
+// Only while the picture waits for its time: a live one is due as soon as it is decoded.
+void VornFilterObj::PrepareNext() {
+    std::unique_lock lock(mutex_);
+    if (!pending_ || clock_.IsLive() || IsCurrent(prepared_))
+        return;
+    const DecodedPicture picture = *pending_;
+    Retouch retouch = retouch_;
+    Prepared prepared{pendingNumber_, redraws_, {}};
+    lock.unlock();
+
+    retouch.showChangedBlocks &= analysis_.IsRunning();
+    prepared.deliveries = drawer_.Prepare(picture, retouch);
+    lock.lock();
+    prepared_ = std::move(prepared);
+}
+
+// With `mutex_` held: made for the picture that waits, or waited last, and for what is shown now.
+bool VornFilterObj::IsCurrent(const std::optional<Prepared>& prepared) const {
+    return prepared && prepared->pendingNumber == pendingNumber_ && prepared->redraws == redraws_;
+}
+
+void VornFilterObj::Redraw() {
+    needsRedraw_ = true;
+    ++redraws_;
 }
 
 // Sound that steps or fast play have passed would never fall due, or would set the clock back.

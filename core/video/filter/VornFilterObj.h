@@ -116,6 +116,14 @@ signals:
     void OverlayChanged(const kelvo::OSDParam& change);
 
 private:
+    // The waiting picture, already scaled for the windows: when it falls due, it only has to be handed
+    // over, so that streams on one clock show together even on a busy machine.
+    struct Prepared {
+        uint64_t pendingNumber;
+        uint64_t redraws;
+        std::vector<CDDrawer::Delivery> deliveries;
+    };
+
     bool PushSystemFrame(FramePtr frame);
     bool Enqueue(std::deque<FramePtr>& queue, FramePtr frame, ProcThread::JobId job);
     // Runs `change` under the lock, then lets the jobs act on it.
@@ -126,12 +134,16 @@ private:
     bool DecodeNext();
     void Decode(const FramePtr& frame, int backlog);
     bool DisplayNext();
+    void PrepareNext();
 
     // With `mutex_` held.
     bool MayDecode() const;
     bool IsWorthShowing(int backlog);
     void QueueVerdicts(std::vector<Receive_Detect_State> verdicts);
     void DropSoundBefore(FileTime time);
+    // What is shown changes: the windows, the retouch, or the picture itself.
+    void Redraw();
+    bool IsCurrent(const std::optional<Prepared>& prepared) const;
     ProcThread::NextRun PendingDueTime(SteadyTime now);
 
     ProcThread& pool_;
@@ -159,8 +171,11 @@ private:
     bool busy_ = false;  // the video job holds a frame or a picture
     QSize videoSize_{0, 0};
     std::optional<DecodedPicture> pending_;
+    uint64_t pendingNumber_ = 0;  // counts the pictures that have waited
     DecodedPicture shown_;
     bool needsRedraw_ = false;
+    uint64_t redraws_ = 0;
+    std::optional<Prepared> prepared_;
     Retouch retouch_;
     std::chrono::milliseconds detectInterval_{0};
     SteadyTime nextAnalysedShow_;

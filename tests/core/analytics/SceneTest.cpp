@@ -52,6 +52,10 @@ protected:
             last = step.Run(Film(scene), FrameFactor::CreateFrame(FrameType::Key, clock.Now()));
             overlay.Apply(last.overlay);
             events += int(last.events.size());
+            for (const FramePtr& event : last.events) {
+                if (const Bytes data = event->Data(); DetectType(data[1]) != Counting)
+                    alarms.push_back((data[0] ? "on " : "off ") + std::to_string(data[1]));
+            }
             for (const Receive_Detect_State& state : last.states) {
                 if (state.Detected)
                     fired[state.Type] = state;
@@ -79,6 +83,7 @@ protected:
     AnalysisResult last;
     OSDParam overlay;
     int events = 0;
+    std::vector<std::string> alarms;  // "on 3": started, and of which kind
     std::map<DetectType, Receive_Detect_State> fired;
 
 private:
@@ -194,6 +199,24 @@ TEST_F(SceneTest, ObjectLeftOrRemovedFiresAfterTheIntervalAndANewSceneDoesNot) {
         EXPECT_EQ(last.states.size(), 1u);
         EXPECT_EQ(Fired().size(), c.fires);
     }
+    EXPECT_THAT(alarms, IsEmpty()) << "the analyzer keeps its alarms";
+}
+
+TEST_F(SceneTest, AnAlarmThatIsSentStartsOnceAndEndsAfterItsHold) {
+    step.SetAnalyzer(std::make_unique<DetectorAnalyzer>(clock, DetectorTuning{}, Purpose::Viewing,
+                                                        DetectorAnalyzer::AlarmEvents::Sent));
+    step.SetSettings({{ForeignObj, {.Areas = {AreaRect{0, 0, 320, 240}}}}});
+    const cv::Mat3b withBag = With(room, {200, 150, 160, 160});
+    Show(room, 3100ms);
+    Show(withBag, 5s);
+    EXPECT_THAT(alarms, ElementsAre("on 3")) << "the whole picture is watched";
+    Show(room, 4s);
+    EXPECT_THAT(alarms, ElementsAre("on 3", "off 3"));
+
+    Show(withBag, 5s);
+    step.SetSettings({{ForeignObj, {.Interval = 2000, .Areas = {AreaRect{0, 0, 320, 240}}}}});
+    Show(withBag);
+    EXPECT_THAT(alarms, ElementsAre("on 3", "off 3", "on 3", "off 3")) << "new settings end the alarm";
 }
 
 TEST_F(SceneTest, CoveredBlurredAndTurnedCamerasFireButNotDusk) {

@@ -1,3 +1,4 @@
+#include "core/platform/MachineUse.h"
 #include "tests/core/commands/RemoteRecorder.h"
 
 namespace kelvo::test {
@@ -32,8 +33,6 @@ TEST_F(ReportCommandsTest, TheAnswersHaveTheseBytes) {
     RawClient client(recorder.LoginOf());
     EXPECT_EQ(client.Ask(Command::Get_Counting_Report_List).toHex(), "00000000");
     EXPECT_EQ(client.Ask(Command::Get_BitRate_Report_List).toHex(), "00000000");
-    EXPECT_EQ(client.Ask(Command::Get_Server_Resource),
-              QByteArray::fromHex("00000000 0100000030 0100000030 0100000030 00000000"));
 
     recorder.folder.Write("History_Log/PeopleCounting/B/other.log", "z\n");
     recorder.folder.Write("History_Log/PeopleCounting/file", "");
@@ -50,18 +49,31 @@ TEST_F(ReportCommandsTest, AClientGetsTheNewestDaysThatFitOneAnswer) {
     EXPECT_TRUE(Fetch() == ReportList({{"2010_12_03", {"one", "two"}}}));
 }
 
-TEST_F(ReportCommandsTest, AClientGetsTheResourcesAndAnEmptyBitRateList) {
+TEST_F(ReportCommandsTest, AClientGetsTheRecordersLoadAndAnEmptyBitRateList) {
     RecorderClient client;
     recorder.Connect(client);
-    QStringList arrived;
+    std::optional<size_t> bitRateDays;
+    std::vector<ServerLoad> loads;
     QObject::connect(&client.reports, &ReportClient::BitRateListArrived,
-                     [&](const ReportList& days) { arrived << QString("%1 days").arg(days.size()); });
-    QObject::connect(&client.reports, &ReportClient::ServerResourceArrived,
-                     [&](const ServerResourceBlock& resource) { arrived << resource.MemoryTotal; });
+                     [&](const ReportList& days) { bitRateDays = days.size(); });
+    QObject::connect(&client.reports, &ReportSource::ServerLoadArrived,
+                     [&](const ServerLoad& load) { loads.push_back(load); });
     client.reports.RequestBitRateList();
-    client.reports.RequestServerResource();
-    ASSERT_TRUE(WaitFor([&] { return arrived.size() == 2; }));
-    EXPECT_THAT(arrived, testing::ElementsAre("0 days", "0"));
+    for (int ask = 0; ask < 2; ++ask) {
+        client.reports.RequestServerLoad();
+        ASSERT_TRUE(WaitFor([&] { return loads.size() == size_t(ask + 1); }));
+    }
+    EXPECT_EQ(bitRateDays, 0u);
+    const std::optional<MemoryUse> memory = ReadMemoryUse();
+    ASSERT_TRUE(memory);
+    for (const ServerLoad& load : loads) {
+        EXPECT_GE(load.processor, 0);
+        EXPECT_LE(load.processor, 100);
+        EXPECT_EQ(load.memoryTotal, QString::number(memory->total));
+        EXPECT_GT(load.memoryRemain.toLongLong(), 0);
+        EXPECT_LT(load.memoryRemain.toLongLong(), memory->total);
+        EXPECT_NEAR(load.memoryUseRate.toInt(), memory->LoadPercent(), 10);
+    }
 }
 
 }  // namespace

@@ -345,6 +345,36 @@ private:
     });
 };
 
+// A picture that waits for its time is scaled ahead; what changes meanwhile still shows on it.
+TEST(WaitingPictureTest, ShowsTheMasksAndTheSizeSetWhileItWaited) {
+    ProcThread pool(1);
+    Window window;
+    VornFilterObj filter(pool);
+    filter.AttachWindow(window, {{160, 120}});
+    const Clip clip = QuartersClip({.codec = VideoCodec::MotionJpeg, .frameCount = 2});
+    filter.Pause();
+    filter.PushFrame(clip.info.ToFrame({}));
+    for (const FramePtr& frame : clip.frames)
+        filter.PushFrame(frame);
+    const auto awaitScaled = [&](const FramePtr& frame) {
+        ASSERT_TRUE(WaitFor([&] { return filter.NextPictureTime() == frame->time; }));
+        const Blockade afterTheRunThatDecodedIt(pool);
+    };
+
+    awaitScaled(clip.frames[0]);
+    filter.SetMaskRegions({{{true, {0, 0, 160, 120}}}});
+    filter.StepFrame();
+    ASSERT_TRUE(WaitFor([&] { return window.Times().size() == 1; }));
+    EXPECT_THAT(window.Last().image.pixel(10, 10), LooksLike(Qt::black));
+
+    awaitScaled(clip.frames[1]);
+    filter.AttachWindow(window, {{80, 60}});
+    filter.StepFrame();
+    ASSERT_TRUE(WaitFor([&] { return window.Times().size() == 2; }));
+    EXPECT_EQ(window.Last().image.width(), 80);
+    EXPECT_THAT(window.Last().image.pixel(5, 5), LooksLike(Qt::black));
+}
+
 class LiveFeedTest : public testing::Test {
 protected:
     LiveFeedTest() { feed.Filter()->AttachWindow(window, {{16, 12}}); }

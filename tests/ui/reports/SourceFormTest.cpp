@@ -159,5 +159,59 @@ TEST_F(SourceFormTest, TheRemoteClientAddsItsOwnLoadAndSaysWhichComputerEachPage
     EXPECT_THAT(firsts, ElementsAre("1", "37-72", "1-36", "37-72"));
 }
 
+// A recorder across the network, which answers when the test says.
+class RemoteReports : public ReportSource {
+public:
+    void RequestCountingList() override { emit CountingListArrived({}); }
+    bool TellsServerLoad() const override { return true; }
+    void RequestServerLoad() override { ++loadRequests; }
+
+    int loadRequests = 0;
+};
+
+TEST_F(SourceFormTest, TheRecordersLoadHasAPageOfItsOwnThatShowsEachAnswerOnce) {
+    recorder.Start();
+    RemoteReports remote;
+    ReportDesk remoteDesk{.site = *recorder.site, .source = remote, .showsResources = true, .isRemote = true};
+    TSourceForm remoteForm(remoteDesk);
+    remoteForm.show();
+    auto* pages = Find<QTabWidget>(remoteForm, "SourcePage");
+    ASSERT_EQ(pages->count(), 3);
+    EXPECT_EQ(pages->tabText(1), "(Server) System Resource Report");
+    EXPECT_EQ(pages->tabText(2), "(Server) Counting History Report");
+
+    auto* server = Find<ResourcePage>(remoteForm, "S_RealTimeTab");
+    const auto figures = [&] {
+        QStringList texts;
+        for (const char* name : {"S_Edit1", "S_Edit2", "S_Edit3", "S_Edit4"})
+            texts << Find<QLineEdit>(remoteForm, name)->text();
+        for (QAbstractSeries* series : Find<QChartView>(remoteForm, "S_Chart1")->chart()->series())
+            texts << QString::number(qobject_cast<QLineSeries*>(series)->count());
+        return texts;
+    };
+    server->Measure();
+    EXPECT_EQ(remote.loadRequests, 1);
+    emit remote.ServerLoadArrived(
+        {.processor = 37, .memoryTotal = "8000", .memoryRemain = "2000", .memoryUseRate = "75"});
+    server->Measure();
+    EXPECT_THAT(figures(), ElementsAre("8000", "2000", "75", "37", "1", "1", "0"));
+    server->Measure();
+    server->Measure();
+    EXPECT_EQ(remote.loadRequests, 2) << "every second tick";
+    EXPECT_THAT(figures(), ElementsAre("8000", "2000", "75", "37", "1", "1", "0")) << "nothing new came";
+    emit remote.ServerLoadArrived(
+        {.processor = 5, .memoryTotal = "8000", .memoryRemain = "1000", .memoryUseRate = "87"});
+    server->Measure();
+    EXPECT_EQ(remote.loadRequests, 3);
+    EXPECT_THAT(figures(), ElementsAre("8000", "2000", "75", "37", "1", "1", "0"))
+        << "an answer from before the request is not shown";
+
+    pages->setCurrentWidget(server);
+    Find<QAbstractButton>(remoteForm, "S_MEM_RadioButton")->click();
+    EXPECT_EQ(Find<QChartView>(remoteForm, "S_Chart1")->chart()->title(), "MEM Useage");
+    EXPECT_EQ(Find<QChartView>(remoteForm, "Chart1")->chart()->title(), "CPU Performance");
+    Screenshot(remoteForm, "report-server-resources");
+}
+
 }  // namespace
 }  // namespace kelvo::test
