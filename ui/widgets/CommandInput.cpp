@@ -109,8 +109,10 @@ QString TextOf(QWidget* widget) {
 
 bool Fill(QWidget* widget, const QString& text) {
     if (auto* line = qobject_cast<QLineEdit*>(widget)) {
-        line->setText(text);
-        emit line->textEdited(text);
+        // As typed by hand: the edit is marked modified, and the typing ends as when the field is left.
+        line->selectAll();
+        line->insert(text);
+        emit line->editingFinished();
     } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
         if (box->findText(text) >= 0)
             box->setCurrentIndex(box->findText(text));

@@ -164,7 +164,9 @@ TEST_F(CameraSet, ConnectsANewCameraAndRefusesBadInput) {
     EXPECT_EQ(Save(), "Ch 36 - The value is invalid: Password");
     EXPECT_FALSE(Stored(35).EnableCam);
     Type(Get("Password"), QString(60, 'x'));
+    Type(Get("HttpPort"), "8554", Qt::Key_End);
     EXPECT_EQ(Save(), "Saved successfully");
+    EXPECT_EQ(Stored(35).HttpPort, 8554);
     EXPECT_FALSE(window->IsModified());
     EXPECT_EQ(Stored(35).Password.size(), 60);
     EXPECT_TRUE(folder.Read("GeneralCamera.xml").count("sim:size=320x240") == 2);
