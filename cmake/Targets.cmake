@@ -65,7 +65,7 @@ function(kelvo_library name)
 endfunction()
 
 function(_kelvo_executable name header folder)
-    add_executable(${name})
+    add_executable(${name} ${_kelvo_program_sources})
     _kelvo_set_up(${name} ${header})
     target_link_libraries(${name} PRIVATE ${ARGN})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${folder})

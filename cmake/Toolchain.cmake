@@ -17,9 +17,12 @@ if(KELVO_SANITIZE)
     add_compile_options("$<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized;-Wno-tsan>")
     add_link_options(-fsanitize=${KELVO_SANITIZE})
     if(KELVO_SANITIZE MATCHES thread)
-        # A test stops at its first race. Qt's own doings are left alone: Qt is not built for it.
-        set(_kelvo_test_environment ENVIRONMENT
-            "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp")
+        # A test stops at its first race. Every program carries the suppressions and its own clone.
+        set(_kelvo_test_environment ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+        file(READ ${PROJECT_SOURCE_DIR}/cmake/tsan.supp KELVO_TSAN_SUPPRESSIONS)
+        configure_file(${PROJECT_SOURCE_DIR}/cmake/ThreadSanitizer.cpp.in ${PROJECT_BINARY_DIR}/ThreadSanitizer.cpp @ONLY)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/tsan.supp)
+        set(_kelvo_program_sources ${PROJECT_BINARY_DIR}/ThreadSanitizer.cpp)
     endif()
 endif()
 

@@ -56,6 +56,8 @@ TEST_F(RemoteLiveTest, SendsPicturesOnlyWhileAWindowHasAUseForThem) {
 TEST_F(RemoteLiveTest, LampsAndAlertsFollowTheRecordersEvents) {
     live.SetChannelUse(kCamera, true, false);
     ASSERT_TRUE(WaitFor([&] { return client.cameras.Camera(kCamera)->Motion.Popup; }));
+    // Events come with the channel's stream; before it flows, motion shows only through the status.
+    ASSERT_TRUE(WaitFor([&] { return pictures[kCamera] > 0; }));
     recorder.Simulated(kCamera)->SetMotion(true);
     EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).motion; }));
     ASSERT_TRUE(WaitFor([&] { return !alerts.empty(); }));
