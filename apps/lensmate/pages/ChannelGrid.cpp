@@ -59,8 +59,9 @@ ChannelGrid::ChannelGrid(ChannelTable& table) : table_(table) {
     setDragDropMode(DropOnly);
     setDragDropOverwriteMode(true);
     verticalHeader()->setDefaultSectionSize(24);
+    // A caption file may give longer headings than the English ones the widths were chosen for.
     for (int column = 0; column < ChannelTable::kColumnCount; ++column)
-        setColumnWidth(column, kColumnWidths[column]);
+        setColumnWidth(column, std::max(kColumnWidths[column], horizontalHeader()->sectionSizeHint(column)));
     horizontalHeader()->setSectionResizeMode(ChannelTable::Address, QHeaderView::Stretch);
 
     connect(this, &QTableView::clicked, &table, &ChannelTable::Toggle);

@@ -226,5 +226,21 @@ TEST(LensMateCaptions, EachLineReplacesOneTextInEitherEncoding) {
               (QStringList{"行1", "行20", "行38", "行56"}));
 }
 
+TEST(LensMateCaptions, ALongerHeadingWidensItsColumn) {
+    const TempFolder folder;
+    folder.Write(Captions::kFileName,
+                 QString("\r\n").repeated(15).toUtf8() + "Nur Schlüsselbilder zeigen\r\n");
+    const Captions captions(folder.Path());
+    Discovery discovery(Discovery::Network{FreeUdpPort(), FreeUdpPort(), QHostAddress::LocalHost});
+    ToolWindow window(folder.Path(), captions, discovery);
+    ASSERT_TRUE(window.Load());
+    const auto* grid = Find<QTableView>(window, "ChannelGrid");
+    const QHeaderView* header = grid->horizontalHeader();
+    const int column = ChannelTable::KeyFramesOnly;
+    ASSERT_EQ(grid->model()->headerData(column, Qt::Horizontal).toString(), "Nur Schlüsselbilder zeigen");
+    EXPECT_GE(header->sectionSize(column),
+              header->fontMetrics().horizontalAdvance("Nur Schlüsselbilder zeigen"));
+}
+
 }  // namespace
 }  // namespace kelvo::test
