@@ -61,6 +61,8 @@ Teleview::Teleview(const QString& folder)
     connect(&live_, &TLiveForm::MinimizeRequested, this,
             [this] { tray_.Minimize(site_.Settings().System()->MinLive); });
     connect(&tray_, &Tray::Activated, &tray_, &Tray::Restore);
+    connect(&site_.Client().control, &VORN_NET::CClientControl::WaitingChanged, &wait_,
+            &WaitWindow::SetWaiting);
     // While playback or the map covers the panes, the recorder is not asked for its lost cameras.
     connect(&live_, &TLiveForm::CoveredChanged, this,
             [this](bool covered) { site_.Client().live.EnableVideoLossPoll(!covered); });
