@@ -18,11 +18,13 @@
 #include "ui/users/SettingsStart.h"
 #include "ui/users/TUser_Admin.h"
 #include "ui/widgets/Dialogs.h"
+#include "ui/widgets/TDoing.h"
 
 namespace kelvo::teleview {
 namespace {
 
 const QString kLogTitle = "Kelvo Suite IVS ";
+constexpr auto kBusyStep = 500ms;
 
 }  // namespace
 
@@ -58,20 +60,29 @@ Teleview::Teleview(const QString& folder)
         live_.show();
         PostMessage(&live_, Text::Warning, text);
     });
-    connect(&live_, &TLiveForm::MinimizeRequested, this,
-            [this] { tray_.Minimize(site_.Settings().System()->MinLive); });
+    // Out of sight the panes' channels keep coming, and with them the events whose pop-ups bring the
+    // window back; showing it again lets go.
+    connect(&live_, &TLiveForm::MinimizeRequested, this, [this] {
+        desk_.Feeds().Hold(true);
+        tray_.Minimize(site_.Settings().System()->MinLive);
+    });
+    live_.installEventFilter(this);
     connect(&tray_, &Tray::Activated, &tray_, &Tray::Restore);
     connect(&site_.Client().control, &VORN_NET::CClientControl::WaitingChanged, &wait_,
             &WaitWindow::SetWaiting);
-    // While playback or the map covers the panes, the recorder is not asked for its lost cameras.
-    connect(&live_, &TLiveForm::CoveredChanged, this,
-            [this](bool covered) { site_.Client().live.EnableVideoLossPoll(!covered); });
+    // While playback or the map covers the panes, the recorder is not asked for its lost cameras. The
+    // set-up leaves the question on, so that a camera lost meanwhile is told and acted on.
+    connect(&bigWindows_, &BigWindows::CoverChanged, this, [this] {
+        site_.Client().live.EnableVideoLossPoll(!bigWindows_.Covers(BigWindow::Playback) &&
+                                                !bigWindows_.Covers(BigWindow::Map));
+    });
     // An event's pop-up brings the live window back from the tray, unless another window covers it.
     desk_.GetAlerts().SetStage([this]() -> PaneGrid* {
         tray_.Restore();
         return live_.IsCovered() ? nullptr : &live_.Grid();
     });
 
+    ShowMapsWhileReceiving();
     AttachDetectors();
     connect(&site_, &Site::ChannelCountChanged, this, &Teleview::AttachDetectors);
     bigWindows_.Register(BigWindow::Playback, [this] { return MakePlayback(); });
@@ -83,6 +94,12 @@ Teleview::~Teleview() {
     desk_.GetAlerts().SetStage({});
     site_.Disconnect();
     site_.Logs().WriteLog(LogKind::System, kLogTitle + UiText(Text::LogShutdown));
+}
+
+bool Teleview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &live_ && event->type() == QEvent::Show)
+        desk_.Feeds().Hold(false);
+    return QObject::eventFilter(watched, event);
 }
 
 void Teleview::Start() {
@@ -119,6 +136,30 @@ ViewerOptions Teleview::PaneOptions() {
         pictures[index] = skin_.ChannelStatusIcon(lamps.recording, lamps.motion, lamps.alarm);
     }
     return options;
+}
+
+// While a map window fetches the recorder's maps, a busy box over it says so.
+void Teleview::ShowMapsWhileReceiving() {
+    auto* busy = new TDoing(&live_);
+    auto* steps = new QTimer(busy);
+    connect(steps, &QTimer::timeout, busy, &TDoing::Step);
+    connect(&site_.Maps(), &RemoteMaps::Receiving, busy, [busy, steps](bool receiving) {
+        if (receiving) {
+            busy->SetText(UiText(Text::RecevingDataNow), UiText(Text::Busy), TDoing::Mode::WithDots);
+            busy->Step();
+            steps->start(kBusyStep);
+            // Over the map window, which is being shown.
+            QTimer::singleShot(0, busy, [busy, steps] {
+                if (steps->isActive()) {
+                    busy->show();
+                    busy->raise();
+                }
+            });
+        } else {
+            steps->stop();
+            busy->close();
+        }
+    });
 }
 
 // The detectors run here, on the decoded live pictures of the channels whose detections are on. Their

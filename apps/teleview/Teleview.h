@@ -25,6 +25,9 @@ public:
     // Shows the live window. Nothing is connected until the user logs in from the server list.
     void Start();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     DisplayPlan PlanDisplay() const;
     QPoint PlaceLive(QPoint position, QSize frame, QRect monitor) const;
@@ -33,6 +36,7 @@ private:
     std::unique_ptr<QWidget> MakeSetup();
     std::unique_ptr<QWidget> MakePlayback();
     std::unique_ptr<QWidget> MakeMapViewer(bool framed);
+    void ShowMapsWhileReceiving();
     void ConfirmExit();
 
     const QString folder_;

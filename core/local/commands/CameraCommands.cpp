@@ -190,7 +190,9 @@ void ServeCapabilities(NetCommandFP& service, LocalLive& live) {
               [list = list](CCamera& camera) { return ChoiceBlock{CameraCapabilities::Of(camera).*list}; });
     serve(Command::GetCameraMotionCount, &CCamera::GetMotionAreaCount);
     serve(Command::GetCameraSensitivityInfo, &CCamera::GetSensitivityInfo);
-    serve(Command::GetCameraSet_Support_PTZ, &CCamera::SupportsPTZ);
+    serve(Command::GetCameraSet_Support_PTZ, [](CCamera& camera) {
+        return PtzSupportBlock{camera.SupportsPTZ(), camera.HoldsMoves()};
+    });
 }
 
 void ServeDeviceDetections(NetCommandFP& service, LocalLive& live, CameraQueries& queries) {

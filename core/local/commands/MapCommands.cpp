@@ -25,10 +25,12 @@ void ServeMaps(NetCommandFP& service, LocalSite& site) {
     for (const Command read : {Command::GetMapXML, Command::GetMapImage})
         service.OnRefusal(read, [](const CommandCall& call) { call.Reply(); });
 
-    // The streaming server stores the file. This comes both before and after it.
+    // The streaming server stores the file. This comes both before and after it, for one upload.
     service.On(Command::SetMapXML, [&maps](const CommandCall& call) {
-        call.LogRemoteCommand("AckSetMapXML");
-        emit maps.TreeReplaced();
+        maps.TakeUpload([call, &maps] {
+            call.LogRemoteCommand("AckSetMapXML");
+            emit maps.TreeReplaced();
+        });
     });
 
     service.On(Command::EnterMapSetup,

@@ -6,6 +6,7 @@ namespace kelvo {
 namespace {
 
 constexpr int kMaxWaitingReads = 64;
+constexpr int kMaxWaitingUploadChecks = 2;
 
 }  // namespace
 
@@ -15,7 +16,10 @@ void LocalMaps::ReadTreeFile(FileAnswer answer) {
             logs.WriteLog(LogKind::System, promoted.Message());
         return ReadFile(folder.TreePath());
     };
-    Read(read, std::move(answer));
+    Read(read, [=, this](const std::optional<QByteArray>& tree) {
+        announcedUpload_.reset();
+        answer(tree);
+    });
 }
 
 void LocalMaps::ReadPictureFile(const QString& name, FileAnswer answer) {
@@ -36,8 +40,27 @@ void LocalMaps::UnlockFor(const VORN_NET::ConnectionId& client) {
         remoteHolder_.reset();
 }
 
+// One job at a time runs: of two waiting checks one has yet to read, and sees what has come by now.
+void LocalMaps::TakeUpload(std::function<void()> announce) {
+    if (waitingUploadChecks_ == kMaxWaitingUploadChecks)
+        return;
+    ++waitingUploadChecks_;
+    Work().Run([path = Folder().ReceivedTreePath()] { return ReadFile(path); },
+               [=, this](const std::optional<QByteArray>& received) {
+                   --waitingUploadChecks_;
+                   if (!received || received == announcedUpload_)
+                       return;
+                   announcedUpload_ = received;
+                   announce();
+               });
+}
+
 void LocalMaps::Fetch(Done done) {
-    Work().Run([folder = Folder()] { return folder.PromoteMapTreeBackup(); }, std::move(done));
+    Work().Run([folder = Folder()] { return folder.PromoteMapTreeBackup(); },
+               [=, this](const Status& promoted) {
+                   announcedUpload_.reset();
+                   done(promoted);
+               });
 }
 
 void LocalMaps::Read(std::function<std::optional<QByteArray>()> read, FileAnswer answer) {

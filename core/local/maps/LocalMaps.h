@@ -16,6 +16,9 @@ public:
 
     // An uploaded tree is adopted first.
     void ReadTreeFile(FileAnswer answer);
+    // A client tells of its upload both before and after the file: `announce` runs when a tree has come
+    // that has not been announced yet.
+    void TakeUpload(std::function<void()> announce);
     void ReadPictureFile(const QString& name, FileAnswer answer);
 
     // False while anybody holds the lock, this connection too.
@@ -34,6 +37,8 @@ private:
     CLogFileManager& logs_;
     std::optional<VORN_NET::ConnectionId> remoteHolder_;
     int waitingReads_ = 0;
+    int waitingUploadChecks_ = 0;
+    std::optional<QByteArray> announcedUpload_;  // until it is adopted
 };
 
 }  // namespace kelvo

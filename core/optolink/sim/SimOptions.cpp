@@ -12,6 +12,11 @@ constexpr int kLargestSide = 2560;
 constexpr int kLastScene = 9999;
 constexpr double kLongestScript = 24 * 3600;
 
+bool ReadFlag(const QString& text, bool& flag) {
+    flag = text == "1";
+    return flag || text == "0";
+}
+
 bool ReadNumber(const QString& text, int lowest, int highest, int& number) {
     bool isNumber = false;
     number = text.toInt(&isNumber);
@@ -79,6 +84,8 @@ bool ReadOption(const QString& name, const QString& text, SimOptions& options) {
         return ReadNumber(text, 0, kLastScene, options.scene);
     if (name == "ptz")
         return (options.ptzProtocol = PtzProtocolBit(text)) != 0 || text == "none";
+    if (name == "hold")
+        return ReadFlag(text, options.holdsMoves);
     if (name == "dvr")
         return ReadNumber(text, 0, int(DvrKey::LastChannel), options.dvrChannels);
     if (name == "disks")

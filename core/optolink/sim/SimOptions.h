@@ -26,6 +26,7 @@ struct SimOptions {
     int frameRate = 15;
     int scene = 0;
     uint32_t ptzProtocol = 0;
+    bool holdsMoves = false;  // whatever the protocol's row says
     int dvrChannels = 0;
     int disks = 0;
     QString login;               // "account:password"; empty: anyone may look

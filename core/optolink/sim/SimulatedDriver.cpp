@@ -32,6 +32,7 @@ Capabilities SimulatedDriver::GetCapabilities() const {
     const std::lock_guard lock(camera_->mutex_);
     return {.ptzProtocol = camera_->head_.State().protocol,
             .customPtz = options.ptzProtocol != 0,
+            .heldMoves = options.holdsMoves,
             .dvrChannels = options.dvrChannels,
             .ownPlayback = options.disks > 0,
             .audioOut = true,

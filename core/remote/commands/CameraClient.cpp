@@ -133,12 +133,14 @@ void CameraClient::FollowCapabilities() {
     control_.OnAnswer<SensitivityInfo>(
         Command::GetCameraSensitivityInfo,
         [note](int channel, SensitivityInfo info) { note(&CameraCapabilities::sensitivity, channel, info); });
-    control_.OnAnswer<uint32_t>(Command::GetCameraSet_Support_PTZ, [this](int channel, uint32_t support) {
-        control_.Post([=, this] {
-            if (ptzSupport_[channel].exchange(support) != support)
-                emit Changed(channel);
+    control_.OnAnswer<PtzSupportBlock>(
+        Command::GetCameraSet_Support_PTZ, [this, note](int channel, const PtzSupportBlock& support) {
+            note(&CameraCapabilities::heldMoves, channel, support.holdsMoves.value_or(false));
+            control_.Post([=, this] {
+                if (ptzSupport_[channel].exchange(support.protocol) != support.protocol)
+                    emit Changed(channel);
+            });
         });
-    });
 }
 
 void CameraClient::TakeRefresh(const RefreshBlock& block) {
@@ -199,7 +201,7 @@ void CameraClient::LoadPtz(int channel, Done done) {
         if (!read)
             return done ? done(read) : void();
         Answers offers(control_, channel, done);
-        offers.Read<uint32_t>(Command::GetCameraSet_Support_PTZ);
+        offers.Read<PtzSupportBlock>(Command::GetCameraSet_Support_PTZ);
         offers.Read<int32_t>(Command::GetCameraMotionCount);
         offers.Read<SensitivityInfo>(Command::GetCameraSensitivityInfo);
         for (const auto& [command, count] : kFittingCounts)

@@ -58,6 +58,10 @@ bool SendChanges(const CClientControl& control, const MapFolder& folder, const Q
 RemoteMaps::RemoteMaps(CClientControl& control, const QString& programFolder)
     : MapStore(programFolder), control_(control) {
     connect(&control, &CClientControl::Cleared, this, [this] { recordersTree_.clear(); });
+    connect(&control, &CClientControl::FileFailed, this, [this](const QString& reason) {
+        if (!fileFailure_)
+            fileFailure_ = reason;
+    });
     connect(&control, &CClientControl::ConnectionChanged, this, [this](bool connected) {
         if (connected && IsLocked())
             RenewLock();
@@ -70,9 +74,10 @@ void RemoteMaps::Fetch(Done done) {
                    [=, this](const Status& adopted) {
                        emit Receiving(false);
                        // A designer must not take an old copy for the recorder's, and save it over that.
-                       done(answered || !IsLocked() ? adopted : FetchFailure());
+                       done(TakeFileFailure(answered || !IsLocked() ? adopted : FetchFailure()));
                    });
     };
+    fileFailure_.reset();
     emit Receiving(true);
     ReceiveTree([=, this](bool answered) {
         const PictureCodes wanted = ParsePictureCodes(recordersTree_).value_or(PictureCodes());
@@ -88,12 +93,15 @@ void RemoteMaps::Publish(Done done) {
         const std::optional<QByteArray> ours = ReadFile(folder.TreePath());
         return ours && (ours == theirs || SendChanges(control, folder, *ours, theirs)) ? ours : std::nullopt;
     };
+    fileFailure_.reset();
     Work().Run(send, [=, this](const std::optional<QByteArray>& sent) {
         if (!sent || sent == recordersTree_)
             return done(sent ? Status::Ok() : UploadFailure());
         ReceiveTree([=, this](bool) {
             Work().Run([path = Folder().ReceivedTreePath()] { return QFile::remove(path); },
-                       [=, this](bool) { done(sent == recordersTree_ ? Status::Ok() : UploadFailure()); });
+                       [=, this](bool) {
+                           done(TakeFileFailure(sent == recordersTree_ ? Status::Ok() : UploadFailure()));
+                       });
         });
     });
 }
@@ -121,6 +129,11 @@ void RemoteMaps::RenewLock() {
             emit LockLost();
         }
     });
+}
+
+Status RemoteMaps::TakeFileFailure(const Status& otherwise) {
+    const std::optional<QString> failure = std::exchange(fileFailure_, std::nullopt);
+    return failure ? Status::Failure(*failure) : otherwise;
 }
 
 void RemoteMaps::AskFile(const Request& request, std::function<void(bool)> done) {

@@ -15,6 +15,7 @@ public:
     LinkStatus GetLinkStatus() override;
 
     uint32_t SupportsPTZ() override { return client_.cameras.SupportsPTZ(channel_); }
+    bool HoldsMoves() override { return Capabilities().heldMoves; }
     int SupportsDVR() override { return client_.keys.Fittings(channel_).dvrChannels; }
     int GetInputCount() override { return client_.keys.Fittings(channel_).inputs; }
     int GetOutputCount() override { return client_.keys.Fittings(channel_).outputs; }

@@ -61,7 +61,11 @@ TEST_F(MapCommands, AMapDownloadsIntoAnEmptyFolderAndAnEditComesBack) {
     copy.Write("E_Map/MapSelect/b.png", "redrawn");
     copy.Write("E_Map/MapSelect/c.png", "new");
     tree[tree.AddMap(1, "Cellar")].picture = "c.png";
+    int told = 0;
+    QObject::connect(&recorder.site->Maps(), &MapStore::TreeReplaced, [&] { ++told; });
     ASSERT_TRUE(Save(maps, tree));
+    EXPECT_EQ(told, 1) << "the upload is announced before and after its file, and told once";
+    EXPECT_EQ(recorder.LogCount("Server", "Command: AckSetMapXML"), 1);
 
     EXPECT_EQ(MapTreeToXml(Load(recorder.site->Maps()).tree.value()), MapTreeToXml(tree));
     EXPECT_EQ(recorder.folder.Read("E_Map/MapSelect/a.png"), "untouched");
@@ -72,6 +76,18 @@ TEST_F(MapCommands, AMapDownloadsIntoAnEmptyFolderAndAnEditComesBack) {
     client.control.Disconnect();
     EXPECT_EQ(Load(maps).tree.value().Walk().size(), 4U);
     EXPECT_FALSE(Save(maps, MapTree()));
+}
+
+TEST_F(MapCommands, AReceivedPictureThatCannotBeStoredFailsTheShowingThatAskedForIt) {
+    GiveRecorderTwoMaps();
+    ASSERT_TRUE(QDir().mkpath(copy.Path("E_Map/MapSelect/a.png")));
+    RecorderClient client;
+    RemoteMaps maps(client.control, copy.Path());
+    recorder.Connect(client);
+    const MapStore::LoadedTree loaded = Load(maps);
+    EXPECT_FALSE(loaded.status);
+    EXPECT_TRUE(copy.Has("E_Map/MapSelect/b.png"));
+    EXPECT_TRUE(Load(maps).status.Message() == loaded.status.Message());
 }
 
 TEST_F(MapCommands, AnUploadThatTheRecorderDoesNotTakeIsAFailure) {

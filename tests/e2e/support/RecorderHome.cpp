@@ -59,6 +59,10 @@ void RecorderHome::RecordAlways(const QStringList& addresses) const {
     });
 }
 
+void RecorderHome::EditCameras(const std::function<void(CameraList&)>& edit) const {
+    Change(folder.Path(), [&](SettingsStore& store) { return store.SaveCameraSettings(edit); });
+}
+
 void RecorderHome::Serve(int port) const {
     Change(folder.Path(), [&](SettingsStore& store) {
         return store.SaveSystemConfig([&](system_configure& system) {

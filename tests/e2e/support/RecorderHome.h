@@ -22,6 +22,8 @@ public:
     QProcessEnvironment Environment() const;
     // Cameras 1, 2, ... at these addresses, recording around the clock.
     void RecordAlways(const QStringList& addresses) const;
+    // Changes the cameras' settings in the folder.
+    void EditCameras(const std::function<void(CameraList&)>& edit) const;
     // Switches the streaming server on, on that port.
     void Serve(int port) const;
 

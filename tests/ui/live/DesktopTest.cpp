@@ -30,6 +30,7 @@ TEST_F(BigWindowsTest, AWindowOverThePanesRestsThemAndGoesWithItsUser) {
     Click(*live, "BitBtnPlay");
     EXPECT_EQ(logins, 1);
     EXPECT_THAT(Shown(), testing::IsEmpty());
+    EXPECT_TRUE(windows->Covers(BigWindow::Playback));
     windows->Window(BigWindow::Playback)->move(40, 30);
     EXPECT_TRUE(WaitFor([&] { return live->pos() == QPoint(40, 30); }));
 
@@ -44,6 +45,7 @@ TEST_F(BigWindowsTest, ADisplacedWindowComesBack) {
     Click(*live, "BtnMapMode");
     EXPECT_TRUE(WaitFor([&] { return !windows->Window(BigWindow::SecondLive); }));
     EXPECT_FALSE(live->IsCovered());
+    EXPECT_FALSE(windows->Covers(BigWindow::Map)) << "it is on the second monitor";
 
     Click(*live, "BtnMapMode");
     EXPECT_TRUE(

@@ -13,7 +13,12 @@ namespace {
 // cameras.
 class CameraSetupTest : public ClientSetup {
 protected:
-    CameraSetupTest() : ClientSetup(PrepareRecorder) {
+    // `firstCamera` is added to the address of channel 1's camera.
+    explicit CameraSetupTest(const QString& firstCamera = {})
+        : ClientSetup([=](TestRecorder& recorder) {
+              recorder.AddCamera(1);
+              recorder.Store().EditCamera(0, [&](sys_camera_set& camera) { camera.IP += firstCamera; });
+          }) {
         bar.AddPage(SetupWindow::Cameras, [this] {
             return std::make_unique<TCameraSet>(
                 site, CameraTools{.livePane = std::bind_front(&PaneGrid::Pane, &grid), .sound = sound});
@@ -21,8 +26,6 @@ protected:
         window = &Open(SetupWindow::Cameras);
         AwaitCamera();
     }
-    static void PrepareRecorder(TestRecorder& recorder) { recorder.AddCamera(1); }
-
     template <class Control = QWidget>
     Control* Get(const QString& name) {
         return Find<Control>(*window, name);
@@ -189,6 +192,24 @@ TEST_F(CameraSetupTest, AnAlarmPointsPresetReachesTheCameraAndIsTakenBackUnsaved
                   .number = Recorded(0).AlarmPointPreset[2],
                   .alarmPoint = 2});
     EXPECT_EQ(Recorded(0).AlarmPointPreset[2], 0);
+}
+
+// Its head moves while a key is held, which the row of its protocol does not say.
+class HoldingCameraSetupTest : public CameraSetupTest {
+protected:
+    HoldingCameraSetupTest() : CameraSetupTest("&hold=1") {}
+};
+
+TEST_F(HoldingCameraSetupTest, AnArrowHeldDownMovesTheCameraUntilItIsLetGo) {
+    Turn("Pan_Tilt");
+    ASSERT_EQ(Get<QComboBox>("PTZProtocol")->currentText(), "PTZ");
+    Press("Continuous");
+    Press("BitBtnLeft");
+    const std::vector<optolink::PtzCommand> told = HeadCommands({.operation = PtzOperation::Stop});
+    ASSERT_GE(told.size(), 2U);
+    EXPECT_EQ(told[told.size() - 2].operation, PtzOperation::StartLeft);
+    EXPECT_EQ(Save(), "Saved successfully");
+    EXPECT_TRUE(WaitFor([&] { return Recorded(0).Continuous; }));
 }
 
 }  // namespace

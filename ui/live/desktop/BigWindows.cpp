@@ -166,10 +166,14 @@ void BigWindows::CloseForbidden() {
     }
 }
 
+bool BigWindows::Covers(BigWindow kind) const {
+    const auto place = places_.find(kind);
+    return place != places_.end() && place->second.window && place->second.monitor == LiveMonitor();
+}
+
 void BigWindows::UpdateCover() {
-    live_.SetCovered(std::ranges::any_of(places_, [&](const auto& entry) {
-        return entry.second.window && entry.second.monitor == LiveMonitor();
-    }));
+    live_.SetCovered(std::ranges::any_of(places_, [&](const auto& entry) { return Covers(entry.first); }));
+    emit CoverChanged();
 }
 
 }  // namespace kelvo

@@ -25,11 +25,17 @@ public:
 
     // Null while it is closed.
     QWidget* Window(BigWindow kind) const;
+    // Whether it is open over the live window's panes.
+    bool Covers(BigWindow kind) const;
     // Both ask for the window's right.
     void Open(BigWindow kind);
     void Toggle(BigWindow kind);
     // The windows that the settings open at start.
     void AutoOpen();
+
+signals:
+    // A window has opened or closed over the live window's panes.
+    void CoverChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

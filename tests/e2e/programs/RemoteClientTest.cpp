@@ -1,0 +1,61 @@
+#include "tests/e2e/support/DrivenProgram.h"
+#include "tests/e2e/support/RecorderHome.h"
+#include "tests/e2e/support/Screen.h"
+#include "tests/support/Sockets.h"
+#include "tests/support/Wait.h"
+
+namespace kelvo::test {
+namespace {
+
+// The remote client on a desktop with a tray, logged in to a recorder whose camera sees motion every
+// 10 s and pops up. Its minimise button hides it in the tray; the icon or the pop-up brings it back.
+TEST(RemoteClientTest, HidesInTheTrayAndComesBackFromItsIconOrAPopUp) {
+    RecorderHome recorder;
+    recorder.EditCameras([](CameraList& cameras) {
+        cameras[0].Motion.Popup = true;
+        cameras[0].Motion.PopupTimer = 3;
+    });
+    StoppingProcess recorderProcess;
+    const int port = FreePort();
+    ASSERT_TRUE(recorder.RecordAndServe(recorderProcess,
+                                        {"sim:size=320x240&script=6:motion:1,8:motion:0&repeat=10"}, port));
+
+    const Screen screen;
+    const TempFolder home;
+    home.Write("teleview.ini",
+               QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n").arg(port).toUtf8());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KELVO_HOME", home.Path());
+    screen.Use(environment);
+    StoppingProcess tray;
+    tray.setProcessEnvironment(environment);
+    tray.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "request"});
+    ASSERT_TRUE(tray.waitForStarted()) << "the tray host of packages.txt";
+
+    DrivenProgram client("teleview", {}, environment, home.Path("teleview.err"));
+    const auto shows = [&](const QString& name) {
+        return client.Ask("names").value_or(QString()).split(' ').contains(name + ':' + name);
+    };
+    const auto showsLive = [&] { return client.Ask("names").value_or(QString()).contains("LiveForm:"); };
+    ASSERT_TRUE(WaitFor([&] { return shows("QSystemTrayIconSys"); })) << "the icon is in the tray";
+    ASSERT_TRUE(client.Do("double LogListBox 0"));
+    ASSERT_TRUE(client.Do("type ConnectServerForm/EditName admin"));
+    ASSERT_TRUE(client.Do(QString("type ConnectServerForm/EditPassword ") + RecorderHome::kAdminPassword));
+    ASSERT_TRUE(client.Do("click ConnectServerForm/FlatBitBtnConnect"));
+    const std::optional<QRect> panes = client.Place("LiveShape");
+    ASSERT_TRUE(panes && screen.Changes(*panes)) << "live pictures";
+
+    ASSERT_TRUE(client.Do("click BitBtnMin"));
+    EXPECT_TRUE(WaitFor([&] { return !showsLive(); }));
+    ASSERT_TRUE(client.Do("double QSystemTrayIconSys"));
+    EXPECT_TRUE(WaitFor(showsLive));
+
+    // The pictures, and with them the events, keep coming while it is in the tray.
+    ASSERT_TRUE(client.Do("click BitBtnMin"));
+    EXPECT_TRUE(WaitFor([&] { return !showsLive(); }));
+    EXPECT_TRUE(WaitFor(showsLive, std::chrono::seconds(30)));
+    EXPECT_EQ(client.Stop(), 0);
+}
+
+}  // namespace
+}  // namespace kelvo::test
