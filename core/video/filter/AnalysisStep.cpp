@@ -6,6 +6,7 @@ namespace kelvo {
 
 void AnalysisStep::SetAnalyzer(std::unique_ptr<PictureAnalyzer> analyzer) {
     analyzer_ = std::move(analyzer);
+    endsDue_ = false;
     SetActive(active_);
     StartOver();
 }
@@ -16,6 +17,11 @@ void AnalysisStep::SetActive(bool active) {
 }
 
 void AnalysisStep::SetSettings(DetectionMap settings) {
+    // With no detection left the step stops, but the alarms that were on must still end: the
+    // analyzer lets them go now, and the next picture carries their ends.
+    endsDue_ = running_ && settings.empty() && configuredSize_.isValid();
+    if (endsDue_)
+        analyzer_->Configure({}, configuredSize_);
     settings_ = std::move(settings);
     SetActive(!settings_.empty());
     StartOver();
@@ -33,8 +39,11 @@ void AnalysisStep::ResetAlarms() {
 }
 
 AnalysisResult AnalysisStep::Run(const Picture& picture, const FramePtr& frame) {
-    if (!running_)
-        return {};
+    if (!running_) {
+        if (!std::exchange(endsDue_, false))
+            return {};
+        return {.events = analyzer_->Analyse(picture, frame->time).events};
+    }
     if (picture.Size() != configuredSize_) {
         StartOver();
         configuredSize_ = picture.Size();

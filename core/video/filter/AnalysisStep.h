@@ -35,6 +35,7 @@ private:
     const bool detectMode_;
     bool active_;
     std::atomic<bool> running_ = false;
+    bool endsDue_ = false;  // of alarms dropped as the last detection went
     std::unique_ptr<PictureAnalyzer> analyzer_;
     DetectionMap settings_;
     QSize configuredSize_;

@@ -219,6 +219,18 @@ TEST_F(SceneTest, AnAlarmThatIsSentStartsOnceAndEndsAfterItsHold) {
     EXPECT_THAT(alarms, ElementsAre("on 3", "off 3", "on 3", "off 3")) << "new settings end the alarm";
 }
 
+TEST_F(SceneTest, TakingTheLastDetectionAwayEndsItsAlarmOnce) {
+    step.SetAnalyzer(std::make_unique<DetectorAnalyzer>(clock, DetectorTuning{}, Purpose::Viewing,
+                                                        DetectorAnalyzer::AlarmEvents::Sent));
+    step.SetSettings({{ForeignObj, {.Areas = {AreaRect{0, 0, 320, 240}}}}});
+    const cv::Mat3b withBag = With(room, {200, 150, 160, 160});
+    Show(room, 3100ms);
+    Show(withBag, 5s);
+    step.SetSettings({});
+    Show(withBag, 3 * kPictureTime);
+    EXPECT_THAT(alarms, ElementsAre("on 3", "off 3"));
+}
+
 TEST_F(SceneTest, CoveredBlurredAndTurnedCamerasFireButNotDusk) {
     step.SetSettings({{LossFocus, {.Interval = 1000}}, {Occlusion, {}}, {Redirection, {}}});
     const auto tamper = [&](const cv::Mat3b& scene) {
