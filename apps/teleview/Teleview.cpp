@@ -68,6 +68,8 @@ Teleview::Teleview(const QString& folder)
     });
     live_.installEventFilter(this);
     connect(&tray_, &Tray::Activated, &tray_, &Tray::Restore);
+    connect(&site_.Client().control, &VORN_NET::CClientControl::WaitingChanged, &wait_,
+            &WaitWindow::SetWaiting);
     // While playback or the map covers the panes, the recorder is not asked for its lost cameras. The
     // set-up leaves the question on, so that a camera lost meanwhile is told and acted on.
     connect(&bigWindows_, &BigWindows::CoverChanged, this, [this] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/teleview/ServerPanel.h"
+#include "apps/teleview/WaitWindow.h"
 #include "core/video/sound/SystemSoundDevices.h"
 #include "ui/live/LiveDesk.h"
 #include "ui/live/desktop/BigWindows.h"
@@ -55,6 +56,7 @@ private:
     BigWindows bigWindows_;
     Tray tray_;
     ServerPanel serverPanel_;
+    WaitWindow wait_;
 };
 
 }  // namespace kelvo::teleview

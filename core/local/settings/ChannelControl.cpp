@@ -154,10 +154,24 @@ Status ChannelControl::Write(const std::map<int, SettingsService::ChannelEdit>& 
     return written;
 }
 
+// The camera's own values can change while a save is written (a read of the camera, an output
+// switched by a client): those that the change leaves alone stay as they are by then.
 Status ChannelControl::WriteCameras(const std::vector<Change>& changes, ChannelSettings Change::*side) {
     return store_.SaveCameraSettings([&](CameraList& cameras) {
-        for (const Change& change : changes)
-            cameras[change.channel] = (change.*side).camera;
+        for (const Change& change : changes) {
+            sys_camera_set written = (change.*side).camera;
+            const sys_camera_set& now = cameras[change.channel];
+            const auto keep = [&](const auto& fieldsOf) {
+                if (fieldsOf(change.before.camera) == fieldsOf(change.after.camera))
+                    fieldsOf(written) = fieldsOf(now);
+            };
+            keep([](auto& camera) { return fields::Video(camera); });
+            keep([](auto& camera) { return fields::PtzHead(camera); });
+            keep([](auto& camera) { return fields::OutputTiming(camera); });
+            keep([](auto& camera) { return std::tie(camera.OutputState); });
+            keep([](auto& camera) { return std::tie(camera.AlarmPointPreset); });
+            cameras[change.channel] = std::move(written);
+        }
     });
 }
 

@@ -1,6 +1,9 @@
+#include <semaphore>
+
 #include <QDir>
 #include <QSignalSpy>
 
+#include "core/config/CameraFields.h"
 #include "tests/core/local/TestRecorder.h"
 #include "tests/support/Sockets.h"
 
@@ -143,6 +146,33 @@ TEST_F(LocalSettingsTest, ASaveSendsOnlyWhatChangedAndNamesItsSections) {
     EXPECT_EQ(stored.camera.Zoom.Ratio, 50);
     EXPECT_THAT(Simulated(0)->Received<optolink::VideoSettings>(), IsEmpty());
     EXPECT_THAT(Simulated(0)->Received<optolink::PtzCommand>(), IsEmpty());
+}
+
+// The output commands switch outputs while a save of the same channel is being written.
+TEST_F(LocalSettingsTest, OutputsSwitchedDuringASaveStaySwitched) {
+    std::binary_semaphore editing{0}, switched{0};
+    std::optional<Status> saved;
+    settings.SaveChannels({{0,
+                            [&](ChannelSettings& edited) {
+                                editing.release();
+                                switched.acquire();
+                                edited.camera.Tag = "Gate";
+                            }}},
+                          [&](const Status& status) { saved = status; });
+    editing.acquire();
+    sys_camera_set outputs = settings.StoredChannel(0).camera;
+    outputs.OutputMode = 1;
+    outputs.OutputInterval = 60;
+    outputs.OutputState = {true, false, true, false};
+    settings.SetOutputs(0, outputs);
+    switched.release();
+    ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }));
+
+    ASSERT_TRUE(*saved);
+    const sys_camera_set stored = settings.StoredChannel(0).camera;
+    EXPECT_EQ(stored.Tag, "Gate");
+    EXPECT_EQ(fields::OutputTiming(stored), std::tuple(1, 60));
+    EXPECT_EQ(stored.OutputState, outputs.OutputState);
 }
 
 TEST_F(LocalSettingsTest, ARefusedOrFailedSaveChangesNothing) {

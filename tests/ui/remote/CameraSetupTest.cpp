@@ -95,8 +95,13 @@ TEST_F(CameraSetupTest, SavesEveryEditedPageOfEveryChannel) {
     for (const auto& day : Recorded(0).Scheduale.Modes)
         motionHours += int(std::ranges::count(day, RecordMode::Motion));
     EXPECT_EQ(motionHours, 168);
+    // The output mode lives in the camera; the recorder's record says what it was told.
     EXPECT_EQ(Recorded(1).OutputMode, 1);
     EXPECT_EQ(Recorded(1).OutputInterval, 60);
+    EXPECT_TRUE(WaitFor([&] {
+        const auto told = recorder.Simulated(1)->Received<optolink::Outputs>();
+        return !told.empty() && told.back().mode == 1 && told.back().triggerSeconds == 60;
+    }));
 }
 
 TEST_F(CameraSetupTest, ATagShowsAtOnceAndClosingWithoutSavingTakesItBack) {

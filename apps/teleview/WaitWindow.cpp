@@ -1,0 +1,31 @@
+#include "apps/teleview/WaitWindow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace kelvo::teleview {
+namespace {
+
+constexpr QSize kWindowSize(237, 132);
+
+}  // namespace
+
+WaitWindow::WaitWindow() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint) {
+    setObjectName("FormWaitAck");
+    setWindowTitle("Wait For Server Response");
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setCursor(Qt::WaitCursor);
+    resize(kWindowSize);
+}
+
+void WaitWindow::SetWaiting(bool waiting) {
+    if (!waiting)
+        return hide();
+    if (isVisible())
+        return;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    show();
+}
+
+}  // namespace kelvo::teleview
