@@ -1,8 +1,44 @@
 #include "ui/widgets/Controls.h"
 
+#include <QKeyEvent>
 #include <QPainter>
+#include <QTabWidget>
 
 namespace kelvo {
+
+namespace {
+
+class HiddenTabSkipper : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool backwards = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+        auto* tabs = static_cast<QTabWidget*>(watched);
+        const int count = tabs->count();
+        if (!(key->modifiers() & Qt::ControlModifier) ||
+            (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || count < 2)
+            return false;
+        int index = tabs->currentIndex();
+        for (int pass = 1; pass < count; ++pass) {
+            index = (index + (backwards ? count - 1 : 1)) % count;
+            if (tabs->isTabVisible(index) && tabs->isTabEnabled(index)) {
+                tabs->setCurrentIndex(index);
+                break;
+            }
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+void SkipHiddenTabsByKeys(QTabWidget* tabs) {
+    tabs->installEventFilter(new HiddenTabSkipper(tabs));
+}
 
 QPixmap WithoutKeyColour(QImage picture) {
     if (picture.isNull())

@@ -5,10 +5,16 @@
 #include <QLabel>
 #include <QPixmap>
 
+class QTabWidget;
+
 namespace kelvo {
 
 // The picture with the colour of its bottom-left pixel made transparent.
 QPixmap WithoutKeyColour(QImage picture);
+
+// Makes Ctrl+Tab and Ctrl+Shift+Tab step over the tabs that are hidden, as they already do over
+// the disabled ones.
+void SkipHiddenTabsByKeys(QTabWidget* tabs);
 
 // The skin tells these kinds of control apart by their types.
 

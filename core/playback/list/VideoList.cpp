@@ -49,7 +49,7 @@ void VideoList::BlankPanes() {
 }
 
 void VideoList::Choose(int pane) {
-    if (Filter(pane)->GetLastFrameTime() == FileTime())
+    if (!range_ || pane >= PaneCount())
         return;
     if (PaneSpan() < std::chrono::seconds(PaneCount())) {
         emit PlayRequested(PaneStart(pane) - kPlayLeadIn);

@@ -25,7 +25,8 @@ public:
     void FillVideoList(const RecordPeriod& range, bool newHistory);
     FileTime PaneStart(int pane) const { return range_->start + PaneSpan() * pane; }
 
-    // Asks for the pane's span, or for normal play once that is short. A black pane does nothing.
+    // Asks for the pane's span, or for normal play once that is short. A black pane is chosen too: its
+    // recording may begin after the stretch that was read for its picture.
     void Choose(int pane);
     // Asks for the range before the last choice.
     void Back();

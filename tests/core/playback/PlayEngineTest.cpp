@@ -244,6 +244,9 @@ TEST_F(PlayEngineTest, TheVideoListNarrowsGoesBackAndEndsInPlay) {
     ASSERT_TRUE(paneShows(5, "10:18:45"));
 
     list.Choose(4);  // black: its recording begins more than 30 seconds into its span
+    ASSERT_TRUE(paneShows(12, "10:18:00"));
+    list.Back();
+    ASSERT_TRUE(paneShows(5, "10:18:45"));
     list.Choose(5);
     ASSERT_TRUE(paneShows(1, "10:19:00"));
     list.Choose(1);

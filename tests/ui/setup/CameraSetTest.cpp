@@ -146,6 +146,35 @@ TEST_F(CameraSet, ShowsEditsAtOnceAndTakesThemBackWhenClosedWithoutSaving) {
     EXPECT_EQ(Simulated(0)->Received<optolink::VideoSettings>().back().size, QSize(320, 240));
 }
 
+TEST_F(CameraSet, CtrlTabStepsOverThePagesThatAreNotOffered) {
+    auto* tabs = Get<QTabWidget>("CameraSetupPage");
+    QStringList offered;
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        if (tabs->isTabVisible(tab))
+            offered << tabs->widget(tab)->objectName();
+    ASSERT_LT(offered.size(), tabs->count());
+    // The keys reach the window through the control that has them, as a user's do.
+    const auto press = [&](Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(tabs->currentWidget(), Qt::Key_Tab, modifiers);
+        return tabs->currentWidget()->objectName();
+    };
+
+    QStringList forwards{tabs->currentWidget()->objectName()};
+    for (int step = 1; step < offered.size(); ++step)
+        forwards << press(Qt::ControlModifier);
+    EXPECT_EQ(forwards, offered);
+    EXPECT_EQ(press(Qt::ControlModifier), offered.first());
+    EXPECT_EQ(press(Qt::ControlModifier | Qt::ShiftModifier), offered.last());
+    EXPECT_EQ(press(Qt::ControlModifier | Qt::ShiftModifier), offered[offered.size() - 2]);
+
+    // The hidden alarm actions are skipped the same way: the motion actions stay.
+    Turn("GPIO");
+    auto* messages = Get<QTabWidget>("PageEventMsg");
+    QTest::keyClick(messages->currentWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(messages->currentIndex(), 0);
+    EXPECT_EQ(tabs->currentWidget()->objectName(), "GPIO");
+}
+
 TEST_F(CameraSet, ConnectsANewCameraAndRefusesBadInput) {
     Press("BitBtn_Pre");
     Press("BitBtn36");

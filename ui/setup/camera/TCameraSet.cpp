@@ -78,6 +78,7 @@ TCameraSet::TCameraSet(Site& site, CameraTools tools, QWidget* parent)
     columns->setContentsMargins(8, 4, 4, 0);
     columns->addWidget(BuildChannelColumn());
     columns->addWidget(tabs_, 1);
+    SkipHiddenTabsByKeys(tabs_);
     tabs_->setCornerWidget(FieldBox(session_, "EnableChannel", "Enable Channel", &sys_camera_set::EnableCam));
     AddPages();
     TranslateFormCaptions(this);

@@ -31,6 +31,7 @@ IoPage::IoPage(CameraEditSession& session, const CameraTools& tools)
     ShowWhile(session, {outputs}, [&session](const Camera&) { return !session.Camera().SupportsDVR(); });
 
     auto* messages = Named<QTabWidget>("PageEventMsg");
+    SkipHiddenTabsByKeys(messages);
     messages->addTab(new EventActionsTab(session, sound_, tools.folder, "Motion", &Camera::Motion),
                      "Motion Message");
     // An alarm input's actions are set up with the detections.
