@@ -76,6 +76,19 @@ void PostMessage(QWidget* parent, Text caption, const QString& text) {
     box->show();
 }
 
+void PostWarning(QWidget* parent, const QString& caption, const QString& text, Qt::WindowModality modality,
+                 std::function<void()> closed) {
+    QMessageBox* box = MakeBox(parent, Text::Warning, text, QMessageBox::Ok);
+    box->setWindowTitle(caption);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(modality);
+    if (modality == Qt::ApplicationModal)
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (closed)
+        QObject::connect(box, &QMessageBox::finished, box, [closed = std::move(closed)] { closed(); });
+    box->show();
+}
+
 void ReportFailedStart(const QString& caption, const QString& reason) {
     qCritical("%s", qUtf8Printable(reason));
     if (QGuiApplication::platformName() == "offscreen" || QGuiApplication::platformName() == "minimal")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <functional>
 #include <optional>
 
 #include "core/foundation/Texts.h"
@@ -18,6 +19,10 @@ QMessageBox::StandardButton AskYesNoCancel(QWidget* parent, Text caption, const 
 
 // Returns at once and blocks no window: for what the program has to say by itself.
 void PostMessage(QWidget* parent, Text caption, const QString& text);
+// The same with the warning symbol, under a caption that is given as it stands. With
+// Qt::ApplicationModal it keeps the other windows waiting; `closed` runs when it has been answered.
+void PostWarning(QWidget* parent, const QString& caption, const QString& text,
+                 Qt::WindowModality modality = Qt::NonModal, std::function<void()> closed = {});
 
 // Says on standard error why the program will not run, and in a box too if anybody can see one.
 void ReportFailedStart(const QString& caption, const QString& reason);
