@@ -1,7 +1,6 @@
 #include "ui/setup/TSelSetupForm.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/Dialogs.h"
@@ -33,30 +32,24 @@ constexpr PageButton kPageButtons[] = {
     {SetupWindow::Servers, "Connect", "Server Setup"},
 };
 
-// Turns the window manager's request to close a window, and an Escape that no control of the window
-// took, into a click on Close.
+// Turns the window manager's request to close a window into a click on Close, and so does Escape.
 class CloseForwarder : public QObject {
 public:
-    CloseForwarder(QWidget* window, QAbstractButton* close)
-        : QObject(window), window_(window), close_(close) {
+    CloseForwarder(QWidget* window, QAbstractButton* close) : QObject(window), close_(close) {
         window->installEventFilter(this);
+        PressOnEscape(window, close);
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const bool isClose = event->type() == QEvent::Close && event->spontaneous();
-        const auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
-        const bool isEscape = watched == window_ && key && key->key() == Qt::Key_Escape &&
-                              key->modifiers() == Qt::NoModifier && !key->isAutoRepeat();
-        if (!isClose && !isEscape)
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Close || !event->spontaneous())
             return false;
-        event->setAccepted(isEscape);
+        event->ignore();
         QMetaObject::invokeMethod(close_, &QAbstractButton::click, Qt::QueuedConnection);
         return true;
     }
 
 private:
-    QWidget* const window_;
     QAbstractButton* const close_;
 };
 

@@ -1,6 +1,8 @@
 #include "ui/widgets/Controls.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QTabWidget>
 
@@ -34,10 +36,36 @@ public:
     }
 };
 
+// A key that no control took comes to the window last.
+class EscapePresser : public QObject {
+public:
+    EscapePresser(QWidget* window, QAbstractButton* button) : QObject(window), window_(window), button_(button) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_ || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier || key->isAutoRepeat())
+            return false;
+        // Later, so that what the click opens is not opened inside the key's delivery.
+        if (button_)
+            QMetaObject::invokeMethod(button_, &QAbstractButton::click, Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    QWidget* const window_;
+    QPointer<QAbstractButton> button_;
+};
+
 }  // namespace
 
 void SkipHiddenTabsByKeys(QTabWidget* tabs) {
     tabs->installEventFilter(new HiddenTabSkipper(tabs));
+}
+
+void PressOnEscape(QWidget* window, QAbstractButton* button) {
+    window->installEventFilter(new EscapePresser(window, button));
 }
 
 QPixmap WithoutKeyColour(QImage picture) {

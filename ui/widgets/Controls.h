@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPixmap>
 
+class QAbstractButton;
 class QTabWidget;
 
 namespace kelvo {
@@ -15,6 +16,9 @@ QPixmap WithoutKeyColour(QImage picture);
 // Makes Ctrl+Tab and Ctrl+Shift+Tab step over the tabs that are hidden, as they already do over
 // the disabled ones.
 void SkipHiddenTabsByKeys(QTabWidget* tabs);
+
+// Makes an Escape that no control of the window takes a click on `button`: the window's Cancel or Close.
+void PressOnEscape(QWidget* window, QAbstractButton* button);
 
 // The skin tells these kinds of control apart by their types.
 

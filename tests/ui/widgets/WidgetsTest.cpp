@@ -139,5 +139,23 @@ TEST(Dialogs, HoldOffAutoLogoutAndSurviveTheLossOfTheirParent) {
     EXPECT_EQ(user.texts, QStringList{"Really?"});
 }
 
+TEST(Keys, EscapeThatNoControlTakesPressesTheWindowsButton) {
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    auto* close = new QPushButton("Close", &window);
+    int clicks = 0;
+    QObject::connect(close, &QPushButton::clicked, [&] { ++clicks; });
+    PressOnEscape(&window, close);
+    window.show();
+
+    QTest::keyClick(edit, Qt::Key_Escape, Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_TRUE(WaitFor([&] { return clicks == 1; }));
+    close->setEnabled(false);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace
 }  // namespace kelvo::test
