@@ -11,10 +11,12 @@ namespace kelvo {
 // Only the GUI thread opens a box, and never under a lock. Texts are shown as they are, not as markup.
 
 // These return when the user has answered: they are for what the user has just asked for.
-// The caption also chooses the symbol: Error, Exception, Warning, Authority or Info.
+// The caption also chooses the symbol: Error, Exception, Warning, Authority or Info. Enter answers
+// Yes or OK, but No or Cancel where the question comes before something is deleted.
+enum class EnterAnswers { Yes, No };
 void ShowMessage(QWidget* parent, Text caption, const QString& text);
-bool AskYesNo(QWidget* parent, Text caption, const QString& text);
-bool AskOkCancel(QWidget* parent, Text caption, const QString& text);
+bool AskYesNo(QWidget* parent, Text caption, const QString& text, EnterAnswers enter = EnterAnswers::Yes);
+bool AskOkCancel(QWidget* parent, Text caption, const QString& text, EnterAnswers enter = EnterAnswers::Yes);
 QMessageBox::StandardButton AskYesNoCancel(QWidget* parent, Text caption, const QString& text);
 
 // Returns at once and blocks no window: for what the program has to say by itself.

@@ -139,6 +139,19 @@ TEST(Dialogs, HoldOffAutoLogoutAndSurviveTheLossOfTheirParent) {
     EXPECT_EQ(user.texts, QStringList{"Really?"});
 }
 
+// Enter confirms, except where the question comes before something is deleted.
+TEST(Keys, EnterAnswersAQuestionAsItsDefaultSays) {
+    const auto pressEnter = [] {
+        QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+    };
+    pressEnter();
+    EXPECT_TRUE(AskYesNo(nullptr, Text::Question, "Save?"));
+    pressEnter();
+    EXPECT_FALSE(AskYesNo(nullptr, Text::Warning, "Delete?", EnterAnswers::No));
+    pressEnter();
+    EXPECT_FALSE(AskOkCancel(nullptr, Text::Warning, "Delete?", EnterAnswers::No));
+}
+
 TEST(Keys, EscapeThatNoControlTakesPressesTheWindowsButton) {
     QWidget window;
     auto* edit = new QLineEdit(&window);
