@@ -6,7 +6,6 @@
 #include "ui/playback/window/TransportPanel.h"
 #include "ui/viewer/CMultiMonitor.h"
 #include "ui/viewer/MonitorKeeper.h"
-#include "ui/widgets/Controls.h"
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/Theme.h"
 #include "ui/widgets/Translation.h"
@@ -120,9 +119,8 @@ void TPlayBack::AddBottomButtons() {
     connect(folders, &QPushButton::clicked, this, &TPlayBack::VideoFoldersRequested);
     playControls_.insert(playControls_.end(),
                          {folders, AddButton(this, "BtnRefresh", Text::Refresh, [this] { Refresh(); })});
-    TFlatBitBtn* exit = AddButton(nullptr, "BitBtnClose", Text::ExitPlayBack, [this] { close(); });
-    Named<SingleButtonGroup>("GroupBoxClose", exit, this);
-    PressOnEscape(this, exit);
+    Named<SingleButtonGroup>(
+        "GroupBoxClose", AddButton(nullptr, "BitBtnClose", Text::ExitPlayBack, [this] { close(); }), this);
 }
 
 void TPlayBack::AddBoxes() {

@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 #include <QTabWidget>
 
 namespace kelvo {
@@ -37,9 +37,10 @@ public:
 };
 
 // A key that no control took comes to the window last.
-class EscapePresser : public QObject {
+class EscapeWatch : public QObject {
 public:
-    EscapePresser(QWidget* window, QAbstractButton* button) : QObject(window), window_(window), button_(button) {}
+    EscapeWatch(QWidget* window, std::function<void()> action)
+        : QObject(window), window_(window), action_(std::move(action)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != window_ || event->type() != QEvent::KeyPress)
@@ -47,15 +48,14 @@ public:
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier || key->isAutoRepeat())
             return false;
-        // Later, so that what the click opens is not opened inside the key's delivery.
-        if (button_)
-            QMetaObject::invokeMethod(button_, &QAbstractButton::click, Qt::QueuedConnection);
+        // Later, so that a box that the action opens is not opened inside the key's delivery.
+        QMetaObject::invokeMethod(this, action_, Qt::QueuedConnection);
         return true;
     }
 
 private:
     QWidget* const window_;
-    QPointer<QAbstractButton> button_;
+    const std::function<void()> action_;
 };
 
 }  // namespace
@@ -64,8 +64,15 @@ void SkipHiddenTabsByKeys(QTabWidget* tabs) {
     tabs->installEventFilter(new HiddenTabSkipper(tabs));
 }
 
+void OnEscape(QWidget* window, std::function<void()> action) {
+    window->installEventFilter(new EscapeWatch(window, std::move(action)));
+}
+
 void PressOnEscape(QWidget* window, QAbstractButton* button) {
-    window->installEventFilter(new EscapePresser(window, button));
+    OnEscape(window, [button = QPointer(button)] {
+        if (button)
+            button->click();
+    });
 }
 
 QPixmap WithoutKeyColour(QImage picture) {

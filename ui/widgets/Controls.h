@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
+#include <functional>
 
 class QAbstractButton;
 class QTabWidget;
@@ -17,7 +18,10 @@ QPixmap WithoutKeyColour(QImage picture);
 // the disabled ones.
 void SkipHiddenTabsByKeys(QTabWidget* tabs);
 
-// Makes an Escape that no control of the window takes a click on `button`: the window's Cancel or Close.
+// Makes an Escape that no control of the window takes run `action`, the window's Cancel or Close, once the
+// key has been delivered.
+void OnEscape(QWidget* window, std::function<void()> action);
+// The same as a click on `button`.
 void PressOnEscape(QWidget* window, QAbstractButton* button);
 
 // The skin tells these kinds of control apart by their types.

@@ -5,7 +5,6 @@
 
 #include "ui/viewer/CMultiMonitor.h"
 #include "ui/viewer/MonitorKeeper.h"
-#include "ui/widgets/Controls.h"
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/FlatButtons.h"
 #include "ui/widgets/SetupPage.h"
@@ -70,7 +69,6 @@ void TMapForm::LayOut() {
     TFlatBitBtn* closeButton = MakeButton("BtnClose", "Close", Text::ExitEMap);
     (new SingleButtonGroup(closeButton, this))->setGeometry(kClosePlace);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    PressOnEscape(this, closeButton);
 }
 
 QWidget* TMapForm::MakeAutoPlayBox() {
