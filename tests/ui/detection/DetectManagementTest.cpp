@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -203,6 +204,7 @@ TEST_F(DetectManagement, ASimulationLocksTheEdits) {
     Screenshot(page, "DetectSimulation");
     Click(page, "BtnSim");
     EXPECT_FALSE(Find(page, "LabelSimResult")->isVisible());
+    EXPECT_TRUE(Find<QRadioButton>(page, "RadioArea")->isChecked()) << "the kind's first mode";
     Click(page, "BtnSim");
     page.Revert();
     Load();

@@ -190,6 +190,11 @@ void DetectPanel::SetSimulating(bool on) {
     } else {
         EndTrial();
     }
+    // The edits start afresh, in the kind's first mode.
+    if (!on && record_) {
+        shapes_.emplace(*record_);
+        preview_.SetOSD(shapes_->Overlay());
+    }
     hasSimulated_ = true;
     simulate_->setChecked(on);
     ShowCounts();
