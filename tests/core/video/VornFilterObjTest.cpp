@@ -100,16 +100,19 @@ TEST_F(FilterTest, ShowsEveryCodecFromItsFirstKeyFrameThroughChangesOfSize) {
     EXPECT_EQ(window.Times(), expected);
 }
 
+// Turning back must apply too: the stream that was last applied is the turned one.
 TEST_F(FilterTest, ANewOrientationAppliesWithoutWaitingForAKeyFrame) {
-    Clip clip = QuartersClip({.frameCount = 2});
-    const FramePtr predicted = clip.frames.back();
-    clip.frames.pop_back();
+    Clip clip = QuartersClip({.frameCount = 3});
+    const std::vector<FramePtr> frames = clip.frames;
+    clip.frames = {frames[0]};
     Play(clip);
-    clip.info.height = -clip.info.height;
-    clip.frames = {predicted};
-    Play(clip);
-    EXPECT_TRUE(window.Shows({10, 10}, Qt::blue));
-    EXPECT_THAT(filter.SnapshotToBitmap().pixel(10, 10), LooksLike(Qt::blue));
+    for (const auto& [frame, colour] : {std::pair(frames[1], Qt::blue), {frames[2], Qt::red}}) {
+        clip.info.height = -clip.info.height;
+        clip.frames = {frame};
+        Play(clip);
+        EXPECT_TRUE(window.Shows({10, 10}, colour));
+        EXPECT_THAT(filter.SnapshotToBitmap().pixel(10, 10), LooksLike(colour));
+    }
 }
 
 TEST_F(FilterTest, RefusesFramesItCannotUse) {

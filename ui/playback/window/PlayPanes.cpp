@@ -55,6 +55,7 @@ void PlayPanes::ApplyOptions() {
         const auto camera = desk_.site.Settings().Camera(channel);
         pane.viewer->Filter()->SetMaskRegions(camera->MaskRect);
         pane.viewer->SetOptions(desk_.PaneOptions());
+        pane.viewer->ShowStatus(desk_.statusPictures.has_value());
         pane.viewer->SetCaption(camera->Tag);
         pane.viewer->ShowCaption(desk_.showTag);
         pane.viewer->ShowDate(desk_.showTime);
