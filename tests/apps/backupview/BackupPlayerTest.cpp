@@ -94,6 +94,7 @@ protected:
 };
 
 // The skin's picture of a channel without recording or events, 4 pixels in from the bottom right.
+// Play panes and the zoom preview show it.
 void ExpectStatusPictureInTheCorner(CViewer& pane) {
     ASSERT_TRUE(pane.State().showStatus && pane.Options().statusPictures);
     const QImage icon = pane.Options().statusPictures->front();
@@ -161,6 +162,9 @@ TEST_F(BackupPlayerTest, AnIntactBackupPlaysAndIsSearchedInGerman) {
     Choose({backup.Path()});
     ASSERT_TRUE(ShowsTheRecording());
     ExpectStatusPictureInTheCorner(*window->findChild<CViewer*>("PlayPane1"));
+    auto* preview = window->findChild<CViewer*>("PanelZoom");
+    ASSERT_TRUE(WaitFor([&] { return !preview->State().picture.image.isNull(); }));
+    ExpectStatusPictureInTheCorner(*preview);
 
     Click(*window, "BtnSearch");
     auto* search = TopLevel<TSmartSearch>();

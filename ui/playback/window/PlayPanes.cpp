@@ -13,6 +13,10 @@ PlayPanes::PlayPanes(const PlaybackDesk& desk, PlayManager& manager, QWidget& wi
       manager_(manager),
       zoom_(Named<ZoomPanel>("PlayBackZoomGroup", kZoomPreview, ZoomPanel::Switch::Absent, &window)) {
     setObjectName("PlayShape");
+    ViewerOptions previewOptions = zoom_->Preview().Options();
+    previewOptions.statusPictures = desk.statusPictures;
+    zoom_->Preview().SetOptions(previewOptions);
+    zoom_->Preview().ShowStatus(desk.statusPictures.has_value());
     connect(&manager, &PlayManager::Arranged, this, &PlayPanes::PlaceViewers);
     connect(&manager, &PlayManager::SelectionChanged, this, &PlayPanes::ShowSelectedZoom);
     connect(zoom_, &ZoomPanel::ZoomChanged, this, &PlayPanes::TakeZoom);
