@@ -202,9 +202,9 @@ TEST_F(FilterTest, MasksAndEnhancementShowOnAPausedPictureAndMasksFollowTheResol
     filter.Resume();
     Play(MakeClip({.size = {704, 576}, .frameCount = 1, .source = "color=black"}));
     const QImage image = window.Last().image;
-    EXPECT_THAT(image.pixel(352, 287), LooksLike(Qt::black));
-    EXPECT_THAT(image.pixel(353, 287), LooksLike(Qt::white));
-    EXPECT_THAT(image.pixel(352, 288), LooksLike(Qt::white));
+    EXPECT_THAT(image.pixel(351, 287), LooksLike(Qt::black));
+    EXPECT_THAT(image.pixel(352, 287), LooksLike(Qt::white));
+    EXPECT_THAT(image.pixel(351, 288), LooksLike(Qt::white));
 
     filter.AttachWindow(window, {.area = {100, 100}, .zoom = {{4, 4}, {1, 1, 2, 2}}});
     ASSERT_TRUE(WaitFor([&] { return window.Last().image.width() == 100; }));
