@@ -106,7 +106,8 @@ public:
             return std::nullopt;
         const double level =
             (value.Decimal() - range->low) * ImageAdjust::kHighest / (range->high - range->low);
-        return std::clamp<int>(std::lround(level), 0, ImageAdjust::kHighest);
+        return int(
+            std::lround(std::clamp(std::isfinite(level) ? level : 0.0, 0.0, double(ImageAdjust::kHighest))));
     }
     void SetLevel(const QString& name, int level) {
         const Range range = RangeOf(name).value();
