@@ -34,6 +34,9 @@ inline void Type(QWidget* edit, const QString& text, Qt::Key end = Qt::Key_Retur
     QTest::keyClick(edit, end);
 }
 
+// The names of the controls that Tab visits in the window, in its order: those shown and enabled.
+QStringList TabOrder(const QWidget& window);
+
 // While it lives, notes each message box that opens and presses `answer`, or the box's only button.
 class BoxAnswerer : public QObject {
 public:
