@@ -137,7 +137,8 @@ TEST_F(SmartSearchTest, ChoosesTheTimeByBarsPickersAndChannel) {
     const Clip clip = FlashClip();
     for (const auto offset : {0min, 1min, 3min, 125min})
         site.recorded.Record(0, clip, kStart + offset, 1s);
-    site.recorded.Record(20, clip, At("2010-03-04 08:15:00"), 1s);
+    site.recorded.Record(20, clip, At("2010-03-04 08:00:00"), 1s);
+    site.recorded.Record(20, clip, At("2010-03-04 08:15:00"), 3min);
     Open();
     EXPECT_EQ(window->size(), QSize(1024, 768));
     EXPECT_EQ(Pickers(), "10:00-10:00");
@@ -159,6 +160,7 @@ TEST_F(SmartSearchTest, ChoosesTheTimeByBarsPickersAndChannel) {
     Click(*window, "BitBtn_Next");
     Click(*window, "ChButton21");
     EXPECT_TRUE(Shows("TextTime", "2010/03/04  08:15:00"));
+    EXPECT_EQ(Pickers(), "08:15-08:15");
 }
 
 TEST_F(SmartSearchTest, ListsAlarmsAndSavesTenSecondsOfEach) {
