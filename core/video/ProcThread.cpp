@@ -26,8 +26,10 @@ ProcThread::NextRun RunGuarded(const ProcThread::ProcJob& job) {
         return job();
     } catch (const std::exception& error) {
         qWarning() << "A video job failed:" << error.what();
-        return steady_clock::now() + kRetryDelay;
+    } catch (...) {
+        qWarning() << "A video job failed.";
     }
+    return steady_clock::now() + kRetryDelay;
 }
 
 }  // namespace
