@@ -175,6 +175,7 @@ TEST_F(SmartSearchTest, ListsAlarmsAndSavesTenSecondsOfEach) {
     ASSERT_TRUE(Shows("TextTime", "2009/01/13  10:00:00"));
 
     Find<QRadioButton>(*window, "RadioButton3")->click();
+    EXPECT_FALSE(Find(*window, "SensitiveBar")->isVisible());
     Screenshot(*window, "SmartSearchAlarms");
     Search();
     EXPECT_THAT(Lines(), ElementsAre("Point 1  2009/01/13 10:00:05.120"));
