@@ -137,6 +137,7 @@ TEST_F(SmartSearchTest, ChoosesTheTimeByBarsPickersAndChannel) {
     const Clip clip = FlashClip();
     for (const auto offset : {0min, 1min, 3min, 125min})
         site.recorded.Record(0, clip, kStart + offset, 1s);
+    site.recorded.Record(0, clip, kStart + 30min - 500ms, 2s);  // a key frame on each side of 10:30
     site.recorded.Record(20, clip, At("2010-03-04 08:00:00"), 1s);
     site.recorded.Record(20, clip, At("2010-03-04 08:15:00"), 3min);
     Open();
@@ -149,6 +150,9 @@ TEST_F(SmartSearchTest, ChoosesTheTimeByBarsPickersAndChannel) {
     EXPECT_TRUE(Shows("TextTime", "2009/01/13  10:01:00"));
     Find<QComboBox>(*window, "StartMin")->setCurrentIndex(2);
     EXPECT_TRUE(Shows("TextTime", "2009/01/13  10:03:00"));
+    Find<QComboBox>(*window, "StopMin")->setCurrentIndex(30);
+    Find<QComboBox>(*window, "StartMin")->setCurrentIndex(30);
+    EXPECT_TRUE(Shows("TextTime", "2009/01/13  10:30:00"));
     Find<QComboBox>(*window, "StartHour")->setCurrentIndex(12);
     EXPECT_EQ(Pickers(), "12:05-12:05");
     Drag(minutes, minutes->CellRect(30).center(), minutes->CellRect(5).center());
