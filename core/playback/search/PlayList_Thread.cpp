@@ -16,7 +16,7 @@ bool PushUpToKeyFrame(SpanReader& reader, VornFilterObj& filter) {
     return false;
 }
 
-// The first key frame at or after `start`; when none follows, the one that the span begins with.
+// The first key frame at or after `start`; when none follows, the last one before it.
 bool PushStartingKeyFrame(SpanReader& reader, VornFilterObj& filter, FileTime start) {
     FramePtr earlier;
     while (const FramePtr frame = reader.Next()) {
@@ -24,11 +24,11 @@ bool PushStartingKeyFrame(SpanReader& reader, VornFilterObj& filter, FileTime st
             filter.PushFrame(frame);
             return true;
         }
-        if (frame->IsKey() && !earlier) {
+        if (frame->IsKey()) {
             earlier = frame;
-        } else if (!frame->IsVideo()) {
+        } else if (frame->type == FrameType::System) {
             filter.PushFrame(frame);
-            earlier.reset();  // it may belong to another stream
+            earlier.reset();  // of another stream
         }
     }
     return earlier && filter.PushFrame(earlier);

@@ -138,6 +138,7 @@ TEST_F(SmartSearchTest, ChoosesTheTimeByBarsPickersAndChannel) {
     for (const auto offset : {0min, 1min, 3min, 125min})
         site.recorded.Record(0, clip, kStart + offset, 1s);
     site.recorded.Record(0, clip, kStart + 30min - 500ms, 2s);  // a key frame on each side of 10:30
+    site.recorded.Record(0, clip, kStart + 40min - 500ms, 1s);  // one before 10:40 only
     site.recorded.Record(20, clip, At("2010-03-04 08:00:00"), 1s);
     site.recorded.Record(20, clip, At("2010-03-04 08:15:00"), 3min);
     Open();
@@ -153,6 +154,9 @@ TEST_F(SmartSearchTest, ChoosesTheTimeByBarsPickersAndChannel) {
     Find<QComboBox>(*window, "StopMin")->setCurrentIndex(30);
     Find<QComboBox>(*window, "StartMin")->setCurrentIndex(30);
     EXPECT_TRUE(Shows("TextTime", "2009/01/13  10:30:00"));
+    Find<QComboBox>(*window, "StopMin")->setCurrentIndex(40);
+    Find<QComboBox>(*window, "StartMin")->setCurrentIndex(40);
+    EXPECT_TRUE(Shows("TextTime", "2009/01/13  10:39:59"));
     Find<QComboBox>(*window, "StartHour")->setCurrentIndex(12);
     EXPECT_EQ(Pickers(), "12:05-12:05");
     Drag(minutes, minutes->CellRect(30).center(), minutes->CellRect(5).center());
