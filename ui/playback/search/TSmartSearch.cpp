@@ -194,6 +194,9 @@ void TSmartSearch::ReloadChannel() {
 }
 
 void TSmartSearch::ShowChannel(const PeriodCalendar& calendar) {
+    // A channel chosen here opens where its latest recording begins.
+    if (const VornResultList& periods = calendar.Periods(channel_); !sourceTime_ && !periods.empty())
+        SetSource(channel_, std::ranges::max(periods, {}, &RecordPeriod::start).start);
     times_->ShowChannel(channel_, calendar, sourceTime_);
     if (!times_->Chosen()) {
         WarnOfNoVideo(Text::CantFindIFrame);
