@@ -100,6 +100,10 @@ Teleview::~Teleview() {
 bool Teleview::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &live_ && event->type() == QEvent::Show)
         desk_.Feeds().Hold(false);
+    // The channel indicators are asked for only while someone looks at them.
+    if (watched == &live_ &&
+        (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate))
+        client_.live.EnableStatusPoll(event->type() == QEvent::WindowActivate);
     return QObject::eventFilter(watched, event);
 }
 
