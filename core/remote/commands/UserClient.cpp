@@ -85,7 +85,7 @@ void UserClient::ServerReqRefreshUserGroup(const UserTable& table) {
     if (row != table.end())
         SetCurrentUser(*row);
     else
-        control_.Dismiss("Server Delete User, Connect Delete.");
+        control_.Dismiss("Server Delete User, Connect Delete.", "warning");
 }
 
 void UserClient::SetTable(const UserTable& table) {

@@ -1,5 +1,6 @@
 #include "ui/playback/search/TSmartSearch.h"
 
+#include "ui/widgets/Controls.h"
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/Theme.h"
 #include "ui/widgets/Translation.h"
@@ -117,6 +118,7 @@ void TSmartSearch::ConnectChoices() {
             [this] { filter_->SetDetectInterval(controls_->RefreshInterval()); });
     connect(initial_, &QPushButton::clicked, this, &TSmartSearch::ReloadChannel);
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
+    PressOnEscape(this, close_);
 }
 
 void TSmartSearch::ConnectSearch() {
