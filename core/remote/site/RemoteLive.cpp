@@ -82,10 +82,12 @@ void RemoteLive::OnFrame(int channel, const FramePtr& frame) {
     Channel& line = *channels_[channel];
     line.bitRate.Add(frame->time, int(frame->Data().size()));
     if (frame->IsEvent()) {
-        // People are counted by this side's own detectors: the recorder's count of the same channel
-        // would make the figure jump between two counters.
+        // Of the recorder's events only motion and alarms count here. Detections and people counts come
+        // from this side's own detectors: the recorder's of the same channel would make the pane's title
+        // and figure jump between two sources.
         const std::optional<EventReport> report = EventReport::From(channel, *frame);
-        if (report && !report->IsCount())
+        if (report &&
+            (report->event.kind == EventKind::Motion || report->event.kind == EventKind::AlarmInput))
             client_.control.Post([this, report = *report] { OnEvent(report); });
         return;
     }

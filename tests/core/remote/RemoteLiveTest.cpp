@@ -76,7 +76,7 @@ TEST_F(RemoteLiveTest, LampsAndAlertsFollowTheRecordersEvents) {
     EXPECT_FALSE(live.State(kCamera).alarmMark);
 }
 
-TEST_F(RemoteLiveTest, ShowsTheCountOfItsOwnDetectorsOnly) {
+TEST_F(RemoteLiveTest, ShowsTheDetectionsAndCountsOfItsOwnDetectorsOnly) {
     std::vector<std::pair<int, int>> counts;
     QStringList texts;
     QObject::connect(&live, &RemoteLive::PeopleCounted, &live,
@@ -85,13 +85,18 @@ TEST_F(RemoteLiveTest, ShowsTheCountOfItsOwnDetectorsOnly) {
         if (change.counterText)
             texts << *change.counterText;
     });
+    QList<EventKind> events;
+    QObject::connect(&live, &LiveSource::EventOccurred, &live,
+                     [&](const ChannelEvent& event) { events << event.kind; });
     live.SetChannelUse(kCamera, true, false);
     ASSERT_TRUE(WaitFor([&] { return pictures[kCamera] > 0; }));
 
     const FileTime time = FileTime::From({2024, 3, 5}, {6, 7, 8});
     recorder.Send(kCamera, optolink::CountingFrame(time, true, 12, 3));
-    recorder.Send(kCamera, optolink::MotionFrame(time, true));  // comes behind the count
+    recorder.Send(kCamera, optolink::DetectionFrame(time, DetectType::Boundary, true, {1, 2, 3, 4}));
+    recorder.Send(kCamera, optolink::MotionFrame(time, true));  // comes behind the others
     ASSERT_TRUE(WaitFor([&] { return live.State(kCamera).motion; }));
+    EXPECT_EQ(events, QList{EventKind::Motion}) << "the recorder's detections are this side's to make";
     live.OnDetectorFrame(kCamera, optolink::CountingFrame(time, true, 4, 1));
     EXPECT_TRUE(WaitFor([&] { return !counts.empty(); }));
     EXPECT_EQ(counts, (std::vector<std::pair<int, int>>{{4, 1}}));
