@@ -71,10 +71,17 @@ private:
     Picture Enhanced(const Picture& picture, const Enhancement& enhancement);
     QImage Scaled(const Picture& picture, const Placement& placement, size_t scalerIndex);
 
+    // Scaling in YUV and turning the result into RGB is cheaper than doing both in one pass, which the
+    // scaler does a line at a time without its vector code.
+    struct TwoStepScaler {
+        Scaler toSize;
+        Scaler toRgb;
+    };
+
     mutable std::mutex mutex_;
     Targets targets_;
     Scaler enhancementScaler_;
-    std::vector<Scaler> scalers_;
+    std::vector<TwoStepScaler> scalers_;
 };
 
 }  // namespace kelvo
