@@ -14,6 +14,11 @@ BackupPlayer::BackupPlayer(const QString& folder)
             .sound = &sound_,
             .programFolder = folder,
             .framed = skin_.Source().Options().WindowsControl} {
+    StatusPictures& pictures = desk_.statusPictures.emplace();
+    for (size_t index = 0; index < pictures.size(); ++index) {
+        const Lamps lamps = Lamps::FromIndex(index);
+        pictures[index] = skin_.ChannelStatusIcon(lamps.recording, lamps.motion, lamps.alarm);
+    }
     skin_.ApplySkinToAllForms();
     QApplication::setWindowIcon(QPixmap::fromImage(skin_.Source().Picture("Program.png")));
     connect(&languages_, &TLanguageForm::LanguageChosen, this, &BackupPlayer::OpenPlayer);

@@ -25,12 +25,13 @@ namespace {
 
 const QString kLogTitle = "Kelvo Suite IVS ";
 constexpr auto kBusyStep = 500ms;
+constexpr int kMainGroupIndent = 0;  // the set-up windows' main group is centred exactly
 
 }  // namespace
 
 Teleview::Teleview(const QString& folder)
     : folder_(folder),
-      skin_(folder, monitors_.GetMonitorRect(0).size()),
+      skin_(folder, monitors_.GetMonitorRect(0).size(), kMainGroupIndent),
       plan_(PlanDisplay()),
       prompts_(site_, [](QWidget*) { return false; }),
       desk_(site_, pool_, sound_, PaneOptions()),

@@ -35,10 +35,18 @@ auto PtzKeys(auto& camera) {
                     camera.PTZType);
 }
 
-// The picture's levels and the sensor's options.
+// The picture's levels.
+auto Levels(auto& camera) {
+    return std::tie(camera.Brightness, camera.Contrast, camera.Saturation, camera.Hue);
+}
+
+// The options of the camera's sensor.
+auto SensorOptions(auto& camera) {
+    return std::tie(camera.AutoShutter, camera.BackLight, camera.AutoGain, camera.Flickerless);
+}
+
 auto Picture(auto& camera) {
-    return std::tie(camera.Brightness, camera.Contrast, camera.Saturation, camera.Hue, camera.AutoShutter,
-                    camera.BackLight, camera.AutoGain, camera.Flickerless);
+    return std::tuple_cat(Levels(camera), SensorOptions(camera));
 }
 
 // What is saved apart from the rest.
@@ -46,10 +54,9 @@ auto SavedApart(auto& camera) {
     return std::tie(camera.Zoom, camera.Detections, camera.AlarmActions);
 }
 
-// What a camera reports of its picture, and is never sent.
+// What a camera reports of its picture. It is sent to the camera only when a save changes it.
 auto Image(auto& camera) {
-    return std::tie(camera.Brightness, camera.Contrast, camera.Saturation, camera.Hue, camera.AutoShutter,
-                    camera.BackLight, camera.AutoGain, camera.Flickerless);
+    return Picture(camera);
 }
 
 // The next four are kept by the camera itself.

@@ -43,6 +43,9 @@ public:
     virtual std::optional<QByteArray> ReadCardFile(const QString& /*name*/) { return {}; }
 
     virtual bool WriteVideo(const VideoSettings&) { return false; }
+    // False also when the camera took only those that it has.
+    virtual bool WriteImageAdjust(const ImageAdjust&) { return false; }
+    virtual bool WriteCcdOptions(const CcdOptions&) { return false; }
     virtual bool WriteMotionAreas(const MotionAreaSet&) { return false; }
     virtual bool WritePtz(const PtzCommand&) { return false; }
     virtual bool WriteDvrKey(const DvrCommand&) { return false; }

@@ -103,18 +103,29 @@ struct VideoState {
     std::vector<int> frameRates;
 };
 
+// Levels from 0 to kHighest, whatever the camera's own scale. A level that the camera lacks reads
+// kMiddle, and saturation and hue read kNoColour both when it has neither.
 struct ImageAdjust {
-    int brightness = 0;
-    int contrast = 0;
-    int saturation = 0;
-    int hue = 0;
+    static constexpr int kHighest = 32;
+    static constexpr int kMiddle = 16;
+    static constexpr int kNoColour = 33;
+
+    int brightness = kMiddle;
+    int contrast = kMiddle;
+    int saturation = kMiddle;
+    int hue = kMiddle;
+
+    bool operator==(const ImageAdjust&) const = default;
 };
 
+// The sensor's options, 0 off and 1 on. One that the camera lacks reads 0.
 struct CcdOptions {
     int autoShutter = 0;
     int backLight = 0;
     int autoGain = 0;
     int flickerless = 0;
+
+    bool operator==(const CcdOptions&) const = default;
 };
 
 struct MotionState {

@@ -29,7 +29,7 @@ void Listener::Stop() {
     ErrorCode ignored;
     acceptor_.close(ignored);
     while (!pending_.empty())
-        Dismiss(*pending_.front());
+        pending_.front()->CloseNow();
 }
 
 void Listener::Listen(uint16_t port) {
@@ -59,19 +59,17 @@ void Listener::Accept() {
 
 void Listener::AwaitLogin(Tcp::socket socket) {
     if (pending_.size() == kMaxPendingLogins)
-        Dismiss(*pending_.front());
+        pending_.front()->CloseNow();
 
     const auto handler = [this](PendingLogin& login, std::optional<SPacket> request) {
         onLogin_(login, std::move(request));
-        Dismiss(login);
+        login.Close(loginTimeout_);
     };
-    pending_.push_back(std::make_shared<PendingLogin>(std::move(socket), handler));
+    const auto closed = [this](PendingLogin& login) {
+        pending_.erase(std::ranges::find(pending_, login.shared_from_this()));
+    };
+    pending_.push_back(std::make_shared<PendingLogin>(std::move(socket), handler, closed));
     pending_.back()->Start(loginTimeout_);
-}
-
-void Listener::Dismiss(PendingLogin& login) {
-    login.Close();
-    pending_.erase(std::ranges::find(pending_, login.shared_from_this()));
 }
 
 }  // namespace kelvo::VORN_NET

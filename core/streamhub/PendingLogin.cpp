@@ -1,6 +1,7 @@
 #include "core/streamhub/PendingLogin.h"
 
 #include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
 
 namespace kelvo::VORN_NET {
 namespace {
@@ -9,8 +10,11 @@ constexpr size_t kMaxLoginSize = 64 * 1024;
 
 }  // namespace
 
-PendingLogin::PendingLogin(Tcp::socket socket, Handler handler)
-    : socket_(std::move(socket)), timer_(socket_.get_executor()), handler_(std::move(handler)) {
+PendingLogin::PendingLogin(Tcp::socket socket, Handler handler, Closed closed)
+    : socket_(std::move(socket)),
+      timer_(socket_.get_executor()),
+      handler_(std::move(handler)),
+      closed_(std::move(closed)) {
     ErrorCode ignored;
     socket_.non_blocking(true, ignored);
     KeepFromChildren(socket_.native_handle());
@@ -22,13 +26,30 @@ void PendingLogin::Start(std::chrono::milliseconds timeout) {
     ReadUpTo(SPacket::kPrefixSize, &PendingLogin::OnPrefix);
 }
 
-// Nothing has been sent before, so the socket has room.
 void PendingLogin::Answer(const SPacket& answer) {
-    ErrorCode ignored;
-    socket_.write_some(boost::asio::buffer(answer.Wire().data(), answer.Wire().size()), ignored);
+    if (isClosed_)
+        return;
+    unsent_.push_back(answer);
+    if (unsent_.size() == 1)
+        SendNext();
 }
 
-void PendingLogin::Close() {
+void PendingLogin::Close(std::chrono::milliseconds linger) {
+    handler_ = nullptr;
+    isClosing_ = true;
+    if (unsent_.empty())
+        return CloseNow();
+    timer_.expires_after(linger);
+    timer_.async_wait([self = shared_from_this()](const ErrorCode& error) {
+        if (!error)
+            self->CloseNow();
+    });
+}
+
+void PendingLogin::CloseNow() {
+    if (std::exchange(isClosed_, true))
+        return;
+    const auto self = shared_from_this();
     handler_ = nullptr;
     timer_.cancel();
 
@@ -37,6 +58,8 @@ void PendingLogin::Close() {
     std::vector<uint8_t> unread(std::min(socket_.available(ignored), kMaxLoginSize));
     socket_.read_some(boost::asio::buffer(unread), ignored);
     socket_.close(ignored);
+    if (const Closed closed = std::exchange(closed_, nullptr))
+        closed(*this);
 }
 
 void PendingLogin::ReadUpTo(size_t size, void (PendingLogin::*then)()) {
@@ -66,6 +89,23 @@ void PendingLogin::OnPacket() {
 void PendingLogin::Finish(std::optional<SPacket> request) {
     if (const Handler handler = std::exchange(handler_, nullptr))
         handler(*this, std::move(request));
+}
+
+// The packet stays at the front of the queue, and so in place, until it has been sent.
+void PendingLogin::SendNext() {
+    const QByteArray& wire = unsent_.front().Wire();
+    boost::asio::async_write(socket_, boost::asio::buffer(wire.data(), wire.size()),
+                             [self = shared_from_this()](const ErrorCode& error, size_t) {
+                                 if (self->isClosed_)
+                                     return;
+                                 self->unsent_.pop_front();
+                                 if (error)
+                                     self->unsent_.clear();
+                                 if (!self->unsent_.empty())
+                                     self->SendNext();
+                                 else if (self->isClosing_)
+                                     self->CloseNow();
+                             });
 }
 
 }  // namespace kelvo::VORN_NET

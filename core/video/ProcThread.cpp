@@ -31,8 +31,10 @@ Outcome RunGuarded(const ProcThread::ProcJob& job) {
         return {job()};
     } catch (const std::exception& error) {
         qWarning() << "A video job failed:" << error.what();
-        return {steady_clock::now() + kRetryDelay, true};
+    } catch (...) {
+        qWarning() << "A video job failed.";
     }
+    return {steady_clock::now() + kRetryDelay, true};
 }
 
 }  // namespace

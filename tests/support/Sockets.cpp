@@ -1,6 +1,8 @@
 #include "tests/support/Sockets.h"
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -16,8 +18,8 @@ sockaddr_in Loopback(uint16_t port) {
     return {.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
 }
 
-void SetOption(const RawSocket& socket, int name, const auto& value) {
-    ::setsockopt(socket.Descriptor(), SOL_SOCKET, name, &value, sizeof value);
+void SetOption(const RawSocket& socket, int name, const auto& value, int level = SOL_SOCKET) {
+    ::setsockopt(socket.Descriptor(), level, name, &value, sizeof value);
 }
 
 }  // namespace
@@ -27,10 +29,12 @@ RawSocket::RawSocket(FileDescriptor descriptor) : descriptor_(std::move(descript
         SetOption(*this, timeout, timeval{.tv_sec = 30});
 }
 
-RawSocket RawSocket::Connect(uint16_t port, int receiveBuffer) {
+RawSocket RawSocket::Connect(uint16_t port, int receiveBuffer, int segmentSize) {
     RawSocket socket(NewSocket());
     if (receiveBuffer > 0)
         SetOption(socket, SO_RCVBUF, receiveBuffer);
+    if (segmentSize > 0)
+        SetOption(socket, TCP_MAXSEG, segmentSize, IPPROTO_TCP);
     const sockaddr_in address = Loopback(port);
     if (::connect(socket.Descriptor(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         socket.Close();
@@ -46,6 +50,11 @@ QByteArray RawSocket::Read(qsizetype count) const {
     if (count > 0)
         bytes.truncate(::recv(Descriptor(), bytes.data(), count, MSG_WAITALL));
     return bytes;
+}
+
+qsizetype RawSocket::Waiting() const {
+    int count = 0;
+    return ::ioctl(Descriptor(), FIONREAD, &count) == 0 ? count : 0;
 }
 
 bool RawSocket::ReachesEnd() const {

@@ -10,8 +10,9 @@ namespace kelvo::test {
 class RawSocket {
 public:
     explicit RawSocket(FileDescriptor descriptor);
-    // Not open when nothing listens. A small `receiveBuffer` makes a peer that does not read felt soon.
-    static RawSocket Connect(uint16_t port, int receiveBuffer = 0);
+    // Not open when nothing listens. A small `receiveBuffer` makes a peer that does not read felt soon;
+    // a small `segmentSize` gives the other end the small send buffer of a slow network.
+    static RawSocket Connect(uint16_t port, int receiveBuffer = 0, int segmentSize = 0);
 
     bool IsOpen() const { return bool(descriptor_); }
     int Descriptor() const { return descriptor_.Get(); }
@@ -19,6 +20,8 @@ public:
     bool Send(const QByteArray& bytes) const;
     // Fewer bytes when the connection ends first.
     QByteArray Read(qsizetype count) const;
+    // How many bytes have arrived and wait to be read.
+    qsizetype Waiting() const;
     // True when the peer closes with nothing more to read.
     bool ReachesEnd() const;
 

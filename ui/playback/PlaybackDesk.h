@@ -16,6 +16,8 @@ struct PlaybackDesk {
     QString programFolder;
     bool keepAspect = false;
     bool framed = false;  // has a title bar, and can be moved about its monitor
+    // When set, each play pane shows its status picture in a corner, as a live pane does.
+    std::optional<StatusPictures> statusPictures;
 
     bool async = site.GetFeatures().startsAsync;
     bool showTag = true;
@@ -24,7 +26,9 @@ struct PlaybackDesk {
     QRect eventListBounds;
 
     ViewerOptions PaneOptions() const {
-        return {.keepAspect = keepAspect, .dateFormat = site.Settings().System()->DateFormat};
+        return {.keepAspect = keepAspect,
+                .dateFormat = site.Settings().System()->DateFormat,
+                .statusPictures = statusPictures};
     }
 };
 

@@ -23,6 +23,7 @@ constexpr int kChannelsAtOnce = 36;
 constexpr int kRateStep = 1024;  // KB/s
 constexpr int kHighestRate = 4 * kRateStep;
 constexpr int kRateGridInterval = 512;
+constexpr int kChannelNumberPixels = 10;
 
 enum Series { kProcessor = 1, kMemory = 2, kNetwork = 4 };
 
@@ -185,6 +186,13 @@ void ResourcePage::BuildRateChart() {
     chart.addSeries(rateBars_);
     channelAxis_->setTitleText(Translate("CH"));
     chart.addAxis(channelAxis_, Qt::AlignBottom);
+    // Every channel number shows whole; in this smaller font they do not touch on the design screen.
+    const QFont title = channelAxis_->titleFont();
+    QFont numbers = channelAxis_->labelsFont();
+    numbers.setPixelSize(kChannelNumberPixels);
+    channelAxis_->setLabelsFont(numbers);
+    channelAxis_->setTitleFont(title);
+    channelAxis_->setTruncateLabels(false);
     rateBars_->attachAxis(channelAxis_);
     rateAxis_->setTitleText(Translate("KBytes / Sec"));
     rateAxis_->setLabelFormat("%.0f");

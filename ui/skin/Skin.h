@@ -14,6 +14,7 @@ class Skin : public QObject {
 
 public:
     // The design size stands in for a smaller `screen`, and for any when WindowsControl is set.
+    // `mainGroupIndent` moves the MainGroupBox of each set-up window that much right of the centre.
     Skin(const QString& programFolder, QSize screen, int mainGroupIndent = 7);
 
     // Dresses a finished window, once.

@@ -41,8 +41,12 @@ void PaneFace::PaintOverlays(QPainter& painter, const Placement& placement, cons
     const QRect area = placement.destination;
     if (state.highlight)
         return DrawFrame(painter, *state.highlight, 1, Qt::red);
-    if (state.zoomFrame)
-        return PaintZoomFrame(painter, area, *state.zoomFrame, options);
+    if (state.zoomFrame) {
+        PaintZoomFrame(painter, area, *state.zoomFrame, options);
+        if (state.showStatus)
+            status_.Paint(painter, area, {}, state.lamps, options);
+        return;
+    }
 
     if (state.showStatus)
         status_.Paint(painter, area, state.overlay, state.lamps, options);

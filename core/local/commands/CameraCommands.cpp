@@ -1,6 +1,7 @@
 #include "core/local/commands/CameraQueries.h"
 #include "core/local/commands/Families.h"
 #include "core/site/SettingsChecks.h"
+#include "core/video/camera/CameraDetections.h"
 
 namespace kelvo::VORN_NET {
 namespace {
@@ -198,8 +199,12 @@ void ServeCapabilities(NetCommandFP& service, LocalLive& live) {
 void ServeDeviceDetections(NetCommandFP& service, LocalLive& live, CameraQueries& queries) {
     service.On(Command::GetDeviceIVS, [&queries](const CommandCall& call) {
         queries.ReadDetections(call.Channel(), [call](const std::vector<detect_info>& detections) {
+            // A camera's detection comes with the lines that the camera has, not the record's ten.
             DeviceDetectBlock block;
-            std::ranges::transform(detections, std::back_inserter(block.detections), DetectionBlock::Of);
+            for (const detect_info& detection : detections) {
+                DetectionBlock& sent = block.detections.emplace_back(DetectionBlock::Of(detection));
+                sent.lines.resize(std::min<size_t>(sent.lines.size(), CameraLineCount(detection.Type)));
+            }
             call.Reply(block);
         });
     });

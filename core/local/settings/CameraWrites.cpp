@@ -44,6 +44,10 @@ void SendChanges(CCamera& camera, const ChannelSettings& from, const ChannelSett
         camera.ApplyVideoSettings(to.camera);
     if (from.motionAreas != to.motionAreas)
         camera.SetMotionAreas(to.motionAreas);
+    if (fields::Levels(from.camera) != fields::Levels(to.camera))
+        camera.SetImageAdjust(to.camera);
+    if (fields::SensorOptions(from.camera) != fields::SensorOptions(to.camera))
+        camera.SetCCDOptions(to.camera);
     if (fields::PtzHead(from.camera) != fields::PtzHead(to.camera))
         camera.PTZControl(PtzOperation::ApplySettings, PtzLine::Of(to.camera));
     SendPresets(camera, from.presetNames, to.presetNames);

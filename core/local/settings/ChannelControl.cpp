@@ -66,6 +66,7 @@ void ChannelControl::TakeOver(int channel, const ChannelSettings& read) {
     take([](auto& all) { return std::tie(all.motionAreas); });
     take([](auto& all) { return std::tie(all.presetNames); });
 
+    fields::Image(inForce.camera) = fields::Image(read.camera);
     store_.EditCamera(channel, [&](sys_camera_set& camera) {
         fields::KeptByCamera(camera) = fields::KeptByCamera(stored.camera);
         fields::Image(camera) = fields::Image(read.camera);
@@ -170,6 +171,7 @@ Status ChannelControl::WriteCameras(const std::vector<Change>& changes, ChannelS
             keep([](auto& camera) { return fields::OutputTiming(camera); });
             keep([](auto& camera) { return std::tie(camera.OutputState); });
             keep([](auto& camera) { return std::tie(camera.AlarmPointPreset); });
+            keep([](auto& camera) { return fields::Image(camera); });
             cameras[change.channel] = std::move(written);
         }
     });

@@ -83,9 +83,9 @@ Element& Element::Edit(const Name& child) {
     return found == children.end() ? children.emplace_back(child) : *found;
 }
 
-int Element::Number() const {
+double Element::Decimal() const {
     const double value = text.toDouble();
-    return std::abs(value) <= kLargestNumber ? int(std::lround(value)) : 0;
+    return std::abs(value) <= kLargestNumber ? value : 0;
 }
 
 }  // namespace kelvo::optolink::onvif

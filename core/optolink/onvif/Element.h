@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -57,7 +58,9 @@ struct Element {
     Element& Edit(const Name& child);
 
     explicit operator bool() const { return !name.local.isEmpty(); }
-    int Number() const;
+    int Number() const { return int(std::lround(Decimal())); }
+    // 0 for what is no number, or an absurd one.
+    double Decimal() const;
     QString Token() const { return attributes.value("token"); }
 
     Name name;

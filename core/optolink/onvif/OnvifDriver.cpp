@@ -97,6 +97,11 @@ std::optional<ImageAdjust> OnvifDriver::ReadImageAdjust() {
     return device ? ReadImaging(client_, *device) : std::nullopt;
 }
 
+std::optional<CcdOptions> OnvifDriver::ReadCcdOptions() {
+    const auto device = Known();
+    return device ? ReadSensor(client_, *device) : std::nullopt;
+}
+
 std::optional<MotionState> OnvifDriver::ReadMotionAreas() {
     const auto device = Known();
     return device && device->reportsMotion ? MotionState() : stream_->ReadMotionAreas();
@@ -114,6 +119,16 @@ std::optional<Outputs> OnvifDriver::ReadOutputs() {
 bool OnvifDriver::WriteVideo(const VideoSettings& settings) {
     const auto device = Known();
     return device && WriteEncoder(client_, *device, settings);
+}
+
+bool OnvifDriver::WriteImageAdjust(const ImageAdjust& image) {
+    const auto device = Known();
+    return device && WriteImaging(client_, *device, image);
+}
+
+bool OnvifDriver::WriteCcdOptions(const CcdOptions& options) {
+    const auto device = Known();
+    return device && WriteSensor(client_, *device, options);
 }
 
 bool OnvifDriver::WriteMotionAreas(const MotionAreaSet& areas) {

@@ -22,12 +22,15 @@ public:
 
     std::optional<VideoState> ReadVideo() override;
     std::optional<ImageAdjust> ReadImageAdjust() override;
+    std::optional<CcdOptions> ReadCcdOptions() override;
     // A camera that reports motion has its areas set in its own pages, and none here.
     std::optional<MotionState> ReadMotionAreas() override;
     std::optional<PtzState> ReadPtz() override;
     std::optional<Outputs> ReadOutputs() override;
 
     bool WriteVideo(const VideoSettings& settings) override;
+    bool WriteImageAdjust(const ImageAdjust& image) override;
+    bool WriteCcdOptions(const CcdOptions& options) override;
     bool WriteMotionAreas(const MotionAreaSet& areas) override;
     bool WritePtz(const PtzCommand& command) override;
     bool WriteOutputs(const Outputs& outputs) override;

@@ -65,6 +65,118 @@ void SetEncoding(Element& configuration, VideoCodec codec, const Element& option
     configuration.children.insert(std::ranges::find_if(configuration.children, follows), added);
 }
 
+// The fields of imaging settings, in the order of the schema.
+const QStringList kImagingFields = {
+    "BacklightCompensation", "Brightness", "ColorSaturation",  "Contrast",     "Exposure", "Focus",
+    "IrCutFilter",           "Sharpness",  "WideDynamicRange", "WhiteBalance", "Extension"};
+
+const std::pair<QString, int ImageAdjust::*> kLevels[] = {{"Brightness", &ImageAdjust::brightness},
+                                                          {"ColorSaturation", &ImageAdjust::saturation},
+                                                          {"Contrast", &ImageAdjust::contrast}};
+
+const struct SensorMode {
+    QString name;
+    int CcdOptions::*field;
+    QString on;
+    QString off;
+} kSensorModes[] = {{"Exposure", &CcdOptions::autoShutter, "AUTO", "MANUAL"},
+                    {"BacklightCompensation", &CcdOptions::backLight, "ON", "OFF"}};
+
+// The lens's imaging settings, and what they may be.
+class Imaging {
+public:
+    static std::optional<Imaging> Read(SoapClient& client, const Device& device) {
+        if (device.imaging.isEmpty())
+            return std::nullopt;
+        Imaging imaging(device);
+        imaging.settings_ = client.Call(
+            device.imaging, Element(timg("GetImagingSettings"), {imaging.token_}))[timg("ImagingSettings")];
+        if (!imaging.settings_ ||
+            !(imaging.options_ = client.Call(
+                  device.imaging, Element(timg("GetOptions"), {imaging.token_}))[timg("ImagingOptions")]))
+            return std::nullopt;
+        return imaging;
+    }
+
+    // Nothing when the lens has no such level.
+    std::optional<int> Level(const QString& name) const {
+        const std::optional<Range> range = RangeOf(name);
+        const Element& value = settings_[tt(name)];
+        if (!range || !value)
+            return std::nullopt;
+        const double level =
+            (value.Decimal() - range->low) * ImageAdjust::kHighest / (range->high - range->low);
+        return int(
+            std::lround(std::clamp(std::isfinite(level) ? level : 0.0, 0.0, double(ImageAdjust::kHighest))));
+    }
+    void SetLevel(const QString& name, int level) {
+        const Range range = RangeOf(name).value();
+        Field(name).text =
+            QString::number(range.low + (range.high - range.low) * level / ImageAdjust::kHighest);
+    }
+
+    ImageAdjust Levels() const {
+        ImageAdjust image;
+        image.brightness = Level("Brightness").value_or(ImageAdjust::kMiddle);
+        image.contrast = Level("Contrast").value_or(ImageAdjust::kMiddle);
+        if (const std::optional<int> saturation = Level("ColorSaturation"))
+            image.saturation = *saturation;
+        else
+            image.saturation = image.hue = ImageAdjust::kNoColour;
+        return image;
+    }
+
+    bool Offers(const QString& name, const QString& mode) const {
+        return std::ranges::count(options_[tt(name)].All(tt("Mode")), mode, &Element::text) > 0;
+    }
+    // The mode comes first in both fields that have one.
+    void SetMode(const QString& name, const QString& mode) { Field(name).Edit(tt("Mode")).text = mode; }
+
+    CcdOptions Sensor() const {
+        CcdOptions options;
+        for (const SensorMode& option : kSensorModes)
+            options.*option.field = settings_[tt(option.name)][tt("Mode")].text == option.on;
+        return options;
+    }
+
+    bool Send(SoapClient& client, const Device& device) const {
+        return bool(client.Call(device.imaging,
+                                Element(timg("SetImagingSettings"),
+                                        {token_, settings_, Element(timg("ForcePersistence"), "true")})));
+    }
+
+private:
+    struct Range {
+        double low;
+        double high;
+    };
+
+    explicit Imaging(const Device& device) : token_(timg("VideoSourceToken"), device.videoSource) {}
+
+    std::optional<Range> RangeOf(const QString& name) const {
+        const Element& range = options_[tt(name)];
+        const Range found{range[tt("Min")].Decimal(), range[tt("Max")].Decimal()};
+        if (!range[tt("Min")] || !range[tt("Max")] || found.high <= found.low)
+            return std::nullopt;
+        return found;
+    }
+
+    // Added where the schema puts it, when it is not there.
+    Element& Field(const QString& name) {
+        std::vector<Element>& fields = settings_.children;
+        if (const auto found = std::ranges::find(fields, tt(name), &Element::name); found != fields.end())
+            return *found;
+        const auto later = [&](const Element& field) {
+            return kImagingFields.indexOf(field.name.local) > kImagingFields.indexOf(name);
+        };
+        return *fields.insert(std::ranges::find_if(fields, later), Element(tt(name)));
+    }
+
+    Element token_;
+    Element settings_;
+    Element options_;
+};
+
 }  // namespace
 
 std::optional<VideoState> ReadEncoder(SoapClient& client, const Device& device) {
@@ -119,13 +231,53 @@ bool WriteEncoder(SoapClient& client, const Device& device, const VideoSettings&
 }
 
 std::optional<ImageAdjust> ReadImaging(SoapClient& client, const Device& device) {
-    const Element request(timg("GetImagingSettings"),
-                          {Element(timg("VideoSourceToken"), device.videoSource)});
-    const Element settings = client.Call(device.imaging, request)[timg("ImagingSettings")];
-    if (!settings)
-        return std::nullopt;
-    return ImageAdjust{settings[tt("Brightness")].Number(), settings[tt("Contrast")].Number(),
-                       settings[tt("ColorSaturation")].Number()};
+    const std::optional<Imaging> imaging = Imaging::Read(client, device);
+    return imaging ? std::optional(imaging->Levels()) : std::nullopt;
+}
+
+bool WriteImaging(SoapClient& client, const Device& device, const ImageAdjust& wanted) {
+    std::optional<Imaging> imaging = Imaging::Read(client, device);
+    if (!imaging)
+        return false;
+    const ImageAdjust current = imaging->Levels();
+    ImageAdjust kept = current;
+    bool changed = false;
+    for (const auto& [name, level] : kLevels) {
+        if (wanted.*level == current.*level || wanted.*level < 0 || wanted.*level > ImageAdjust::kHighest ||
+            !imaging->Level(name))
+            continue;
+        kept.*level = wanted.*level;
+        imaging->SetLevel(name, kept.*level);
+        changed = true;
+    }
+    return (!changed || imaging->Send(client, device)) && kept == wanted;
+}
+
+std::optional<CcdOptions> ReadSensor(SoapClient& client, const Device& device) {
+    const std::optional<Imaging> imaging = Imaging::Read(client, device);
+    return imaging ? std::optional(imaging->Sensor()) : std::nullopt;
+}
+
+bool WriteSensor(SoapClient& client, const Device& device, const CcdOptions& wanted) {
+    std::optional<Imaging> imaging = Imaging::Read(client, device);
+    if (!imaging)
+        return false;
+    const CcdOptions current = imaging->Sensor();
+    CcdOptions kept = current;
+    CcdOptions asked = wanted;
+    bool changed = false;
+    for (const SensorMode& option : kSensorModes) {
+        asked.*option.field = wanted.*option.field != 0;
+        const QString mode = asked.*option.field ? option.on : option.off;
+        if (asked.*option.field == current.*option.field || !imaging->Offers(option.name, mode))
+            continue;
+        kept.*option.field = asked.*option.field;
+        imaging->SetMode(option.name, mode);
+        changed = true;
+    }
+    asked.autoGain = wanted.autoGain != 0;
+    asked.flickerless = wanted.flickerless != 0;
+    return (!changed || imaging->Send(client, device)) && kept == asked;
 }
 
 }  // namespace kelvo::optolink::onvif

@@ -9,6 +9,12 @@ namespace kelvo::optolink::onvif {
 std::optional<VideoState> ReadEncoder(SoapClient& client, const Device& device);
 bool WriteEncoder(SoapClient& client, const Device& device, const VideoSettings& wanted);
 
+// The lens's levels, spread over the camera's own ranges. It has no hue.
 std::optional<ImageAdjust> ReadImaging(SoapClient& client, const Device& device);
+bool WriteImaging(SoapClient& client, const Device& device, const ImageAdjust& wanted);
+
+// Of the sensor's options the lens has automatic exposure for the shutter, and back light compensation.
+std::optional<CcdOptions> ReadSensor(SoapClient& client, const Device& device);
+bool WriteSensor(SoapClient& client, const Device& device, const CcdOptions& wanted);
 
 }  // namespace kelvo::optolink::onvif

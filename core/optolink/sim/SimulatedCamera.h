@@ -17,7 +17,8 @@ namespace kelvo::optolink {
 // Library::Simulated to make things happen and to see what it was sent. Thread-safe.
 class SimulatedCamera {
 public:
-    using Request = std::variant<VideoSettings, MotionAreaSet, PtzCommand, DvrCommand, Outputs, Detection>;
+    using Request = std::variant<VideoSettings, ImageAdjust, CcdOptions, MotionAreaSet, PtzCommand,
+                                 DvrCommand, Outputs, Detection>;
 
     // Of the requests, and of the events that wait for a link, the oldest go beyond this many.
     static constexpr size_t kMemory = 1000;
@@ -67,6 +68,8 @@ private:
     bool held_ = false;
 
     VideoSettings video_;
+    ImageAdjust image_;
+    CcdOptions ccd_{.autoShutter = 1, .autoGain = 1};
     PtzHead head_;
     DvrDeck deck_;
     Analytics analytics_;

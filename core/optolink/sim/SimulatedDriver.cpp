@@ -69,12 +69,11 @@ std::optional<VideoState> SimulatedDriver::ReadVideo() {
 }
 
 std::optional<ImageAdjust> SimulatedDriver::ReadImageAdjust() {
-    constexpr ImageAdjust kImage{.brightness = 128, .contrast = 96, .saturation = 80, .hue = 0};
-    return Serve() ? std::optional(kImage) : std::nullopt;
+    return Serve() ? std::optional(camera_->image_) : std::nullopt;
 }
 
 std::optional<CcdOptions> SimulatedDriver::ReadCcdOptions() {
-    return Serve() ? std::optional(CcdOptions{.autoShutter = 1, .autoGain = 1}) : std::nullopt;
+    return Serve() ? std::optional(camera_->ccd_) : std::nullopt;
 }
 
 std::optional<MotionState> SimulatedDriver::ReadMotionAreas() {
@@ -131,6 +130,24 @@ bool SimulatedDriver::WriteVideo(const VideoSettings& video) {
         return false;
     camera_->video_ = wanted;
     return Note(true, video);
+}
+
+bool SimulatedDriver::WriteImageAdjust(const ImageAdjust& image) {
+    const auto serving = Serve();
+    const auto isLevel = [](int level) { return level >= 0 && level <= ImageAdjust::kHighest; };
+    if (!serving || !isLevel(image.brightness) || !isLevel(image.contrast) || !isLevel(image.saturation) ||
+        !isLevel(image.hue))
+        return false;
+    camera_->image_ = image;
+    return Note(true, image);
+}
+
+bool SimulatedDriver::WriteCcdOptions(const CcdOptions& options) {
+    const auto serving = Serve();
+    if (!serving)
+        return false;
+    camera_->ccd_ = options;
+    return Note(true, options);
 }
 
 bool SimulatedDriver::WriteMotionAreas(const MotionAreaSet& areas) {

@@ -34,6 +34,8 @@ public:
     std::optional<QByteArray> ReadCardFile(const QString& name) override;
 
     bool WriteVideo(const VideoSettings& video) override;
+    bool WriteImageAdjust(const ImageAdjust& image) override;
+    bool WriteCcdOptions(const CcdOptions& options) override;
     bool WriteMotionAreas(const MotionAreaSet& areas) override;
     bool WritePtz(const PtzCommand& command) override;
     bool WriteDvrKey(const DvrCommand& command) override;

@@ -138,7 +138,9 @@ void AVIFileSave::WriteVideo(int64_t position, const tagFrame& frame) {
         WritePicture(position, frame.Data(), frame.IsKey());
     else if (const auto picture = reencoder_->ReencodeWithOSD(frame))
         WritePicture(position, picture->data, picture->keyFrame);
-    else if (hasPicture_ || ++framesSwallowed_ > kLongestDecoderDelay)
+    // A damaged frame leaves its slot empty, as do the frames up to the next key frame; only a stream
+    // that gives no picture at all fails.
+    else if (!hasPicture_ && ++framesSwallowed_ > kLongestDecoderDelay)
         std::ignore = Fail(ReencodingFailed());
 }
 

@@ -41,6 +41,14 @@ void CCamera::ApplyVideoSettings(const sys_camera_set& settings, WriteDone done)
     Camera()->ApplyVideoSettings(settings, OrIgnored(std::move(done)));
 }
 
+void CCamera::SetImageAdjust(const sys_camera_set& settings, WriteDone done) {
+    Camera()->SetImageAdjust(settings, OrIgnored(std::move(done)));
+}
+
+void CCamera::SetCCDOptions(const sys_camera_set& settings, WriteDone done) {
+    Camera()->SetCCDOptions(settings, OrIgnored(std::move(done)));
+}
+
 void CCamera::SetMotionAreas(const MotionAreaSet& areas, WriteDone done) {
     Camera()->SetMotionAreas(areas, OrIgnored(std::move(done)));
 }

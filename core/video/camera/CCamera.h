@@ -79,6 +79,10 @@ public:
 
     // Writes return at once and reach the camera in order.
     void ApplyVideoSettings(const sys_camera_set& settings, WriteDone done = {});
+    // Brightness, Contrast, Saturation and Hue.
+    void SetImageAdjust(const sys_camera_set& settings, WriteDone done = {});
+    // AutoShutter, BackLight, AutoGain and Flickerless.
+    void SetCCDOptions(const sys_camera_set& settings, WriteDone done = {});
     void SetMotionAreas(const MotionAreaSet& areas, WriteDone done = {});
     void SetOutputState(const sys_camera_set& settings, WriteDone done = {});
     // Taken when the camera took every one.

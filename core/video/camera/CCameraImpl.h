@@ -82,6 +82,8 @@ public:
 
     // `done` is never empty.
     virtual void ApplyVideoSettings(const sys_camera_set&, WriteDone done) { done(false); }
+    virtual void SetImageAdjust(const sys_camera_set&, WriteDone done) { done(false); }
+    virtual void SetCCDOptions(const sys_camera_set&, WriteDone done) { done(false); }
     virtual void SetMotionAreas(const MotionAreaSet&, WriteDone done) { done(false); }
     virtual void SetOutputState(const sys_camera_set&, WriteDone done) { done(false); }
     virtual void SetDetectInfo(const std::vector<detect_info>&, WriteDone done) { done(false); }

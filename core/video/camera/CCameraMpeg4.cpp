@@ -155,6 +155,18 @@ void CCameraMpeg4::ApplyVideoSettings(const sys_camera_set& settings, WriteDone 
     link_.Write("video", &Driver::WriteVideo, Recall(video_).Chosen(settings), std::move(done));
 }
 
+void CCameraMpeg4::SetImageAdjust(const sys_camera_set& settings, WriteDone done) {
+    const optolink::ImageAdjust image{settings.Brightness, settings.Contrast, settings.Saturation,
+                                      settings.Hue};
+    link_.Write("picture", &Driver::WriteImageAdjust, image, std::move(done));
+}
+
+void CCameraMpeg4::SetCCDOptions(const sys_camera_set& settings, WriteDone done) {
+    const optolink::CcdOptions options{settings.AutoShutter, settings.BackLight, settings.AutoGain,
+                                       settings.Flickerless};
+    link_.Write("sensor options", &Driver::WriteCcdOptions, options, std::move(done));
+}
+
 void CCameraMpeg4::SetMotionAreas(const MotionAreaSet& areas, WriteDone done) {
     link_.Write("motion areas", &Driver::WriteMotionAreas, areas, std::move(done));
 }

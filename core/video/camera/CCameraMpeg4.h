@@ -52,6 +52,8 @@ public:
     SensitivityInfo GetSensitivityInfo() override { return Recall(motionLimits_); }
 
     void ApplyVideoSettings(const sys_camera_set& settings, WriteDone done) override;
+    void SetImageAdjust(const sys_camera_set& settings, WriteDone done) override;
+    void SetCCDOptions(const sys_camera_set& settings, WriteDone done) override;
     void SetMotionAreas(const MotionAreaSet& areas, WriteDone done) override;
     void SetOutputState(const sys_camera_set& settings, WriteDone done) override;
     void SetDetectInfo(const std::vector<detect_info>& detections, WriteDone done) override;

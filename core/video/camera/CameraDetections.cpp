@@ -47,6 +47,11 @@ std::optional<detect_info> FromCamera(const optolink::Detection& detection) {
     return info;
 }
 
+int CameraLineCount(DetectType kind) {
+    const Shapes* shapes = ShapesOf(kind);
+    return shapes ? shapes->lines : 0;
+}
+
 optolink::Detection ToCamera(const detect_info& info) {
     optolink::Detection detection{.kind = info.Type,
                                   .enabled = info.Enable,

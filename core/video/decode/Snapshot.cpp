@@ -21,12 +21,13 @@ void DrawCaptions(QImage& image, const SnapshotCaptions& captions) {
     const int leftRoom = area.width() - metrics.horizontalAdvance(captions.right + ' ');
     const QString left = metrics.elidedText(captions.left, Qt::ElideRight, leftRoom);
 
+    // The left caption's shadow falls to the lower right, the right caption's to the upper left.
     QPainter painter(&image);
     painter.setFont(font);
     for (const auto& [colour, offset] : {std::pair(Qt::black, 1), std::pair(Qt::white, 0)}) {
         painter.setPen(colour);
         painter.drawText(area.translated(offset, offset), Qt::AlignLeft, left);
-        painter.drawText(area.translated(offset, offset), Qt::AlignRight, captions.right);
+        painter.drawText(area.translated(1 - offset, 1 - offset), Qt::AlignRight, captions.right);
     }
 }
 

@@ -13,8 +13,9 @@ std::vector<QRect> MaskRects(const PrivacyMasks& masks, QSize picture) {
     };
     std::vector<QRect> rects;
     for (const auto& [enabled, edges] : masks) {
-        const QRect rect(QPoint(x(edges.Left), y(edges.Top)), QPoint(x(edges.Right), y(edges.Bottom) - 1));
-        if (enabled && rect.width() > 1 && rect.height() > 0)
+        const QRect rect(QPoint(x(edges.Left), y(edges.Top)),
+                         QPoint(x(edges.Right) - 1, y(edges.Bottom) - 1));
+        if (enabled && rect.width() > 0 && rect.height() > 0)
             rects.push_back(rect & QRect(QPoint(), picture));
     }
     return rects;

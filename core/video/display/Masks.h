@@ -7,8 +7,8 @@
 
 namespace kelvo {
 
-// The pixels of a picture that the masks hide, clipped to it. A mask takes in the column of its
-// right edge, but not the row of its bottom edge.
+// The pixels of a picture that the masks hide, clipped to it. A mask ends before the column of its
+// right edge and the row of its bottom edge.
 std::vector<QRect> MaskRects(const PrivacyMasks& masks, QSize picture);
 
 }  // namespace kelvo

@@ -298,9 +298,9 @@ int VornFilterObj::GetDetectStateCount() const {
     return int(detectStates_.size());
 }
 
-void VornFilterObj::SetFrameCallback(FrameCallback callback) {
+VornFilterObj::FrameCallback VornFilterObj::SetFrameCallback(FrameCallback callback) {
     const std::scoped_lock lock(decodeMutex_);
-    frameCallback_ = std::move(callback);
+    return std::exchange(frameCallback_, std::move(callback));
 }
 
 // One run decodes at most one frame, so that the streams take turns on the pool.

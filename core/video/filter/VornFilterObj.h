@@ -102,8 +102,8 @@ public:
     std::optional<Receive_Detect_State> PopDetectState();
     int GetDetectStateCount() const;
     // Receives the analyzer's event frames, and must not call the filter object. Once it has been
-    // replaced it is not called again.
-    void SetFrameCallback(FrameCallback callback);
+    // replaced it is not called again. Returns the one that it replaces.
+    FrameCallback SetFrameCallback(FrameCallback callback);
 
 signals:
     void PictureShown(kelvo::FileTime time);

@@ -93,6 +93,28 @@ protected:
     TPlayBack* window = nullptr;
 };
 
+// The skin's picture of a channel without recording or events, 4 pixels in from the bottom right.
+// Play panes and the zoom preview show it.
+void ExpectStatusPictureInTheCorner(CViewer& pane) {
+    ASSERT_TRUE(pane.State().showStatus && pane.Options().statusPictures);
+    const QImage icon = pane.Options().statusPictures->front();
+    const QRect area = pane.PictureRect();
+    const QPoint corner = area.bottomRight() - QPoint(icon.width() + 3, icon.height() + 3);
+    const QImage shown = pane.grab().toImage();
+    int opaque = 0;
+    int wrong = 0;
+    for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) {
+            if (qAlpha(icon.pixel(x, y)) != 255)
+                continue;
+            ++opaque;
+            wrong += shown.pixel(corner + QPoint(x, y)) != icon.pixel(x, y);
+        }
+    }
+    EXPECT_GT(opaque, 0);
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(BackupLanguages, EachTranslatesEveryEnglishText) {
     const TempFolder folder;
     const QList<IniFile::Entry> english = LoadLanguageIni(folder.Path(), kEnglishCode).Entries("STRINGS");
@@ -139,6 +161,10 @@ TEST_F(BackupPlayerTest, AnIntactBackupPlaysAndIsSearchedInGerman) {
     EXPECT_EQ(Find<QCheckBox>(*window, "CheckEventList")->text(), "Ereignisliste");
     Choose({backup.Path()});
     ASSERT_TRUE(ShowsTheRecording());
+    ExpectStatusPictureInTheCorner(*window->findChild<CViewer*>("PlayPane1"));
+    auto* preview = window->findChild<CViewer*>("PanelZoom");
+    ASSERT_TRUE(WaitFor([&] { return !preview->State().picture.image.isNull(); }));
+    ExpectStatusPictureInTheCorner(*preview);
 
     Click(*window, "BtnSearch");
     auto* search = TopLevel<TSmartSearch>();

@@ -276,8 +276,18 @@ TEST_F(CameraCommandsTest, DetectionsPassToAndFromACamera) {
     const QByteArray area = "0a000000 14000000 1e000000 28000000";
     const QByteArray foreignObject =
         "03000000 01 07000000 a00f0000 03000000" + area.repeated(2) + QByteArray("00").repeated(16);
-    Send(Command::SetDeviceIVS, kCamera, "01000000" + foreignObject + "00000000" + area);
-    EXPECT_TRUE(Read(Command::GetDeviceIVS, kCamera).contains(Hex(foreignObject).toHex()));
+    const QByteArray lines =
+        "01000000 02000000 64000000 02000000 01000000"
+        "01000000 32000000 64000000 32000000 ffffffff";
+    const QByteArray counting = "08000000 01 06000000 d0070000";
+    Send(Command::SetDeviceIVS, kCamera,
+         "02000000" + foreignObject + "00000000" + area + counting + "00000000 02000000" + lines + area);
+
+    // Each comes back with three areas, and with the lines that the camera keeps for its kind.
+    const QByteArray read = Read(Command::GetDeviceIVS, kCamera);
+    EXPECT_TRUE(read.contains(Hex(foreignObject + "00000000" + area).toHex()));
+    EXPECT_TRUE(read.contains(
+        Hex(counting + "03000000" + QByteArray("00").repeated(48) + "02000000" + lines + area).toHex()));
     EXPECT_EQ(Read(Command::GetDeviceIVS, kEmpty), "00000000");
 }
 

@@ -146,6 +146,34 @@ TEST_F(LocalSettingsTest, ASaveSendsOnlyWhatChangedAndNamesItsSections) {
     EXPECT_EQ(stored.camera.Zoom.Ratio, 50);
     EXPECT_THAT(Simulated(0)->Received<optolink::VideoSettings>(), IsEmpty());
     EXPECT_THAT(Simulated(0)->Received<optolink::PtzCommand>(), IsEmpty());
+    EXPECT_THAT(Simulated(0)->Received<optolink::ImageAdjust>(), IsEmpty());
+    EXPECT_THAT(Simulated(0)->Received<optolink::CcdOptions>(), IsEmpty());
+}
+
+TEST_F(LocalSettingsTest, ASavedPictureReachesTheCameraOnceAndIsStored) {
+    ChannelSettings edited = Read();
+    ASSERT_TRUE(Live().Camera(0).GetImageAdjust(edited.camera) &&
+                Live().Camera(0).GetCCDOptions(edited.camera));
+    ASSERT_TRUE(Save(0, edited));
+    const auto sent = [&] {
+        sys_camera_set read;
+        Live().Camera(0).GetImageAdjust(read);  // a read waits for the writes
+        return std::pair(Simulated(0)->Received<optolink::ImageAdjust>().size(),
+                         Simulated(0)->Received<optolink::CcdOptions>().size());
+    };
+    const auto before = sent();
+    edited.camera.Contrast = 30;
+    ASSERT_TRUE(Save(0, edited));
+    edited.camera.BackLight = 1;
+    ASSERT_TRUE(Save(0, edited));
+
+    sys_camera_set read;
+    ASSERT_TRUE(Live().Camera(0).GetImageAdjust(read) && Live().Camera(0).GetCCDOptions(read));
+    EXPECT_EQ(fields::Picture(read), fields::Picture(edited.camera));
+    EXPECT_EQ(sent(), std::pair(before.first + 1, before.second + 1));
+    EXPECT_EQ(Simulated(0)->Received<optolink::ImageAdjust>().back().contrast, 30);
+    ASSERT_TRUE(Store().Load());
+    EXPECT_EQ(settings.Camera(0)->Contrast, 30);
 }
 
 // The output commands switch outputs while a save of the same channel is being written.

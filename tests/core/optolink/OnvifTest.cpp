@@ -83,7 +83,7 @@ TEST_F(Onvif, HostPortAndLoginGiveVideoAndItsSettingsByEitherKindOfLogin) {
         const Capabilities offers = link->GetCapabilities();
         EXPECT_EQ(std::tuple(offers.ptzProtocol, offers.heldMoves, offers.inputs, offers.outputs),
                   std::tuple(PtzProtocolBit("PTZ"), true, 2, 2));
-        EXPECT_EQ(link->ReadImageAdjust().value().brightness, 60);
+        EXPECT_EQ(link->ReadImageAdjust().value().brightness, 19);
         const VideoState video = link->ReadVideo().value();
         EXPECT_EQ(video.current, (VideoSettings{QSize(320, 240), VideoCodec::H264, Quality::Standard, 30}));
         EXPECT_EQ(video.sizes, (std::vector{QSize(320, 240), QSize(1280, 720)}));
@@ -121,6 +121,28 @@ TEST_F(Onvif, MovesPresetsAndOutputsReachTheCamera) {
     EXPECT_EQ(link->ReadOutputs(), (Outputs{Outputs::kTriggerMode, 90}));
     EXPECT_TRUE(Hears(
         {"preset 12-Door & gate", "relay relayB active", "relay relayA active", "relay relayB inactive"}));
+}
+
+// The camera's levels run from 0 to 100, and it has neither hue, nor gain, nor flicker controls.
+TEST_F(Onvif, PictureAndSensorWritesReachTheCameraOnItsOwnScale) {
+    StartAndOpen();
+    using Levels = ImageAdjust;
+    EXPECT_EQ(link->ReadImageAdjust(), (Levels{19, 16, 13, 16}));
+    EXPECT_EQ(link->ReadCcdOptions(), (CcdOptions{.autoShutter = 1}));
+
+    EXPECT_TRUE(link->WriteImageAdjust({19, 16, 13, 16}));
+    EXPECT_TRUE(link->WriteImageAdjust({24, 8, 13, 16}));
+    EXPECT_FALSE(link->WriteImageAdjust({24, 8, 13, 20}));
+    EXPECT_FALSE(link->WriteImageAdjust({128, 8, 13, 16}));
+    EXPECT_TRUE(link->WriteCcdOptions({.backLight = 1}));
+    EXPECT_FALSE(link->WriteCcdOptions({.backLight = 1, .autoGain = 1}));
+    EXPECT_TRUE(
+        Hears({"imaging BacklightCompensation=OFF Brightness=75 ColorSaturation=40 Contrast=25 "
+               "Exposure=AUTO Sharpness=5",
+               "imaging BacklightCompensation=ON Brightness=75 ColorSaturation=40 Contrast=25 "
+               "Exposure=MANUAL Sharpness=5"}));
+    EXPECT_EQ(link->ReadImageAdjust(), (Levels{24, 8, 13, 16}));
+    EXPECT_EQ(link->ReadCcdOptions(), (CcdOptions{.backLight = 1}));
 }
 
 TEST_F(Onvif, EventsBecomeFramesEndWithTheCameraAndReturnWithIt) {

@@ -11,9 +11,12 @@ QByteArray LoginPacket(const QByteArray& payload, int kind = 1) {
            payload;
 }
 
+// What the answer to a channel-count query appends, with 36 channels.
+const QByteArray kCountFields = "<CHANNELID>36</CHANNELID><ACCOUNT></ACCOUNT><PWD></PWD><REMOTEID>" +
+                                QByteArray(4, '\0') + "</REMOTEID><REMOTENAME></REMOTENAME>";
+
 TEST_F(ServerLogin, RefusalsAndTheCountAreAnsweredAndClosed) {
-    const QByteArray count = "<CHANNELID>36</CHANNELID><ACCOUNT></ACCOUNT><PWD></PWD><REMOTEID>" +
-                             QByteArray(4, '\0') + "</REMOTEID><REMOTENAME></REMOTENAME>";
+    const QByteArray& count = kCountFields;
     const QByteArray notALogin = LoginPacket("fLogin information error");
     const std::pair<QByteArray, QByteArray> cases[] = {
         {LoginBytes("000", "wrong"), LoginPacket("fCheck PW failed")},
@@ -36,6 +39,24 @@ TEST_F(ServerLogin, RefusalsAndTheCountAreAnsweredAndClosed) {
         EXPECT_TRUE(socket.ReachesEnd());
     }
     EXPECT_TRUE(Logins().empty());
+}
+
+TEST_F(ServerLogin, ALargeAnswerReachesASlowPeerWhole) {
+    const QByteArray kept(60'000, 'x');
+    const RawSocket slow = RawSocket::Connect(port, 4096, 536);
+    slow.Send(LoginPacket(kept, 2));
+
+    // Logins are answered one after another, so once this one is answered the slow peer's answer has
+    // been handed over, and its connection closed if the server does not wait for the peer.
+    ASSERT_TRUE(WaitFor([&] { return slow.Waiting() > 0; }));
+    const RawSocket other = RawSocket::Connect(port);
+    other.Send(LoginoutPacket({}).Wire());
+    ReadPacket(other);
+
+    const QByteArray answer = ReadPacket(slow).Wire();
+    EXPECT_EQ(answer.size(), LoginPacket(kept + kCountFields, 3).size());
+    EXPECT_TRUE(answer == LoginPacket(kept + kCountFields, 3));
+    EXPECT_TRUE(slow.ReachesEnd());
 }
 
 TEST_F(ServerLogin, BothChecksAnswerAndNoPasswordCheckAdmitsNobody) {

@@ -35,21 +35,26 @@ TEST(GeometryTest, PlacesThePictureInItsWindow) {
     }
 }
 
-TEST(GeometryTest, MasksStayInsideThePicture) {
+TEST(GeometryTest, MasksEndBeforeTheirRightAndBottomEdgesAndStayInsideThePicture) {
     const struct {
         SwitchedArea mask;
+        QSize picture;
         std::vector<QRect> pixels;
     } cases[] = {
-        {{true, {10, 20, 30, 40}}, {{QPoint(20, 40), QPoint(60, 79)}}},
-        {{true, {300, 200, 320, 240}}, {{QPoint(600, 400), QPoint(639, 479)}}},
-        {{true, {INT_MIN, -5, INT_MAX, 999}}, {{0, 0, 640, 480}}},
-        {{true, {400, 0, 500, 240}}, {}},
-        {{true, {10, 20, 10, 40}}, {}},
-        {{true, {30, 40, 10, 20}}, {}},
-        {{false, {10, 20, 30, 40}}, {}},
+        {{true, {10, 20, 30, 40}}, {640, 480}, {{QPoint(20, 40), QPoint(59, 79)}}},
+        {{true, {0, 0, 160, 120}}, {32, 24}, {{0, 0, 16, 12}}},
+        {{true, {0, 0, 20, 15}}, {32, 24}, {{0, 0, 2, 1}}},
+        {{true, {0, 0, 9, 9}}, {32, 24}, {}},
+        {{true, {300, 200, 320, 240}}, {640, 480}, {{QPoint(600, 400), QPoint(639, 479)}}},
+        {{true, {INT_MIN, -5, INT_MAX, 999}}, {640, 480}, {{0, 0, 640, 480}}},
+        {{true, {400, 0, 500, 240}}, {640, 480}, {}},
+        {{true, {10, 20, 10, 40}}, {640, 480}, {}},
+        {{true, {30, 40, 10, 20}}, {640, 480}, {}},
+        {{false, {10, 20, 30, 40}}, {640, 480}, {}},
     };
-    for (const auto& [mask, pixels] : cases)
-        EXPECT_EQ(MaskRects({mask}, {640, 480}), pixels) << mask.Rect.Left;
+    for (const auto& [mask, picture, pixels] : cases)
+        EXPECT_EQ(MaskRects({mask}, picture), pixels)
+            << mask.Rect.Left << "," << mask.Rect.Right << " on " << picture.width();
 }
 
 TEST(GeometryTest, DetectionsAreScaledForTheDetectorsAndShownOnTheGrid) {

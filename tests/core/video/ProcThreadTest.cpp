@@ -94,11 +94,13 @@ TEST(ProcThreadTest, RemovalWaitsForTheRunInProgressAndSurvivesAJobThatThrew) {
     const auto job = pool.AddJob([&]() -> ProcThread::NextRun {
         if (++runs == 1)
             throw std::runtime_error("on purpose");
+        if (runs == 2)
+            throw runs.load();  // not even an exception class
         release.wait();
         return steady_clock::now();
     });
     pool.Wake(job);
-    ASSERT_TRUE(WaitFor([&] { return runs == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return runs == 3; }));
 
     auto removal = std::async(std::launch::async, [&] { pool.RemoveJobs(job); });
     EXPECT_EQ(removal.wait_for(50ms), std::future_status::timeout);

@@ -100,16 +100,19 @@ TEST_F(FilterTest, ShowsEveryCodecFromItsFirstKeyFrameThroughChangesOfSize) {
     EXPECT_EQ(window.Times(), expected);
 }
 
+// Turning back must apply too: the stream that was last applied is the turned one.
 TEST_F(FilterTest, ANewOrientationAppliesWithoutWaitingForAKeyFrame) {
-    Clip clip = QuartersClip({.frameCount = 2});
-    const FramePtr predicted = clip.frames.back();
-    clip.frames.pop_back();
+    Clip clip = QuartersClip({.frameCount = 3});
+    const std::vector<FramePtr> frames = clip.frames;
+    clip.frames = {frames[0]};
     Play(clip);
-    clip.info.height = -clip.info.height;
-    clip.frames = {predicted};
-    Play(clip);
-    EXPECT_TRUE(window.Shows({10, 10}, Qt::blue));
-    EXPECT_THAT(filter.SnapshotToBitmap().pixel(10, 10), LooksLike(Qt::blue));
+    for (const auto& [frame, colour] : {std::pair(frames[1], Qt::blue), {frames[2], Qt::red}}) {
+        clip.info.height = -clip.info.height;
+        clip.frames = {frame};
+        Play(clip);
+        EXPECT_TRUE(window.Shows({10, 10}, colour));
+        EXPECT_THAT(filter.SnapshotToBitmap().pixel(10, 10), LooksLike(colour));
+    }
 }
 
 TEST_F(FilterTest, RefusesFramesItCannotUse) {
@@ -199,9 +202,9 @@ TEST_F(FilterTest, MasksAndEnhancementShowOnAPausedPictureAndMasksFollowTheResol
     filter.Resume();
     Play(MakeClip({.size = {704, 576}, .frameCount = 1, .source = "color=black"}));
     const QImage image = window.Last().image;
-    EXPECT_THAT(image.pixel(352, 287), LooksLike(Qt::black));
-    EXPECT_THAT(image.pixel(353, 287), LooksLike(Qt::white));
-    EXPECT_THAT(image.pixel(352, 288), LooksLike(Qt::white));
+    EXPECT_THAT(image.pixel(351, 287), LooksLike(Qt::black));
+    EXPECT_THAT(image.pixel(352, 287), LooksLike(Qt::white));
+    EXPECT_THAT(image.pixel(351, 288), LooksLike(Qt::white));
 
     filter.AttachWindow(window, {.area = {100, 100}, .zoom = {{4, 4}, {1, 1, 2, 2}}});
     ASSERT_TRUE(WaitFor([&] { return window.Last().image.width() == 100; }));

@@ -1,9 +1,12 @@
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "core/optolink/EventFrames.h"
 #include "core/video/filter/LiveFeed.h"
 #include "tests/support/FakeSoundDevices.h"
 #include "tests/ui/detection/DetectionFixture.h"
@@ -12,6 +15,25 @@
 
 namespace kelvo::test {
 namespace {
+
+// Finds every detection that it is given in every picture, counting -5 in and 7 out.
+class EverFinding : public PictureAnalyzer {
+public:
+    std::optional<std::chrono::milliseconds> Interval() const override { return std::nullopt; }
+    void Configure(const DetectionMap& settings, QSize) override { settings_ = settings; }
+    AnalysisResult Analyse(const Picture&, FileTime time) override {
+        AnalysisResult result;
+        for (const auto& [kind, detection] : settings_) {
+            result.states.push_back(
+                {.Detected = true, .Type = kind, .Time = time, .CountIn = -5, .CountOut = 7});
+            result.events.push_back(optolink::DetectionFrame(time, kind, true, {}));
+        }
+        return result;
+    }
+
+private:
+    DetectionMap settings_;
+};
 
 class DetectManagement : public DetectionFixture {
 protected:
@@ -182,10 +204,43 @@ TEST_F(DetectManagement, ASimulationLocksTheEdits) {
     Screenshot(page, "DetectSimulation");
     Click(page, "BtnSim");
     EXPECT_FALSE(Find(page, "LabelSimResult")->isVisible());
+    EXPECT_TRUE(Find<QRadioButton>(page, "RadioArea")->isChecked()) << "the kind's first mode";
     Click(page, "BtnSim");
     page.Revert();
     Load();
     EXPECT_TRUE(Find(page, "DeviceTree")->isEnabled());
+}
+
+TEST_F(DetectManagement, ASimulationTriesTheShownDetectionOnTheLivePicture) {
+    VornFilterObj& live = *feed.Filter();
+    live.SetAnalyzer(std::make_unique<EverFinding>());
+    std::atomic<int> forwarded = 0;
+    live.SetFrameCallback([&](FramePtr) { ++forwarded; });
+    const auto* result = Find<QLabel>(page, "LabelSimResult");
+    const auto tried = [&] {
+        const DetectionMap detections = live.DetectSettings();
+        return detections.size() == 1 ? detections.begin()->first : DetectType::None;
+    };
+
+    Select("Video Loss");
+    Click(page, "BtnSim");
+    EXPECT_EQ(tried(), DetectType::VideoLoss);
+    EXPECT_TRUE(WaitFor([&] { return result->isVisible() && result->text() == "EVENT"; }));
+    EXPECT_TRUE(WaitFor([&] { return result->isHidden(); })) << "it blinks";
+    Click(page, "BtnSim");
+    EXPECT_TRUE(live.DetectSettings().empty());
+
+    Select("Counting");
+    Click(page, "BtnSim");
+    EXPECT_TRUE(WaitFor([&] { return result->text() == "I:0 / O:7"; }));
+    EXPECT_TRUE(result->isVisible());
+    Click(page, "BtnSim");
+    EXPECT_TRUE(live.DetectSettings().empty());
+    EXPECT_EQ(forwarded, 0) << "what the tried detections found went nowhere else";
+
+    live.ApplyDetectSettings({{DetectType::Boundary, {.Type = DetectType::Boundary}}});
+    EXPECT_TRUE(WaitFor([&] { return forwarded > 0; })) << "the picture's own events flow again";
+    live.SetAnalyzer(nullptr);
 }
 
 }  // namespace

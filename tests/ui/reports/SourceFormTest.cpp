@@ -159,6 +159,30 @@ TEST_F(SourceFormTest, TheRemoteClientAddsItsOwnLoadAndSaysWhichComputerEachPage
     EXPECT_THAT(firsts, ElementsAre("1", "37-72", "1-36", "37-72"));
 }
 
+TEST_F(SourceFormTest, EveryChannelNumberOfTheBitRateChartIsReadableOnSmallAndLargeScreens) {
+    TestRecorder full(SystemClock(), 36);
+    full.Start();
+    ReportDesk fullDesk{.site = *full.site, .source = files, .showsResources = true, .isRemote = true};
+    for (const QSize screen : {QSize(1024, 768), QSize(1920, 1080)}) {
+        Skin screenSkin(QString(), screen);
+        TSourceForm shown(fullDesk);
+        screenSkin.Dress(shown);
+        shown.show();
+        Find<ResourcePage>(shown, "RealTimeTab")->Measure();
+        QChart& chart = *Find<QChartView>(shown, "Chart2")->chart();
+        auto* channels = qobject_cast<QBarCategoryAxis*>(chart.axes(Qt::Horizontal).first());
+        ASSERT_EQ(channels->count(), 36);
+        EXPECT_TRUE(WaitFor([&] { return chart.plotArea().width() > 0; }));
+        QCoreApplication::processEvents();
+
+        EXPECT_FALSE(channels->labelsTruncated()) << screen.width();
+        const QFontMetrics letters(channels->labelsFont());
+        EXPECT_LT(letters.horizontalAdvance("36 "), chart.plotArea().width() / channels->count())
+            << "neighbouring numbers touch at " << screen.width();
+        Screenshot(shown, QString("report-bit-rate-%1").arg(screen.width()));
+    }
+}
+
 // A recorder across the network, which answers when the test says.
 class RemoteReports : public ReportSource {
 public:

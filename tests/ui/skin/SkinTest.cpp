@@ -92,6 +92,12 @@ TEST_F(SkinTest, OtherWindowsAreCentredWidenedGrownOrLeftAlone) {
     EXPECT_EQ(menu.PlaceOf("BitBtnClose").x(), 952 + 256);
     EXPECT_EQ(search.PlaceOf("BitBtnClose").topLeft(), QPoint(1165, 911));
     EXPECT_EQ(dialog.size(), QSize(340, 377));
+
+    Skin unindented(folder.Path(), kLargeScreen, 0);
+    SampleWindow other(unindented, "DiskTool", "Image_DiskTool", {1014, 700});
+    const auto* centred = Named<QGroupBox>("MainGroupBox", &other);
+    unindented.Dress(other);
+    EXPECT_EQ(centred->pos(), QPoint(128, 64));
 }
 
 TEST_F(SkinTest, AFileInTheProgramFolderOverridesKeyByKeyAndCannotBreakAWindow) {

@@ -14,6 +14,8 @@ constexpr int kMaxSensitivity = 10;
 constexpr int kMaxIntervalSeconds = 600;
 constexpr int kMillisecondsPerSecond = 1000;
 constexpr auto kSimulationWarmUp = std::chrono::seconds(3);
+constexpr auto kFlashInterval = std::chrono::milliseconds(300);
+constexpr auto kEventAfterglow = std::chrono::milliseconds(1500);
 
 void Enable(const QWidgetList& controls, bool enabled) {
     for (QWidget* control : controls)
@@ -121,6 +123,8 @@ QLayout* DetectPanel::BuildSimulation() {
     connect(reset_, &QPushButton::clicked, this,
             [this] { tools_.liveFilter(record_->Channel)->ResetDetector(record_->Type); });
     connect(simulate_, &QPushButton::clicked, this, &DetectPanel::SetSimulating);
+    flash_.setInterval(kFlashInterval);
+    connect(&flash_, &QTimer::timeout, this, &DetectPanel::ShowTrialResult);
 
     auto* row = new QHBoxLayout;
     row->addWidget(simulate_);
@@ -169,21 +173,71 @@ void DetectPanel::ApplyDetectAbilities() {
 }
 
 void DetectPanel::ShowCounts() {
-    counts_->setVisible(record_ && record_->Type == DetectType::Counting &&
-                        (isSimulating_ || !hasSimulated_));
+    const bool isCounting = record_ && record_->Type == DetectType::Counting;
+    counts_->setText(isCounting && trial_ ? QString("I:%1 / O:%2").arg(trial_->countIn).arg(trial_->countOut)
+                     : isCounting         ? "I:0 / O:0"
+                                          : "EVENT");
+    counts_->setVisible(isCounting && (isSimulating_ || !hasSimulated_));
 }
 
 void DetectPanel::SetSimulating(bool on) {
     if (std::exchange(isSimulating_, on) == on)
         return;
     busy_->setVisible(on);
-    if (on)
+    if (on) {
         QTimer::singleShot(kSimulationWarmUp, busy_, &QWidget::hide);
+        StartTrial();
+    } else {
+        EndTrial();
+    }
+    // The edits start afresh, in the kind's first mode.
+    if (!on && record_) {
+        shapes_.emplace(*record_);
+        preview_.SetOSD(shapes_->Overlay());
+    }
     hasSimulated_ = true;
     simulate_->setChecked(on);
     ShowCounts();
     ApplyDetectAbilities();
     emit SimulatingChanged(on);
+}
+
+void DetectPanel::StartTrial() {
+    Trial trial{.filter = tools_.liveFilter(record_->Channel), .tried = {{record_->Type, *record_}}};
+    trial.ownDetections = trial.filter->DetectSettings();
+    trial.ownEvents = trial.filter->SetFrameCallback(nullptr);
+    trial.filter->ApplyDetectSettings(trial.tried);
+    trial_ = std::move(trial);
+    flash_.start();
+}
+
+// Detections saved meanwhile stay.
+void DetectPanel::EndTrial() {
+    flash_.stop();
+    if (!trial_)
+        return;
+    trial_->filter->SetFrameCallback(std::move(trial_->ownEvents));
+    if (trial_->filter->DetectSettings() == trial_->tried)
+        trial_->filter->ApplyDetectSettings(trial_->ownDetections);
+    trial_.reset();
+}
+
+void DetectPanel::ShowTrialResult() {
+    Trial& trial = *trial_;
+    const auto now = std::chrono::steady_clock::now();
+    while (const std::optional<Receive_Detect_State> verdict = trial.filter->PopDetectState()) {
+        if (verdict->Type != record_->Type)
+            continue;
+        if (verdict->Detected && !trial.isFiring)
+            trial.firedAt = now;
+        trial.isFiring = verdict->Detected;
+        trial.countIn = std::max(verdict->CountIn, 0);
+        trial.countOut = std::max(verdict->CountOut, 0);
+    }
+    if (record_->Type == DetectType::Counting)
+        return ShowCounts();
+    const bool blinks = trial.isFiring || (trial.firedAt && now - *trial.firedAt < kEventAfterglow);
+    counts_->setVisible(blinks && counts_->isHidden());
 }
 
 }  // namespace kelvo

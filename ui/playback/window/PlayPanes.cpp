@@ -13,6 +13,10 @@ PlayPanes::PlayPanes(const PlaybackDesk& desk, PlayManager& manager, QWidget& wi
       manager_(manager),
       zoom_(Named<ZoomPanel>("PlayBackZoomGroup", kZoomPreview, ZoomPanel::Switch::Absent, &window)) {
     setObjectName("PlayShape");
+    ViewerOptions previewOptions = zoom_->Preview().Options();
+    previewOptions.statusPictures = desk.statusPictures;
+    zoom_->Preview().SetOptions(previewOptions);
+    zoom_->Preview().ShowStatus(desk.statusPictures.has_value());
     connect(&manager, &PlayManager::Arranged, this, &PlayPanes::PlaceViewers);
     connect(&manager, &PlayManager::SelectionChanged, this, &PlayPanes::ShowSelectedZoom);
     connect(zoom_, &ZoomPanel::ZoomChanged, this, &PlayPanes::TakeZoom);
@@ -55,6 +59,7 @@ void PlayPanes::ApplyOptions() {
         const auto camera = desk_.site.Settings().Camera(channel);
         pane.viewer->Filter()->SetMaskRegions(camera->MaskRect);
         pane.viewer->SetOptions(desk_.PaneOptions());
+        pane.viewer->ShowStatus(desk_.statusPictures.has_value());
         pane.viewer->SetCaption(camera->Tag);
         pane.viewer->ShowCaption(desk_.showTag);
         pane.viewer->ShowDate(desk_.showTime);

@@ -105,6 +105,16 @@ TEST_F(ExportTest, ReencodesForMasksAndForATurnedPicture) {
     EXPECT_THAT(FirstPicture(out.Path(Files()[1])).pixel(80, 60), LooksLike(Qt::blue));
 }
 
+TEST_F(ExportTest, ReencodingGoesOnPastADamagedFrame) {
+    Clip clip = MakeClip({.frameCount = 25, .gopLength = 10});
+    clip.frames[3] = FrameFactor::CreateFrame(FrameType::Predicted, clip.frames[3]->time, AsBytes("garbage"));
+    recorded.Record(kChannel, clip, Day("10:00:00"), 1s);
+    ExportOrder order = Order("10:00:00", "10:00:59");
+    order.alterations.stampTime = true;
+    EXPECT_EQ(Export(order), "");
+    EXPECT_EQ(Video(), "DIVX 26 18/25");
+}
+
 TEST_F(ExportTest, WritesSoundAsPcmInStepWithTheVideo) {
     Clip clip = MakeClip({.frameCount = 25});
     clip.info.audio = {.type = AudioType::MuLaw, .stereo = 1, .sampleRate = 8000};

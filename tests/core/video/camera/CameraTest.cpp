@@ -2,6 +2,7 @@
 #include <future>
 
 #include "core/codec/VideoDecoder.h"
+#include "core/config/CameraFields.h"
 #include "core/optolink/PtzProtocols.h"
 #include "core/optolink/sim/SimulatedCamera.h"
 #include "core/video/camera/CCameraMpeg4.h"
@@ -221,6 +222,21 @@ TEST_F(Camera, AWriteIsTriedTwiceAndTellsItsResult) {
     EXPECT_FALSE(result([] {}));
     Device().HoldRequests(true);
     EXPECT_FALSE(result([&] { camera.Disconnect(); }));
+}
+
+TEST_F(Camera, PictureLevelsAndSensorOptionsRoundTrip) {
+    sys_camera_set wanted;
+    fields::Picture(wanted) = std::tuple(20, 8, 32, 0, 0, 1, 0, 1);
+    camera.SetImageAdjust(wanted);
+    camera.SetCCDOptions(wanted);
+    EXPECT_TRUE(camera.GetImageAdjust(settings) && camera.GetCCDOptions(settings));
+    EXPECT_EQ(fields::Picture(settings), fields::Picture(wanted));
+
+    std::atomic<int> taken = -1;
+    camera.SetImageAdjust({.Brightness = 33}, [&](bool value) { taken = value; });
+    EXPECT_TRUE(WaitFor([&] { return taken == 0; }));
+    camera.GetImageAdjust(settings);
+    EXPECT_EQ(settings.Brightness, 20);
 }
 
 TEST_F(Camera, OutputsSwitchAndTriggersFallBack) {
