@@ -71,8 +71,8 @@ private:
     Picture Enhanced(const Picture& picture, const Enhancement& enhancement);
     QImage Scaled(const Picture& picture, const Placement& placement, size_t scalerIndex);
 
-    // Scaling in YUV and turning the result into RGB is cheaper than doing both in one pass, which the
-    // scaler does a line at a time without its vector code.
+    // Scaling in YUV and then turning the result into RGB is cheaper than both in one pass:
+    // the scaler's conversion at an unchanged size is far cheaper than its change of size into RGB.
     struct TwoStepScaler {
         Scaler toSize;
         Scaler toRgb;
