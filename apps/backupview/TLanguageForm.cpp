@@ -37,6 +37,7 @@ TLanguageForm::TLanguageForm() : QWidget(nullptr, Qt::Dialog) {
     connect(cancel, &QPushButton::clicked, this, [this] { Choose(kEnglishCode); });
     ok->setDefault(true);
     ok->setShortcut(Qt::Key_Return);
+    PressOnEscape(this, cancel);
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {ok, cancel}) {

@@ -111,7 +111,8 @@ void ServerPanel::ShowState() {
 }
 
 void ServerPanel::ShowServerAndUser() {
-    serverLine_->setText(serverName_ + " : " + site_.CurrentUser().User);
+    // Until a server has been chosen there is nobody to name either.
+    serverLine_->setText(serverName_.isEmpty() ? QString() : serverName_ + " : " + site_.CurrentUser().User);
 }
 
 }  // namespace kelvo::teleview

@@ -57,9 +57,9 @@ Teleview::Teleview(const QString& folder)
         [this](QPoint position, QSize frame, QRect monitor) { return PlaceLive(position, frame, monitor); });
 
     connect(&live_, &TLiveForm::ExitRequested, this, &Teleview::ConfirmExit);
-    connect(&site_, &Site::Warning, this, [this](const QString& text) {
+    connect(&site_, &Site::Warning, this, [this](const QString& text, const QString& caption) {
         live_.show();
-        PostMessage(&live_, Text::Warning, text);
+        caption.isEmpty() ? PostMessage(&live_, Text::Warning, text) : PostWarning(&live_, caption, text);
     });
     // Out of sight the panes' channels keep coming, and with them the events whose pop-ups bring the
     // window back; showing it again lets go.
@@ -100,6 +100,10 @@ Teleview::~Teleview() {
 bool Teleview::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &live_ && event->type() == QEvent::Show)
         desk_.Feeds().Hold(false);
+    // The channel indicators are asked for only while someone looks at them.
+    if (watched == &live_ &&
+        (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate))
+        client_.live.EnableStatusPoll(event->type() == QEvent::WindowActivate);
     return QObject::eventFilter(watched, event);
 }
 

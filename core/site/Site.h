@@ -53,8 +53,8 @@ signals:
     void CurrentUserChanged();
     // A line for the live window's message list.
     void Message(const QString& line);
-    // For a box that blocks nothing.
-    void Warning(const QString& text);
+    // For a box that blocks nothing. A caption, when given, replaces the usual "Warning".
+    void Warning(const QString& text, const QString& caption = {});
 
 private:
     AccessPrompts* prompts_ = nullptr;

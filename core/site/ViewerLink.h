@@ -73,7 +73,7 @@ signals:
     void SystemChanged();
     void StatusChanged(int channel);
     // The recorder has ended the login: it deleted the connection or the user.
-    void Dismissed(const QString& reason);
+    void Dismissed(const QString& reason, const QString& caption);
 };
 
 }  // namespace kelvo

@@ -15,6 +15,17 @@ void Click(const QObject& window, const QString& objectName) {
     Click(Find(window, objectName));
 }
 
+QStringList TabOrder(const QWidget& window) {
+    QStringList names;
+    for (QWidget* control = window.nextInFocusChain(); control != &window;
+         control = control->nextInFocusChain()) {
+        if (control->window() == &window && (control->focusPolicy() & Qt::TabFocus) && control->isVisible() &&
+            control->isEnabled() && !control->focusProxy())
+            names << control->objectName();
+    }
+    return names;
+}
+
 BoxAnswerer::BoxAnswerer(QMessageBox::StandardButton answer) : answer(answer) {
     qApp->installEventFilter(this);
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QMessageBox>
+#include <QTest>
 #include <QWidget>
 #include <stdexcept>
+
+#include "tests/support/Wait.h"
 
 namespace kelvo::test {
 
@@ -18,6 +23,19 @@ Control* Find(const QObject& window, const QString& objectName) {
 // A left click in the middle of a control, as the mouse delivers it.
 void Click(QWidget* control);
 void Click(const QObject& window, const QString& objectName);
+
+// Replaces the text of an edit, as a user would, and ends with the key `end`.
+inline void Type(QWidget* edit, const QString& text, Qt::Key end = Qt::Key_Return) {
+    edit->window()->activateWindow();
+    edit->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return edit->hasFocus(); }));
+    QTest::keySequence(edit, QKeySequence::SelectAll);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, end);
+}
+
+// The names of the controls that Tab visits in the window, in its order: those shown and enabled.
+QStringList TabOrder(const QWidget& window);
 
 // While it lives, notes each message box that opens and presses `answer`, or the box's only button.
 class BoxAnswerer : public QObject {

@@ -4,6 +4,7 @@
 
 #include "core/foundation/Formats.h"
 #include "ui/widgets/Controls.h"
+#include "ui/widgets/Dialogs.h"
 #include "ui/widgets/FlatButtons.h"
 #include "ui/widgets/Theme.h"
 #include "ui/widgets/Translation.h"
@@ -90,6 +91,12 @@ TLiveForm::TLiveForm(const Traits& traits, ViewerLink& link, ViewerTexts& texts,
     });
     connect(&link_, &ViewerLink::SystemChanged, this, &TLiveForm::ApplySystem);
     connect(&link_, &ViewerLink::StatusChanged, this, &TLiveForm::ApplyChannelStatus);
+    // Logged off by the recorder: the window says why and logs off once more when that is read.
+    connect(&link_, &ViewerLink::Dismissed, this, [this](const QString& reason, const QString& caption) {
+        Disconnect();
+        PostWarning(this, caption.isEmpty() ? UiText(Text::Warning) : caption, reason, Qt::ApplicationModal,
+                    [this] { Disconnect(); });
+    });
 
     clockJob_.callOnTimeout(this, &TLiveForm::ClockAndStateJob);
     captionsJob_.callOnTimeout(this, &TLiveForm::UpdateChannelCaptions);

@@ -53,7 +53,6 @@ public:
     PaneGrid& Grid() { return *grid_; }
     ZoomPanel& Zoom() { return *zoom_; }
     ViewerLink& Link() { return link_; }
-    const Traits& GetTraits() const { return traits_; }
     // While it is set, nothing is queued: the panes start again at a key frame.
     void SetHidden(bool hidden);
     bool IsHidden() const { return hidden_; }

@@ -33,14 +33,14 @@ SplitKind InitialKind(int setting) {
 
 }  // namespace
 
-LiveWindow::LiveWindow(LiveDesk& desk, Names names, bool framed)
+LiveWindow::LiveWindow(LiveDesk& desk, Names names, bool framed, LivePanes::NewFont newFont)
     : desk_(desk),
       site_(desk.GetSite()),
       background_(Named<TImage>(names.background, this)),
       date_(Named<TLabel>("TextDate", QString(), this)),
       time_(Named<TLabel>("TextTime", QString(), this)),
       grid_(new PaneGrid(this)),
-      panes_(desk, *grid_),
+      panes_(desk, *grid_, newFont),
       controls_(desk, *grid_, panes_, *this) {
     setObjectName(names.window);
     setWindowTitle(kProductTitle);

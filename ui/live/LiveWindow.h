@@ -37,7 +37,8 @@ protected:
     };
 
     // With `framed` it has a fixed size and can be moved about its monitor; else it fills its monitor.
-    LiveWindow(LiveDesk& desk, Names names, bool framed);
+    LiveWindow(LiveDesk& desk, Names names, bool framed,
+               LivePanes::NewFont newFont = LivePanes::NewFont::AtOnce);
 
     virtual InitialView ViewAtShow() const = 0;
     // A click on a split button.

@@ -94,7 +94,6 @@ void TLiveForm::SetCovered(bool covered) {
     Grid().Show(Grid().Pages().Kind());
     if (covered)
         Grid().Select(PaneGrid::kNone);
-    emit CoveredChanged(covered);
 }
 
 void TLiveForm::SetHasSecondMonitor(bool has) {

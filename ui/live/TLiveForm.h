@@ -39,8 +39,6 @@ signals:
     void MultiLiveChosen(int pageNumber);
     void MinimizeRequested();
     void ExitRequested();
-    // Playback or the map has come over the panes, or gone again.
-    void CoveredChanged(bool covered);
 
 protected:
     InitialView ViewAtShow() const override;

@@ -15,7 +15,7 @@ void ShareZoom(LiveWindow& from, LiveWindow& to) {
 }  // namespace
 
 TMultiLive::TMultiLive(LiveDesk& desk, TLiveForm& main, bool framed)
-    : LiveWindow(desk, {"MultiLive", "Image_Multi_Live"}, framed), main_(main) {
+    : LiveWindow(desk, {"MultiLive", "Image_Multi_Live"}, framed, LivePanes::NewFont::NextTime), main_(main) {
     setWindowTitle("MultiLive");
     connect(&main, &TLiveForm::MultiLiveChosen, this,
             [this](int mainPage) { Grid().Show(SplitKind::MultiLive, mainPage + 1); });

@@ -5,7 +5,7 @@
 namespace kelvo {
 
 // The live window of a second monitor. It shows the pictures that the main window's desk decodes, in a
-// layout and on a page of its own.
+// layout and on a page of its own. A new font of the panes' texts shows here from the next opening on.
 class TMultiLive : public LiveWindow {
     Q_OBJECT
 

@@ -32,11 +32,12 @@ constexpr PageButton kPageButtons[] = {
     {SetupWindow::Servers, "Connect", "Server Setup"},
 };
 
-// Turns the window manager's request to close a window into a click on Close.
+// Turns the window manager's request to close a window into a click on Close, and so does Escape.
 class CloseForwarder : public QObject {
 public:
     CloseForwarder(QWidget* window, QAbstractButton* close) : QObject(window), close_(close) {
         window->installEventFilter(this);
+        PressOnEscape(window, close);
     }
 
 protected:

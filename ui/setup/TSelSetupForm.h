@@ -14,7 +14,8 @@ class TVirtualKeyBoard;
 enum class SetupWindow { System, Cameras, Users, Disks, Map, Detections, Reports, Servers };
 
 // The set-up bar: it opens the set-up windows beneath itself, saves them and closes them. Make one for
-// each visit. Its Close button asks about unsaved edits; close(), as at a logout, discards them.
+// each visit. Its Close button, and Escape in the bar or a window, asks about unsaved edits; close(), as
+// at a logout, discards them.
 class TSelSetupForm : public QWidget {
     Q_OBJECT
 

@@ -102,7 +102,8 @@ void UserPanel::DeleteIfAbsent(const QString& name, std::optional<UserPresence> 
         return refuse(UiText(Text::CannotDeleteCurrentUser));
     if (presence == UserPresence::AtRecorder)
         return refuse(UiText(Text::CannotDeleteServerUser));
-    if (presence == UserPresence::Remote && !AskYesNo(this, Text::Warning, UiText(Text::DeleteConnectedUser)))
+    if (presence == UserPresence::Remote &&
+        !AskYesNo(this, Text::Warning, UiText(Text::DeleteConnectedUser), EnterAnswers::No))
         return;
     if (!editor_.MayDeleteUser(name))
         emit Edited(editor_.DeleteUser(name));

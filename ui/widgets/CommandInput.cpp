@@ -107,7 +107,12 @@ QString TextOf(QWidget* widget) {
     return widget->windowTitle();
 }
 
-bool Fill(QWidget* widget, const QString& text) {
+bool CanFill(const QWidget* widget, const QString& text) {
+    const auto* box = qobject_cast<const QComboBox*>(widget);
+    return qobject_cast<const QLineEdit*>(widget) || (box && (box->findText(text) >= 0 || box->isEditable()));
+}
+
+void Fill(QWidget* widget, const QString& text) {
     if (auto* line = qobject_cast<QLineEdit*>(widget)) {
         // As typed by hand: the edit is marked modified, and the typing ends as when the field is left.
         line->selectAll();
@@ -116,14 +121,14 @@ bool Fill(QWidget* widget, const QString& text) {
     } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
         if (box->findText(text) >= 0)
             box->setCurrentIndex(box->findText(text));
-        else if (box->isEditable())
-            box->setEditText(text);
         else
-            return false;
-    } else {
-        return false;
+            box->setEditText(text);
     }
-    return true;
+}
+
+// These only look, so they wait for the actions before them.
+bool IsQuery(const QString& verb) {
+    return verb == "text" || verb == "rect" || verb == "rows" || verb == "names";
 }
 
 class CommandReader : public QObject {
@@ -159,6 +164,8 @@ private:
             if (!started_.isValid())
                 started_.start();
             const Line line = Parse(lines_.front());
+            if (actionsDue_ > 0 && IsQuery(line.verb))
+                return retry_.start();
             if (line.verb == "names") {
                 QStringList names;
                 for (const QWidget* widget : QApplication::allWidgets())
@@ -184,7 +191,10 @@ private:
     std::optional<QString> Do(const Line& line, QWidget* widget) {
         const QPointer<QWidget> target(widget);
         const auto later = [&](std::function<void(QWidget*)> action) {
-            QTimer::singleShot(0, this, [target, action] {
+            ++actionsDue_;
+            QTimer::singleShot(0, this, [this, target, action] {
+                // The action may open a dialog, whose own loop takes the next lines.
+                --actionsDue_;
                 if (target)
                     action(target);
             });
@@ -205,8 +215,11 @@ private:
                 return later([](QWidget* button) { static_cast<QAbstractButton*>(button)->click(); });
             return later([twice](QWidget* shown) { Click(shown, shown->rect().center(), twice); });
         }
-        if (line.verb == "type")
-            return Fill(widget, line.rest) ? QString("ok") : "error cannot type into " + line.name;
+        if (line.verb == "type") {
+            if (!CanFill(widget, line.rest))
+                return "error cannot type into " + line.name;
+            return later([text = line.rest](QWidget* shown) { Fill(shown, text); });
+        }
         if (line.verb == "key") {
             const QKeyCombination key = QKeySequence::fromString(line.rest)[0];
             if (key.key() == Qt::Key_unknown)
@@ -241,6 +254,7 @@ private:
     QByteArray buffer_;
     std::deque<QString> lines_;
     QElapsedTimer started_;
+    int actionsDue_ = 0;  // answered, and not yet begun
 };
 
 }  // namespace

@@ -18,7 +18,8 @@ namespace kelvo {
 //   rows NAME           answers with the number of rows of a list or table
 //   names               answers with the names of all visible widgets
 //
-// An action answers before it happens, since it may open a dialog that waits for the next line.
+// An action answers before it happens, since it may open a dialog that waits for the next line; a question
+// about what is shown waits until the actions before it have begun.
 // Does nothing without the variable. Call it once, after making the application.
 void AcceptCommandInput();
 

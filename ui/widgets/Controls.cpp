@@ -1,7 +1,9 @@
 #include "ui/widgets/Controls.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTabWidget>
 
 namespace kelvo {
@@ -34,10 +36,43 @@ public:
     }
 };
 
+// A key that no control took comes to the window last.
+class EscapeWatch : public QObject {
+public:
+    EscapeWatch(QWidget* window, std::function<void()> action)
+        : QObject(window), window_(window), action_(std::move(action)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_ || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier || key->isAutoRepeat())
+            return false;
+        // Later, so that a box that the action opens is not opened inside the key's delivery.
+        QMetaObject::invokeMethod(this, action_, Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    QWidget* const window_;
+    const std::function<void()> action_;
+};
+
 }  // namespace
 
 void SkipHiddenTabsByKeys(QTabWidget* tabs) {
     tabs->installEventFilter(new HiddenTabSkipper(tabs));
+}
+
+void OnEscape(QWidget* window, std::function<void()> action) {
+    window->installEventFilter(new EscapeWatch(window, std::move(action)));
+}
+
+void PressOnEscape(QWidget* window, QAbstractButton* button) {
+    OnEscape(window, [button = QPointer(button)] {
+        if (button)
+            button->click();
+    });
 }
 
 QPixmap WithoutKeyColour(QImage picture) {

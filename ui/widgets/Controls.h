@@ -4,7 +4,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
+#include <functional>
 
+class QAbstractButton;
 class QTabWidget;
 
 namespace kelvo {
@@ -15,6 +17,12 @@ QPixmap WithoutKeyColour(QImage picture);
 // Makes Ctrl+Tab and Ctrl+Shift+Tab step over the tabs that are hidden, as they already do over
 // the disabled ones.
 void SkipHiddenTabsByKeys(QTabWidget* tabs);
+
+// Makes an Escape that no control of the window takes run `action`, the window's Cancel or Close, once the
+// key has been delivered.
+void OnEscape(QWidget* window, std::function<void()> action);
+// The same as a click on `button`.
+void PressOnEscape(QWidget* window, QAbstractButton* button);
 
 // The skin tells these kinds of control apart by their types.
 

@@ -42,8 +42,11 @@ QMessageBox* MakeBox(QWidget* parent, Text caption, const QString& text,
 
 // The parent may go while the box is open, and take the box with it.
 QMessageBox::StandardButton Ask(QWidget* parent, Text caption, const QString& text,
-                                QMessageBox::StandardButtons buttons) {
+                                QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton enter = QMessageBox::NoButton) {
     const QPointer box = MakeBox(parent, caption, text, buttons);
+    if (enter != QMessageBox::NoButton)
+        box->setDefaultButton(enter);
     const int answer = box->exec();
     if (!box)
         return QMessageBox::Cancel;
@@ -57,12 +60,14 @@ void ShowMessage(QWidget* parent, Text caption, const QString& text) {
     Ask(parent, caption, text, QMessageBox::Ok);
 }
 
-bool AskYesNo(QWidget* parent, Text caption, const QString& text) {
-    return Ask(parent, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+bool AskYesNo(QWidget* parent, Text caption, const QString& text, EnterAnswers enter) {
+    return Ask(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
+               enter == EnterAnswers::Yes ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
 }
 
-bool AskOkCancel(QWidget* parent, Text caption, const QString& text) {
-    return Ask(parent, caption, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+bool AskOkCancel(QWidget* parent, Text caption, const QString& text, EnterAnswers enter) {
+    return Ask(parent, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
+               enter == EnterAnswers::Yes ? QMessageBox::Ok : QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 QMessageBox::StandardButton AskYesNoCancel(QWidget* parent, Text caption, const QString& text) {
@@ -73,6 +78,19 @@ void PostMessage(QWidget* parent, Text caption, const QString& text) {
     QMessageBox* box = MakeBox(parent, caption, text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
+    box->show();
+}
+
+void PostWarning(QWidget* parent, const QString& caption, const QString& text, Qt::WindowModality modality,
+                 std::function<void()> closed) {
+    QMessageBox* box = MakeBox(parent, Text::Warning, text, QMessageBox::Ok);
+    box->setWindowTitle(caption);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(modality);
+    if (modality == Qt::ApplicationModal)
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (closed)
+        QObject::connect(box, &QMessageBox::finished, box, [closed = std::move(closed)] { closed(); });
     box->show();
 }
 

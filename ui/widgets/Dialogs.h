@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <functional>
 #include <optional>
 
 #include "core/foundation/Texts.h"
@@ -10,14 +11,20 @@ namespace kelvo {
 // Only the GUI thread opens a box, and never under a lock. Texts are shown as they are, not as markup.
 
 // These return when the user has answered: they are for what the user has just asked for.
-// The caption also chooses the symbol: Error, Exception, Warning, Authority or Info.
+// The caption also chooses the symbol: Error, Exception, Warning, Authority or Info. Enter answers
+// Yes or OK, but No or Cancel where the question comes before something is deleted.
+enum class EnterAnswers { Yes, No };
 void ShowMessage(QWidget* parent, Text caption, const QString& text);
-bool AskYesNo(QWidget* parent, Text caption, const QString& text);
-bool AskOkCancel(QWidget* parent, Text caption, const QString& text);
+bool AskYesNo(QWidget* parent, Text caption, const QString& text, EnterAnswers enter = EnterAnswers::Yes);
+bool AskOkCancel(QWidget* parent, Text caption, const QString& text, EnterAnswers enter = EnterAnswers::Yes);
 QMessageBox::StandardButton AskYesNoCancel(QWidget* parent, Text caption, const QString& text);
 
 // Returns at once and blocks no window: for what the program has to say by itself.
 void PostMessage(QWidget* parent, Text caption, const QString& text);
+// The same with the warning symbol, under a caption that is given as it stands. With
+// Qt::ApplicationModal it keeps the other windows waiting; `closed` runs when it has been answered.
+void PostWarning(QWidget* parent, const QString& caption, const QString& text,
+                 Qt::WindowModality modality = Qt::NonModal, std::function<void()> closed = {});
 
 // Says on standard error why the program will not run, and in a box too if anybody can see one.
 void ReportFailedStart(const QString& caption, const QString& reason);

@@ -25,8 +25,8 @@ Status UserAccounts::Save(const UserTable& table) {
     return saved;
 }
 
-Status UserAccounts::ApplyRemoteUserGroups(const UserTable& table) {
-    Status saved = PutInForce(table);
+Status UserAccounts::ApplyRemoteUserGroups(const UserTable& table, const std::function<void()>& onSaved) {
+    Status saved = PutInForce(table, onSaved);
     if (saved)
         emit Replaced();
     return saved;
@@ -38,12 +38,15 @@ std::optional<UserPresence> UserAccounts::PresenceOf(const QString& user) const 
     return remoteUsers_.IsRemoteUserConnected(user) ? UserPresence::Remote : UserPresence::Absent;
 }
 
-Status UserAccounts::PutInForce(const UserTable& table) {
+Status UserAccounts::PutInForce(const UserTable& table, const std::function<void()>& onSaved) {
     std::unique_lock guard(saveMutex_);
     const QStringList outdated = UsersToDisconnect(*store_.Users(), table);
-    if (Status saved = store_.SaveUserGroup(table); !saved)
-        return saved;
+    Status saved = store_.SaveUserGroup(table);
     guard.unlock();
+    if (onSaved)
+        onSaved();
+    if (!saved)
+        return saved;
 
     for (const QString& user : outdated) {
         if (remoteUsers_.IsRemoteUserConnected(user))

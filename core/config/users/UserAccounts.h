@@ -30,7 +30,9 @@ public:
     // Both save the table and then drop the remote users who are gone or have other rights; a refused
     // or failed save changes nothing. Only Save, the operator's own, updates the current user.
     Status Save(const UserTable& table) override;
-    Status ApplyRemoteUserGroups(const UserTable& table);
+    // `saved` runs once the save has ended, either way, and before anybody is dropped: a login that
+    // follows it meets the new table, and an answer sent from it still reaches a sender who is dropped.
+    Status ApplyRemoteUserGroups(const UserTable& table, const std::function<void()>& saved = {});
 
     UserTable Table() const override { return *store_.Users(); }
     std::optional<UserPresence> PresenceOf(const QString& user) const override;
@@ -41,7 +43,7 @@ signals:
     void Saved();
 
 private:
-    Status PutInForce(const UserTable& table);
+    Status PutInForce(const UserTable& table, const std::function<void()>& saved = {});
     void SetCurrentUser(User_Group user);
 
     SettingsStore& store_;

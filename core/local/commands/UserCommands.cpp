@@ -24,17 +24,20 @@ void ServeUserTable(NetCommandFP& service, LocalSite& site) {
                      [call](UserTable table) { call.Reply(TableFor(call, std::move(table))); });
         });
     }
-    // The answer goes first: the new table may throw its sender off.
+    // The answer goes out once the new table is in force, so that a login after it meets the new
+    // passwords, and before anybody is thrown off, since the new table may throw off its sender.
     service.On<UserTableBlock>(
         Command::SetUserGroup, [&](const CommandCall& call, const UserTableBlock& block) {
             if (CheckUserTable(block.rows).has_value())
                 return;
-            call.Reply();
-            work.Run([&site, block] { return site.Accounts().ApplyRemoteUserGroups(block.rows); },
-                     [&site, call](const Status& saved) {
-                         if (!saved)
-                             site.Logs().WriteLog(LogKind::System, saved.Message());
-                     });
+            work.Run(
+                [&site, block, call] {
+                    return site.Accounts().ApplyRemoteUserGroups(block.rows, [&call] { call.Reply(); });
+                },
+                [&site](const Status& saved) {
+                    if (!saved)
+                        site.Logs().WriteLog(LogKind::System, saved.Message());
+                });
         });
 }
 

@@ -16,6 +16,24 @@ bool PushUpToKeyFrame(SpanReader& reader, VornFilterObj& filter) {
     return false;
 }
 
+// The first key frame at or after `start`; when none follows, the last one before it.
+bool PushStartingKeyFrame(SpanReader& reader, VornFilterObj& filter, FileTime start) {
+    FramePtr earlier;
+    while (const FramePtr frame = reader.Next()) {
+        if (frame->IsKey() && frame->time >= start) {
+            filter.PushFrame(frame);
+            return true;
+        }
+        if (frame->IsKey()) {
+            earlier = frame;
+        } else if (frame->type == FrameType::System) {
+            filter.PushFrame(frame);
+            earlier.reset();  // of another stream
+        }
+    }
+    return earlier && filter.PushFrame(earlier);
+}
+
 }  // namespace
 
 void PlayList_Thread::Preview(const RecordSpan& span, OnEmpty onEmpty) {
@@ -31,14 +49,17 @@ void PlayList_Thread::Show(const RecordSpan& span, bool playsOn, OnEmpty onEmpty
         filter_.Stop();
         filter_.SetSpeed(kRealTime);
         SpanReader reader(source_, span, task.stop);
-        if (!PushUpToKeyFrame(reader, filter_)) {
-            task.post(onEmpty);
-        } else if (playsOn) {
+        if (!playsOn) {
+            if (PushStartingKeyFrame(reader, filter_, span.start))
+                filter_.StepFrame();
+            else
+                task.post(onEmpty);
+        } else if (PushUpToKeyFrame(reader, filter_)) {
             filter_.Resume();
             FeedFilter(reader, filter_, task.stop, [] {});
             filter_.Stop();
         } else {
-            filter_.StepFrame();
+            task.post(onEmpty);
         }
     });
 }

@@ -15,7 +15,7 @@ public:
     PlayList_Thread(RecordingSource& source, VornFilterObj& filter, BackgroundWork& work)
         : source_(source), filter_(filter), work_(work) {}
 
-    // The key frame with which the span begins, as a still.
+    // The first key frame of the span's start, as a still: the first at or after it, else the one before.
     void Preview(const RecordSpan& span, OnEmpty onEmpty);
     // In real time, without sound.
     void Play(const RecordSpan& span, OnEmpty onEmpty);

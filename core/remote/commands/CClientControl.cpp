@@ -77,10 +77,10 @@ void CClientControl::Disconnect() {
         emit ConnectionChanged(false);
 }
 
-void CClientControl::Dismiss(const QString& reason) {
+void CClientControl::Dismiss(const QString& reason, const QString& caption) {
     Post([=, this] {
         Disconnect();
-        emit Dismissed(reason);
+        emit Dismissed(reason, caption);
     });
 }
 

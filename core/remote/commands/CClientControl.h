@@ -35,8 +35,9 @@ public:
     void Disconnect();
     // Which channels may be watched: the others get no connection. At first all may.
     void SetChannelAccess(const std::bitset<kMaxChannels>& access) { keeper_.SetAccess(access); }
-    // For a listener: disconnects on the GUI thread and then gives Dismissed, once.
-    void Dismiss(const QString& reason);
+    // For a listener: disconnects on the GUI thread and then gives Dismissed, once. The caption is the
+    // box's; empty for the usual "Warning".
+    void Dismiss(const QString& reason, const QString& caption = {});
 
     // Logged in, and the channel count is known.
     bool IsConnected() const { return connected_; }
@@ -109,7 +110,7 @@ signals:
     // By Disconnect: all that is known of the recorder is to be forgotten.
     void Cleared();
     // The recorder has ended the login for good.
-    void Dismissed(const QString& reason);
+    void Dismissed(const QString& reason, const QString& caption);
     // For the "Wait For Server Response" window: whether an answer that may take a while is awaited.
     void WaitingChanged(bool waiting);
     void FileFailed(const QString& reason);

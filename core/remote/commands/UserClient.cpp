@@ -22,7 +22,7 @@ UserClient::UserClient(CClientControl& control) : control_(control) {
     });
 }
 
-// The recorder acknowledges before it saves, so the table is read back.
+// The recorder acknowledges a failed save too, so the table is read back.
 Status UserClient::Save(const UserTable& table) {
     if (const UserVerdict refusal = CheckUserTable(table))
         return Status::Failure(RefusalText(*refusal));
@@ -85,7 +85,7 @@ void UserClient::ServerReqRefreshUserGroup(const UserTable& table) {
     if (row != table.end())
         SetCurrentUser(*row);
     else
-        control_.Dismiss("Server Delete User, Connect Delete.");
+        control_.Dismiss("Server Delete User, Connect Delete.", "warning");
 }
 
 void UserClient::SetTable(const UserTable& table) {

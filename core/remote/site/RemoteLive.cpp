@@ -82,7 +82,10 @@ void RemoteLive::OnFrame(int channel, const FramePtr& frame) {
     Channel& line = *channels_[channel];
     line.bitRate.Add(frame->time, int(frame->Data().size()));
     if (frame->IsEvent()) {
-        if (const std::optional<EventReport> report = EventReport::From(channel, *frame))
+        // People are counted by this side's own detectors: the recorder's count of the same channel
+        // would make the figure jump between two counters.
+        const std::optional<EventReport> report = EventReport::From(channel, *frame);
+        if (report && !report->IsCount())
             client_.control.Post([this, report = *report] { OnEvent(report); });
         return;
     }

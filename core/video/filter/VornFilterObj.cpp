@@ -370,6 +370,10 @@ void VornFilterObj::Decode(const FramePtr& frame, int backlog) {
 }
 
 void VornFilterObj::QueueVerdicts(std::vector<Receive_Detect_State> verdicts) {
+    // Only a search reads the frame of a verdict; a viewer holding them would keep its last
+    // thousand frames alive.
+    if (purpose_ == Purpose::Viewing)
+        std::ranges::for_each(verdicts, [](Receive_Detect_State& verdict) { verdict.Frame.reset(); });
     std::ranges::move(verdicts, std::back_inserter(detectStates_));
     while (purpose_ == Purpose::Viewing && std::ssize(detectStates_) > kMaxDetectStates)
         detectStates_.pop_front();

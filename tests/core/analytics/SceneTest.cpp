@@ -69,6 +69,18 @@ protected:
             Show(With(room, {from + (to - from) * i / steps, cv::Size(36, 60)}));
     }
 
+    // Watches the whole picture for a left object, with its alarms sent, and shows a bag left in the
+    // room long enough to be found. Returns that picture.
+    cv::Mat3b LeaveABag() {
+        step.SetAnalyzer(std::make_unique<DetectorAnalyzer>(clock, DetectorTuning{}, Purpose::Viewing,
+                                                            DetectorAnalyzer::AlarmEvents::Sent));
+        step.SetSettings({{ForeignObj, {.Areas = {AreaRect{0, 0, 320, 240}}}}});
+        const cv::Mat3b withBag = With(room, {200, 150, 160, 160});
+        Show(room, 3100ms);
+        Show(withBag, 5s);
+        return withBag;
+    }
+
     // The kinds that fired since the last call.
     std::vector<DetectType> Fired() {
         std::vector<DetectType> kinds;
@@ -203,12 +215,7 @@ TEST_F(SceneTest, ObjectLeftOrRemovedFiresAfterTheIntervalAndANewSceneDoesNot) {
 }
 
 TEST_F(SceneTest, AnAlarmThatIsSentStartsOnceAndEndsAfterItsHold) {
-    step.SetAnalyzer(std::make_unique<DetectorAnalyzer>(clock, DetectorTuning{}, Purpose::Viewing,
-                                                        DetectorAnalyzer::AlarmEvents::Sent));
-    step.SetSettings({{ForeignObj, {.Areas = {AreaRect{0, 0, 320, 240}}}}});
-    const cv::Mat3b withBag = With(room, {200, 150, 160, 160});
-    Show(room, 3100ms);
-    Show(withBag, 5s);
+    const cv::Mat3b withBag = LeaveABag();
     EXPECT_THAT(alarms, ElementsAre("on 3")) << "the whole picture is watched";
     Show(room, 4s);
     EXPECT_THAT(alarms, ElementsAre("on 3", "off 3"));
@@ -220,12 +227,7 @@ TEST_F(SceneTest, AnAlarmThatIsSentStartsOnceAndEndsAfterItsHold) {
 }
 
 TEST_F(SceneTest, TakingTheLastDetectionAwayEndsItsAlarmOnce) {
-    step.SetAnalyzer(std::make_unique<DetectorAnalyzer>(clock, DetectorTuning{}, Purpose::Viewing,
-                                                        DetectorAnalyzer::AlarmEvents::Sent));
-    step.SetSettings({{ForeignObj, {.Areas = {AreaRect{0, 0, 320, 240}}}}});
-    const cv::Mat3b withBag = With(room, {200, 150, 160, 160});
-    Show(room, 3100ms);
-    Show(withBag, 5s);
+    const cv::Mat3b withBag = LeaveABag();
     step.SetSettings({});
     Show(withBag, 3 * kPictureTime);
     EXPECT_THAT(alarms, ElementsAre("on 3", "off 3"));

@@ -100,10 +100,15 @@ TEST_F(ClientControlTest, AUserWhoIsMissingFromAPushedTableIsLoggedOff) {
     EXPECT_TRUE(WaitFor([&] { return client->users.Table() == strangers.rows; }));
     EXPECT_EQ(client->users.CurrentUser(), User_Group::LoggedOut());
 
-    QString reason;
-    QObject::connect(&client->control, &CClientControl::Dismissed, [&](const QString& why) { reason = why; });
+    QString reason, caption;
+    QObject::connect(&client->control, &CClientControl::Dismissed,
+                     [&](const QString& why, const QString& title) {
+                         reason = why;
+                         caption = title;
+                     });
     Say("ServerReqRefreshUserGroup", strangers);
     EXPECT_TRUE(WaitFor([&] { return reason == "Server Delete User, Connect Delete."; }));
+    EXPECT_EQ(caption, "warning");
     EXPECT_FALSE(client->control.IsConnected());
 }
 

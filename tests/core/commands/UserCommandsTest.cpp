@@ -54,6 +54,19 @@ TEST_F(UserCommandsTest, ADemotedUserIsToldOnceAndThrownOff) {
     EXPECT_TRUE(client.control.IsConnected());
 }
 
+TEST_F(UserCommandsTest, ANewPasswordHoldsOnceTheChangeIsAcknowledged) {
+    UserTable edited = *recorder.Store().Users();
+    edited.back().Password = "new";
+    RawClient raw(recorder.LoginOf());
+    raw.Ask({Command::SetUserGroup, UserTableBlock{edited}});
+    EXPECT_EQ(*recorder.Store().Users(), edited);
+
+    tagCLIENT_VIDEOINFO login = recorder.LoginOf("ann", 1);
+    login.password = "new";
+    RawClient ann(login);
+    EXPECT_TRUE(ann.IsConnected());
+}
+
 TEST_F(UserCommandsTest, ATableWithoutUsersOrCutShortIsRefused) {
     const UserTable before = *recorder.Store().Users();
     UserTable edited = before;

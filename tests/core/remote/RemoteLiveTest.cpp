@@ -1,3 +1,4 @@
+#include "core/optolink/EventFrames.h"
 #include "core/remote/site/RemoteLive.h"
 #include "tests/core/commands/RemoteRecorder.h"
 #include "tests/support/ChannelCounts.h"
@@ -73,6 +74,28 @@ TEST_F(RemoteLiveTest, LampsAndAlertsFollowTheRecordersEvents) {
     EXPECT_TRUE(live.State(kCamera).alarmMark) << "stays until it is clicked away";
     live.ClearAlarmMark(kCamera);
     EXPECT_FALSE(live.State(kCamera).alarmMark);
+}
+
+TEST_F(RemoteLiveTest, ShowsTheCountOfItsOwnDetectorsOnly) {
+    std::vector<std::pair<int, int>> counts;
+    QStringList texts;
+    QObject::connect(&live, &RemoteLive::PeopleCounted, &live,
+                     [&](int, int in, int out) { counts.emplace_back(in, out); });
+    QObject::connect(&live, &LiveSource::OverlayChanged, &live, [&](int, const OSDParam& change) {
+        if (change.counterText)
+            texts << *change.counterText;
+    });
+    live.SetChannelUse(kCamera, true, false);
+    ASSERT_TRUE(WaitFor([&] { return pictures[kCamera] > 0; }));
+
+    const FileTime time = FileTime::From({2024, 3, 5}, {6, 7, 8});
+    recorder.Send(kCamera, optolink::CountingFrame(time, true, 12, 3));
+    recorder.Send(kCamera, optolink::MotionFrame(time, true));  // comes behind the count
+    ASSERT_TRUE(WaitFor([&] { return live.State(kCamera).motion; }));
+    live.OnDetectorFrame(kCamera, optolink::CountingFrame(time, true, 4, 1));
+    EXPECT_TRUE(WaitFor([&] { return !counts.empty(); }));
+    EXPECT_EQ(counts, (std::vector<std::pair<int, int>>{{4, 1}}));
+    EXPECT_EQ(texts, QStringList{"I:4 O:1"});
 }
 
 TEST_F(RemoteLiveTest, TellsEachChangeOfACamerasLinkOnce) {

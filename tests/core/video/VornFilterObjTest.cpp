@@ -325,6 +325,19 @@ TEST_F(SearchFilterTest, ShowsFewPicturesButLosesNoVerdictWhenNobodyCollectsThem
     EXPECT_TRUE(window.Shows({10, 10}, Qt::blue));
 }
 
+TEST_F(FilterTest, AViewerWithDetectionsKeepsNoFrameOnceShown) {
+    QStringList calls;
+    filter.SetAnalyzer(std::make_unique<Spy>(calls, std::nullopt));
+    filter.ApplyDetectSettings({{DetectType::MissingObj, {.Areas = {{{0, 0, 101, 50}}}}}});
+    const Clip clip = MakeClip({.frameCount = 10, .gopLength = 5});
+    const long holders = clip.frames[0].use_count();
+    Play(clip);
+    ASSERT_FALSE(calls.filter(".").isEmpty());
+    ASSERT_EQ(filter.GetDetectStateCount(), 10);
+    EXPECT_EQ(clip.frames[0].use_count(), holders) << "the frames of a GOP gone by are still held";
+    filter.SetAnalyzer(nullptr);
+}
+
 // Keeps a pool's only thread busy, so that frames pile up.
 class Blockade {
 public:

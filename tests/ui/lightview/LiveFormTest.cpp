@@ -84,6 +84,18 @@ TEST_F(LiveFormTest, ShowsTheCamerasOnceLoggedInAndTellsWhatKeepsTheOthersDark) 
     EXPECT_TRUE(WaitFor([&] { return !form.Grid().Pane(0).State().lamps.alarm; }));
 }
 
+TEST_F(LiveFormTest, ALoginThatTheRecorderEndsIsLoggedOffAndToldWhy) {
+    ASSERT_TRUE(Connect(TestRecorder::kAdminPassword));
+    ASSERT_TRUE(WaitFor([&] { return ShowsPicture(0); }));
+    BoxAnswerer boxes;
+    emit link.Dismissed("Server Delete User, Connect Delete.", "warning");
+    ASSERT_TRUE(WaitFor([&] { return !boxes.texts.isEmpty(); }));
+    EXPECT_EQ(boxes.captions, QStringList{"warning"});
+    EXPECT_EQ(boxes.texts, QStringList{"Server Delete User, Connect Delete."});
+    EXPECT_EQ(link.ConnectionState(), ViewerLink::ServerClosed);
+    EXPECT_EQ(Message(0), "No IPCam");
+}
+
 TEST_F(LiveFormTest, AWrongPasswordShowsNothing) {
     ASSERT_TRUE(Connect("wrong"));
     EXPECT_TRUE(WaitFor([&] { return form.StateText() == "Server rejects"; }));

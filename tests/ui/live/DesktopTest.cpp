@@ -52,6 +52,17 @@ TEST_F(BigWindowsTest, ADisplacedWindowComesBack) {
         WaitFor([&] { return !windows->Window(BigWindow::Map) && windows->Window(BigWindow::SecondLive); }));
 }
 
+TEST_F(BigWindowsTest, EscapeClosesPlaybackAndTheMapButNotTheSecondLiveWindow) {
+    Show([](system_configure& system) { system.EMapMon = 1, system.MultipleLiveMon = 2; });
+    for (const char* button : {"BitBtnPlay", "BtnMapMode", "BitBtnTurnOff"})
+        Click(*live, button);
+    for (const BigWindow kind : {BigWindow::Playback, BigWindow::Map, BigWindow::SecondLive})
+        QTest::keyClick(windows->Window(kind), Qt::Key_Escape);
+    EXPECT_TRUE(
+        WaitFor([&] { return !windows->Window(BigWindow::Playback) && !windows->Window(BigWindow::Map); }));
+    EXPECT_TRUE(windows->Window(BigWindow::SecondLive));
+}
+
 TEST_F(BigWindowsTest, AutoOpenGivesEachMonitorOneWindow) {
     Show([](system_configure& system) {
         system.AutoOpenEnable = system.AutoOpenPlayback = system.AutoOpenEmap = system.AutoOpenMultiLive =

@@ -47,6 +47,27 @@ TEST_F(MultiLiveTest, ItOpensOnAnotherPageThanTheMainWindow) {
     EXPECT_EQ(Pages().PageNumber(), 0);
 }
 
+TEST_F(MultiLiveTest, ANewFontWaitsForTheNextOpeningButNewCornersShowAtOnce) {
+    Show();
+    Open([](system_configure&) {});
+    const ViewerOptions before = desk->Options();
+    ViewerOptions changed = before;
+    changed.font = QFont("Sans", 21);
+    changed.textColour = Qt::yellow;
+    changed.corners = TextCorners::FromCode(231);
+    desk->SetOptions(changed);
+
+    const auto looks = [](const CViewer* pane) {
+        const ViewerOptions& options = pane->Options();
+        return std::tuple(options.font, options.textColour, options.corners.Code());
+    };
+    EXPECT_EQ(looks(Pane(0)), std::tuple(changed.font, changed.textColour, 231));
+    EXPECT_EQ(looks(SecondPane(0)), std::tuple(before.font, before.textColour, 231));
+    second.reset();
+    Open([](system_configure&) {});
+    EXPECT_EQ(looks(SecondPane(0)), looks(Pane(0)));
+}
+
 TEST_F(MultiLiveTest, ItHasItsOwnFullScreenAndAutoTurn) {
     SetPages(SplitKind::Split36, 2);
     Show();

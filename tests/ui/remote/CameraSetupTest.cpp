@@ -3,7 +3,7 @@
 
 #include "core/optolink/PtzProtocols.h"
 #include "tests/ui/remote/ClientSetup.h"
-#include "ui/setup/camera/TCameraSet.h"
+#include "tests/ui/setup/CameraWindow.h"
 #include "ui/setup/camera/pages/WeekGrid.h"
 
 namespace kelvo::test {
@@ -11,39 +11,18 @@ namespace {
 
 // The camera window of a client, over panes that show the recorder's frames. Channels 1 and 2 have
 // cameras.
-class CameraSetupTest : public ClientSetup {
+class CameraSetupTest : public ClientSetup, protected CameraWindow {
 protected:
     // `firstCamera` is added to the address of channel 1's camera.
     explicit CameraSetupTest(const QString& firstCamera = {})
         : ClientSetup([=](TestRecorder& recorder) {
               recorder.AddCamera(1);
               recorder.Store().EditCamera(0, [&](sys_camera_set& camera) { camera.IP += firstCamera; });
-          }) {
-        bar.AddPage(SetupWindow::Cameras, [this] {
-            return std::make_unique<TCameraSet>(
-                site, CameraTools{.livePane = std::bind_front(&PaneGrid::Pane, &grid), .sound = sound});
-        });
+          }),
+          CameraWindow(site) {
+        bar.AddPage(SetupWindow::Cameras, [this] { return MakeWindow(site); });
         window = &Open(SetupWindow::Cameras);
         AwaitCamera();
-    }
-    template <class Control = QWidget>
-    Control* Get(const QString& name) {
-        return Find<Control>(*window, name);
-    }
-    void AwaitCamera() {
-        EXPECT_TRUE(WaitFor([this] { return Get("Resolution")->isEnabled(); }));
-    }
-    void Press(const QString& name) {
-        ASSERT_TRUE(Get(name)->isVisible()) << name.toStdString();
-        QTest::mouseClick(Get(name), Qt::LeftButton, {}, {8, Get(name)->height() / 2});
-    }
-    void Pick(const QString& name, const QString& text) {
-        auto* list = Get<QComboBox>(name);
-        ASSERT_TRUE(list->isVisible() && list->isEnabled()) << name.toStdString();
-        const int item = list->findText(text);
-        ASSERT_GE(item, 0) << text.toStdString();
-        list->setCurrentIndex(item);
-        emit list->activated(item);
     }
     // Waits for the camera's head to have been told this, and returns all it was told.
     std::vector<optolink::PtzCommand> HeadCommands(const optolink::PtzCommand& last) {
@@ -51,10 +30,6 @@ protected:
             return std::ranges::count(recorder.Simulated(0)->Received<optolink::PtzCommand>(), last) > 0;
         }));
         return recorder.Simulated(0)->Received<optolink::PtzCommand>();
-    }
-    void Turn(const QString& page) {
-        Get<QTabWidget>("CameraSetupPage")->setCurrentWidget(Get(page));
-        QCoreApplication::processEvents();
     }
     // Marks the whole week for motion recording.
     void RecordMotionAllWeek() {
@@ -66,13 +41,6 @@ protected:
         Press("BitBtnMotion");
     }
     sys_camera_set Recorded(int channel) { return recorder.site->Settings().StoredChannel(channel).camera; }
-
-    FakeSoundDevices sound;
-    ProcThread pool{1};
-    LiveDesk desk{site, pool, sound};
-    PaneGrid grid;
-    LivePanes panes{desk, grid};
-    SetupPage* window;
 };
 
 TEST_F(CameraSetupTest, SavesEveryEditedPageOfEveryChannel) {

@@ -84,16 +84,6 @@ protected:
         Click(bar, "BitBtnClose");
     }
 
-    // Replaces the text, as a user would.
-    static void Type(QWidget* edit, const QString& text, Qt::Key end = Qt::Key_Return) {
-        edit->window()->activateWindow();
-        edit->setFocus();
-        ASSERT_TRUE(WaitFor([&] { return edit->hasFocus(); }));
-        QTest::keySequence(edit, QKeySequence::SelectAll);
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, end);
-    }
-
     SettingsStore& Recorded() { return recorder.Store(); }
     RemoteSettings& Settings() { return client.settings; }
 

@@ -5,9 +5,8 @@
 #include <QTableWidget>
 
 #include "core/optolink/PtzProtocols.h"
-#include "tests/support/FakeSoundDevices.h"
+#include "tests/ui/setup/CameraWindow.h"
 #include "tests/ui/setup/SetupBar.h"
-#include "ui/live/panes/LivePanes.h"
 #include "ui/setup/camera/TCamAdvSetForm.h"
 #include "ui/setup/camera/TCameraSet.h"
 #include "ui/setup/camera/pages/ConnectionGroup.h"
@@ -17,17 +16,6 @@ namespace kelvo::test {
 namespace {
 
 using optolink::PtzCommand;
-
-void Choose(const QWidget& window, const QString& name, const QString& text) {
-    auto* list = Find<QComboBox>(window, name);
-    // A list of the camera's own fills and opens once the camera has answered.
-    ASSERT_TRUE(WaitFor([&] { return list->isVisible() && list->isEnabled(); })) << name.toStdString();
-    const int item = list->findText(text);
-    ASSERT_GE(item, 0) << text.toStdString();
-    list->setCurrentIndex(item);
-    emit list->activated(item);
-    emit list->textActivated(text);
-}
 
 void Drag(QWidget* control, QPoint from, QPoint to) {
     QTest::mousePress(control, Qt::LeftButton, {}, from);
@@ -56,37 +44,18 @@ private:
 };
 
 // The camera window over real panes. The first channel has a simulated camera, which has been read.
-class CameraSet : public SetupBar {
+class CameraSet : public SetupBar, protected CameraWindow {
 protected:
-    CameraSet() {
-        bar.AddPage(SetupWindow::Cameras, [this] {
-            return std::make_unique<TCameraSet>(
-                *site, CameraTools{.livePane = std::bind_front(&PaneGrid::Pane, &grid), .sound = sound});
-        });
+    CameraSet() : CameraWindow(*site) {
+        bar.AddPage(SetupWindow::Cameras, [this] { return MakeWindow(*site); });
         EXPECT_TRUE(WaitFor([this] { return bar.Page(SetupWindow::System); }));
         window = &Open(SetupWindow::Cameras);
         AwaitCamera();
     }
 
-    template <class Control = QWidget>
-    Control* Get(const QString& name) {
-        return Find<Control>(*window, name);
-    }
-    void AwaitCamera() {
-        EXPECT_TRUE(WaitFor([this] { return Get("Resolution")->isEnabled(); }));
-    }
-    void Press(const QString& name) {
-        ASSERT_TRUE(Get(name)->isVisible()) << name.toStdString();
-        QTest::mouseClick(Get(name), Qt::LeftButton, {}, {8, Get(name)->height() / 2});
-    }
-    void Pick(const QString& name, const QString& text) { Choose(*window, name, text); }
     bool Offers(const QString& page) {
         auto* tabs = Get<QTabWidget>("CameraSetupPage");
         return tabs->isTabVisible(tabs->indexOf(Get(page)));
-    }
-    void Turn(const QString& page) {
-        Get<QTabWidget>("CameraSetupPage")->setCurrentWidget(Get(page));
-        QCoreApplication::processEvents();
     }
     void Shoot(const QString& name) {
         QCoreApplication::processEvents();
@@ -110,13 +79,6 @@ protected:
         commands.resize(count);
         return commands;
     }
-
-    FakeSoundDevices sound;
-    ProcThread pool{1};
-    LiveDesk desk{*site, pool, sound};
-    PaneGrid grid;
-    LivePanes panes{desk, grid};
-    SetupPage* window;
 };
 
 TEST_F(CameraSet, ShowsEditsAtOnceAndTakesThemBackWhenClosedWithoutSaving) {

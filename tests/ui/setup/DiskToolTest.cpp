@@ -37,6 +37,23 @@ TEST_F(DiskToolTest, ANewFolderIsLimitedMovedUpAndRecordedInto) {
     Screenshot(page, "DiskTool");
 }
 
+TEST_F(DiskToolTest, TabGoesThroughTheLimitsBeforeItLeavesTheGrid) {
+    const TempFolder added;
+    page.AddFolder(added.Path());
+    ASSERT_EQ(grid->rowCount(), 2);
+    grid->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return grid->hasFocus(); }));
+    const auto holdsFocus = [](QWidget* control) {
+        QWidget* focused = QApplication::focusWidget();
+        return focused == control || control->isAncestorOf(focused);
+    };
+    for (QWidget* next :
+         {static_cast<QWidget*>(Limit(0)), static_cast<QWidget*>(Limit(1)), Find(page, "CheckKeepDays")}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(holdsFocus(next)) << next->objectName().toStdString();
+    }
+}
+
 TEST_F(DiskToolTest, ABadOrAbandonedLimitLeavesTheOldOne) {
     Type(Limit(0), "2,048");
     EXPECT_EQ(grid->Folders()[0].limit, 2048 * kMegabyte);

@@ -31,6 +31,15 @@ protected:
     BoxAnswerer boxes;
 };
 
+TEST_F(EmailForm, TabGoesAsTheControlsStand) {
+    Open();
+    EXPECT_THAT(TabOrder(form),
+                ElementsAre("LabeledEditServerHost", "LabeledEditPort", "CheckSSL", "CheckVerify",
+                            "CheckSendMailList", "AddSendList", "DelSendList", "LabeledEditFrom",
+                            "LabeledEditTo", "LabeledEditSubject", "MemoContent", "ComboSendInterval",
+                            "CheckAttachImage", "BitBtnTest", "EmailBtnOk", "EmailBtnCancel"));
+}
+
 TEST_F(EmailForm, EditsTheMailList) {
     const contact_property ann{"v@x.org", "ann@x.org", "Door", "Look!", false, 45, false};
     settings.ContactList = {ann, {.To = "ben@x.org"}};

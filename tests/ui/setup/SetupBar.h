@@ -44,16 +44,6 @@ protected:
         return boxes.texts.last();
     }
 
-    // Replaces the text, as a user would.
-    static void Type(QWidget* edit, const QString& text, Qt::Key end = Qt::Key_Return) {
-        edit->window()->activateWindow();
-        edit->setFocus();
-        ASSERT_TRUE(WaitFor([&] { return edit->hasFocus(); }));
-        QTest::keySequence(edit, QKeySequence::SelectAll);
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, end);
-    }
-
     LocalSettings& Settings() { return site->Settings(); }
 
     Skin skin{folder.Path(), {1024, 768}};

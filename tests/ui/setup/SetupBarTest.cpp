@@ -65,6 +65,22 @@ TEST_F(SetupBarTest, CloseAsksAboutAnEditInACoveredWindow) {
     EXPECT_TRUE(Settings().System()->MinLive);
 }
 
+// Escape that no control takes is the Close button, in the bar and in its windows.
+TEST_F(SetupBarTest, EscapeAsksAsCloseDoes) {
+    auto* check = Find<QWidget>(Open(SetupWindow::System), "CheckMinLive");
+    Click(check);
+    boxes.answer = QMessageBox::Cancel;
+    QTest::keyClick(check, Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return boxes.texts.size() == 1; }));
+    EXPECT_TRUE(bar.isVisible());
+
+    boxes.answer = QMessageBox::No;
+    QTest::keyClick(&bar, Qt::Key_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !bar.isVisible(); }));
+    EXPECT_EQ(boxes.texts.size(), 2);
+    EXPECT_FALSE(Settings().System()->MinLive);
+}
+
 TEST_F(SetupBarTest, SaveStoresEveryOpenWindowAndKeepsOnlyTheFrontOne) {
     QSignalSpy system(&Settings(), &LocalSettings::SystemSaved),
         users(&site->Accounts(), &UserAccounts::Saved);

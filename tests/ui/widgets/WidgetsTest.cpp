@@ -139,5 +139,36 @@ TEST(Dialogs, HoldOffAutoLogoutAndSurviveTheLossOfTheirParent) {
     EXPECT_EQ(user.texts, QStringList{"Really?"});
 }
 
+// Enter confirms, except where the question comes before something is deleted.
+TEST(Keys, EnterAnswersAQuestionAsItsDefaultSays) {
+    const auto pressEnter = [] {
+        QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+    };
+    pressEnter();
+    EXPECT_TRUE(AskYesNo(nullptr, Text::Question, "Save?"));
+    pressEnter();
+    EXPECT_FALSE(AskYesNo(nullptr, Text::Warning, "Delete?", EnterAnswers::No));
+    pressEnter();
+    EXPECT_FALSE(AskOkCancel(nullptr, Text::Warning, "Delete?", EnterAnswers::No));
+}
+
+TEST(Keys, EscapeThatNoControlTakesPressesTheWindowsButton) {
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    auto* close = new QPushButton("Close", &window);
+    int clicks = 0;
+    QObject::connect(close, &QPushButton::clicked, [&] { ++clicks; });
+    PressOnEscape(&window, close);
+    window.show();
+
+    QTest::keyClick(edit, Qt::Key_Escape, Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_TRUE(WaitFor([&] { return clicks == 1; }));
+    close->setEnabled(false);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace
 }  // namespace kelvo::test

@@ -76,7 +76,8 @@ void TTCEditor::DeleteAction() {
     if (action < 0)
         return ShowMessage(this, Text::Info, UiText(Text::CantDeleteTheDefaultCommands));
     if (!AskOkCancel(this, Text::Warning,
-                     UiText(Text::DeleteCommandQuestion, commands_.CustomActions.at(action))))
+                     UiText(Text::DeleteCommandQuestion, commands_.CustomActions.at(action)),
+                     EnterAnswers::No))
         return;
     commands_.RemoveCustomAction(action);
     grid_->RefreshGrid();
@@ -100,7 +101,8 @@ void TTCEditor::AddGroup() {
 void TTCEditor::DeleteGroup() {
     const int column = grid_->currentColumn();
     const TC_Info* group = grid_->GroupAt(column);
-    if (!group || !AskOkCancel(this, Text::Warning, UiText(Text::DeleteCommandGroupQuestion, group->Name)))
+    if (!group || !AskOkCancel(this, Text::Warning, UiText(Text::DeleteCommandGroupQuestion, group->Name),
+                               EnterAnswers::No))
         return;
     commands_.TCList.erase(commands_.TCList.begin() + column);
     grid_->RefreshGrid();

@@ -38,6 +38,11 @@ TMapForm::TMapForm(MapViewerParts parts)
     TranslateFormCaptions(this);
     player_->resize(kMapFrame);
     player_->SetOptions({.font = parts_.options.font, .textColour = Qt::yellow});
+    for (QLabel* text : {static_cast<QLabel*>(mode_), findChild<QLabel*>("TextMap")}) {
+        QPalette yellow = text->palette();
+        yellow.setColor(QPalette::WindowText, Qt::yellow);
+        text->setPalette(yellow);
+    }
 
     connect(&parts_.maps, &MapStore::TreeSaved, this, &TMapForm::ReloadMapTree);
     connect(&site_.Live(), &LiveSource::EventOccurred, this, &TMapForm::OnEvent);

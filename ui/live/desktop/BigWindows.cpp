@@ -1,5 +1,7 @@
 #include "ui/live/desktop/BigWindows.h"
 
+#include "ui/widgets/Controls.h"
+
 namespace kelvo {
 namespace {
 
@@ -65,6 +67,9 @@ void BigWindows::Open(BigWindow kind) {
                                : monitors_.GetMonitorRect(place.monitor).topLeft());
         if (kind != BigWindow::Setup && place.monitor == LiveMonitor())
             place.window->installEventFilter(this);
+        // As their Close buttons do; the set-up asks first, and the second live window leaves full screen.
+        if (kind == BigWindow::Playback || kind == BigWindow::Map)
+            OnEscape(place.window, [window = place.window] { window->close(); });
         UpdateCover();
     }
     if (kind == BigWindow::Setup)

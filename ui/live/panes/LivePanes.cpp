@@ -4,7 +4,10 @@
 
 namespace kelvo {
 
-LivePanes::LivePanes(LiveDesk& desk, PaneGrid& grid) : desk_(desk), site_(desk.GetSite()), grid_(grid) {
+LivePanes::LivePanes(LiveDesk& desk, PaneGrid& grid, NewFont newFont)
+    : desk_(desk), site_(desk.GetSite()), grid_(grid) {
+    if (newFont == NewFont::NextTime)
+        keptFont_ = TextFont{desk.Options().font, desk.Options().textColour};
     LiveSource& live = site_.Live();
     connect(&site_, &Site::ChannelCountChanged, this, &LivePanes::FollowChannelCount);
     connect(&site_.Settings(), &SettingsService::SystemChanged, this, &LivePanes::ApplySystemSettings);
@@ -59,6 +62,10 @@ void LivePanes::ApplyOptions() {
     ViewerOptions options = desk_.Options();
     options.hairline = true;
     options.dateFormat = site_.Settings().System()->DateFormat;
+    if (keptFont_) {
+        options.font = keptFont_->font;
+        options.textColour = keptFont_->colour;
+    }
     for (int channel = 0; channel < grid_.ChannelCount(); ++channel)
         grid_.Pane(channel).SetOptions(options);
 }

@@ -13,7 +13,10 @@ public:
     // Stored zoom frames count in the pixels of a preview of this size.
     static constexpr QSize kZoomPreview{150, 100};
 
-    LivePanes(LiveDesk& desk, PaneGrid& grid);
+    // Whether a new font of the panes' texts shows at once, or only in the window's next making.
+    enum class NewFont { AtOnce, NextTime };
+
+    LivePanes(LiveDesk& desk, PaneGrid& grid, NewFont newFont = NewFont::AtOnce);
 
     // Whether the channel's camera is connected and not hidden.
     bool HasPicture(int channel) const;
@@ -32,9 +35,15 @@ private:
     void ApplyDigitalZoom();
     void SaveTurnOrder();
 
+    struct TextFont {
+        std::optional<QFont> font;
+        QColor colour;
+    };
+
     LiveDesk& desk_;
     Site& site_;
     PaneGrid& grid_;
+    std::optional<TextFont> keptFont_;  // with NewFont::NextTime: the font that the window was made with
 };
 
 }  // namespace kelvo

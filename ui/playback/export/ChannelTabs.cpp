@@ -1,5 +1,7 @@
 #include "ui/playback/export/ChannelTabs.h"
 
+#include <utility>
+
 namespace kelvo {
 namespace {
 
@@ -25,6 +27,10 @@ void ChannelTabs::SetChannelCount(int count) {
         }
         addTab(sheet, QString("%1 - %2").arg(first + 1).arg(end));
     }
+    // Tab steps from the tabs through the boxes before it leaves them, though they come later.
+    QWidget* previous = tabBar();
+    for (QCheckBox* box : boxes_)
+        setTabOrder(std::exchange(previous, box), box);
 }
 
 std::vector<int> ChannelTabs::CheckedChannels() const {

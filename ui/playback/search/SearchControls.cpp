@@ -63,6 +63,9 @@ void SearchControls::LayOut(const Features& features) {
     form->setRowVisible(kModesRow, features.alarmSearch);
     form->setRowVisible(kTypeRow, hasTypes);
     form->setRowVisible(kIntervalRow, hasTypes);
+    // An alarm search has no sensitivity.
+    connect(alarms_, &QRadioButton::toggled, this,
+            [form](bool seeksAlarms) { form->setRowVisible(kSensitivityRow, !seeksAlarms); });
 }
 
 void SearchControls::ResetBars() {

@@ -1,5 +1,6 @@
 #include "ui/playback/search/TSmartSearch.h"
 
+#include "ui/widgets/Controls.h"
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/Theme.h"
 #include "ui/widgets/Translation.h"
@@ -117,6 +118,7 @@ void TSmartSearch::ConnectChoices() {
             [this] { filter_->SetDetectInterval(controls_->RefreshInterval()); });
     connect(initial_, &QPushButton::clicked, this, &TSmartSearch::ReloadChannel);
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
+    PressOnEscape(this, close_);
 }
 
 void TSmartSearch::ConnectSearch() {
@@ -192,6 +194,9 @@ void TSmartSearch::ReloadChannel() {
 }
 
 void TSmartSearch::ShowChannel(const PeriodCalendar& calendar) {
+    // A channel chosen here opens where its latest recording begins.
+    if (const VornResultList& periods = calendar.Periods(channel_); !sourceTime_ && !periods.empty())
+        SetSource(channel_, std::ranges::max(periods, {}, &RecordPeriod::start).start);
     times_->ShowChannel(channel_, calendar, sourceTime_);
     if (!times_->Chosen()) {
         WarnOfNoVideo(Text::CantFindIFrame);

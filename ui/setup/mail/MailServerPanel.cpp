@@ -37,6 +37,9 @@ MailServerPanel::MailServerPanel(QWidget* parent)
     grid->addWidget(BuildLogin(), 0, 3, 4, 1);
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(3, 4);
+    // As they stand: SSL above verify.
+    setTabOrder(port_, ssl_);
+    setTabOrder(ssl_, verify_);
 }
 
 QWidget* MailServerPanel::BuildLogin() {

@@ -39,6 +39,11 @@ RecipientPanel::RecipientPanel(QWidget* parent)
     row->setSpacing(16);
     row->addLayout(BuildList(), 1);
     row->addLayout(BuildFields(), 2);
+    // As they stand: the list's buttons before the fields beside it, the interval before the box to its
+    // right.
+    setTabOrder(list_, findChild<QWidget*>("AddSendList"));
+    setTabOrder(findChild<QWidget*>("AddSendList"), findChild<QWidget*>("DelSendList"));
+    setTabOrder(content_, interval_);
 
     for (QLineEdit* edit : {from_, to_, subject_}) {
         edit->setMaxLength(contact_property::kMaxLineLength);

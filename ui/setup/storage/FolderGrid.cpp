@@ -113,6 +113,8 @@ void FolderGrid::AddLimitBox(int row) {
     auto* box = new LimitBox(folders_[row].limit);
     box->setAccessibleName(Translate("Available(MB)"));
     setCellWidget(row, Available, box);
+    // Tab steps from the grid through its boxes, row by row, before it leaves the grid.
+    QWidget::setTabOrder(row == 0 ? static_cast<QWidget*>(this) : cellWidget(row - 1, Available), box);
     connect(box, &LimitBox::LimitChanged, this,
             [=, this](uint64_t limit) { folders_.at(row).limit = limit; });
     connect(box, &LimitBox::Entered, this, [=, this] { setCurrentCell(row, Available); });

@@ -42,6 +42,11 @@ TEST_F(ExportWindowsTest, ExportsTheProposedMinuteWithItsMasksIntoANewFolder) {
     TAviForm window(site, folder.Path());
     window.SetChannelAndTime(2, At("2009-12-01 10:15:20"));
     window.show();
+    const QStringList tabs = TabOrder(window);
+    EXPECT_EQ(tabs.mid(tabs.indexOf("CheckCh1") - 1, 3),
+              QStringList({"qt_tabwidget_tabbar", "CheckCh1", "CheckCh2"}));
+    EXPECT_EQ(tabs.value(tabs.indexOf("CheckCh18") + 1), "DirListBox")
+        << "the channels come before the folder";
     Box(window, 1).click();
     Find<QLineEdit>(window, "EditPath")->setText(folder.Path("new/deep"));
     boxes.answer = QMessageBox::Ok;

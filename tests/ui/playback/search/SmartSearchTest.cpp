@@ -137,7 +137,10 @@ TEST_F(SmartSearchTest, ChoosesTheTimeByBarsPickersAndChannel) {
     const Clip clip = FlashClip();
     for (const auto offset : {0min, 1min, 3min, 125min})
         site.recorded.Record(0, clip, kStart + offset, 1s);
-    site.recorded.Record(20, clip, At("2010-03-04 08:15:00"), 1s);
+    site.recorded.Record(0, clip, kStart + 30min - 500ms, 2s);  // a key frame on each side of 10:30
+    site.recorded.Record(0, clip, kStart + 40min - 500ms, 1s);  // one before 10:40 only
+    site.recorded.Record(20, clip, At("2010-03-04 08:00:00"), 1s);
+    site.recorded.Record(20, clip, At("2010-03-04 08:15:00"), 3min);
     Open();
     EXPECT_EQ(window->size(), QSize(1024, 768));
     EXPECT_EQ(Pickers(), "10:00-10:00");
@@ -148,6 +151,12 @@ TEST_F(SmartSearchTest, ChoosesTheTimeByBarsPickersAndChannel) {
     EXPECT_TRUE(Shows("TextTime", "2009/01/13  10:01:00"));
     Find<QComboBox>(*window, "StartMin")->setCurrentIndex(2);
     EXPECT_TRUE(Shows("TextTime", "2009/01/13  10:03:00"));
+    Find<QComboBox>(*window, "StopMin")->setCurrentIndex(30);
+    Find<QComboBox>(*window, "StartMin")->setCurrentIndex(30);
+    EXPECT_TRUE(Shows("TextTime", "2009/01/13  10:30:00"));
+    Find<QComboBox>(*window, "StopMin")->setCurrentIndex(40);
+    Find<QComboBox>(*window, "StartMin")->setCurrentIndex(40);
+    EXPECT_TRUE(Shows("TextTime", "2009/01/13  10:39:59"));
     Find<QComboBox>(*window, "StartHour")->setCurrentIndex(12);
     EXPECT_EQ(Pickers(), "12:05-12:05");
     Drag(minutes, minutes->CellRect(30).center(), minutes->CellRect(5).center());
@@ -159,6 +168,7 @@ TEST_F(SmartSearchTest, ChoosesTheTimeByBarsPickersAndChannel) {
     Click(*window, "BitBtn_Next");
     Click(*window, "ChButton21");
     EXPECT_TRUE(Shows("TextTime", "2010/03/04  08:15:00"));
+    EXPECT_EQ(Pickers(), "08:15-08:15");
 }
 
 TEST_F(SmartSearchTest, ListsAlarmsAndSavesTenSecondsOfEach) {
@@ -173,6 +183,7 @@ TEST_F(SmartSearchTest, ListsAlarmsAndSavesTenSecondsOfEach) {
     ASSERT_TRUE(Shows("TextTime", "2009/01/13  10:00:00"));
 
     Find<QRadioButton>(*window, "RadioButton3")->click();
+    EXPECT_FALSE(Find(*window, "SensitiveBar")->isVisible());
     Screenshot(*window, "SmartSearchAlarms");
     Search();
     EXPECT_THAT(Lines(), ElementsAre("Point 1  2009/01/13 10:00:05.120"));

@@ -1,0 +1,90 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "tests/support/Wait.h"
+#include "ui/widgets/CommandInput.h"
+
+namespace kelvo::test {
+namespace {
+
+// The program's own standard input and output, through pipes, as a driving test has them.
+class DrivenStreams {
+public:
+    DrivenStreams() {
+        int in[2];
+        int out[2];
+        if (pipe(in) != 0 || pipe2(out, O_NONBLOCK) != 0)
+            qFatal("No pipes");
+        std::fflush(stdout);
+        savedIn_ = dup(STDIN_FILENO);
+        savedOut_ = dup(STDOUT_FILENO);
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        close(in[0]);
+        close(out[1]);
+        writer_ = in[1];
+        reader_ = out[0];
+    }
+
+    ~DrivenStreams() {
+        std::fflush(stdout);
+        close(writer_);
+        dup2(savedIn_, STDIN_FILENO);
+        dup2(savedOut_, STDOUT_FILENO);
+        close(savedIn_);
+        close(savedOut_);
+        close(reader_);
+    }
+
+    void Send(const QByteArray& lines) const {
+        if (write(writer_, lines.data(), lines.size()) != lines.size())
+            qFatal("Cannot send");
+    }
+
+    // The answers so far, one a line.
+    QStringList Answers() {
+        char bytes[4096];
+        for (ssize_t count; (count = read(reader_, bytes, sizeof bytes)) > 0;)
+            answers_.append(bytes, count);
+        return QString::fromUtf8(answers_).split('\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    int savedIn_;
+    int savedOut_;
+    int writer_;
+    int reader_;
+    QByteArray answers_;
+};
+
+TEST(CommandInput, ATypedChoiceThatOpensADialogLeavesTheNextLinesToTheDialog) {
+    qputenv("KELVO_DRIVE", "1");
+    DrivenStreams streams;
+    AcceptCommandInput();
+
+    QComboBox choice;
+    choice.setObjectName("Choice");
+    choice.addItems({"a", "b"});
+    QObject::connect(&choice, &QComboBox::currentIndexChanged, &choice, [&choice] {
+        QMessageBox::warning(&choice, "Warning", "Changed to " + choice.currentText());
+    });
+    choice.show();
+
+    // Should the box stay, the test still comes to an end.
+    QTimer::singleShot(10s, &choice, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    streams.Send("type Choice b\ntext QMessageBox\nkey QMessageBox Return\ntext Choice\n");
+    EXPECT_TRUE(WaitFor([&] { return streams.Answers().size() >= 4; }));
+    EXPECT_EQ(streams.Answers(), QStringList({"ok", "ok Changed to b", "ok", "ok b"}));
+    EXPECT_FALSE(QApplication::activeModalWidget());
+}
+
+}  // namespace
+}  // namespace kelvo::test
