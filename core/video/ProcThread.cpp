@@ -21,15 +21,20 @@ void BecomeBackgroundThread() {
     std::ignore = nice(kNiceness);
 }
 
-ProcThread::NextRun RunGuarded(const ProcThread::ProcJob& job) {
+struct Outcome {
+    ProcThread::NextRun next;
+    bool failed = false;
+};
+
+Outcome RunGuarded(const ProcThread::ProcJob& job) {
     try {
-        return job();
+        return {job()};
     } catch (const std::exception& error) {
         qWarning() << "A video job failed:" << error.what();
     } catch (...) {
         qWarning() << "A video job failed.";
     }
-    return steady_clock::now() + kRetryDelay;
+    return {steady_clock::now() + kRetryDelay, true};
 }
 
 }  // namespace
@@ -37,6 +42,7 @@ ProcThread::NextRun RunGuarded(const ProcThread::ProcJob& job) {
 ProcThread::ProcThread(unsigned threadCount) {
     for (unsigned i = 0; i < std::max(threadCount, 1u); ++i)
         threads_.emplace_back([this](const std::stop_token& stop) { Execute(stop); });
+    threads_.emplace_back([this](const std::stop_token& stop) { ExecuteTimed(stop); });
 }
 
 ProcThread::JobId ProcThread::AddJob(ProcJob job) {
@@ -61,7 +67,7 @@ void ProcThread::Wake(JobId id) {
         if (entry.appointment && (*entry.appointment)->first <= now)
             return;
         Cancel(entry);
-        entry.appointment = agenda_.emplace(now, id);
+        entry.appointment = agenda_.emplace(now, Appointment{id, false});
     }
     agendaChanged_.notify_one();
 }
@@ -84,15 +90,33 @@ void ProcThread::Execute(const std::stop_token& stop) {
     while (agendaChanged_.wait(lock, stop, [this] { return !agenda_.empty(); }) && !stop.stop_requested()) {
         const SteadyTime due = agenda_.begin()->first;
         if (due <= steady_clock::now())
-            RunFirst(lock);
+            Run(lock, agenda_.begin(), Lane::Workers);
         else
             agendaChanged_.wait_until(lock, stop, due,
                                       [&] { return agenda_.empty() || agenda_.begin()->first != due; });
     }
 }
 
-void ProcThread::RunFirst(std::unique_lock<std::mutex>& lock) {
-    const JobId id = agenda_.begin()->second;
+void ProcThread::ExecuteTimed(const std::stop_token& stop) {
+    BecomeBackgroundThread();
+    std::unique_lock lock(mutex_);
+    while (!stop.stop_requested()) {
+        const auto first = FirstTimed();
+        if (first == agenda_.end()) {
+            timedChanged_.wait(lock, stop, [this] { return FirstTimed() != agenda_.end(); });
+        } else if (const SteadyTime due = first->first; due <= steady_clock::now()) {
+            Run(lock, first, Lane::Timed);
+        } else {
+            timedChanged_.wait_until(lock, stop, due, [&] {
+                const auto now = FirstTimed();
+                return now == agenda_.end() || now->first != due;
+            });
+        }
+    }
+}
+
+void ProcThread::Run(std::unique_lock<std::mutex>& lock, Agenda::iterator appointment, Lane lane) {
+    const JobId id = appointment->second.id;
     Entry& entry = jobs_.at(id);
     Cancel(entry);
     entry.running = true;
@@ -100,16 +124,29 @@ void ProcThread::RunFirst(std::unique_lock<std::mutex>& lock) {
         agendaChanged_.notify_one();  // this thread may have been the only one watching the time
 
     lock.unlock();
-    NextRun next = RunGuarded(entry.job);
+    Outcome outcome = RunGuarded(entry.job);
     lock.lock();
 
     entry.running = false;
+    const SteadyTime now = steady_clock::now();
     if (std::exchange(entry.wokenWhileRunning, false))
-        next = steady_clock::now();
-    if (entry.leaving)
+        outcome = {now};
+    if (entry.leaving) {
         runEnded_.notify_all();
-    else if (next)
-        entry.appointment = agenda_.emplace(*next, id);
+    } else if (outcome.next) {
+        const bool timed = *outcome.next > now && !outcome.failed;
+        entry.appointment = agenda_.emplace(*outcome.next, Appointment{id, timed});
+        // The thread that ran it watches only its own lane.
+        if (timed && lane == Lane::Workers)
+            timedChanged_.notify_one();
+        else if (!timed && lane == Lane::Timed)
+            agendaChanged_.notify_one();
+    }
+}
+
+// The agenda is short: one or two jobs for each stream.
+ProcThread::Agenda::iterator ProcThread::FirstTimed() {
+    return std::ranges::find_if(agenda_, [](const auto& appointment) { return appointment.second.timed; });
 }
 
 void ProcThread::Cancel(Entry& entry) {

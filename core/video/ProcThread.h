@@ -15,12 +15,15 @@ namespace kelvo {
 
 // The worker pool on which all video is decoded and scaled: a program has one, and it outlives the
 // owners of its jobs. Its threads run below normal priority, so recording wins on a full machine.
+// Besides the workers, one thread runs only the jobs that asked for a later moment, as soon as it has
+// come: a picture due now does not wait for a worker that is busy decoding another stream.
 // Thread-safe.
 class ProcThread {
 public:
     // When a job wants its next run; without a value it sleeps until it is woken.
     using NextRun = std::optional<SteadyTime>;
     // One short step of work. A job never runs on two threads at once; one that throws is tried again.
+    // A run at a moment that the job asked for should be short.
     using ProcJob = std::function<NextRun()>;
     enum class JobId : uint64_t {};
 
@@ -34,7 +37,11 @@ public:
     void RemoveJobs(JobId id);
 
 private:
-    using Agenda = std::multimap<SteadyTime, JobId>;
+    struct Appointment {
+        JobId id;
+        bool timed;  // at a moment that the job asked for, rather than as soon as possible
+    };
+    using Agenda = std::multimap<SteadyTime, Appointment>;
 
     struct Entry {
         ProcJob job;
@@ -45,11 +52,15 @@ private:
     };
 
     void Execute(const std::stop_token& stop);
-    void RunFirst(std::unique_lock<std::mutex>& lock);
+    void ExecuteTimed(const std::stop_token& stop);
+    enum class Lane { Workers, Timed };
+    void Run(std::unique_lock<std::mutex>& lock, Agenda::iterator appointment, Lane lane);
+    Agenda::iterator FirstTimed();
     void Cancel(Entry& entry);
 
     std::mutex mutex_;
     std::condition_variable_any agendaChanged_;
+    std::condition_variable_any timedChanged_;
     std::condition_variable runEnded_;
     std::map<JobId, Entry> jobs_;
     Agenda agenda_;

@@ -32,6 +32,16 @@ QRgb TintedBlue(QRgb pixel) {
     return qRgb(qRed(pixel) & kDimmed, qGreen(pixel) & kDimmed, 0xFF);
 }
 
+// Of a picture whose format a first step of two can keep, so that it changes neither the layout of
+// the colours nor their range.
+std::optional<PixelFormat> PlanarFormatOf(const Picture& picture) {
+    for (const PixelFormat format : {PixelFormat::Yuv420, PixelFormat::Yuv420Full}) {
+        if (picture && picture.Is(format))
+            return format;
+    }
+    return std::nullopt;
+}
+
 bool HasSamePixels(const Placement& a, const Placement& b) {
     return a.source == b.source && a.destination.size() == b.destination.size();
 }
@@ -107,8 +117,16 @@ Picture CDDrawer::Enhanced(const Picture& picture, const Enhancement& enhancemen
 
 QImage CDDrawer::Scaled(const Picture& picture, const Placement& placement, size_t scalerIndex) {
     scalers_.resize(std::max(scalers_.size(), scalerIndex + 1));
-    const Picture scaled = scalers_[scalerIndex].Scale(picture, placement.source,
-                                                       placement.destination.size(), PixelFormat::Rgb32);
+    TwoStepScaler& scaler = scalers_[scalerIndex];
+    const QSize size = placement.destination.size();
+    const auto planar = PlanarFormatOf(picture);
+    Picture scaled;
+    if (planar && placement.source.size() != size) {
+        const Picture resized = scaler.toSize.Scale(picture, placement.source, size, *planar);
+        scaled = resized ? scaler.toRgb.Scale(resized, size, PixelFormat::Rgb32) : Picture();
+    } else {
+        scaled = scaler.toSize.Scale(picture, placement.source, size, PixelFormat::Rgb32);
+    }
     return scaled ? scaled.AsImage() : QImage();
 }
 

@@ -71,10 +71,17 @@ private:
     Picture Enhanced(const Picture& picture, const Enhancement& enhancement);
     QImage Scaled(const Picture& picture, const Placement& placement, size_t scalerIndex);
 
+    // Scaling in YUV and then turning the result into RGB is cheaper than both in one pass:
+    // the scaler's conversion at an unchanged size is far cheaper than its change of size into RGB.
+    struct TwoStepScaler {
+        Scaler toSize;
+        Scaler toRgb;
+    };
+
     mutable std::mutex mutex_;
     Targets targets_;
     Scaler enhancementScaler_;
-    std::vector<Scaler> scalers_;
+    std::vector<TwoStepScaler> scalers_;
 };
 
 }  // namespace kelvo

@@ -35,6 +35,38 @@ TEST(ProcThreadTest, RunsJobsInTheOrderTheyFallDueAndLetsThemSleep) {
     EXPECT_THAT(order, testing::AnyOf("abcb", "abbc"));  // the second if waking 'c' took over 50 ms
 }
 
+// A job that waits for its moment runs then, even while every worker is busy; what it wants done as
+// soon as possible afterwards waits for a worker.
+TEST(ProcThreadTest, AJobRunsAtItsMomentBesideBusyWorkers) {
+    ProcThread pool(1);
+    std::atomic<int> runs = 0;
+    const auto paced = pool.AddJob([&]() -> ProcThread::NextRun {
+        const int run = ++runs;
+        return run == 1   ? steady_clock::now() + 100ms
+               : run == 2 ? ProcThread::NextRun(steady_clock::now())
+                          : std::nullopt;
+    });
+    pool.Wake(paced);
+    ASSERT_TRUE(WaitFor([&] { return runs == 1; }));
+
+    std::latch release(1);
+    std::atomic<bool> occupied = false;
+    const auto busy = pool.AddJob([&]() -> ProcThread::NextRun {
+        occupied = true;
+        release.wait();
+        return std::nullopt;
+    });
+    pool.Wake(busy);
+    ASSERT_TRUE(WaitFor([&] { return occupied.load(); }));
+    EXPECT_TRUE(WaitFor([&] { return runs == 2; }));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(runs, 2);
+    release.count_down();
+    EXPECT_TRUE(WaitFor([&] { return runs == 3; }));
+    pool.RemoveJobs(busy);
+    pool.RemoveJobs(paced);
+}
+
 TEST(ProcThreadTest, AWakeDuringARunIsNotLostAndAJobNeverOverlapsItself) {
     ProcThread pool(4);
     std::atomic<int> posted = 0;
