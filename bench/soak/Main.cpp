@@ -46,11 +46,12 @@ void RunUntil(Steady::time_point moment) {
 // What the recorder holds, at the same point of each life.
 struct Resources {
     double memoryMiB = 0;
+    double ownMiB = 0;
     int threads = 0;
     int descriptors = 0;
 
     static Resources Of(pid_t process) {
-        Resources taken{.memoryMiB = MemoryMiB(process)};
+        Resources taken{.memoryMiB = MemoryMiB(process), .ownMiB = AnonymousMiB(process)};
         const QString status = ReadFile(QString("/proc/%1/status").arg(process)).value_or(QByteArray());
         taken.threads = QRegularExpression(R"(\nThreads:\s+(\d+))").match(status).captured(1).toInt();
         taken.descriptors = int(QDir(QString("/proc/%1/fd").arg(process))
@@ -70,6 +71,8 @@ void Judge(Report& report, const std::vector<Resources>& lives) {
     const auto [fewestFiles, mostFiles] = spread(&Resources::descriptors);
     report.Note("recorder's memory, first life", lives.front().memoryMiB, "MiB");
     report.Note("recorder's memory, last full life", lives.back().memoryMiB, "MiB");
+    report.Note("of that its own, first life", lives.front().ownMiB, "MiB");
+    report.Note("of that its own, last full life", lives.back().ownMiB, "MiB");
     report.Note("recorder's threads, first life", lives.front().threads, "");
     report.Note("recorder's open files and sockets, first life", lives.front().descriptors, "");
     report.AtMost("memory: most of a life / least", mostMemory / leastMemory, 1.25);
@@ -113,9 +116,11 @@ void Soak(Report& report) {
 
         const int client = life % kClients;
         RunUntil(start + kClientDrop);
+        const FileTime left = Now();
         viewers.Disconnect(client);
         RunUntil(start + kClientReturn);
         viewers.Connect(client);
+        store.AddOutage({Outage::Client, left, Now(), {}, client});
 
         RunUntil(start + kCheckPrevious);
         if (life > 0)

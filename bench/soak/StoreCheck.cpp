@@ -37,7 +37,10 @@ void StoreCheck::ReadUntil(FileTime to) {
                 break;
             const Seen seen{frame->time, cameras_.Find(*frame)};
             ++stored_;
-            damaged_ += !seen.place;
+            if (!seen.place) {
+                ++damaged_;
+                incidents_.Add(Incidents::Damaged, channel, seen.time, seen.time, 1);
+            }
             if (last)
                 Judge(channel, *last, seen);
             else
@@ -50,7 +53,8 @@ void StoreCheck::ReadUntil(FileTime to) {
 void StoreCheck::Judge(int channel, const Seen& before, const Seen& after) {
     bool excused = false;
     for (const Outage& outage : outages_) {
-        if (!outage.channels.test(channel) || outage.start >= after.time || outage.end <= before.time)
+        if (outage.kind == Outage::Client || !outage.channels.test(channel) || outage.start >= after.time ||
+            outage.end <= before.time)
             continue;
         excused = true;
         if (outage.kind == Outage::Kill) {
@@ -63,13 +67,20 @@ void StoreCheck::Judge(int channel, const Seen& before, const Seen& after) {
     }
     if (excused)
         return;
-    breaks_ += after.time - before.time > kLongestSpacing;
+    const auto broken = [&] {
+        ++breaks_;
+        incidents_.Add(Incidents::Break, channel, before.time, after.time, 1);
+    };
+    if (after.time - before.time > kLongestSpacing)
+        broken();
     if (!before.place || !after.place)
         return;  // counted as damaged
-    if (before.place->clip == after.place->clip)
-        missing_ += cameras_.Between(*before.place, *after.place);
-    else
-        ++breaks_;
+    if (before.place->clip != after.place->clip) {
+        broken();
+    } else if (const int missing = cameras_.Between(*before.place, *after.place)) {
+        missing_ += missing;
+        incidents_.Add(Incidents::Missing, channel, before.time, after.time, missing);
+    }
 }
 
 void StoreCheck::Resumed(FileTime start, FileTime firstPicture) {
@@ -89,6 +100,7 @@ void StoreCheck::Judge(Report& report, FileTime stopped) const {
     report.AtMost("damaged or unknown pictures", damaged_, 0);
     report.AtMost("pictures missing outside the outages", missing_, 0);
     report.AtMost("breaks in time outside the outages", breaks_, 0);
+    incidents_.Tell(report, outages_, begun_);
     report.AtMost("seconds lost to a kill, worst", Seconds(killCost_), Seconds(kGop + 1s));
     Ticks slowest{};
     for (int start = 1; const auto& [_, resumption] : resumptions_) {

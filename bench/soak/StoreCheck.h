@@ -1,7 +1,6 @@
 #pragma once
 
-#include "bench/soak/Cameras.h"
-#include "bench/support/Measure.h"
+#include "bench/soak/Incidents.h"
 #include "core/storage/StorageTypes.h"
 
 namespace kelvo::bench {
@@ -10,16 +9,6 @@ using Steady = std::chrono::steady_clock;
 
 // The recorder stamps frames with the local wall-clock time; the soak notes its own moments alike.
 FileTime Now();
-
-// A time in which frames may be missing.
-struct Outage {
-    enum Kind { Kill, Camera };
-
-    Kind kind;
-    FileTime start;  // the kill, or the camera's drop
-    FileTime end;    // the recorder's next start, or the camera's return
-    ChannelSet channels;
-};
 
 // Reads back what the recorder stored, piece by piece, and judges each gap between two stored pictures
 // of a channel: inside an outage it measures how much the outage cost, outside it counts what is missing.
@@ -50,6 +39,7 @@ private:
     std::vector<Outage> outages_;
     const FileTime begun_;
     std::array<std::optional<Seen>, kCameras> last_;
+    Incidents incidents_;
 
     int stored_ = 0;
     int damaged_ = 0;

@@ -32,9 +32,22 @@ double ChildProcessorSeconds() {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-double MemoryMiB(pid_t process) {
+namespace {
+
+double MemorySum(pid_t process, const QString& field) {
     const QString sums = ReadFile(QString("/proc/%1/smaps_rollup").arg(process)).value_or(QByteArray());
-    return QRegularExpression(R"(\nPss:\s+(\d+))").match(sums).captured(1).toDouble() / 1024;
+    return QRegularExpression(QString(R"(\n%1:\s+(\d+))").arg(field)).match(sums).captured(1).toDouble() /
+           1024;
+}
+
+}  // namespace
+
+double MemoryMiB(pid_t process) {
+    return MemorySum(process, "Pss");
+}
+
+double AnonymousMiB(pid_t process) {
+    return MemorySum(process, "Anonymous");
 }
 
 void MoveToVirtualScreen(int argc, char** argv) {
@@ -53,6 +66,11 @@ Report::Report(const QString& title) {
 
 void Report::Note(const QString& what, double value, const QString& unit) {
     std::printf("  %-60s %10.3f %s\n", qPrintable(what), value, qPrintable(unit));
+    std::fflush(stdout);
+}
+
+void Report::Detail(const QString& line) {
+    std::printf("    %s\n", qPrintable(line));
     std::fflush(stdout);
 }
 
