@@ -28,6 +28,7 @@ constexpr auto kSample = 100s;
 constexpr auto kLife = 120s;
 constexpr auto kLastLife = 40s;
 constexpr uint64_t kFolderLimit = 1600ull << 20;  // about ten minutes of all cameras
+constexpr char kKeptLogs[] = "soak-logs";         // in the working folder, when a picture was lost
 
 uint64_t FolderBytes(const QString& folder) {
     uint64_t bytes = 0;
@@ -139,6 +140,10 @@ void Soak(Report& report) {
 
     report.Note("minutes in all", (stopped - begun) / 1.0min, "");
     store.Judge(report, stopped);
+    if (store.Faulted()) {
+        recorder.KeepLogs(kKeptLogs);
+        report.Detail(QString("The recorder's logs are kept in %1.").arg(QDir(kKeptLogs).absolutePath()));
+    }
     viewers.Judge(report);
     Judge(report, lives);
     report.AtMost("video folder / its limit", double(FolderBytes(recorder.VideoFolder())) / kFolderLimit, 1);

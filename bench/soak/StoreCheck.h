@@ -24,6 +24,8 @@ public:
 
     // `stopped`: when the recorder was told to stop.
     void Judge(Report& report, FileTime stopped) const;
+    // A picture was missing, damaged or out of time outside the outages.
+    bool Faulted() const { return damaged_ + missing_ + breaks_ > 0; }
 
 private:
     struct Seen {

@@ -73,6 +73,18 @@ void Installation::Kill() {
     recorder_.waitForFinished();
 }
 
+void Installation::KeepLogs(const QString& folder) const {
+    QDir().mkpath(folder);
+    for (QDirIterator logs(home_.Path(), {"*.log", "*.old"}, QDir::Files, QDirIterator::Subdirectories);
+         logs.hasNext();) {
+        const QFileInfo log = logs.nextFileInfo();
+        const QString kept = QDir(folder).filePath(QDir(home_.Path()).relativeFilePath(log.filePath()));
+        QDir().mkpath(QFileInfo(kept).path());
+        QFile::remove(kept);
+        QFile::copy(log.filePath(), kept);
+    }
+}
+
 bool Installation::HasVideo() const {
     for (QDirIterator files(video_.Path(), QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
         if (const QFileInfo file = files.nextFileInfo(); file.size() > kSmallestGop && IsDataFile(file))

@@ -31,6 +31,9 @@ public:
     // Like a crash: SIGKILL, and the store is left as it was.
     void Kill();
 
+    // Copies the recorder's logs into `folder`, which outlives this installation.
+    void KeepLogs(const QString& folder) const;
+
     bool HasVideo() const;
     // On a saturated machine the recorder shows less, and would be measured too cheap.
     int DisplayOverloads() const;
