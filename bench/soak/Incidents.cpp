@@ -70,15 +70,15 @@ void Incidents::Add(Kind kind, int channel, FileTime from, FileTime to, int coun
 
 void Incidents::Tell(Report& report, const std::vector<Outage>& outages, FileTime begun) const {
     static constexpr const char* kKinds[] = {"missing", "damaged or unknown", "break in time"};
-    std::vector<Incident> told = incidents_;
-    std::ranges::sort(told, {}, &Incident::from);
-    for (int shown = 0; const Incident& incident : told) {
+    std::vector<Incident> sorted = incidents_;
+    std::ranges::sort(sorted, {}, &Incident::from);
+    for (int shown = 0; const Incident& incident : sorted) {
         if (shown++ == kShown) {
             ChannelSet channels;
-            for (auto rest = told.begin() + kShown; rest != told.end(); ++rest)
+            for (auto rest = sorted.begin() + kShown; rest != sorted.end(); ++rest)
                 channels.set(rest->channel);
             report.Detail(
-                QString("... and %1 more on %2 channels").arg(told.size() - kShown).arg(channels.count()));
+                QString("... and %1 more on %2 channels").arg(sorted.size() - kShown).arg(channels.count()));
             break;
         }
         const FileTime time = incident.from;
@@ -106,15 +106,15 @@ void Incidents::Tell(Report& report, const std::vector<Outage>& outages, FileTim
         QString clientOutage = client.Told("client outage");
         if (client.outage)
             clientOutage += QString(" (client %1)").arg(client.outage->client + 1);
-        QString told = QString("channel %1 at %2 (%3 s in): %4 %5")
+        QString line = QString("channel %1 at %2 (%3 s in): %4 %5")
                            .arg(incident.channel + 1)
                            .arg(Clock(incident.from))
                            .arg(Seconds(incident.from - begun), 0, 'f', 1)
                            .arg(incident.count)
                            .arg(kKinds[incident.kind]);
         if (incident.to > incident.from)
-            told += QString(" until %1").arg(Clock(incident.to));
-        report.Detail(told + QString("; nearest %1, %2, %3, %4")
+            line += QString(" until %1").arg(Clock(incident.to));
+        report.Detail(line + QString("; nearest %1, %2, %3, %4")
                                  .arg(kill.Told("kill"), start.Told("start"), cameraOutage, clientOutage));
     }
 }
