@@ -36,8 +36,8 @@ const std::pair<const QMetaObject*, const char*> kPlaceSections[] = {
 
 // Controls below the record button's lower edge move down on a higher screen.
 int SkinRowEdge(const SkinSource& source) {
-    const QList<int> record = source.Numbers("LiveForm", "BitBtnRec", kFaceNumbers);
-    return record.isEmpty() ? 483 : std::abs(record[kBottom] - record[kTop]) + record[kY];
+    const QList<int> record = source.Numbers("LiveForm", "BitBtnRec", QList{244, 2, 603, 91, 909, 394});
+    return std::abs(record[kBottom] - record[kTop]) + record[kY];
 }
 
 // A negative place is how a skin removes a control.
