@@ -10,8 +10,8 @@
 namespace kelvo {
 
 // Plays the audio frames of one stream. At most ten wait for the loudspeaker: once it has fallen that
-// far behind, frames are dropped until eight of them have been played. Their buffers are made once and
-// used again, so playing allocates nothing once it has started. Not thread-safe.
+// far behind, frames are dropped until eight of them have been played. The ten buffers are made once
+// for a format and used again. Not thread-safe.
 class CVornSoundDev {
 public:
     explicit CVornSoundDev(SoundDevices& devices) : devices_(devices) {}
