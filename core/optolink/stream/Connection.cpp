@@ -90,12 +90,20 @@ std::span<AVStream*> Connection::Streams() const {
     return {input_->streams, input_->nb_streams};
 }
 
+void Connection::ReadUnparsed() {
+    input_->flags |= AVFMT_FLAG_NOPARSE | AVFMT_FLAG_NOFILLIN;
+}
+
 bool Connection::Read(AVPacket& packet, std::chrono::milliseconds limit) {
     av_packet_unref(&packet);
     deadline_ = RoughlyNow() + limit;
     readResult_ = av_read_frame(input_, &packet);
     // What FFmpeg hands out after giving up is the part of a picture that it had.
     return readResult_ >= 0 && !GivesUp();
+}
+
+bool Connection::EndedCleanly() const {
+    return readResult_ == AVERROR_EOF && !GivesUp();
 }
 
 LinkStatus Connection::WhyEnded() const {

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <cstdint>
+#include "core/foundation/Bytes.h"
+
+namespace kelvo::optolink {
+
+// Gathers H.264 as an RTSP connection hands it out unparsed, one unit or piece of a unit at a time,
+// into whole pictures. A picture ends where the next one begins, by the same rules as FFmpeg's
+// parser, so it comes out when the first piece of the next picture arrives, as before. A picture is
+// a key frame when its first slice is an IDR slice or a recovery point came before it.
+// Not thread-safe: the reader's thread owns it.
+class PictureAssembler {
+public:
+    struct Piece {
+        Bytes data;  // starts with a start code, or continues the unit before it
+        int64_t pts = 0;
+        std::optional<int64_t> cameraClock;  // microseconds
+    };
+    struct Picture {
+        Bytes data;  // valid until the next call
+        bool isKey = false;
+        int64_t pts = 0;                     // those of its first piece
+        std::optional<int64_t> cameraClock;  // microseconds
+    };
+
+    // The picture that `piece` closes, if any.
+    std::optional<Picture> Push(const Piece& piece);
+    // The picture gathered so far, for the end of the stream.
+    std::optional<Picture> Flush();
+
+private:
+    struct Gathering {
+        std::vector<uint8_t> data;
+        std::vector<size_t> seiStarts;  // of the units before the first slice
+        bool hasSlice = false;
+        bool firstSliceIsIdr = false;
+        int64_t pts = 0;
+        std::optional<int64_t> cameraClock;  // microseconds
+    };
+
+    // Whether the unit at the start of `unit`, its start code skipped, begins a new picture.
+    bool StartsPicture(Bytes unit);
+    void Take(Bytes unit);
+    std::optional<Picture> Close();
+
+    Gathering current_;
+    Gathering closed_;
+    unsigned lastFirstBlock_ = 0;
+};
+
+}  // namespace kelvo::optolink
