@@ -102,10 +102,6 @@ bool Connection::Read(AVPacket& packet, std::chrono::milliseconds limit) {
     return readResult_ >= 0 && !GivesUp();
 }
 
-bool Connection::EndedCleanly() const {
-    return readResult_ == AVERROR_EOF && !GivesUp();
-}
-
 LinkStatus Connection::WhyEnded() const {
     return TimedOut() ? LinkStatus::VideoLoss : StatusOf(readResult_);
 }

@@ -28,8 +28,8 @@ public:
     void ReadUnparsed();
     // False when the connection has ended.
     bool Read(AVPacket& packet, std::chrono::milliseconds limit);
-    // Whether the stream ended at its end, rather than by a failure or at a time limit.
-    bool EndedCleanly() const;
+    // Whether the connection ended from the camera's side, rather than at a time limit or a stop.
+    bool EndedByItself() const { return !GivesUp(); }
     // For a connection that ended before its first picture.
     LinkStatus WhyEnded() const;
 

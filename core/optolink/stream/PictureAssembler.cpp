@@ -116,6 +116,11 @@ bool HasRecoveryPoint(Bytes payload) {
 std::optional<PictureAssembler::Picture> PictureAssembler::Push(const Piece& piece) {
     std::optional<Picture> closed;
     const size_t startCode = StartCodeAt(piece.data);
+    dropping_ = (dropping_ && startCode == 0) || current_.data.size() + piece.data.size() > kLargestPicture;
+    if (dropping_) {
+        Clear(current_);
+        return closed;
+    }
     if (startCode > 0 && StartsPicture(piece.data.subspan(startCode))) {
         closed = Close();
         current_.pts = piece.pts;
@@ -132,6 +137,12 @@ std::optional<PictureAssembler::Picture> PictureAssembler::Push(const Piece& pie
         at = next;
     }
     return closed;
+}
+
+void PictureAssembler::Clear(Gathering& picture) {
+    picture.data.clear();
+    picture.seiStarts.clear();
+    picture.hasSlice = picture.firstSliceIsIdr = false;
 }
 
 std::optional<PictureAssembler::Picture> PictureAssembler::Flush() {
@@ -173,9 +184,7 @@ std::optional<PictureAssembler::Picture> PictureAssembler::Close() {
     if (current_.data.empty())
         return {};
     std::swap(closed_, current_);
-    current_.data.clear();
-    current_.seiStarts.clear();
-    current_.hasSlice = current_.firstSliceIsIdr = false;
+    Clear(current_);
 
     const Bytes data = closed_.data;
     bool isKey = closed_.firstSliceIsIdr;

@@ -15,6 +15,8 @@ namespace kelvo::optolink {
 // Not thread-safe: the reader's thread owns it.
 class PictureAssembler {
 public:
+    static constexpr size_t kLargestPicture = 32 << 20;
+
     struct Piece {
         Bytes data;  // starts with a start code, or continues the unit before it
         int64_t pts = 0;
@@ -27,7 +29,7 @@ public:
         std::optional<int64_t> cameraClock;  // microseconds
     };
 
-    // The picture that `piece` closes, if any.
+    // The picture that `piece` closes, if any. What never ends within kLargestPicture is dropped.
     std::optional<Picture> Push(const Piece& piece);
     // The picture gathered so far, for the end of the stream.
     std::optional<Picture> Flush();
@@ -46,10 +48,12 @@ private:
     bool StartsPicture(Bytes unit);
     void Take(Bytes unit);
     std::optional<Picture> Close();
+    static void Clear(Gathering& picture);
 
     Gathering current_;
     Gathering closed_;
     unsigned lastFirstBlock_ = 0;
+    bool dropping_ = false;  // the rest of a unit that grew too large
 };
 
 }  // namespace kelvo::optolink

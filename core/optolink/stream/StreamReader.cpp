@@ -79,9 +79,10 @@ std::optional<StreamReader::Arrival> StreamReader::Read() {
     return Arrival{};
 }
 
-// At the end of the stream the picture that it was sending is whole; after a failure it may not be.
+// The picture that the camera was sending when it ended the connection, as FFmpeg's parser would give
+// it; not one that was cut short by a time limit or a stop.
 std::optional<StreamReader::Arrival> StreamReader::Gather() {
-    const auto picture = pictures_ && connection_.EndedCleanly() ? pictures_->Flush() : std::nullopt;
+    const auto picture = pictures_ && connection_.EndedByItself() ? pictures_->Flush() : std::nullopt;
     if (!picture)
         return {};
     return TakePicture(picture->data, picture->isKey, VideoStamp(picture->pts, picture->cameraClock));

@@ -113,6 +113,23 @@ TEST(PictureAssembler, CutsThePicturesAndFindsTheKeyFramesAsFfmpegDoes) {
     }
 }
 
+TEST(PictureAssembler, DropsAUnitThatNeverEnds) {
+    const Clip clip = MakeClip({.frameCount = 2});
+    PictureAssembler assembler;
+    const QByteArray endless = QByteArray::fromHex("0000000141") + QByteArray(1 << 20, 'x');
+    EXPECT_FALSE(assembler.Push({.data = AsBytes(endless)}));
+    for (size_t piece = 0; piece <= PictureAssembler::kLargestPicture >> 20; ++piece)
+        EXPECT_FALSE(assembler.Push({.data = AsBytes(endless).subspan(5)}));
+
+    const QByteArray first = ToByteArray(clip.frames[0]->Data());
+    for (const QByteArray& piece : Pieces(first))
+        EXPECT_FALSE(assembler.Push({.data = AsBytes(piece)}));
+    const auto picture = assembler.Push({.data = clip.frames[1]->Data()});
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(ToByteArray(picture->data), first);
+    EXPECT_TRUE(picture->isKey);
+}
+
 TEST(AudioTrack, KeepsAKnownTypeAndConvertsAnyOther) {
     const QByteArray second(8000, '\x40');
     const auto packet = MakeAvPacket(AsBytes(second));
