@@ -1,17 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
-#include <cstdint>
 #include "core/foundation/Bytes.h"
 
 namespace kelvo::optolink {
 
 // Gathers H.264 as an RTSP connection hands it out unparsed, one unit or piece of a unit at a time,
 // into whole pictures. A picture ends where the next one begins, by the same rules as FFmpeg's
-// parser, so it comes out when the first piece of the next picture arrives, as before. A picture is
-// a key frame when its first slice is an IDR slice or a recovery point came before it.
+// parser, so like the parser it hands a picture out when the first piece of the next one arrives. A
+// picture is a key frame when its first slice is an IDR slice or a recovery point came before it.
 // Not thread-safe: the reader's thread owns it.
 class PictureAssembler {
 public:
@@ -44,7 +44,7 @@ private:
         std::optional<int64_t> cameraClock;  // microseconds
     };
 
-    // Whether the unit at the start of `unit`, its start code skipped, begins a new picture.
+    // Whether `unit`, from its header on, begins a new picture.
     bool StartsPicture(Bytes unit);
     void Take(Bytes unit);
     std::optional<Picture> Close();
