@@ -50,8 +50,8 @@ LinkStatus StreamReader::Open(const QUrl& url, int videoStream) {
     if (!video_)
         return LinkStatus::UnsupportedType;
 
-    // FFmpeg's parser finds where a picture ends by reading every byte of it, which costs more than
-    // the rest of the reading; the units that the stream carries tell the same at their first bytes.
+    // FFmpeg's parser finds where a picture ends by reading every byte of it, and copies it twice: a
+    // sixth of what the reading costs. The first bytes of each unit tell the same.
     if (hasStreamTimes_ && video_->Info().codec == VideoCodec::H264 && ComesInFrames(audio)) {
         connection_.ReadUnparsed();
         pictures_.emplace();
