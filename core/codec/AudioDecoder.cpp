@@ -29,12 +29,17 @@ AudioDecoder::AudioDecoder(const AudioFormat& format, std::optional<PcmFormat> t
 
 Pcm AudioDecoder::Decode(Bytes data) {
     Pcm pcm;
+    Decode(data, pcm);
+    return pcm;
+}
+
+void AudioDecoder::Decode(Bytes data, Pcm& pcm) {
+    pcm.samples.clear();
     for (Bytes rest = Payload(type_, data); context_ && !rest.empty();) {
         const Bytes packet = FirstPacket(type_, rest);
         resampler_.AppendDecoded(*context_, *MakeAvPacket(packet), pcm);
         rest = rest.subspan(packet.size());
     }
-    return pcm;
 }
 
 }  // namespace kelvo

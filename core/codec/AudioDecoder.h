@@ -16,6 +16,8 @@ public:
 
     // No samples come out of damaged data.
     Pcm Decode(Bytes data);
+    // The same into `pcm`, whose room is used again.
+    void Decode(Bytes data, Pcm& pcm);
 
 private:
     AvPtr<AVCodecContext> context_;

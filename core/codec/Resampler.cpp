@@ -11,8 +11,10 @@ void Resampler::Append(const AVFrame& frame, Pcm& pcm) {
     const PcmFormat to = target_.value_or(from);
     if (!Prepare(frame, from, to))
         return;
-    if (pcm.format != to)
-        pcm = {to, {}};
+    if (pcm.format != to) {
+        pcm.format = to;
+        pcm.samples.clear();  // keeps its room
+    }
 
     const int room = std::max(swr_get_out_samples(context_.get(), frame.nb_samples), 0);
     const size_t start = pcm.samples.size();

@@ -59,7 +59,7 @@ enum class PtzOperation {
     SetAlarmPreset = 46,
 };
 
-// Presets are numbered from 0 to 128; the windows offer 1 and up.
+// A camera reports its presets in this many slots; commands name the presets 1 to 128.
 inline constexpr int kPresetSlots = 129;
 
 // A point in a pane, in pixels.

@@ -11,14 +11,26 @@ class MachineClock : public Clock {
 public:
     FileTime Now() const override {
         const auto now = std::chrono::system_clock::now();
-        const time_t seconds = std::chrono::system_clock::to_time_t(now);
-        tm local{};
-        localtime_r(&seconds, &local);
         return kUnixEpoch + std::chrono::duration_cast<Ticks>(now.time_since_epoch()) +
-               std::chrono::seconds(local.tm_gmtoff);
+               std::chrono::seconds(OffsetAt(std::chrono::system_clock::to_time_t(now)));
     }
 
     SteadyTime Steady() const override { return std::chrono::steady_clock::now(); }
+
+private:
+    // The offset from UTC changes only at a whole second, and working it out costs more than the rest:
+    // every camera asks for every frame.
+    static long OffsetAt(time_t seconds) {
+        thread_local time_t known = -1;
+        thread_local long offset = 0;
+        if (seconds != known) {
+            tm local{};
+            localtime_r(&seconds, &local);
+            known = seconds;
+            offset = local.tm_gmtoff;
+        }
+        return offset;
+    }
 };
 
 }  // namespace

@@ -31,7 +31,8 @@ void Encode(const ClipOptions& options, const QString& path) {
                                   .arg(options.gopLength)
                                   .arg(options.kilobitsPerSecond)
                                   .arg(options.bFrames) +
-                              EncoderArguments(options.codec);
+                              EncoderArguments(options.codec) +
+                              (options.encoderOptions.isEmpty() ? "" : " " + options.encoderOptions);
     const QStringList input = {"-nostdin", "-v", "error", "-f", "lavfi", "-i", options.source};
     if (QProcess::execute("ffmpeg", input + arguments.split(' ') + QStringList{path}) != 0)
         qFatal("ffmpeg could not make the clip");

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "core/platform/Folders.h"
 #include "ui/skin/SkinSource.h"
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/FlatButtons.h"
@@ -213,11 +214,11 @@ ViewerSkinFiles ViewerSkinFiles::Load(const QString& programFolder) {
     QStringList folders{kCompiledIn};
     for (const QString& folder : {programFolder, QCoreApplication::applicationDirPath()}) {
         const QString path = QFileInfo(folder + '/').absoluteFilePath();
-        if (!folders.contains(path) && PlacesConnect(IniFile::Load(path + kSkinFile)))
+        if (!folders.contains(path) && PlacesConnect(IniFile::Load(FindFileIgnoringCase(path + kSkinFile))))
             folders.insert(1, path);
     }
     for (const QString& folder : folders) {  // the weaker first
-        const IniFile file = IniFile::Load(folder + kSkinFile);
+        const IniFile file = IniFile::Load(FindFileIgnoringCase(folder + kSkinFile));
         for (const QString& name : file.Sections()) {
             auto section = std::ranges::find_if(skin.sections, [&](const Section& known) {
                 return known.name.compare(name, Qt::CaseInsensitive) == 0;
@@ -257,7 +258,7 @@ std::optional<QString> ViewerSkinFiles::Value(const QString& section, const QStr
 
 QImage ViewerSkinFiles::Picture(const QString& name) const {
     for (const QString& folder : pictureFolders) {
-        if (QImage picture(folder + "Resource/" + name); !picture.isNull())
+        if (QImage picture(FindFileIgnoringCase(folder + "Resource/" + name)); !picture.isNull())
             return picture;
     }
     return {};

@@ -36,8 +36,8 @@ const std::pair<const QMetaObject*, const char*> kPlaceSections[] = {
 
 // Controls below the record button's lower edge move down on a higher screen.
 int SkinRowEdge(const SkinSource& source) {
-    const QList<int> record = source.Numbers("LiveForm", "BitBtnRec", kFaceNumbers);
-    return record.isEmpty() ? 483 : std::abs(record[kBottom] - record[kTop]) + record[kY];
+    const QList<int> record = source.Numbers("LiveForm", "BitBtnRec", QList{244, 2, 603, 91, 909, 394});
+    return std::abs(record[kBottom] - record[kTop]) + record[kY];
 }
 
 // A negative place is how a skin removes a control.
@@ -145,7 +145,7 @@ void FormSkin::Dress(QWidget& control) {
 }
 
 void FormSkin::DressButton(TFlatBitBtn& button) {
-    const QList<int> entry = source_.Numbers(window_.objectName(), button.objectName(), kFaceNumbers);
+    const QList<int> entry = SheetEntry(button);
     if (entry.isEmpty())
         return;
     if (const QImage faces = CutFromSheet(entry); !faces.isNull()) {
@@ -170,7 +170,7 @@ void FormSkin::DressButton(TFlatBitBtn& button) {
 }
 
 void FormSkin::DressPicture(TImage& picture) {
-    const QList<int> entry = source_.Numbers(window_.objectName(), picture.objectName(), kFaceNumbers);
+    const QList<int> entry = SheetEntry(picture);
     if (entry.isEmpty())
         return;
     const QImage face = CutFromSheet(entry);
@@ -209,6 +209,14 @@ void FormSkin::PlaceControl(QWidget& control, const QString& section) {
 QPoint FormSkin::PlaceOf(const QWidget& control, QPoint design, QSize extent) const {
     const bool isRemoved = design.x() < 0 || design.y() < 0;
     return isRemoved || control.parentWidget() != &window_ ? design : placement_.Place(design, extent);
+}
+
+// A button's or picture's entry: numbers it leaves out read -1, so a short entry places the control at
+// (-1, -1), which removes a button.
+QList<int> FormSkin::SheetEntry(const QWidget& control) const {
+    if (!source_.Value(window_.objectName(), control.objectName()))
+        return {};
+    return source_.Numbers(window_.objectName(), control.objectName(), QList<int>(kFaceNumbers, -1));
 }
 
 QImage FormSkin::CutFromSheet(const QList<int>& entry) const {

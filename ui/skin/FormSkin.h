@@ -26,6 +26,7 @@ private:
     void PlaceControl(QWidget& control, const QString& section);
 
     QPoint PlaceOf(const QWidget& control, QPoint design, QSize extent) const;
+    QList<int> SheetEntry(const QWidget& control) const;
     QImage CutFromSheet(const QList<int>& entry) const;
     bool IsOneOf(const QStringList& windowNames) const;
 

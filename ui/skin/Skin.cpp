@@ -10,7 +10,6 @@ namespace kelvo {
 namespace {
 
 constexpr const char* kDressedProperty = "dressedBySkin";
-constexpr QSize kDefaultLiveArea{874, 620};
 constexpr QSize kStatusIconSize{51, 17};
 
 // The map designer's drag sources, each with its pictures in order of preference.
@@ -54,8 +53,9 @@ bool Skin::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QSize Skin::LiveAreaSize() const {
-    const QList<int> shape = source_.Numbers("Shape", "LiveShape", 4);
-    return (shape.isEmpty() ? kDefaultLiveArea : QSize(shape[2], shape[3])) + screen_ - kDesignSize;
+    enum { kLeft, kTop, kWidth, kHeight };
+    const QList<int> shape = source_.Numbers("Shape", "LiveShape", QList{7, 18, 874, 620});
+    return QSize(shape[kWidth], shape[kHeight]) + screen_ - kDesignSize;
 }
 
 void Skin::SetSplitLayouts(const SplitLayoutList& layouts) {

@@ -66,6 +66,12 @@ QList<int> SkinSource::Numbers(const QString& section, const QString& key, int a
     return numbers.size() >= atLeast ? numbers : QList<int>();
 }
 
+QList<int> SkinSource::Numbers(const QString& section, const QString& key, QList<int> presets) const {
+    const QList<int> numbers = ParseBracketList(Value(section, key).value_or("NO"));
+    std::copy_n(numbers.begin(), std::min(numbers.size(), presets.size()), presets.begin());
+    return presets;
+}
+
 QImage SkinSource::Picture(const QString& name) const {
     for (const QString& path : FindResources(folder_, "Resource/" + name)) {
         QImageReader reader(path);

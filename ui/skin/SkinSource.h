@@ -43,6 +43,9 @@ public:
     std::optional<QString> Value(const QString& section, const QString& key) const;
     // Empty when the entry is absent or has fewer than `atLeast` numbers.
     QList<int> Numbers(const QString& section, const QString& key, int atLeast) const;
+    // The entry's numbers over `presets`, slot by slot: a slot for which the entry has no number keeps
+    // its preset, and numbers beyond the slots are dropped. An absent entry reads as "NO": 0 first.
+    QList<int> Numbers(const QString& section, const QString& key, QList<int> presets) const;
 
     // A picture of the Resource folder, or a null image.
     QImage Picture(const QString& name) const;

@@ -9,17 +9,18 @@ constexpr double kBarbLength = 7;
 constexpr double kCrossingMarkLength = 20;
 constexpr double kPairArrowLength = 30;
 
-// From the reference grid to the window.
+// From a grid over the picture, the reference grid unless said otherwise, to the window.
 class GridMap {
 public:
-    explicit GridMap(const Placement& placement) : placement_(placement) {}
+    explicit GridMap(const Placement& placement, QSize grid = {kReferenceWidth, kReferenceHeight})
+        : placement_(placement), grid_(grid.expandedTo({1, 1})) {}
 
     QPoint Point(int x, int y) const {
         const auto& [picture, source, destination] = placement_;
-        return {Axis(double(x) * picture.width() / kReferenceWidth - source.x(), source.width(),
+        return {Axis(double(x) * picture.width() / grid_.width() - source.x(), source.width(),
                      destination.width()) +
                     destination.x(),
-                Axis(double(y) * picture.height() / kReferenceHeight - source.y(), source.height(),
+                Axis(double(y) * picture.height() / grid_.height() - source.y(), source.height(),
                      destination.height()) +
                     destination.y()};
     }
@@ -37,6 +38,7 @@ private:
     }
 
     Placement placement_;
+    QSize grid_;
 };
 
 QColor FromColorRef(uint32_t colour) {
@@ -115,8 +117,9 @@ void DrawFrame(QPainter& painter, QRect rect, int thickness, QColor colour, int 
 
 void DrawShapes(QPainter& painter, const OSDParam& overlay, const Placement& placement) {
     const GridMap map(placement);
+    const GridMap zoneMap = overlay.zoneGrid ? GridMap(placement, *overlay.zoneGrid) : map;
     for (const rect_info& zone : Items(overlay.zones))
-        DrawZone(painter, map, zone);
+        DrawZone(painter, zoneMap, zone);
     for (const line_info& line : Items(overlay.lines)) {
         if (!line.IsEmpty())
             DrawCrossingLine(painter, map.Line(line), line.dir);

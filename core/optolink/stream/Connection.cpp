@@ -90,6 +90,10 @@ std::span<AVStream*> Connection::Streams() const {
     return {input_->streams, input_->nb_streams};
 }
 
+void Connection::ReadUnparsed() {
+    input_->flags |= AVFMT_FLAG_NOPARSE | AVFMT_FLAG_NOFILLIN;
+}
+
 bool Connection::Read(AVPacket& packet, std::chrono::milliseconds limit) {
     av_packet_unref(&packet);
     deadline_ = RoughlyNow() + limit;

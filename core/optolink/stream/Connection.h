@@ -23,8 +23,13 @@ public:
     // Streaming, or why not.
     LinkStatus Open(const QUrl& url, std::chrono::milliseconds limit);
     std::span<AVStream*> Streams() const;
+    // From the next Read on, packets come as the stream carries them, without FFmpeg's parsers: an
+    // H.264 picture then comes unit by unit, and in pieces. Only before the first Read.
+    void ReadUnparsed();
     // False when the connection has ended.
     bool Read(AVPacket& packet, std::chrono::milliseconds limit);
+    // Whether the connection ended from the camera's side, rather than at a time limit or a stop.
+    bool EndedByItself() const { return !GivesUp(); }
     // For a connection that ended before its first picture.
     LinkStatus WhyEnded() const;
 

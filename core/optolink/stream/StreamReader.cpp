@@ -16,13 +16,12 @@ AVStream* Choose(std::span<AVStream*> streams, AVMediaType type, int wanted) {
     return found[size_t(wanted) < found.size() ? wanted : 0];
 }
 
-// The camera's own clock, once it has sent a report of it.
-std::optional<FileTime> CameraTime(const AVPacket& packet) {
-    const auto* report = reinterpret_cast<const AVProducerReferenceTime*>(
-        av_packet_get_side_data(&packet, AV_PKT_DATA_PRFT, nullptr));
-    if (!report)
-        return {};
-    return FileTime::From(QDateTime::fromMSecsSinceEpoch(report->wallclock / 1000));
+// Sound whose packets are whole frames as the stream carries them, so that it needs no parser.
+bool ComesInFrames(const AVStream* audio) {
+    constexpr AVCodecID kWhole[] = {AV_CODEC_ID_PCM_S16LE, AV_CODEC_ID_PCM_S16BE,  AV_CODEC_ID_PCM_MULAW,
+                                    AV_CODEC_ID_PCM_ALAW,  AV_CODEC_ID_ADPCM_G726, AV_CODEC_ID_AMR_NB,
+                                    AV_CODEC_ID_AAC};
+    return !audio || std::ranges::find(kWhole, audio->codecpar->codec_id) != std::end(kWhole);
 }
 
 }  // namespace
@@ -43,28 +42,55 @@ LinkStatus StreamReader::Open(const QUrl& url, int videoStream) {
         videoIndex_ = stream->index;
         video_ = VideoTrack::For(parameters.codec_id, Bytes(parameters.extradata, parameters.extradata_size));
     }
-    if (const AVStream* stream = Choose(connection_.Streams(), AVMEDIA_TYPE_AUDIO, 0)) {
-        audioIndex_ = stream->index;
-        audio_.emplace(*stream->codecpar);
+    const AVStream* audio = Choose(connection_.Streams(), AVMEDIA_TYPE_AUDIO, 0);
+    if (audio) {
+        audioIndex_ = audio->index;
+        audio_.emplace(*audio->codecpar);
     }
-    return video_ ? LinkStatus::Streaming : LinkStatus::UnsupportedType;
+    if (!video_)
+        return LinkStatus::UnsupportedType;
+
+    // FFmpeg's parser finds where a picture ends by reading every byte of it, and copies it twice: a
+    // sixth of what the reading costs. The first bytes of each unit tell the same.
+    if (hasStreamTimes_ && video_->Info().codec == VideoCodec::H264 && ComesInFrames(audio)) {
+        connection_.ReadUnparsed();
+        pictures_.emplace();
+    }
+    return LinkStatus::Streaming;
 }
 
 std::optional<StreamReader::Arrival> StreamReader::Read() {
     if (!connection_.Read(*packet_, context_.options.SilenceLimit()))
-        return {};
-    if (packet_->stream_index == videoIndex_ && packet_->size > 0)
-        return TakePicture();
+        return Gather();
+    if (packet_->stream_index == videoIndex_ && packet_->size > 0) {
+        if (!pictures_) {
+            const FileTime time = VideoStamp(packet_->pts, CameraClock());
+            return TakePicture(Bytes(packet_->data, packet_->size), packet_->flags & AV_PKT_FLAG_KEY, time);
+        }
+        const auto picture = pictures_->Push(
+            {.data = Bytes(packet_->data, packet_->size), .pts = packet_->pts, .cameraClock = CameraClock()});
+        if (picture)
+            return TakePicture(picture->data, picture->isKey, VideoStamp(picture->pts, picture->cameraClock));
+        return Arrival{};
+    }
     if (packet_->stream_index == audioIndex_ && announced_)
-        return Arrival{.media = audio_->ToFrame(*packet_, Stamp(audioTimer_))};
+        return Arrival{
+            .media = audio_->ToFrame(*packet_, Stamp(audioTimer_, audioIndex_, packet_->pts, CameraClock()))};
     return Arrival{};
 }
 
-StreamReader::Arrival StreamReader::TakePicture() {
-    const FileTime time = Stamp(videoTimer_);
+// The picture that the camera was sending when it ended the connection, as FFmpeg's parser would give
+// it; not one that was cut short by a time limit or a stop.
+std::optional<StreamReader::Arrival> StreamReader::Gather() {
+    const auto picture = pictures_ && connection_.EndedByItself() ? pictures_->Flush() : std::nullopt;
+    if (!picture)
+        return {};
+    return TakePicture(picture->data, picture->isKey, VideoStamp(picture->pts, picture->cameraClock));
+}
+
+StreamReader::Arrival StreamReader::TakePicture(Bytes picture, bool isKey, FileTime time) {
     Arrival arrival{.isPicture = true};
-    arrival.media =
-        video_->ToFrame(Bytes(packet_->data, packet_->size), packet_->flags & AV_PKT_FLAG_KEY, time);
+    arrival.media = video_->ToFrame(picture, isKey, time);
     if (!arrival.media)
         return arrival;
 
@@ -78,13 +104,25 @@ StreamReader::Arrival StreamReader::TakePicture() {
     return arrival;
 }
 
-FileTime StreamReader::Stamp(FrameTimer& timer) const {
-    if (const auto time = context_.options.usePcTime ? std::nullopt : CameraTime(*packet_))
-        return *time;
-    if (!hasStreamTimes_ || packet_->pts == AV_NOPTS_VALUE)
+// The camera's own clock in microseconds, once it has sent a report of it.
+std::optional<int64_t> StreamReader::CameraClock() const {
+    if (context_.options.usePcTime)
+        return {};
+    const auto* report = reinterpret_cast<const AVProducerReferenceTime*>(
+        av_packet_get_side_data(packet_.get(), AV_PKT_DATA_PRFT, nullptr));
+    if (!report)
+        return {};
+    return report->wallclock;
+}
+
+FileTime StreamReader::Stamp(FrameTimer& timer, int stream, int64_t pts,
+                             std::optional<int64_t> cameraClock) const {
+    if (cameraClock)
+        return FileTime::From(QDateTime::fromMSecsSinceEpoch(*cameraClock / 1000));
+    if (!hasStreamTimes_ || pts == AV_NOPTS_VALUE)
         return timer.Stamp(std::nullopt);
-    const AVRational unit = connection_.Streams()[packet_->stream_index]->time_base;
-    return timer.Stamp(Ticks(av_rescale_q(packet_->pts, unit, {1, Ticks::period::den})));
+    const AVRational unit = connection_.Streams()[stream]->time_base;
+    return timer.Stamp(Ticks(av_rescale_q(pts, unit, {1, Ticks::period::den})));
 }
 
 }  // namespace kelvo::optolink

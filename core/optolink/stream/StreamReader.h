@@ -4,6 +4,7 @@
 #include "core/optolink/stream/AudioTrack.h"
 #include "core/optolink/stream/Connection.h"
 #include "core/optolink/stream/FrameTimer.h"
+#include "core/optolink/stream/PictureAssembler.h"
 #include "core/optolink/stream/VideoTrack.h"
 
 namespace kelvo::optolink {
@@ -27,8 +28,13 @@ public:
     LinkStatus WhyEnded() const { return connection_.WhyEnded(); }
 
 private:
-    Arrival TakePicture();
-    FileTime Stamp(FrameTimer& timer) const;
+    std::optional<Arrival> Gather();
+    Arrival TakePicture(Bytes picture, bool isKey, FileTime time);
+    std::optional<int64_t> CameraClock() const;
+    FileTime Stamp(FrameTimer& timer, int stream, int64_t pts, std::optional<int64_t> cameraClock) const;
+    FileTime VideoStamp(int64_t pts, std::optional<int64_t> cameraClock) {
+        return Stamp(videoTimer_, videoIndex_, pts, cameraClock);
+    }
 
     const LinkContext& context_;
     Connection connection_;
@@ -37,6 +43,8 @@ private:
 
     int videoIndex_ = -1;
     std::optional<VideoTrack> video_;
+    // When set, the connection hands out H.264 unparsed and this makes the pictures.
+    std::optional<PictureAssembler> pictures_;
     FrameTimer videoTimer_;
     int audioIndex_ = -1;
     std::optional<AudioTrack> audio_;

@@ -5,7 +5,8 @@
 namespace kelvo {
 namespace {
 
-constexpr int kCell = 4;
+constexpr int kCell = 4;  // also the side of a searched block
+constexpr QSize kPictureWithoutStream{360, 240};
 constexpr int kShortestLine = 12;
 constexpr int kLineReach = 10;
 constexpr int kLineMargin = 2;
@@ -54,6 +55,10 @@ void AreaEditor::SetType(DetectType type) {
     slot_ = 0;
 }
 
+void AreaEditor::SetPicture(QSize size) {
+    picture_ = size.isEmpty() ? kPictureWithoutStream : size;
+}
+
 void AreaEditor::Press(QPoint point) {
     anchor_ = OnCanvas(point);
     if (DetectTraits::Of(settings_.Type).areaCount > 0 && style_ == Style::Areas) {
@@ -66,6 +71,8 @@ void AreaEditor::Press(QPoint point) {
 void AreaEditor::Move(QPoint point) {
     if (!anchor_ || DetectTraits::Of(settings_.Type).areaCount == 0)
         return;
+    if (style_ == Style::Rectangle)
+        return DragBlocks(point);
     const QRect area = DraggedArea(point);
     const QPoint from = ToGrid(area.topLeft());
     const QPoint to = ToGrid(area.bottomRight() + QPoint(1, 1));
@@ -80,16 +87,30 @@ void AreaEditor::Release(QPoint point) {
     if (traits.lineCount > 0)
         FinishLine({*anchor_, OnCanvas(point)});
     else if (const QRect area = DraggedArea(point);
-             traits.areaCount > 0 && area.width() * area.height() <= kCell * kCell)
+             style_ == Style::Areas && traits.areaCount > 0 && area.width() * area.height() <= kCell * kCell)
         settings_.Areas[slot_] = {};
     anchor_.reset();
 }
 
 QRect AreaEditor::DraggedArea(QPoint point) const {
     const QRect canvas({}, canvas_);
-    if (style_ == Style::Rectangle)
-        return QRect::span(*anchor_, point).adjusted(0, 0, -1, -1) & canvas;
     return QRect::span(Snapped(*anchor_), Snapped(point)).adjusted(0, 0, kCell - 1, kCell - 1) & canvas;
+}
+
+// A point beyond the canvas is taken to its last pixel. The corners go to the block that holds them,
+// in whole numbers all the way.
+void AreaEditor::DragBlocks(QPoint point) {
+    const auto clamp = [](int value, int length) {
+        return value < 0 ? 0 : value > length ? length - 1 : value;
+    };
+    const QPoint end(clamp(point.x(), canvas_.width()), clamp(point.y(), canvas_.height()));
+    const auto block = [](int value, int shown, int actual) {
+        return int(int64_t(value) * actual / shown / kCell);
+    };
+    const auto column = [&](int x) { return block(x, canvas_.width(), picture_.width()); };
+    const auto row = [&](int y) { return block(y, canvas_.height(), picture_.height()); };
+    blocks_ = {column(std::min(anchor_->x(), end.x())), row(std::min(anchor_->y(), end.y())),
+               column(std::max(anchor_->x(), end.x())), row(std::max(anchor_->y(), end.y()))};
 }
 
 void AreaEditor::FinishLine(QLine line) {
@@ -111,26 +132,39 @@ void AreaEditor::TurnLinesAt(QPoint point) {
 
 void AreaEditor::SelectAll() {
     settings_.Areas = {AreaRect{0, 0, kReferenceWidth, kReferenceHeight}};
+    blocks_ = {0, 0, picture_.width() / kCell, picture_.height() / kCell};
 }
 
 void AreaEditor::Clear() {
     settings_ = {.Type = settings_.Type};
+    blocks_ = {};
     slot_ = 0;
 }
 
+std::optional<AreaRect> AreaEditor::Blocks() const {
+    return style_ == Style::Rectangle ? std::optional(blocks_) : std::nullopt;
+}
+
 bool AreaEditor::IsComplete() const {
+    if (style_ == Style::Rectangle)
+        return blocks_ != AreaRect();
     const DetectTraits traits = DetectTraits::Of(settings_.Type);
     return (traits.areaCount == 0 || !std::ranges::all_of(settings_.Areas, &AreaRect::IsEmpty)) &&
            (traits.lineCount == 0 || !std::ranges::all_of(settings_.Lines, &line_info::IsEmpty));
 }
 
 OSDParam AreaEditor::Overlay() const {
+    if (style_ == Style::Rectangle) {
+        const AreaRect pixels{blocks_.Left * kCell, blocks_.Top * kCell, blocks_.Right * kCell,
+                              blocks_.Bottom * kCell};
+        return {.zones = pixels.IsEmpty() ? std::vector<rect_info>() : std::vector{rect_info{pixels, kRed}},
+                .zoneGrid = picture_};
+    }
     const DetectTraits traits = DetectTraits::Of(settings_.Type);
     std::vector<rect_info> zones;
     for (int index = 0; index < traits.areaCount; ++index) {
         if (!settings_.Areas[index].IsEmpty())
-            zones.push_back(
-                {settings_.Areas[index], style_ == Style::Rectangle ? kRed : kAreaColours[index]});
+            zones.push_back({settings_.Areas[index], kAreaColours[index]});
     }
     return {.zones = zones,
             .lines = std::vector(settings_.Lines.begin(), settings_.Lines.begin() + traits.lineCount)};

@@ -8,16 +8,16 @@ namespace {
 
 constexpr int kFirstStepThreshold = 30;
 
-std::unique_ptr<PictureAnalyzer> BlocksByLevel(int level) {
+std::unique_ptr<PictureAnalyzer> BlocksByLevel(int level, const std::optional<AreaRect>&) {
     return std::make_unique<BlockAnalyzer>(21 - 2 * level, ThresholdForLevel(level));
 }
 
-std::unique_ptr<PictureAnalyzer> BlocksByPosition(int position) {
-    return std::make_unique<BlockAnalyzer>(position, MotionThreshold(position));
+std::unique_ptr<PictureAnalyzer> BlocksByPosition(int position, const std::optional<AreaRect>& blocks) {
+    return std::make_unique<BlockAnalyzer>(position, MotionThreshold(position), blocks);
 }
 
 // The detectors take their level from the settings.
-std::unique_ptr<PictureAnalyzer> Detectors(int) {
+std::unique_ptr<PictureAnalyzer> Detectors(int, const std::optional<AreaRect>&) {
     return std::make_unique<DetectorAnalyzer>(SystemClock(), DetectorTuning{},
                                               VornFilterObj::Purpose::Search);
 }

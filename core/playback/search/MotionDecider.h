@@ -13,7 +13,8 @@ struct MotionDecider {
     int highest;
     int initial;
     bool highestIsFinest;
-    std::unique_ptr<PictureAnalyzer> (*make)(int level);
+    // `blocks`, where the window draws in blocks of the picture, take the place of the areas.
+    std::unique_ptr<PictureAnalyzer> (*make)(int level, const std::optional<AreaRect>& blocks);
 };
 
 // The percentage of an area that has to change: for the levels 1 to 10, and for the positions 0 to 20.

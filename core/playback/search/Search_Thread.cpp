@@ -14,26 +14,28 @@ constexpr int kUnpaced = 0;
 
 }  // namespace
 
-void Search_Thread::Start(const RecordSpan& span, const detect_info& settings) {
+void Search_Thread::Start(const RecordSpan& span, const detect_info& settings,
+                          std::optional<AreaRect> blocks) {
     Reset();
     span_ = span;
     collector_.CountFrom(span.start);
-    Resume(settings);
+    Resume(settings, blocks);
 }
 
-void Search_Thread::Resume(const detect_info& settings) {
+void Search_Thread::Resume(const detect_info& settings, std::optional<AreaRect> blocks) {
     collector_.CountFrom(collector_.Position());
     const RecordSpan rest{span_.channel, collector_.Position() - kRunUp, span_.stop};
-    work_.Supersede([this, rest, settings, collector = collector_](const BackgroundWork::Task& task) {
-        Run(rest, settings, collector, task);
+    work_.Supersede([this, rest, settings, blocks, collector = collector_](const BackgroundWork::Task& task) {
+        Run(rest, settings, blocks, collector, task);
     });
     SetState(State::Searching);
 }
 
-void Search_Thread::Run(const RecordSpan& span, const detect_info& settings, SectionCollector collector,
+void Search_Thread::Run(const RecordSpan& span, const detect_info& settings,
+                        const std::optional<AreaRect>& blocks, SectionCollector collector,
                         const BackgroundWork::Task& task) {
     filter_.Stop();
-    filter_.SetAnalyzer(decider_.make(settings.Sensitivity));
+    filter_.SetAnalyzer(decider_.make(settings.Sensitivity, blocks));
     filter_.ApplyDetectSettings({{settings.Type, settings}});
     filter_.SetSpeed(kUnpaced);
     filter_.Resume();

@@ -20,11 +20,13 @@ public:
                   const MotionDecider& decider)
         : source_(source), filter_(filter), work_(work), decider_(decider) {}
 
-    // These two begin with empty results.
-    void Start(const RecordSpan& span, const detect_info& settings);
+    // These two begin with empty results. `blocks`, given in blocks of 4 x 4 picture pixels, are searched
+    // in place of the areas of `settings`.
+    void Start(const RecordSpan& span, const detect_info& settings,
+               std::optional<AreaRect> blocks = std::nullopt);
     void FindAlarms(const RecordSpan& span);
     // Goes on with the picture after the last one searched.
-    void Resume(const detect_info& settings);
+    void Resume(const detect_info& settings, std::optional<AreaRect> blocks = std::nullopt);
     // A running search takes the new state once it has come to rest.
     void Pause() { Interrupt(State::Paused); }
     void Stop() { Interrupt(State::Stopped); }
@@ -44,8 +46,8 @@ signals:
     void Failed(const QString& reason);
 
 private:
-    void Run(const RecordSpan& span, const detect_info& settings, SectionCollector collector,
-             const BackgroundWork::Task& task);
+    void Run(const RecordSpan& span, const detect_info& settings, const std::optional<AreaRect>& blocks,
+             SectionCollector collector, const BackgroundWork::Task& task);
     void Interrupt(State state);
     void Finish(const Status& outcome, bool wasInterrupted);
     void SetState(State state);

@@ -9,6 +9,11 @@ using optolink::PtzCommand;
 constexpr int kLongestName = 255;
 constexpr int kLongestCustomCommand = 256;
 
+// Presets are numbered from 1; an alarm point's preset 0 unties it.
+bool IsPreset(int number) {
+    return number >= 1 && number < kPresetSlots;
+}
+
 bool TakesArgument(PtzOperation operation) {
     return operation == ApplySettings || operation == CentreOn || operation == AutoTour ||
            (operation >= SelectProtocol && operation <= RemovePreset) || operation >= Custom;
@@ -18,8 +23,7 @@ bool ReadPreset(const QString& text, PtzCommand& command) {
     bool isNumber = false;
     command.number = text.section(':', 0, 0).toInt(&isNumber);
     command.name = text.section(':', 1).left(kLongestName);
-    return isNumber && command.number >= 0 && command.number < kPresetSlots &&
-           (command.operation == RemovePreset || text.contains(':'));
+    return isNumber && IsPreset(command.number) && (command.operation == RemovePreset || text.contains(':'));
 }
 
 QByteArray ReadHexBytes(const QString& text) {
@@ -56,7 +60,7 @@ struct ArgumentReader {
                 return true;
             default:
                 command.number = value;
-                return command.operation == AutoTour || command.operation == GoToPreset;
+                return command.operation == AutoTour || (command.operation == GoToPreset && IsPreset(value));
         }
     }
 
@@ -84,8 +88,9 @@ struct ArgumentReader {
     bool operator()(const AlarmPreset& tie) const {
         command.alarmPoint = tie.alarmPoint;
         command.number = tie.preset;
-        return command.operation == SetAlarmPreset && tie.alarmPoint >= 0 &&
-               tie.alarmPoint <= sys_camera_set::kAlarmPointCount;
+        return command.operation == SetAlarmPreset && tie.alarmPoint >= 1 &&
+               tie.alarmPoint <= sys_camera_set::kAlarmPointCount &&
+               (tie.preset == 0 || IsPreset(tie.preset));
     }
 };
 

@@ -4,7 +4,8 @@
 
 namespace kelvo {
 
-// Nothing when the operation is unknown, or lacks the argument that it needs.
+// Nothing when the operation is unknown, or lacks the argument that it needs or gets one out of range:
+// presets run from 1 to 128 and alarm points from 1 to 32.
 std::optional<optolink::PtzCommand> MakePtzCommand(PtzOperation operation, const PtzArgument& argument,
                                                    const ProtocolChoices& protocols);
 

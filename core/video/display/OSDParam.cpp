@@ -11,6 +11,8 @@ void OSDParam::Apply(const OSDParam& change) {
         if (change.*part)
             this->*part = change.*part;
     };
+    if (change.zones)
+        zoneGrid = change.zoneGrid;  // the two go together
     take(&OSDParam::zones);
     take(&OSDParam::lines);
     take(&OSDParam::linePairs);

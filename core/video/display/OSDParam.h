@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -12,6 +13,7 @@ namespace kelvo {
 // value replaces what the pane shows, so an empty value erases it; the other parts stay.
 struct OSDParam {
     std::optional<std::vector<rect_info>> zones;
+    std::optional<QSize> zoneGrid;  // where the zones lie on another grid, such as the picture's pixels
     std::optional<std::vector<line_info>> lines;      // boundary lines
     std::optional<std::vector<line_info>> linePairs;  // counting lines, two by two
     std::optional<QString> text;

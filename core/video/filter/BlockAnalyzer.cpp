@@ -5,7 +5,9 @@ namespace kelvo {
 void BlockAnalyzer::Configure(const DetectionMap& settings, QSize) {
     const int side = parameters_.blockSize;
     parameters_.regions.clear();
-    for (const auto& [type, detection] : settings) {
+    if (blocks_)
+        parameters_.regions.push_back(*blocks_);
+    for (const auto& [type, detection] : blocks_ ? DetectionMap() : settings) {
         for (const AreaRect& area : detection.Areas)
             parameters_.regions.push_back(
                 {area.Left / side, area.Top / side, area.Right / side, area.Bottom / side});

@@ -2,6 +2,7 @@
 
 #include "core/codec/WaveFile.h"
 #include "core/foundation/Buzzer.h"
+#include "core/platform/Folders.h"
 
 namespace kelvo {
 
@@ -13,7 +14,7 @@ void AlarmSound::PlayBuzzer(std::vector<int16_t> pattern) {
 
 bool AlarmSound::PlayFile(const QString& path, Rounds rounds) {
     Stop();
-    Pcm pcm = ReadWaveFile(path);
+    Pcm pcm = ReadWaveFile(FindFileIgnoringCase(path));
     if (pcm.samples.empty())
         return false;
     Play(std::move(pcm), rounds);

@@ -3,8 +3,8 @@
 namespace kelvo {
 namespace {
 
-constexpr size_t kRingSize = 10;
 constexpr size_t kFreeToResume = 8;
+constexpr size_t kBufferSamples = 76'800 / sizeof(int16_t);  // more than any camera sends in a frame
 constexpr auto kIdleTime = 3s;
 
 }  // namespace
@@ -12,57 +12,79 @@ constexpr auto kIdleTime = 3s;
 bool CVornSoundDev::Open(const AudioFormat& format) {
     if (format.type == AudioType::None || format == format_)
         return false;
-    Reset();
+    Close();
     format_ = format;
     decoder_.emplace(format);
+    for (Pcm& buffer : ring_)
+        buffer.samples.reserve(kBufferSamples);
     return true;
 }
 
 void CVornSoundDev::Play(const tagFrame& frame, SteadyTime now) {
-    Pcm pcm = decoder_ ? decoder_->Decode(frame.Data()) : Pcm();
-    if (pcm.samples.empty())
+    if (!decoder_)
         return;
-    if (pcm.format != sinkFormat_)
-        Reset();
+    size_t fill = 0;
+    {
+        const std::scoped_lock lock(ringMutex_);
+        draining_ = kRingSize - queued_ < (draining_ ? kFreeToResume : 1);
+        if (draining_)
+            return;
+        fill = (first_ + queued_) % kRingSize;
+    }
+    Pcm& buffer = ring_[fill];
+    decoder_->Decode(frame.Data(), buffer);
+    if (buffer.samples.empty())
+        return;
+    if (buffer.format != sinkFormat_) {
+        // What waits was made for the old format; the loudspeaker opens anew.
+        sink_.reset();
+        const std::scoped_lock lock(ringMutex_);
+        first_ = fill;
+        queued_ = 0;
+        playedOfFirst_ = 0;
+        sinkFormat_ = buffer.format;
+    }
     lastFrameAt_ = now;
-    sinkFormat_ = pcm.format;
-    Write(std::move(pcm.samples));
+    {
+        const std::scoped_lock lock(ringMutex_);
+        ++queued_;
+    }
     if (!sink_)
         sink_ = devices_.OpenSink(sinkFormat_, [this](std::span<int16_t> output) { return Supply(output); });
 }
 
 void CVornSoundDev::Reset() {
-    sink_.reset();
     const std::scoped_lock lock(ringMutex_);
-    ring_.clear();
+    first_ = 0;
+    queued_ = 0;
     playedOfFirst_ = 0;
+    draining_ = false;
 }
 
 std::optional<SteadyTime> CVornSoundDev::CloseWhenIdle(SteadyTime now) {
     if (sink_ && now < lastFrameAt_ + kIdleTime)
         return lastFrameAt_ + kIdleTime;
-    Reset();
+    Close();
     return std::nullopt;
 }
 
-void CVornSoundDev::Write(std::vector<int16_t> samples) {
-    const std::scoped_lock lock(ringMutex_);
-    draining_ = kRingSize - ring_.size() < (draining_ ? kFreeToResume : 1);
-    if (!draining_)
-        ring_.push_back(std::move(samples));
+void CVornSoundDev::Close() {
+    sink_.reset();
+    Reset();
 }
 
 size_t CVornSoundDev::Supply(std::span<int16_t> output) {
     const std::scoped_lock lock(ringMutex_);
     size_t written = 0;
-    while (written < output.size() && !ring_.empty()) {
-        const auto rest = std::span(ring_.front()).subspan(playedOfFirst_);
+    while (written < output.size() && queued_ > 0) {
+        const auto rest = std::span(ring_[first_].samples).subspan(playedOfFirst_);
         const size_t count = std::min(rest.size(), output.size() - written);
-        std::ranges::copy(rest.first(count), output.subspan(written).begin());
+        std::copy_n(rest.begin(), count, output.begin() + written);
         written += count;
         playedOfFirst_ += count;
         if (count == rest.size()) {
-            ring_.pop_front();
+            first_ = (first_ + 1) % kRingSize;
+            --queued_;
             playedOfFirst_ = 0;
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <deque>
+#include <array>
 #include <mutex>
 
 #include "core/codec/AudioDecoder.h"
@@ -10,7 +10,8 @@
 namespace kelvo {
 
 // Plays the audio frames of one stream. At most ten wait for the loudspeaker: once it has fallen that
-// far behind, frames are dropped until eight of them have been played. Not thread-safe.
+// far behind, frames are dropped until eight of them have been played. The ten buffers are made once
+// for a format and used again. Not thread-safe.
 class CVornSoundDev {
 public:
     explicit CVornSoundDev(SoundDevices& devices) : devices_(devices) {}
@@ -19,13 +20,15 @@ public:
     // and nothing changes, for the format in use and for "no audio".
     bool Open(const AudioFormat& format);
     void Play(const tagFrame& frame, SteadyTime now);
-    // Drops what waits and lets go of the loudspeaker until the next frame.
+    // Drops what waits. The loudspeaker stays open, so that what follows plays without a gap.
     void Reset();
-    // Does the same when no frame has come for a while. Returns when to ask again.
+    // Lets go of the loudspeaker when no frame has come for a while. Returns when to ask again.
     std::optional<SteadyTime> CloseWhenIdle(SteadyTime now);
 
 private:
-    void Write(std::vector<int16_t> samples);
+    static constexpr size_t kRingSize = 10;
+
+    void Close();
     size_t Supply(std::span<int16_t> output);
 
     SoundDevices& devices_;
@@ -34,7 +37,10 @@ private:
     SteadyTime lastFrameAt_;
 
     std::mutex ringMutex_;  // shared with the sound thread
-    std::deque<std::vector<int16_t>> ring_;
+    // `queued_` buffers from `first_` on wait to be heard; the sound thread touches no other.
+    std::array<Pcm, kRingSize> ring_;
+    size_t first_ = 0;
+    size_t queued_ = 0;
     size_t playedOfFirst_ = 0;
     bool draining_ = false;
 

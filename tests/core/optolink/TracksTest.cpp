@@ -1,6 +1,7 @@
 #include "core/codec/VideoDecoder.h"
 #include "core/optolink/stream/AudioTrack.h"
 #include "core/optolink/stream/FrameTimer.h"
+#include "core/optolink/stream/PictureAssembler.h"
 #include "core/optolink/stream/VideoTrack.h"
 #include "tests/support/Clips.h"
 
@@ -49,6 +50,84 @@ TEST(VideoTrack, DropsAJpegThatEndsBeforeItsSize) {
     const auto sizeEnds = size_t(ToByteArray(jpeg).indexOf("\xFF\xC0") + 9);
     for (size_t length = 0; length <= sizeEnds; ++length)
         EXPECT_EQ(track.ToFrame(jpeg.first(length), false, {}) != nullptr, length == sizeEnds) << length;
+}
+
+// A picture as an RTSP connection hands it out unparsed: each unit from its start code on, the
+// small ones of a picture together and the large ones in pieces, the first of which has the start code.
+std::vector<QByteArray> Pieces(const QByteArray& picture) {
+    constexpr qsizetype kLargest = 1400;
+    std::vector<QByteArray> pieces;
+    for (qsizetype at = 0; at < picture.size();) {
+        qsizetype next = picture.indexOf(QByteArray::fromHex("000001"), at + 4);
+        next = next < 0 ? picture.size() : next - (picture[next - 1] == 0);
+        const QByteArray unit = picture.mid(at, next - at);
+        if (!pieces.empty() && pieces.back().size() + unit.size() <= kLargest && unit.size() < kLargest / 4)
+            pieces.back() += unit;
+        else
+            for (qsizetype piece = 0; piece < unit.size(); piece += kLargest)
+                pieces.push_back(unit.mid(piece, kLargest));
+        at = next;
+    }
+    return pieces;
+}
+
+TEST(PictureAssembler, CutsThePicturesAndFindsTheKeyFramesAsFfmpegDoes) {
+    const struct {
+        const char* what;
+        ClipOptions options;
+        int keyFrames;
+    } cases[] = {
+        {"plain", {.frameCount = 30, .gopLength = 10}, 3},
+        {"four slices a picture", {.frameCount = 20, .encoderOptions = "-x264-params slices=4"}, 1},
+        {"B-frames and delimiters",
+         {.frameCount = 20, .bFrames = 2, .encoderOptions = "-x264-params aud=1"},
+         1},
+        {"recovery points instead of IDR pictures",
+         {.frameCount = 30, .gopLength = 10, .encoderOptions = "-x264-params intra-refresh=1"},
+         3},
+    };
+    for (const auto& test : cases) {
+        const Clip clip = MakeClip(test.options);
+        PictureAssembler assembler;
+        std::vector<std::pair<QByteArray, bool>> pictures;
+        const auto keep = [&](const std::optional<PictureAssembler::Picture>& picture, int64_t pts) {
+            if (!picture)
+                return;
+            EXPECT_EQ(picture->pts, pts) << test.what;
+            pictures.emplace_back(ToByteArray(picture->data), picture->isKey);
+        };
+        for (size_t index = 0; index < clip.frames.size(); ++index) {
+            for (const QByteArray& piece : Pieces(ToByteArray(clip.frames[index]->Data())))
+                keep(assembler.Push({.data = AsBytes(piece), .pts = int64_t(index)}), int64_t(index) - 1);
+        }
+        keep(assembler.Flush(), int64_t(clip.frames.size()) - 1);
+
+        ASSERT_EQ(pictures.size(), clip.frames.size()) << test.what;
+        int keyFrames = 0;
+        for (size_t index = 0; index < pictures.size(); ++index) {
+            EXPECT_EQ(pictures[index].first, ToByteArray(clip.frames[index]->Data())) << test.what << index;
+            EXPECT_EQ(pictures[index].second, clip.frames[index]->IsKey()) << test.what << index;
+            keyFrames += pictures[index].second;
+        }
+        EXPECT_EQ(keyFrames, test.keyFrames) << test.what;
+    }
+}
+
+TEST(PictureAssembler, DropsAUnitThatNeverEnds) {
+    const Clip clip = MakeClip({.frameCount = 2});
+    PictureAssembler assembler;
+    const QByteArray endless = QByteArray::fromHex("0000000141") + QByteArray(1 << 20, 'x');
+    EXPECT_FALSE(assembler.Push({.data = AsBytes(endless)}));
+    for (size_t piece = 0; piece <= PictureAssembler::kLargestPicture >> 20; ++piece)
+        EXPECT_FALSE(assembler.Push({.data = AsBytes(endless).subspan(5)}));
+
+    const QByteArray first = ToByteArray(clip.frames[0]->Data());
+    for (const QByteArray& piece : Pieces(first))
+        EXPECT_FALSE(assembler.Push({.data = AsBytes(piece)}));
+    const auto picture = assembler.Push({.data = clip.frames[1]->Data()});
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(ToByteArray(picture->data), first);
+    EXPECT_TRUE(picture->isKey);
 }
 
 TEST(AudioTrack, KeepsAKnownTypeAndConvertsAnyOther) {

@@ -71,6 +71,33 @@ TEST(Folders, HomeOverridesTheDataFolder) {
     EXPECT_TRUE(IsDirectory(ProgramFolder("recorder")));
 }
 
+TEST(Folders, NamesAreFoundRegardlessOfCaseTheExactOneFirst) {
+    const TempFolder folder;
+    for (const char* name :
+         {"Resource/Button.BMP", "Resource/Skin.ini", "Resource/skin.ini", "Sounds/Bell.WAV"})
+        folder.Write(name, "x");
+    QDir(folder.Path()).mkpath("Resource/Folder.bmp");
+    const struct {
+        const char* wanted;
+        const char* found;
+    } cases[] = {
+        {"Resource/button.bmp", "Resource/Button.BMP"},
+        {"RESOURCE/BUTTON.bmp", "Resource/Button.BMP"},
+        {"Resource/skin.ini", "Resource/skin.ini"},
+        {"Resource/Skin.ini", "Resource/Skin.ini"},
+        {"resource/SKIN.INI", "Resource/Skin.ini"},
+        {"Resource//button.bmp", "Resource/Button.BMP"},
+        {"Resource/folder.bmp", nullptr},
+        {"Resource/button.bmp/x", nullptr},
+        {"Resource/buton.bmp", nullptr},
+    };
+    for (const auto& [wanted, found] : cases)
+        EXPECT_EQ(FindFileIgnoringCase(folder.Path(wanted)), found ? folder.Path(found) : QString())
+            << wanted;
+
+    EXPECT_EQ(FindResources(folder.Path(), "sounds/bell.wav").value(0), folder.Path("Sounds/Bell.WAV"));
+}
+
 TEST(InstanceLock, AdmitsOneHolderAFolder) {
     const TempFolder folder, other;
     std::optional<InstanceLock> first(folder.Path());

@@ -51,6 +51,17 @@ TEST_F(SoundDevTest, FollowsTheFormatAndLetsGoOfAnIdleLoudspeaker) {
     EXPECT_EQ(devices.OpenStreams(), 0u);
 }
 
+TEST_F(SoundDevTest, AResetDropsWhatWaitsButKeepsTheLoudspeaker) {
+    for (uint8_t sample = 1; sample <= 11; ++sample)
+        Play(sample);
+    device.Reset();
+    EXPECT_EQ(devices.OpenStreams(), 1u);
+    EXPECT_TRUE(devices.Listen(9).samples.empty());
+    Play(12);
+    Play(13);
+    EXPECT_THAT(devices.Listen(9).samples, ElementsAre(12, 13)) << "no longer full";
+}
+
 TEST(AlarmSoundTest, RepeatsABuzzerOrAFileUntilItIsStopped) {
     FakeSoundDevices devices;
     AlarmSound alarm(devices);

@@ -233,7 +233,8 @@ TEST_F(FilterTest, SoundPlaysWhenDueAndAFlushSilencesIt) {
 
     filter.FlushAudio();
     EXPECT_EQ(filter.GetQueueSizes().audio, 0);
-    EXPECT_EQ(sound.OpenStreams(), 0u);
+    EXPECT_TRUE(sound.Listen(200).samples.empty());
+    EXPECT_EQ(sound.OpenStreams(), 1u) << "kept for what follows";
 }
 
 TEST_F(FilterTest, StepsTakeTheSoundAlongSoThatPlayGoesOnAtOnce) {

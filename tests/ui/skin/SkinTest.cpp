@@ -114,10 +114,33 @@ TEST_F(SkinTest, AFileInTheProgramFolderOverridesKeyByKeyAndCannotBreakAWindow) 
 
     EXPECT_EQ(live.PlaceOf("BitBtnPlay"), QRect(10, 20, 90, 90));
     EXPECT_FALSE(Find(live, "BitBtnSetup")->isVisible());
-    EXPECT_TRUE(Find(live, "BitBtnMin")->isVisible());
+    EXPECT_FALSE(Find(live, "BitBtnMin")->isVisible()) << "numbers left out read -1";
     EXPECT_TRUE(Find<TFlatBitBtn>(live, "BtnMapMode")->Glyph().isNull());
     EXPECT_EQ(close->pos(), QPoint(1165, 911));
     EXPECT_EQ(live.PlaceOf("BitBtnRec").topLeft(), QPoint(1165, 650));
+}
+
+TEST_F(SkinTest, TheLiveAreaAndTheRowEdgeKeepTheirDefaultsSlotBySlot) {
+    const auto read = [&](const QByteArray& file) {
+        folder.Write("LoadIconString.ini", file + "[LiveForm]\nBitBtnPlay=[244,2,603,91,900,420]\n");
+        Skin skin(folder.Path(), kLargeScreen);
+        SampleWindow live(skin, "LiveForm", "Image_Live");
+        skin.Dress(live);
+        return std::pair(skin.LiveAreaSize(), live.PlaceOf("BitBtnPlay").y());
+    };
+    EXPECT_EQ(read(""), std::pair(QSize(1130, 876), 420 + 256));
+    EXPECT_EQ(read("[Shape]\nLiveShape=[1,2]\n"), std::pair(QSize(1130, 876), 420 + 256));
+    EXPECT_EQ(read("[Shape]\nLiveShape=[7,18,900,600,5]\n"), std::pair(QSize(1156, 856), 420 + 256));
+    // The record button's lower edge, 191 - 2 + 394, now lies below the other button.
+    EXPECT_EQ(read("[LiveForm]\nBitBtnRec=[244,2,603,191]\n"), std::pair(QSize(1130, 876), 420));
+}
+
+TEST_F(SkinTest, PicturesAreFoundRegardlessOfCase) {
+    EXPECT_FALSE(SkinSource(folder.Path()).Picture("dvrbtns.BMP").isNull()) << "compiled in";
+    QImage copied(8, 8, QImage::Format_RGB32);
+    copied.fill(Qt::red);
+    ASSERT_TRUE(copied.save(folder.Write("resource/Main.BMP", ""), "BMP"));
+    EXPECT_EQ(SkinSource(folder.Path()).Picture("main.bmp").pixelColor(0, 0), QColor(Qt::red));
 }
 
 TEST_F(SkinTest, OnePixelOfTheSheetColoursTheLightWindows) {

@@ -73,9 +73,10 @@ void SearchControls::ResetBars() {
     frequency_->setValue(kUsualRefresh);
 }
 
-void SearchControls::Allow(bool changeOfMode, bool changeOfDetails) {
+void SearchControls::Allow(bool changeOfMode, bool changeOfDetails, bool changeOfRefresh) {
     for (QWidget* control : QWidgetList{motion_, alarms_, type_})
         control->setEnabled(changeOfMode);
+    frequency_->setEnabled(changeOfRefresh);
     const DetectTraits traits =
         DetectTraits::Of(changeOfDetails && !SeeksAlarms() ? Type() : DetectType::None);
     sensitivity_->setEnabled(traits.hasSensitivity);

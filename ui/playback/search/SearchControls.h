@@ -20,8 +20,8 @@ public:
     explicit SearchControls(const Features& features, QWidget* parent = nullptr);
 
     void ResetBars();
-    // The refresh bar is always free.
-    void Allow(bool changeOfMode, bool changeOfDetails);
+    // What may be changed: what is sought, how finely, and how often a picture is shown.
+    void Allow(bool changeOfMode, bool changeOfDetails, bool changeOfRefresh);
 
     bool SeeksAlarms() const { return alarms_->isChecked(); }
     DetectType Type() const { return DetectType(type_->currentData().toInt()); }

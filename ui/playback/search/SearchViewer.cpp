@@ -51,6 +51,8 @@ void SearchViewer::FitViewerToPicture() {
     const QSize fitted = keepAspect_ && !video.isEmpty() ? video.scaled(size(), Qt::KeepAspectRatio) : size();
     pane_->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, fitted, rect()));
     editor_.SetCanvas(fitted);
+    editor_.SetPicture(video);
+    ShowAreas();
 }
 
 void SearchViewer::ShowAreas() {

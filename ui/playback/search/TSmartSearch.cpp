@@ -171,6 +171,7 @@ void TSmartSearch::SelectChannel(int channel) {
 }
 
 void TSmartSearch::ReloadChannel() {
+    isPlaying_ = false;
     search_.Reset();
     player_.Blank();
     channels_->MarkShown({channel_});
@@ -223,12 +224,13 @@ void TSmartSearch::Start() {
     else if (controls_->SeeksAlarms())
         search_.FindAlarms(*times_->Chosen());
     else if (CheckAreas())
-        search_.Start(*times_->Chosen(), controls_->Completed(viewer_->Editor().Settings()));
+        search_.Start(*times_->Chosen(), controls_->Completed(viewer_->Editor().Settings()),
+                      viewer_->Editor().Blocks());
 }
 
 void TSmartSearch::Resume() {
     if (CheckAreas())
-        search_.Resume(controls_->Completed(viewer_->Editor().Settings()));
+        search_.Resume(controls_->Completed(viewer_->Editor().Settings()), viewer_->Editor().Blocks());
 }
 
 bool TSmartSearch::CheckAreas() {
@@ -239,6 +241,7 @@ bool TSmartSearch::CheckAreas() {
 }
 
 void TSmartSearch::ShowState() {
+    isPlaying_ = false;
     const State state = search_.GetState();
     const std::optional<Text> text = StatusText(state);
     status_->setText(text ? UiText(*text) : QString());
@@ -273,17 +276,17 @@ void TSmartSearch::UpdateControls() {
     };
     using enum Search_Thread::State;
     const bool isAtRest = isIn({Idle, Paused, Stopped, Complete});
-    const bool mayTune = isIn({Idle, Paused, Stopped});
+    const bool mayDraw = isIn({Idle, Paused, Stopped});
 
     channels_->setEnabled(isIn({Idle}));
     times_->setEnabled(isIn({Idle, Stopped}));
-    controls_->Allow(isIn({Idle}), mayTune);
-    viewer_->SetEditable(mayTune);
+    controls_->Allow(isIn({Idle}) && !isPlaying_, mayDraw && !isPlaying_, !isPlaying_);
+    viewer_->SetEditable(mayDraw);
     results_->setEnabled(isAtRest);
 
     start_->setVisible(search_.GetState() != Paused);
     resume_->setVisible(search_.GetState() == Paused);
-    start_->setEnabled(isIn({Idle, Stopped}));
+    start_->setEnabled(isIn({Idle, Stopped}) && !isPlaying_);
     resume_->setEnabled(isIn({Paused}));
     pause_->setEnabled(isIn({Searching}));
     stop_->setEnabled(isIn({Searching, Paused}) || saver_.IsBusy());
@@ -298,6 +301,8 @@ RecordSpan TSmartSearch::SpanOf(int row) const {
 }
 
 void TSmartSearch::PlayResult(int row) {
+    isPlaying_ = true;
+    UpdateControls();
     player_.Play(SpanOf(row), [this] { PostMessage(this, Text::Warning, UiText(Text::MoveToTimeFailed)); });
 }
 

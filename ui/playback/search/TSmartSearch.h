@@ -53,6 +53,9 @@ private:
 
     Site& site_;
     int channel_ = 0;
+    // A found line plays. Until the channel is loaded again or the search moves on, the search cannot
+    // be started or tuned.
+    bool isPlaying_ = false;
     std::optional<FileTime> sourceTime_;
     const AreaEditor::Style areaStyle_;
     const std::shared_ptr<VornFilterObj> filter_;

@@ -27,11 +27,46 @@ TEST(AreaEditor, AreasSnapStayInsideAndTheFourthReplacesTheThird) {
     EXPECT_THAT(editor.Settings().Areas, ElementsAre(AreaRect{0, 0, 320, 240}, AreaRect{}, AreaRect{}));
 }
 
-TEST(AreaEditor, TheOnlyRectangleIsReplaced) {
+TEST(AreaEditor, TheOnlyRectangleGoesToTheBlocksOfThePictureAndIsOutlinedThere) {
+    const struct {
+        QSize canvas, picture;
+        QPoint from, to;
+        AreaRect blocks;
+    } cases[] = {
+        {{560, 397}, {704, 480}, {100, 50}, {300, 200}, {31, 15, 94, 60}},
+        {{560, 397}, {704, 480}, {300, 200}, {100, 50}, {31, 15, 94, 60}},
+        {{560, 397}, {704, 480}, {100, 50}, {900, -30}, {31, 0, 175, 15}},  // to the last pixel
+        {{560, 397}, {704, 480}, {0, 0}, {560, 397}, {0, 0, 176, 120}},     // the edge itself
+        {{640, 360}, {1920, 1080}, {101, 51}, {301, 201}, {75, 38, 225, 150}},
+        {{640, 360}, {1920, 1080}, {1, 1}, {3, 3}, {0, 0, 2, 2}},
+        {{480, 360}, {}, {100, 100}, {200, 200}, {18, 16, 37, 33}},  // no stream: 360 x 240
+    };
+    for (const auto& test : cases) {
+        AreaEditor editor(AreaEditor::Style::Rectangle);
+        editor.SetCanvas(test.canvas);
+        editor.SetPicture(test.picture);
+        Drag(editor, {10, 10}, {50, 50});
+        Drag(editor, test.from, test.to);
+        EXPECT_EQ(editor.Blocks(), test.blocks) << &test - cases;
+    }
+
     AreaEditor editor(AreaEditor::Style::Rectangle);
-    Drag(editor, {10, 10}, {50, 50});
-    Drag(editor, {301, 201}, {101, 51});
-    EXPECT_THAT(editor.Settings().Areas, ElementsAre(AreaRect{101, 51, 301, 201}, AreaRect{}, AreaRect{}));
+    editor.SetCanvas({560, 397});
+    editor.SetPicture({704, 480});
+    Drag(editor, {100, 50}, {300, 200});
+    const OSDParam overlay = editor.Overlay();
+    EXPECT_EQ(overlay.zoneGrid, QSize(704, 480));
+    ASSERT_EQ(overlay.zones->size(), 1u);
+    EXPECT_EQ(overlay.zones->front().Rect, (AreaRect{124, 60, 376, 240}));
+    EXPECT_TRUE(editor.IsComplete());
+
+    // A click at the origin draws nothing; one elsewhere an empty rectangle, which finds nothing.
+    Drag(editor, {0, 0}, {0, 0});
+    EXPECT_FALSE(editor.IsComplete());
+    Drag(editor, {100, 50}, {100, 50});
+    EXPECT_EQ(editor.Blocks(), (AreaRect{31, 15, 31, 15}));
+    EXPECT_TRUE(editor.IsComplete());
+    EXPECT_THAT(*editor.Overlay().zones, testing::IsEmpty());
 }
 
 TEST(AreaEditor, LinesTakeTurnsAndAClickTurnsTheirDirection) {

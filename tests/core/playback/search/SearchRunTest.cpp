@@ -56,10 +56,11 @@ TEST(MotionDecider, TheFirstStepOfBothScalesHasItsOwnThreshold) {
 
 class SearchRunTest : public testing::Test {
 protected:
-    void Start(AreaRect area, MotionSearchStyle style = MotionSearchStyle::BlockAreas) {
+    void Start(AreaRect area, MotionSearchStyle style = MotionSearchStyle::BlockAreas,
+               std::optional<AreaRect> blocks = std::nullopt) {
         search.emplace(link, filter, work, MotionDecider::Of(style));
         settings.Areas = {area};
-        search->Start({0, kStart, kStart + 1min}, settings);
+        search->Start({0, kStart, kStart + 1min}, settings, blocks);
     }
     bool Reaches(State state) {
         return WaitFor([&] { return search->GetState() == state; });
@@ -91,6 +92,13 @@ TEST_F(SearchRunTest, EveryDeciderFindsMotionInsideTheAreaOnly) {
         Start(kRightEdge, style);
         ASSERT_TRUE(Reaches(State::Complete));
         EXPECT_THAT(search->Findings(), IsEmpty());
+    }
+
+    // Blocks of the picture, 4 x 4 pixels each, take the place of the areas.
+    for (const auto& [blocks, count] : {std::pair(AreaRect{0, 0, 40, 60}, 2), {AreaRect{40, 0, 80, 60}, 0}}) {
+        Start(kLeftHalf, MotionSearchStyle::BlockRectangle, blocks);
+        ASSERT_TRUE(Reaches(State::Complete));
+        EXPECT_EQ(search->Findings().size(), count) << blocks.Left;
     }
 }
 

@@ -117,6 +117,43 @@ TEST_F(SmartSearchTest, FindsPlaysAndSavesSections) {
     EXPECT_EQ(list->count(), 0);
 }
 
+TEST_F(SmartSearchTest, ARectangleIsSearchedAsOutlinedAndPlayingLocksTheSearch) {
+    site.features.motionSearch = MotionSearchStyle::BlockRectangle;
+    site.recorded.Record(0, FlashClip(), kStart, 6s);
+    Open();
+    auto* pane = Find<CViewer>(*window, "ImageRect");
+    const QSize shown = pane->size();
+    const auto outline = [&] { return pane->State().overlay; };
+
+    // The flashing left half of the picture lies outside.
+    Drag(pane, {shown.width() * 5 / 8, 0}, {shown.width(), shown.height()});
+    EXPECT_EQ(outline().zoneGrid, QSize(320, 240));
+    EXPECT_EQ(outline().zones->front().Rect,
+              (AreaRect{shown.width() * 5 / 8 * 320 / shown.width() / 4 * 4, 0, 320, 240}));
+    Search();
+    EXPECT_EQ(list->count(), 0);
+
+    Click(*window, "BitBtnInitial");
+    ASSERT_TRUE(Shows("TextTime", "2009/01/13  10:00:00"));
+    Drag(pane, {1, 1}, {shown.width(), shown.height()});  // QTest takes (0, 0) for the centre
+    EXPECT_EQ(outline().zones->front().Rect, (AreaRect{0, 0, 320, 240}));
+    Search();
+    ASSERT_EQ(list->count(), 2);
+
+    const QStringList locked = {"RadioButton1", "SensitiveBar", "FrequencyBar", "BitBtnStart"};
+    const auto enabled = [&] {
+        QStringList names;
+        for (const QString& name : locked)
+            names << (Find(*window, name)->isEnabled() ? name : QString());
+        return names;
+    };
+    ClickLine(0, Qt::LeftButton);
+    EXPECT_THAT(enabled(), testing::Each(QString()));
+    EXPECT_TRUE(Find(*window, "BitBtnInitial")->isEnabled());
+    Click(*window, "BitBtnInitial");
+    EXPECT_EQ(enabled(), locked);
+}
+
 TEST_F(SmartSearchTest, PausesResumesAndStops) {
     site.recorded.Record(0, FlashClip(), kStart, 1min);
     Open();
