@@ -67,7 +67,9 @@ void Judge(Report& report, const std::vector<Resources>& lives) {
         const auto [least, most] = std::ranges::minmax(lives, {}, field);
         return std::pair(least.*field, most.*field);
     };
-    const auto [leastMemory, mostMemory] = spread(&Resources::memoryMiB);
+    // Its own memory, as a leak grows it: the share of the libraries' pages in the other figure moves with
+    // whatever else the machine runs.
+    const auto [leastMemory, mostMemory] = spread(&Resources::ownMiB);
     const auto [fewestThreads, mostThreads] = spread(&Resources::threads);
     const auto [fewestFiles, mostFiles] = spread(&Resources::descriptors);
     report.Note("recorder's memory, first life", lives.front().memoryMiB, "MiB");
@@ -76,7 +78,7 @@ void Judge(Report& report, const std::vector<Resources>& lives) {
     report.Note("of that its own, last full life", lives.back().ownMiB, "MiB");
     report.Note("recorder's threads, first life", lives.front().threads, "");
     report.Note("recorder's open files and sockets, first life", lives.front().descriptors, "");
-    report.AtMost("memory: most of a life / least", mostMemory / leastMemory, 1.25);
+    report.AtMost("own memory: most of a life / least", mostMemory / leastMemory, 1.25);
     report.AtMost("threads: most of a life - fewest", mostThreads - fewestThreads, 2);
     report.AtMost("open files and sockets: most of a life - fewest", mostFiles - fewestFiles, 4);
 }
