@@ -14,7 +14,7 @@ namespace {
 int Run() {
     const QString folder = ProgramFolder("teleview");
     InstallLanguage(LoadStringToTranslate::LoadLanguageFile(IniFile::LoadResource(folder, "recorder.ini"),
-                                                            RecorderEnglishTexts()));
+                                                            ClientEnglishTexts()));
     Teleview client(folder);
     OnStopSignal(&client, [] { QCoreApplication::exit(); });
     QTimer::singleShot(0, &client, &Teleview::Start);

@@ -46,7 +46,7 @@ TConnectForm::TConnectForm(const ServerList& file, QWidget* parent)
     left->addLayout(fields);
     left->addWidget(new ButtonBay({add, remove}), 0, Qt::AlignLeft);
     left->addStretch();
-    auto* servers = new QGroupBox(Translate("Server Setup"));
+    auto* servers = new QGroupBox("Server Setup");
     auto* row = new QHBoxLayout(servers);
     row->setSpacing(40);
     row->addLayout(left);
@@ -54,7 +54,7 @@ TConnectForm::TConnectForm(const ServerList& file, QWidget* parent)
     auto* page = new QVBoxLayout(MainGroupBox());
     page->setContentsMargins(kMargins);
     page->addWidget(servers);
-    TranslateControl(this);
+    TranslateFormCaptions(this);
     ShowList();
 }
 

@@ -46,7 +46,7 @@ TConnectServerForm::TConnectServerForm(QWidget* parent)
     column->setSpacing(16);
     column->addLayout(fields);
     column->addWidget(new ButtonBay({connectButton, closeButton}), 0, Qt::AlignRight);
-    TranslateControl(this);
+    TranslateFormCaptions(this);
 }
 
 void TConnectServerForm::Prepare(const ServerConnect& server) {

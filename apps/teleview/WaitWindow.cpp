@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "ui/widgets/Translation.h"
+
 namespace kelvo::teleview {
 namespace {
 
@@ -13,6 +15,7 @@ constexpr QSize kWindowSize(237, 132);
 WaitWindow::WaitWindow() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName("FormWaitAck");
     setWindowTitle("Wait For Server Response");
+    TranslateFormCaptions(this);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setCursor(Qt::WaitCursor);
     resize(kWindowSize);

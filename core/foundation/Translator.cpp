@@ -15,6 +15,13 @@ constexpr TextRange kRecorderEnglishTexts[] = {
     {Text::SelectServer, Text::Local},
 };
 
+constexpr TextRange kClientEnglishTexts[] = {
+    {Text::WebSiteAddress, Text::Summary},
+    {Text::MapSetupChangedByRemote, Text::MapSetupChangedByRemote},
+    {Text::ServerConnect, Text::DeleteGroupChannel},
+    {Text::SelectServer, Text::Local},
+};
+
 struct InstalledLanguage {
     std::mutex mutex;
     std::shared_ptr<const LoadStringToTranslate> language = std::make_shared<LoadStringToTranslate>();
@@ -29,6 +36,10 @@ InstalledLanguage& Installed() {
 
 std::span<const TextRange> RecorderEnglishTexts() {
     return kRecorderEnglishTexts;
+}
+
+std::span<const TextRange> ClientEnglishTexts() {
+    return kClientEnglishTexts;
 }
 
 LoadStringToTranslate::LoadStringToTranslate(const QList<IniFile::Entry>& strings,

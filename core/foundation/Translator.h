@@ -18,6 +18,9 @@ struct TextRange {
 
 // What the recorder's language file never replaces.
 std::span<const TextRange> RecorderEnglishTexts();
+// What the remote client's language file never replaces. It reads the recorder's file, but keeps fewer
+// texts English.
+std::span<const TextRange> ClientEnglishTexts();
 
 // One language, keyed by the English text. Every program uses this; only the source differs.
 class LoadStringToTranslate {
