@@ -90,6 +90,11 @@ private:
     int hour_ = 0;
 };
 
+struct RateSum {
+    int64_t sum = 0;
+    int64_t count = 0;
+};
+
 }  // namespace
 
 QString CountingFolder(const QString& programFolder, const QString& day) {
@@ -125,6 +130,32 @@ loginfo TallyDay(const ReportListItem& day, int channelCount) {
         counts.channels.push_back(tally.Hours());
     }
     return counts;
+}
+
+std::vector<HourlyRates> TallyBitRates(const ReportListItem& day, int channelCount) {
+    static constexpr QStringView kLabel = u"BitRate: ";
+    const QString marker = UiText(Text::Ch);
+    std::vector<std::array<RateSum, kHoursPerDay>> sums(channelCount);
+    for (const QString& line : day.lines) {
+        const std::optional<Entry> entry = ReadEntry(line, marker);
+        const qsizetype label = entry ? entry->text.indexOf(kLabel) : -1;
+        if (label < 0 || entry->channel < 0 || entry->channel >= channelCount)
+            continue;
+        if (const std::optional<int> rate = Number(entry->text.mid(label + kLabel.size()));
+            rate && *rate >= 0) {
+            RateSum& hour = sums[entry->channel][entry->hour];
+            hour.sum += *rate;
+            ++hour.count;
+        }
+    }
+    std::vector<HourlyRates> rates(channelCount);
+    for (int channel = 0; channel < channelCount; ++channel) {
+        for (int hour = 0; hour < kHoursPerDay; ++hour) {
+            const RateSum& figures = sums[channel][hour];
+            rates[channel][hour] = figures.count ? figures.sum / figures.count : 0;
+        }
+    }
+    return rates;
 }
 
 }  // namespace kelvo

@@ -43,4 +43,10 @@ struct loginfo {
 // recorder; a reset empties it. Lines that cannot be read are skipped.
 loginfo TallyDay(const ReportListItem& day, int channelCount);
 
+// A day of a bit-rate history in the layout of the counting log, "Ch 03 - BitRate: 512" in KB/s:
+// each channel's mean of every hour, 0 for an hour without figures. Lines that cannot be read are
+// skipped.
+using HourlyRates = std::array<int64_t, kHoursPerDay>;
+std::vector<HourlyRates> TallyBitRates(const ReportListItem& day, int channelCount);
+
 }  // namespace kelvo

@@ -25,9 +25,13 @@ public:
     // Only a recorder across the network tells its load: the report window measures its own.
     virtual bool TellsServerLoad() const { return false; }
     virtual void RequestServerLoad() {}
+    // Only a recorder across the network is asked for its bit-rate history.
+    virtual bool TellsBitRateHistory() const { return false; }
+    virtual void RequestBitRateList() {}
 
 signals:
     void CountingListArrived(const kelvo::ReportList& days);
+    void BitRateListArrived(const kelvo::ReportList& days);
     void ServerLoadArrived(const kelvo::ServerLoad& load);
 };
 

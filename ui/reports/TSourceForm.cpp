@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 
+#include "ui/reports/BitRatePage.h"
 #include "ui/reports/CountingPage.h"
 #include "ui/reports/ResourcePage.h"
 #include "ui/widgets/Translation.h"
@@ -20,6 +21,10 @@ TSourceForm::TSourceForm(ReportDesk& desk, QWidget* parent)
         serverLoad = Named<ResourcePage>("S_RealTimeTab", desk.site, &desk.source);
         pages_->addTab(serverLoad, "System Resource Report");
     }
+    if (desk.source.TellsBitRateHistory()) {
+        bitRates_ = Named<BitRatePage>("BitRateTab", desk);
+        pages_->addTab(bitRates_, "BitRate History Report");
+    }
     pages_->addTab(counting_, "Counting History Report");
     (new QVBoxLayout(MainGroupBox()))->addWidget(pages_);
     TranslateFormCaptions(this);
@@ -28,13 +33,16 @@ TSourceForm::TSourceForm(ReportDesk& desk, QWidget* parent)
     // Which computer a page tells of.
     for (int page = 0; page < pages_->count(); ++page) {
         QWidget* shown = pages_->widget(page);
-        const Text where = shown == counting_ || shown == serverLoad ? Text::Server : Text::Local;
+        const bool isServers = shown == counting_ || shown == serverLoad || shown == bitRates_;
+        const Text where = isServers ? Text::Server : Text::Local;
         pages_->setTabText(page, QString("(%1) %2").arg(UiText(where), pages_->tabText(page)));
     }
 }
 
-void TSourceForm::Load(Done done) {
+void TSourceForm::Enter(Done done) {
     counting_->Reload();
+    if (bitRates_)
+        bitRates_->Reload();
     done(Status::Ok());
 }
 

@@ -7,9 +7,11 @@
 
 namespace kelvo {
 
+class BitRatePage;
 class CountingPage;
 
-// The report window of the set-up bar. It saves nothing, and reads the history anew at each visit.
+// The report window of the set-up bar. It saves nothing, and reads the histories anew each time it
+// comes to the front.
 class TSourceForm : public SetupPage {
     Q_OBJECT
 
@@ -19,11 +21,12 @@ public:
     // Holds the counting page. A program with further reports adds them here.
     QTabWidget& Pages() const { return *pages_; }
 
-    void Load(Done done) override;
+    void Enter(Done done) override;
 
 private:
     QTabWidget* const pages_;
     CountingPage* const counting_;
+    BitRatePage* bitRates_ = nullptr;
 };
 
 }  // namespace kelvo

@@ -15,12 +15,10 @@ public:
     explicit ReportClient(CClientControl& control);
 
     void RequestCountingList() override { control_.Send(Command::Get_Counting_Report_List); }
-    void RequestBitRateList() { control_.Send(Command::Get_BitRate_Report_List); }
+    bool TellsBitRateHistory() const override { return true; }
+    void RequestBitRateList() override { control_.Send(Command::Get_BitRate_Report_List); }
     bool TellsServerLoad() const override { return true; }
     void RequestServerLoad() override { control_.Send(Command::Get_Server_Resource); }
-
-signals:
-    void BitRateListArrived(const kelvo::ReportList& days);
 
 private:
     void ListenToList(Command command, void (ReportClient::*arrived)(const ReportList&));

@@ -12,6 +12,7 @@
 #include "ui/reports/CountingPage.h"
 #include "ui/reports/ResourcePage.h"
 #include "ui/reports/TSourceForm.h"
+#include "ui/setup/TSelSetupForm.h"
 #include "ui/skin/Skin.h"
 
 namespace kelvo::test {
@@ -35,7 +36,7 @@ protected:
         bool arrived = false;
         const QObject listener;
         QObject::connect(&files, &ReportSource::CountingListArrived, &listener, [&] { arrived = true; });
-        form->Load([](const Status&) {});
+        form->Enter([](const Status&) {});
         ASSERT_TRUE(WaitFor([&] { return arrived; }));
     }
 
@@ -189,8 +190,11 @@ public:
     void RequestCountingList() override { emit CountingListArrived({}); }
     bool TellsServerLoad() const override { return true; }
     void RequestServerLoad() override { ++loadRequests; }
+    bool TellsBitRateHistory() const override { return true; }
+    void RequestBitRateList() override { ++bitRateRequests; }
 
     int loadRequests = 0;
+    int bitRateRequests = 0;
 };
 
 TEST_F(SourceFormTest, TheRecordersLoadHasAPageOfItsOwnThatShowsEachAnswerOnce) {
@@ -200,9 +204,10 @@ TEST_F(SourceFormTest, TheRecordersLoadHasAPageOfItsOwnThatShowsEachAnswerOnce) 
     TSourceForm remoteForm(remoteDesk);
     remoteForm.show();
     auto* pages = Find<QTabWidget>(remoteForm, "SourcePage");
-    ASSERT_EQ(pages->count(), 3);
+    ASSERT_EQ(pages->count(), 4);
     EXPECT_EQ(pages->tabText(1), "(Server) System Resource Report");
-    EXPECT_EQ(pages->tabText(2), "(Server) Counting History Report");
+    EXPECT_EQ(pages->tabText(2), "(Server) BitRate History Report");
+    EXPECT_EQ(pages->tabText(3), "(Server) Counting History Report");
 
     auto* server = Find<ResourcePage>(remoteForm, "S_RealTimeTab");
     const auto figures = [&] {
@@ -235,6 +240,90 @@ TEST_F(SourceFormTest, TheRecordersLoadHasAPageOfItsOwnThatShowsEachAnswerOnce) 
     EXPECT_EQ(Find<QChartView>(remoteForm, "S_Chart1")->chart()->title(), "MEM Useage");
     EXPECT_EQ(Find<QChartView>(remoteForm, "Chart1")->chart()->title(), "CPU Performance");
     Screenshot(remoteForm, "report-server-resources");
+}
+
+// 2010/12/03 14:30:00 \t- Ch 03 - BitRate: 512
+QString RateLine(int hour, int channel, int rate) {
+    return QString::asprintf("2010/12/03 %02d:30:00 \t- Ch %02d - BitRate: %d", hour, channel, rate);
+}
+
+TEST_F(SourceFormTest, TheRecordersBitRateHistoryIsAskedForAtEachShowingAndChartedByHour) {
+    recorder.Start();
+    RemoteReports remote;
+    ReportDesk remoteDesk{.site = *recorder.site, .source = remote, .showsResources = true, .isRemote = true};
+    TSourceForm remoteForm(remoteDesk);
+    skin.Dress(remoteForm);
+    remoteForm.show();
+    auto* page = Find(remoteForm, "BitRateTab");
+    Find<QTabWidget>(remoteForm, "SourcePage")->setCurrentWidget(page);
+    remoteForm.Enter([](const Status&) {});
+    EXPECT_EQ(remote.bitRateRequests, 1);
+    EXPECT_FALSE(Find<QComboBox>(remoteForm, "BitRateChannel")->isHidden());
+    EXPECT_EQ(Find<QComboBox>(remoteForm, "BitRateChannel")->itemText(0), "All");
+    EXPECT_EQ(Find<QComboBox>(remoteForm, "BitRateChannel")->count(), recorder.site->ChannelCount() + 1);
+
+    const ReportList days{
+        {"2010_12_02", {RateLine(1, 1, 50)}},
+        {"2010_12_03",
+         {"- 2010/12/03 00:00:01", RateLine(14, 3, 500), RateLine(14, 3, 700), RateLine(14, 1, 100),
+          RateLine(9, 1, 2500), "2010/12/03 15:00:00 \t- Ch 03 - BitRate: lots", RateLine(16, 2, 80)}},
+    };
+    emit remote.BitRateListArrived(days);
+    const auto list = Find<QListWidget>(remoteForm, "BitRateListBox");
+    ASSERT_EQ(list->count(), 2);
+    QChart& chart = *Find<QChartView>(remoteForm, "HistoryBitRateChart")->chart();
+    const auto bars = [&] {
+        QStringList shown;
+        const QBarSet* set = qobject_cast<QBarSeries*>(chart.series().first())->barSets().first();
+        for (int hour = 0; hour < set->count(); ++hour) {
+            if (set->at(hour) != 0)
+                shown << QString("%1: %2").arg(hour).arg(set->at(hour));
+        }
+        const auto* rates = qobject_cast<QValueAxis*>(chart.axes(Qt::Vertical).first());
+        return shown << QString("top %1").arg(rates->max());
+    };
+    EXPECT_THAT(bars(), ElementsAre("1: 50", "top 1024")) << "the first day, all channels";
+    list->setCurrentRow(1);
+    EXPECT_THAT(bars(), ElementsAre("9: 2500", "14: 700", "16: 80", "top 3072"))
+        << "an hour's mean of each channel, added";
+    Find<QComboBox>(remoteForm, "BitRateChannel")->setCurrentIndex(3);
+    EXPECT_THAT(bars(), ElementsAre("14: 600", "top 1024")) << "channel 3 alone";
+    EXPECT_EQ(qobject_cast<QValueAxis*>(chart.axes(Qt::Vertical).first())->titleText(), "KBytes / Sec");
+    Screenshot(remoteForm, "report-bit-rate-history");
+
+    remoteForm.Enter([](const Status&) {});
+    EXPECT_EQ(remote.bitRateRequests, 2) << "again at the next showing";
+    EXPECT_EQ(list->count(), 0) << "until the answer comes";
+}
+
+// A window of the set-up bar that only stands in front of the report window.
+class OtherPage : public SetupPage {
+public:
+    OtherPage() : SetupPage("Other", "Image_Other", nullptr) {}
+};
+
+TEST_F(SourceFormTest, TheDaysAreReadAgainEachTimeTheBarBringsTheReportToTheFront) {
+    recorder.Start();
+    ASSERT_TRUE(recorder.site->Accounts().Login("admin", TestRecorder::kAdminPassword));
+    Count(3, {14, 30}, 10, 6);
+    TSelSetupForm bar(*recorder.site);
+    bar.AddPage(SetupWindow::System, [] { return std::make_unique<OtherPage>(); });
+    bar.AddPage(SetupWindow::Reports, [this] { return std::make_unique<TSourceForm>(desk); });
+    bar.show();
+    const auto days = [&] {
+        bar.Open(SetupWindow::Reports);
+        QListWidget* list = nullptr;
+        EXPECT_TRUE(WaitFor([&] {
+            list = bar.Page(SetupWindow::Reports)->findChild<QListWidget*>("IVSListBox");
+            return list && list->isVisible() && list->count() > 0;
+        }));
+        return list ? list->count() : 0;
+    };
+    const int before = days();
+    bar.Open(SetupWindow::System);
+    Count(4, {9, 30}, 1, 0);
+    EXPECT_TRUE(WaitFor([&] { return days() == before + 1; })) << "the new day is listed";
+    bar.close();
 }
 
 }  // namespace
