@@ -1,6 +1,7 @@
 #include "tests/e2e/support/DrivenProgram.h"
 #include "tests/e2e/support/RecorderHome.h"
 #include "tests/e2e/support/Screen.h"
+#include "tests/support/RtspCameras.h"
 #include "tests/support/Sockets.h"
 #include "tests/support/Wait.h"
 
@@ -54,6 +55,49 @@ TEST(RemoteClientTest, HidesInTheTrayAndComesBackFromItsIconOrAPopUp) {
     ASSERT_TRUE(client.Do("click BitBtnMin"));
     EXPECT_TRUE(WaitFor([&] { return !showsLive(); }));
     EXPECT_TRUE(WaitFor(showsLive, std::chrono::seconds(30)));
+    EXPECT_EQ(client.Stop(), 0);
+}
+
+// With the recorder's language file in its folder, the login and the server page speak it.
+TEST(RemoteClientTest, ItsLoginAndServerPageSpeakTheLanguageFile) {
+    const RtspCameras cameras{{.cameras = 1}};
+    RecorderHome recorder;
+    StoppingProcess recorderProcess;
+    const int port = FreePort();
+    ASSERT_TRUE(recorder.RecordAndServe(recorderProcess, {cameras.Url(0)}, port));
+
+    const Screen screen;
+    const TempFolder home;
+    home.Write("teleview.ini",
+               QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n").arg(port).toUtf8());
+    home.Write("recorder.ini",
+               "[LANGUAGE]\nSelectLanguage=1\n[STRINGS]\nConnect=Verbinden\nClose=Schliessen\n"
+               "Add=Neu\nDelete=Weg\nServer_Name=Servername\nPassword=Kennwort\n"
+               "Server_Setup=Server einrichten\n");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KELVO_HOME", home.Path());
+    screen.Use(environment);
+    DrivenProgram client("teleview", {}, environment, home.Path("teleview.err"));
+    const auto keep = [&](const QString& window, const QString& name) {
+        if (const std::optional<QRect> place = client.Place(window))
+            KeepPicture(screen.Grab(*place), name);
+    };
+
+    ASSERT_TRUE(client.Do("double LogListBox 0"));
+    EXPECT_EQ(client.Ask("text ConnectServerForm/FlatBitBtnConnect"), "Verbinden");
+    EXPECT_EQ(client.Ask("text ConnectServerForm/FlatBitBtnClose"), "Schliessen");
+    keep("ConnectServerForm", "client-login-translated");
+    ASSERT_TRUE(client.Do("type ConnectServerForm/EditName admin"));
+    ASSERT_TRUE(client.Do(QString("type ConnectServerForm/EditPassword ") + RecorderHome::kAdminPassword));
+    ASSERT_TRUE(client.Do("click ConnectServerForm/FlatBitBtnConnect"));
+    ASSERT_TRUE(client.Place("LiveShape"));
+
+    ASSERT_TRUE(client.Do("click BitBtnSetup"));
+    ASSERT_TRUE(client.Do("click BitBtnConnect"));
+    EXPECT_EQ(client.Ask("text ConnectForm/FlatBitBtnAddServer"), "Neu");
+    EXPECT_EQ(client.Ask("text ConnectForm/FlatBitBtnDelServer"), "Weg");
+    keep("ConnectForm", "client-server-page-translated");
+
     EXPECT_EQ(client.Stop(), 0);
 }
 
