@@ -57,6 +57,11 @@ Teleview::Teleview(const QString& folder)
         [this](QPoint position, QSize frame, QRect monitor) { return PlaceLive(position, frame, monitor); });
 
     connect(&live_, &TLiveForm::ExitRequested, this, &Teleview::ConfirmExit);
+    // Thrown off by the recorder: what worked on its login closes before the box says why.
+    connect(&site_, &RemoteSite::Dismissed, this, [this] {
+        for (const BigWindow kind : {BigWindow::Setup, BigWindow::Playback})
+            bigWindows_.Close(kind);
+    });
     connect(&site_, &Site::Warning, this, [this](const QString& text, const QString& caption) {
         live_.show();
         caption.isEmpty() ? PostMessage(&live_, Text::Warning, text) : PostWarning(&live_, caption, text);
