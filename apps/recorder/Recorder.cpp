@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <iostream>
 
-#include "apps/recorder/TFormWelcome.h"
 #include "core/video/filter/DetectorAnalyzer.h"
+#include "ui/live/desktop/TFormWelcome.h"
 #include "ui/users/SettingsStart.h"
 #include "ui/viewer/OverlayStyle.h"
 #include "ui/widgets/Dialogs.h"

@@ -4,18 +4,26 @@
 #include "core/foundation/Translator.h"
 #include "core/platform/Folders.h"
 #include "core/platform/StopSignals.h"
+#include "ui/users/SettingsStart.h"
 #include "ui/widgets/CommandInput.h"
 #include "ui/widgets/Theme.h"
 
 namespace kelvo::teleview {
 namespace {
 
+constexpr int kProgressMaximum = 150;
+constexpr int kProgressStep = 12;
+
 // Takes no lock: several clients may run at once, each in a folder of its own.
 int Run() {
     const QString folder = ProgramFolder("teleview");
     InstallLanguage(LoadStringToTranslate::LoadLanguageFile(IniFile::LoadResource(folder, "recorder.ini"),
                                                             ClientEnglishTexts()));
-    Teleview client(folder);
+    TFormWelcome splash(kProgressMaximum, kProgressStep);
+    if (HasScreen())
+        splash.Present();
+    splash.Step(UiText(Text::LoadingSystemParameter), 2);
+    Teleview client(folder, splash);
     OnStopSignal(&client, [] { QCoreApplication::exit(); });
     QTimer::singleShot(0, &client, &Teleview::Start);
     return QApplication::exec();

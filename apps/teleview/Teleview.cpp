@@ -29,8 +29,9 @@ constexpr int kMainGroupIndent = 0;  // the set-up windows' main group is centre
 
 }  // namespace
 
-Teleview::Teleview(const QString& folder)
+Teleview::Teleview(const QString& folder, TFormWelcome& splash)
     : folder_(folder),
+      splash_(splash),
       skin_(folder, monitors_.GetMonitorRect(0).size(), kMainGroupIndent),
       plan_(PlanDisplay()),
       prompts_(site_, [](QWidget*) { return false; }),
@@ -44,10 +45,12 @@ Teleview::Teleview(const QString& folder)
       bigWindows_(desk_, live_, monitors_),
       tray_(live_),
       serverPanel_(site_, live_, servers_, DynamicDnsService::FromEnvironment()) {
+    splash_.Step(UiText(Text::CreatingProgram), 3);
     skin_.ApplySkinToAllForms();
     if (const Status layouts = site_.Settings().UseLayoutFile(folder, skin_.LiveAreaSize()); !layouts)
         std::cerr << layouts.Message().toStdString() << '\n';
     QApplication::setWindowIcon(QPixmap::fromImage(skin_.Source().Picture("Program.png")));
+    splash_.Step(UiText(Text::LoadingGui), 3);
     skin_.Dress(live_);
     skin_.SetSplitLayouts(site_.Settings().System()->SplitList);
     connect(&site_.Settings(), &SettingsService::SystemChanged, this,
@@ -57,6 +60,11 @@ Teleview::Teleview(const QString& folder)
         [this](QPoint position, QSize frame, QRect monitor) { return PlaceLive(position, frame, monitor); });
 
     connect(&live_, &TLiveForm::ExitRequested, this, &Teleview::ConfirmExit);
+    // Thrown off by the recorder: what worked on its login closes before the box says why.
+    connect(&site_, &RemoteSite::Dismissed, this, [this] {
+        for (const BigWindow kind : {BigWindow::Setup, BigWindow::Playback})
+            bigWindows_.Close(kind);
+    });
     connect(&site_, &Site::Warning, this, [this](const QString& text, const QString& caption) {
         live_.show();
         caption.isEmpty() ? PostMessage(&live_, Text::Warning, text) : PostWarning(&live_, caption, text);
@@ -84,6 +92,7 @@ Teleview::Teleview(const QString& folder)
     });
 
     ShowMapsWhileReceiving();
+    splash_.Step(UiText(Text::Connecting), 2);
     AttachDetectors();
     connect(&site_, &Site::ChannelCountChanged, this, &Teleview::AttachDetectors);
     bigWindows_.Register(BigWindow::Playback, [this] { return MakePlayback(); });
@@ -109,6 +118,8 @@ bool Teleview::eventFilter(QObject* watched, QEvent* event) {
 
 void Teleview::Start() {
     site_.Logs().WriteLog(LogKind::System, kLogTitle + UiText(Text::LogStartup));
+    splash_.Finish(UiText(Text::EnteringProgram));
+    splash_.hide();
     if (HasScreen())
         live_.show();
 }

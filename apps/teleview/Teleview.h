@@ -6,6 +6,7 @@
 #include "ui/live/LiveDesk.h"
 #include "ui/live/desktop/BigWindows.h"
 #include "ui/live/desktop/LoginPrompts.h"
+#include "ui/live/desktop/TFormWelcome.h"
 #include "ui/live/desktop/Tray.h"
 #include "ui/playback/PlaybackDesk.h"
 #include "ui/reports/ReportDesk.h"
@@ -19,7 +20,8 @@ class Teleview : public QObject {
     Q_OBJECT
 
 public:
-    explicit Teleview(const QString& folder);
+    // The splash tells the stages of the start, and goes when Start shows the live window.
+    Teleview(const QString& folder, TFormWelcome& splash);
     ~Teleview() override;
 
     // Shows the live window. Nothing is connected until the user logs in from the server list.
@@ -40,6 +42,7 @@ private:
     void ConfirmExit();
 
     const QString folder_;
+    TFormWelcome& splash_;
     const CMultiMonitor monitors_;
     Skin skin_;
     const DisplayPlan plan_;

@@ -43,8 +43,11 @@ void TUser_Admin::Save(Done done) {
 }
 
 void TUser_Admin::showEvent(QShowEvent* event) {
-    if (!event->spontaneous())
+    // Another client may have changed the table since it came; the answer replaces this copy.
+    if (!event->spontaneous()) {
         TakeCopy();
+        directory_.Refresh();
+    }
 }
 
 void TUser_Admin::TakeCopy() {

@@ -22,6 +22,9 @@ class UserDirectory : public QObject {
 
 public:
     virtual UserTable Table() const = 0;
+    // Asks for the table anew, where somebody else may have changed it unnoticed; Replaced follows
+    // when it differs.
+    virtual void Refresh() const {}
     virtual Status Save(const UserTable& table) = 0;
     // Nothing when it cannot be found out.
     virtual std::optional<UserPresence> PresenceOf(const QString& user) const = 0;

@@ -22,32 +22,70 @@ UserClient::UserClient(CClientControl& control) : control_(control) {
     });
 }
 
+namespace {
+
+// A group row counts by its group, a user row by its user.
+bool SameRow(const User_Group& one, const User_Group& other) {
+    return one.IsGroup() == other.IsGroup() &&
+           (one.IsGroup() ? one.Group == other.Group : one.User == other.User);
+}
+
+bool Holds(const UserTable& table, const User_Group& row) {
+    return std::ranges::any_of(table, [&](const User_Group& held) { return SameRow(held, row); });
+}
+
+// `edited` was made from `shown`; `current` is the recorder's table now. What somebody else added
+// meanwhile is kept, since the user never saw it to delete it.
+UserTable WithRowsAddedMeanwhile(const UserTable& shown, UserTable edited, const UserTable& current) {
+    for (const User_Group& row : current) {
+        if (!Holds(shown, row) && !Holds(edited, row))
+            edited.push_back(row);
+    }
+    return edited;
+}
+
+}  // namespace
+
 // The recorder acknowledges a failed save too, so the table is read back.
-Status UserClient::Save(const UserTable& table) {
-    if (const UserVerdict refusal = CheckUserTable(table))
+Status UserClient::Save(const UserTable& edited) {
+    if (const UserVerdict refusal = CheckUserTable(edited))
         return Status::Failure(RefusalText(*refusal));
-    if (Table().empty() || !control_.Wait({Command::SetUserGroup, UserTableBlock{table}}))
+    const UserTable shown = Table();
+    const auto current = shown.empty() ? std::nullopt : control_.Wait<UserTableBlock>(Command::GetUserGroup);
+    if (!current)
         return AnswerStatus(false);
-    table_.Set(table);
+    const UserTable table = WithRowsAddedMeanwhile(shown, edited, current->rows);
+    if (!control_.Wait({Command::SetUserGroup, UserTableBlock{table}}))
+        return AnswerStatus(false);
+    TakeSaved(table, table == edited && current->rows == shown);
     // There is no answer when the new table has thrown this user off.
     const auto stored = control_.Wait<UserTableBlock>(Command::GetUserGroup);
     return stored && stored->rows != table ? Status::Failure(UiText(Text::SetupFailed)) : Status::Ok();
 }
 
-void UserClient::SaveTable(const UserTable& table, Done done) {
-    if (const UserVerdict refusal = CheckUserTable(table))
+void UserClient::SaveTable(const UserTable& edited, Done done) {
+    if (const UserVerdict refusal = CheckUserTable(edited))
         return done(Status::Failure(RefusalText(*refusal)));
     if (Table().empty())
         return done(AnswerStatus(false));
-    control_.Ask({Command::SetUserGroup, UserTableBlock{table}}, [=, this](std::optional<Receipt> receipt) {
-        if (!receipt)
-            return done(AnswerStatus(false));
-        table_.Set(table);
-        // There is no answer when the new table has thrown this user off.
-        control_.Ask<UserTableBlock>(Command::GetUserGroup, [=](const std::optional<UserTableBlock>& stored) {
-            done(stored && stored->rows != table ? Status::Failure(UiText(Text::SetupFailed)) : Status::Ok());
+    control_.Ask<UserTableBlock>(
+        Command::GetUserGroup, [=, this, shown = Table()](const std::optional<UserTableBlock>& current) {
+            if (!current)
+                return done(AnswerStatus(false));
+            const UserTable table = WithRowsAddedMeanwhile(shown, edited, current->rows);
+            control_.Ask(
+                {Command::SetUserGroup, UserTableBlock{table}}, [=, this](std::optional<Receipt> receipt) {
+                    if (!receipt)
+                        return done(AnswerStatus(false));
+                    TakeSaved(table, table == edited && current->rows == shown);
+                    // There is no answer when the new table has thrown this user off.
+                    control_.Ask<UserTableBlock>(
+                        Command::GetUserGroup, [=](const std::optional<UserTableBlock>& stored) {
+                            done(stored && stored->rows != table ? Status::Failure(UiText(Text::SetupFailed))
+                                                                 : Status::Ok());
+                        });
+                });
         });
-    });
 }
 
 void UserClient::FindPresence(const QString& user, PresenceAnswer answer) const {
@@ -93,6 +131,12 @@ void UserClient::SetTable(const UserTable& table) {
         return;
     table_.Set(table);
     QMetaObject::invokeMethod(this, &UserDirectory::Replaced);
+}
+
+void UserClient::TakeSaved(const UserTable& table, bool isShown) {
+    table_.Set(table);
+    if (!isShown)
+        QMetaObject::invokeMethod(this, &UserDirectory::Replaced);
 }
 
 void UserClient::SetCurrentUser(User_Group user) {

@@ -20,8 +20,9 @@ public:
     // Empty until it has come. Without the right Setting it lacks the others' passwords.
     UserTable Table() const override { return *table_.Get(); }
     // Replaced follows if the recorder has another table than this.
-    void Refresh() const { control_.Send(Command::GetUserGroup); }
-    // Fails while there is no table. Save and PresenceOf wait; the other two do not.
+    void Refresh() const override { control_.Send(Command::GetUserGroup); }
+    // Fails while there is no table. Save and PresenceOf wait; the other two do not. Another client
+    // may have changed the table since it came: a save keeps the rows that were added there meanwhile.
     Status Save(const UserTable& table) override;
     std::optional<UserPresence> PresenceOf(const QString& user) const override;
     void SaveTable(const UserTable& table, Done done) override;
@@ -34,6 +35,8 @@ private:
     void AckUserGroup(const UserTable& table);
     void ServerReqRefreshUserGroup(const UserTable& table);
     void SetTable(const UserTable& table);
+    // Replaced follows unless the window that saved shows the table already.
+    void TakeSaved(const UserTable& table, bool isShown);
     void SetCurrentUser(User_Group user);
 
     CClientControl& control_;

@@ -62,6 +62,14 @@ std::optional<StreamInfo> RemoteLive::Stream(int channel) const {
 
 // Video that nobody sees and sound that nobody hears cost the recorder and the link; they are not asked
 // for. Any window that still shows the channel keeps it coming.
+void RemoteLive::SetManualRecording(bool on) {
+    if (!client_.control.IsConnected())
+        return;
+    logs_.WriteLog(LogKind::User, UiText(Text::EmergencyRecord) + UiText(on ? Text::Start : Text::Stop),
+                   client_.users.CurrentUser().User);
+    client_.live.SetManualRecording(on);
+}
+
 void RemoteLive::SetChannelUse(int channel, bool video, bool audio) {
     Channel& line = *channels_.at(channel);
     if (std::exchange(line.video, video) != video)

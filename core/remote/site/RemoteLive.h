@@ -33,7 +33,8 @@ public:
     double BytesPerSecond(int channel) const override { return channels_.at(channel)->bitRate.GetBytes(); }
     void ClearAlarmMark(int channel) override { board_.Set(channel, &ChannelState::alarmMark, false); }
     bool IsManualRecording() const override { return client_.live.IsManualRecording(); }
-    void SetManualRecording(bool on) override { client_.live.SetManualRecording(on); }
+    // The user log tells each switch that is sent.
+    void SetManualRecording(bool on) override;
     bool IsDisplayOverloaded() const override { return overloaded_; }
     void SetChannelUse(int channel, bool video, bool audio) override;
 

@@ -32,8 +32,12 @@ RemoteSite::RemoteSite(VORN_NET::RecorderClient& client, const QString& folder, 
     connect(&client.control, &VORN_NET::CClientControl::ChannelCountChanged, this,
             &Site::ChannelCountChanged);
     connect(&client.users, &VORN_NET::UserClient::CurrentUserChanged, this, &Site::CurrentUserChanged);
-    // The recorder has thrown the login off: the user is told why.
-    connect(&client.control, &VORN_NET::CClientControl::Dismissed, this, &Site::Warning);
+    // The recorder has thrown the login off: the windows that need it close, then the user is told why.
+    connect(&client.control, &VORN_NET::CClientControl::Dismissed, this,
+            [this](const QString& reason, const QString& caption) {
+                emit Dismissed();
+                emit Warning(reason, caption);
+            });
     // The client's own logs follow the recorder's switches once a system save has gone through.
     client.settings.UseLogs(logs_);
     connect(&live_, &RemoteLive::PeopleCounted, this,

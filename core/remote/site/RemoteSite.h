@@ -43,6 +43,10 @@ public:
     VORN_NET::RecorderClient& Client() { return client_; }
     RemoteMaps& Maps() { return maps_; }
 
+signals:
+    // The recorder has ended the login for good; the Warning that says why follows at once.
+    void Dismissed();
+
 private:
     void WatchLoad();
 

@@ -78,6 +78,51 @@ TEST_F(UserCommandsTest, ATableWithoutUsersOrCutShortIsRefused) {
     EXPECT_EQ(*recorder.Store().Users(), before);
 }
 
+// A client's table is that of its last look; a save of it must not undo what another client did since.
+TEST_F(UserCommandsTest, ASaveKeepsTheUsersThatAnotherClientAddedMeanwhile) {
+    RecorderClient other;
+    recorder.Connect(client);
+    recorder.Connect(other);
+    const auto userNames = [](const UserTable& table) {
+        QStringList names;
+        for (const User_Group& row : table)
+            names << (row.IsGroup() ? "group " + row.Group : row.User);
+        return names;
+    };
+    const User_Group guest = client.users.Table().front();
+
+    for (const bool waits : {true, false}) {
+        SCOPED_TRACE(waits ? "Save" : "SaveTable");
+        const QString added = waits ? "bob" : "dave";
+        const QString ours = waits ? "carol" : "erin";
+        other.users.Refresh();
+        ASSERT_TRUE(WaitFor([&] { return other.users.Table() == *recorder.Store().Users(); }));
+        UserTable theirs = other.users.Table();
+        theirs.push_back(User_Group::GroupRow("g-" + added, guest.Rights));
+        theirs.push_back({guest.Group, added, "pw", guest.Rights});
+        ASSERT_TRUE(OffThread([&] { return other.users.Save(theirs); }));
+
+        UserTable edited = client.users.Table();
+        ASSERT_FALSE(userNames(edited).contains(added));
+        edited.push_back({guest.Group, ours, "pw", guest.Rights});
+        std::erase_if(edited, [](const User_Group& row) { return row.User == "ann"; });
+        if (waits) {
+            EXPECT_TRUE(OffThread([&] { return client.users.Save(edited); }));
+        } else {
+            std::optional<Status> saved;
+            client.users.SaveTable(edited, [&](const Status& status) { saved = status; });
+            ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }));
+            EXPECT_TRUE(*saved);
+        }
+        const QStringList stored = userNames(*recorder.Store().Users());
+        EXPECT_TRUE(stored.contains(added)) << stored.join(", ").toStdString();
+        EXPECT_TRUE(stored.contains("group g-" + added));
+        EXPECT_TRUE(stored.contains(ours));
+        EXPECT_FALSE(stored.contains("ann"));
+        EXPECT_TRUE(WaitFor([&] { return client.users.Table() == *recorder.Store().Users(); }));
+    }
+}
+
 TEST_F(UserCommandsTest, AClientFollowsTheOperator) {
     recorder.Connect(client);
     EXPECT_EQ(OffThread([&] { return client.users.PresenceOf("ann"); }), UserPresence::Absent);

@@ -56,5 +56,24 @@ TEST_F(RemoteSiteTest, TellsWhyTheRecorderHasThrownTheLoginOff) {
     EXPECT_FALSE(site.IsConnected());
 }
 
+// The record button's switches reach the recorder and the client's own user log, with the user's name.
+TEST_F(RemoteSiteTest, EmergencyRecordingIsToldInTheUserLog) {
+    site.Logs().EnableLog(LogKind::User, true);
+    site.Live().SetManualRecording(true);
+
+    ASSERT_TRUE(Connect("admin", TestRecorder::kAdminPassword));
+    ASSERT_TRUE(WaitFor([&] { return site.IsLoggedIn(); }));
+    site.Live().SetManualRecording(true);
+    EXPECT_TRUE(WaitFor([&] { return recorder.Live().IsManualRecording(); }));
+    site.Live().SetManualRecording(false);
+    EXPECT_TRUE(WaitFor([&] { return !recorder.Live().IsManualRecording(); }));
+
+    QList<QByteArray> lines = folder.Read("User.log").split('\n');
+    lines.removeIf([](const QByteArray& line) { return !line.contains("Emergency"); });
+    ASSERT_EQ(lines.size(), 2) << folder.Read("User.log").toStdString();
+    EXPECT_TRUE(lines[0].trimmed().endsWith("- admin : Emergency recordStart")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].trimmed().endsWith("- admin : Emergency recordStop")) << lines[1].toStdString();
+}
+
 }  // namespace
 }  // namespace kelvo::test

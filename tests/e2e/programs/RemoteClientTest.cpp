@@ -1,3 +1,4 @@
+#include "core/remote/commands/RecorderClient.h"
 #include "tests/e2e/support/DrivenProgram.h"
 #include "tests/e2e/support/RecorderHome.h"
 #include "tests/e2e/support/Screen.h"
@@ -55,6 +56,94 @@ TEST(RemoteClientTest, HidesInTheTrayAndComesBackFromItsIconOrAPopUp) {
     ASSERT_TRUE(client.Do("click BitBtnMin"));
     EXPECT_TRUE(WaitFor([&] { return !showsLive(); }));
     EXPECT_TRUE(WaitFor(showsLive, std::chrono::seconds(30)));
+    EXPECT_EQ(client.Stop(), 0);
+}
+
+bool HoldsUser(const UserTable& table, const QString& name) {
+    return std::ranges::any_of(table, [&](const User_Group& row) { return row.User == name; });
+}
+
+// Two clients of one recorder: ann in the remote client, and the admin in a second client, who adds dave
+// before ann opens the users page and bob while it is open. Ann's save of carol keeps bob. When the admin
+// then takes a right from ann, the recorder ends ann's login: the set-up closes before the box says so.
+TEST(RemoteClientTest, AUsersSaveKeepsAnotherClientsUserAndALoginThrownOffClosesTheSetup) {
+    RecorderHome recorder;
+    recorder.AddUser("ann", "ann-pw", RightSet::All());
+    StoppingProcess recorderProcess;
+    const int port = FreePort();
+    ASSERT_TRUE(recorder.RecordAndServe(recorderProcess, {"sim:size=320x240"}, port));
+
+    const Screen screen;
+    const TempFolder home;
+    home.Write("teleview.ini",
+               QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n").arg(port).toUtf8());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KELVO_HOME", home.Path());
+    screen.Use(environment);
+    DrivenProgram client("teleview", {}, environment, home.Path("teleview.err"));
+    ASSERT_TRUE(client.Do("double LogListBox 0"));
+    ASSERT_TRUE(client.Do("type ConnectServerForm/EditName ann"));
+    ASSERT_TRUE(client.Do("type ConnectServerForm/EditPassword ann-pw"));
+    ASSERT_TRUE(client.Do("click ConnectServerForm/FlatBitBtnConnect"));
+    ASSERT_TRUE(WaitFor([&] {
+        return client.Ask("text ConnectServerPanel/kelvo::TStaticText").value_or("").endsWith(": ann");
+    })) << "logged in";
+
+    VORN_NET::RecorderClient admin;
+    ASSERT_TRUE(admin.control.Connect({.recorder = {VORN_NET::kLoopbackAddress, uint16_t(port)},
+                                       .user = "admin",
+                                       .password = RecorderHome::kAdminPassword,
+                                       .programName = "teleview",
+                                       .mapFolder = home.Path("admin-maps")}));
+    ASSERT_TRUE(WaitFor([&] { return admin.users.CurrentUser().User == "admin"; }));
+    const auto save = [&](UserTable table) {
+        std::optional<Status> saved;
+        admin.users.SaveTable(table, [&](const Status& status) { saved = status; });
+        return WaitFor([&] { return saved.has_value(); }) && *saved;
+    };
+    const auto add = [&](const QString& name) {
+        UserTable table = admin.users.Table();
+        table.push_back({"guest", name, name + "-pw", table.front().Rights});
+        return save(table);
+    };
+    ASSERT_TRUE(add("dave"));
+
+    // The page asks when it is shown, so dave is there although ann's login knew nothing of him.
+    ASSERT_TRUE(client.Do("click BitBtnSetup"));
+    ASSERT_TRUE(client.Do("click BitBtnPassword"));
+    const int shownUsers = 4;  // guest, admin, ann and dave
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("rows StringGridUser") == QString::number(shownUsers); }));
+
+    ASSERT_TRUE(add("bob"));
+    ASSERT_TRUE(HoldsUser(recorder.Users(), "bob"));
+
+    ASSERT_TRUE(client.Do("type Edit1 carol"));
+    ASSERT_TRUE(client.Do("type Edit2 carol-pw"));
+    ASSERT_TRUE(client.Do("type Edit3 carol-pw"));
+    ASSERT_TRUE(client.Do("type ComboBoxGroup guest"));
+    ASSERT_TRUE(client.Do("click AddUserBitBtn"));
+    ASSERT_TRUE(client.Do("click BitBtnSave"));
+    EXPECT_EQ(client.Ask("text QMessageBox"), "Saved successfully");
+    ASSERT_TRUE(client.Do("key QMessageBox Return"));
+    EXPECT_TRUE(WaitFor([&] { return HoldsUser(recorder.Users(), "carol"); }));
+    EXPECT_TRUE(HoldsUser(recorder.Users(), "bob"));
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("rows StringGridUser") == QString::number(shownUsers + 2); }))
+        << "the page shows what was saved, bob too";
+
+    UserTable demoted = recorder.Users();
+    for (User_Group& row : demoted) {
+        if (row.Group == "ann")
+            row.Rights[Right::Backup] = false;
+    }
+    admin.users.Refresh();
+    ASSERT_TRUE(WaitFor([&] { return admin.users.Table() == recorder.Users(); }));
+    ASSERT_TRUE(save(demoted));
+    EXPECT_EQ(client.Ask("text QMessageBox"), "Server deletes the connection.");
+    const QString shown = client.Ask("names").value_or(QString());
+    const auto shows = [&](const QString& name) { return (' ' + shown).contains(' ' + name + ':'); };
+    EXPECT_FALSE(shows("SelSetupForm")) << shown.toStdString();
+    EXPECT_FALSE(shows("User_Admin"));
+    EXPECT_TRUE(shows("LiveForm"));
     EXPECT_EQ(client.Stop(), 0);
 }
 

@@ -72,6 +72,24 @@ void RecorderHome::Serve(int port) const {
     });
 }
 
+void RecorderHome::AddUser(const QString& name, const QString& password, const RightSet& rights) const {
+    Change(folder.Path(), [&](SettingsStore& store) {
+        UserTable users = *store.Users();
+        users.push_back(User_Group::GroupRow(name, rights));
+        users.push_back({name, name, password, rights});
+        return store.SaveUserGroup(users);
+    });
+}
+
+UserTable RecorderHome::Users() const {
+    UserTable users;
+    Change(folder.Path(), [&](SettingsStore& store) {
+        users = *store.Users();
+        return Status::Ok();
+    });
+    return users;
+}
+
 CameraList RecorderHome::Cameras() const {
     CameraList cameras;
     Change(folder.Path(), [&](SettingsStore& store) {

@@ -3,6 +3,7 @@
 #include <QProcess>
 
 #include "core/config/CameraSettings.h"
+#include "core/config/UserGroup.h"
 #include "tests/support/TempFolder.h"
 
 namespace kelvo::test {
@@ -27,8 +28,13 @@ public:
     // Switches the streaming server on, on that port.
     void Serve(int port) const;
 
+    // A user in a group of its own, with these rights.
+    void AddUser(const QString& name, const QString& password, const RightSet& rights) const;
+
     // The cameras' settings as the folder holds them now.
     CameraList Cameras() const;
+    // The user table as the folder holds it now.
+    UserTable Users() const;
 
     void Start(QProcess& recorder) const;
     // Records them, serves them on `port`, and returns once each camera is connected.

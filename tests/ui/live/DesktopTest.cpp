@@ -1,9 +1,14 @@
 #include <QTest>
 
+#include <QProgressBar>
 #include "tests/support/FakeClock.h"
 #include "tests/ui/live/LiveFixture.h"
 #include "ui/live/desktop/BigWindows.h"
+
+#include "core/foundation/Product.h"
+#include "tests/support/Windows.h"
 #include "ui/live/desktop/IdleWatch.h"
+#include "ui/live/desktop/TFormWelcome.h"
 #include "ui/live/desktop/Tray.h"
 
 namespace kelvo::test {
@@ -76,6 +81,31 @@ TEST_F(BigWindowsTest, AutoOpenGivesEachMonitorOneWindow) {
 }
 
 // The programs give themselves their icon once their skin is read, after the tray was made.
+// The client's start: ten steps of 12 reach 120 of 150, and the last stage fills the bar.
+TEST(WelcomeTest, TellsEachStageAndEndsWithAFullBar) {
+    TFormWelcome splash(150, 12);
+    splash.Present();
+    auto* bar = Find<QProgressBar>(splash, "ProgressBar1");
+    const auto status = [&] { return Find<TLabel>(splash, "Label1")->text(); };
+    EXPECT_EQ(status(), "Welcome ........");
+    EXPECT_EQ(Find<TLabel>(splash, "Label2")->text(), "ver. " + ProductVersion().section('.', 0, 2));
+
+    for (const auto& [stage, steps, value] : {std::tuple{"Loading System Parameter ...", 2, 24},
+                                              {"Creating Program ...", 3, 60},
+                                              {"Loading GUI ...", 3, 96},
+                                              {"Connecting ...", 2, 120}}) {
+        splash.Step(stage, steps);
+        EXPECT_EQ(status(), stage);
+        EXPECT_EQ(bar->value(), value);
+    }
+    Screenshot(splash, "Welcome");
+    splash.Step("beyond", 5);
+    EXPECT_EQ(bar->value(), 150) << "never past its end";
+    splash.Finish("Entering Program ...");
+    EXPECT_EQ(status(), "Entering Program ...");
+    EXPECT_EQ(bar->value(), 150);
+}
+
 TEST(TrayTest, TakesUpTheProgramsIconWhenItComes) {
     QWidget window;
     const Tray tray(window);

@@ -49,6 +49,11 @@ void BigWindows::Toggle(BigWindow kind) {
         Open(kind);
 }
 
+void BigWindows::Close(BigWindow kind) {
+    if (QWidget* window = Window(kind))
+        window->close();
+}
+
 void BigWindows::Open(BigWindow kind) {
     const std::optional<Right> right = RightFor(kind);
     if ((right && !site_.Require(*right)) || !places_.contains(kind))

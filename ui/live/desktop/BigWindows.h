@@ -30,6 +30,8 @@ public:
     // Both ask for the window's right.
     void Open(BigWindow kind);
     void Toggle(BigWindow kind);
+    // As close() does: the set-up discards its edits, playback closes its search and export first.
+    void Close(BigWindow kind);
     // The windows that the settings open at start.
     void AutoOpen();
 

@@ -1,4 +1,4 @@
-#include "apps/recorder/TFormWelcome.h"
+#include "ui/live/desktop/TFormWelcome.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -11,13 +11,13 @@
 namespace kelvo {
 namespace {
 
-constexpr int kStages = 5;
 constexpr int kExposeWaitMs = 300;
 
 }  // namespace
 
-TFormWelcome::TFormWelcome()
+TFormWelcome::TFormWelcome(int maximum, int step)
     : QWidget(nullptr, Qt::SplashScreen),
+      step_(step),
       status_(Named<TLabel>("Label1", "Welcome ........", this)),
       progress_(Named<QProgressBar>("ProgressBar1", this)) {
     setObjectName("FormWelcome");
@@ -36,7 +36,7 @@ TFormWelcome::TFormWelcome()
     version->setGeometry(394, 234, 90, 20);
     status_->setGeometry(36, 234, 356, 20);
     progress_->setGeometry(36, 260, 448, 4);
-    progress_->setRange(0, kStages);
+    progress_->setRange(0, maximum);
     progress_->setValue(0);
     progress_->setTextVisible(false);
 }
@@ -57,8 +57,13 @@ void TFormWelcome::ShowStatus(const QString& text) {
     repaint();
 }
 
-void TFormWelcome::Step(const QString& text) {
-    progress_->setValue(progress_->value() + 1);
+void TFormWelcome::Step(const QString& text, int steps) {
+    progress_->setValue(std::min(progress_->value() + steps * step_, progress_->maximum()));
+    ShowStatus(text);
+}
+
+void TFormWelcome::Finish(const QString& text) {
+    progress_->setValue(progress_->maximum());
     ShowStatus(text);
 }
 
