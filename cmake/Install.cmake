@@ -9,6 +9,16 @@ install(TARGETS ${KELVO_PROGRAMS} app_QuickviewX streamhub
     RUNTIME DESTINATION ${KELVO_INSTALL_DIR} LIBRARY DESTINATION ${KELVO_INSTALL_DIR})
 install(PROGRAMS ${PROJECT_BINARY_DIR}/bin/RemotePackage.dat DESTINATION ${KELVO_INSTALL_DIR})
 install(DIRECTORY ${PROJECT_BINARY_DIR}/bin/WebServer DESTINATION ${KELVO_INSTALL_DIR})
+# A stripped installation (install/strip, and so the .deb) strips the programs that are handed out too:
+# the light viewer's package and its download, and the browser viewer's cabinet, made again of the
+# stripped files.
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    set(folder \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KELVO_INSTALL_DIR}\")
+    execute_process(COMMAND \"${CMAKE_STRIP}\" \"\${folder}/RemotePackage.dat\"
+        \"\${folder}/WebServer/Remote_Program_V${PROJECT_VERSION}.exe\" COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND \"${CMAKE_COMMAND}\" -E tar czf WebServer/QuickviewXProj.cab QuickviewX
+        $<TARGET_FILE_NAME:app_QuickviewX> WORKING_DIRECTORY \"\${folder}\" COMMAND_ERROR_IS_FATAL ANY)
+endif()")
 
 # The links are named after the suite, so that no other package's program is shadowed.
 foreach(program IN LISTS KELVO_PROGRAMS)
@@ -29,6 +39,7 @@ set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}_${PROJECT_VERSION}_amd64)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)  # as a Debian package is: the debugging information stays in the build
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/lib ${PROJECT_BINARY_DIR}/bin)
 # What no library link shows: the windows' fonts and platforms, and the picture formats' plugins.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-inter, fonts-noto-cjk, qt6-qpa-plugins")

@@ -12,18 +12,36 @@
 
 namespace kelvo::quickviewx {
 
+namespace {
+
+const QString kRegister = "--register";
+const QString kUnregister = "--unregister";
+
+}  // namespace
+
+bool IsRegistration(int argc, char** argv) {
+    return argc == 2 && (argv[1] == kRegister || argv[1] == kUnregister);
+}
+
+int RunRegistration() {
+    const QString program = QCoreApplication::applicationFilePath();
+    const bool registering = QCoreApplication::arguments().value(1) == kRegister;
+    const Status done = registering ? RegisterLinkHandler(program) : UnregisterLinkHandler();
+    if (!done)
+        qCritical("%s", qPrintable(done.Message()));
+    else if (registering && !RunsFromEveryOpener(program))
+        qWarning(
+            "Links open in desktops that read quoted paths; elsewhere install the program in a folder "
+            "whose path has no blanks or quotes: %s",
+            qPrintable(program));
+    return done ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
 int RunHost(QApplication& application) {
     QApplication::setApplicationName("Quick View X");
     OnStopSignal(&application, [] { QApplication::exit(); });
     const QStringList arguments = QApplication::arguments().mid(1);
     const QString first = arguments.value(0);
-    if (first == "--register" || first == "--unregister") {
-        const Status done = first == "--register" ? RegisterLinkHandler(QApplication::applicationFilePath())
-                                                  : UnregisterLinkHandler();
-        if (!done)
-            qCritical("%s", qPrintable(done.Message()));
-        return done ? EXIT_SUCCESS : EXIT_FAILURE;
-    }
     ApplyTheme();
     AcceptCommandInput();
     const std::optional<ViewerAddress> address =

@@ -9,6 +9,10 @@
 #include "apps/QuickviewX/Host.h"
 
 int main(int argc, char** argv) {
+    if (kelvo::quickviewx::IsRegistration(argc, argv)) {
+        const QCoreApplication application(argc, argv);  // from a console or over ssh too
+        return kelvo::quickviewx::RunRegistration();
+    }
     QApplication application(argc, argv);
     return kelvo::quickviewx::RunHost(application);
 }

@@ -23,10 +23,13 @@ QString MimeAppsFile() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/mimeapps.list";
 }
 
-// A desktop entry's Exec line takes a program path in quotes, with its own quotes and "\" escaped.
-QString Quoted(QString path) {
+// How a desktop entry's Exec line names the program. Openers outside the big desktops take the line's
+// first word as it stands, quotes and all, so a path that needs no quotes goes without them.
+QString ExecProgram(QString path) {
+    if (RunsFromEveryOpener(path))
+        return path;
     path.replace('\\', "\\\\").replace('"', "\\\"").replace('`', "\\`").replace('$', "\\$");
-    return '"' + path + '"';
+    return '"' + path.replace('%', "%%") + '"';
 }
 
 // Sets or, without a value, removes our line in the defaults of mimeapps.list, keeping every other line.
@@ -51,6 +54,11 @@ Status EditDefaults(const std::optional<QString>& value) {
 
 }  // namespace
 
+bool RunsFromEveryOpener(const QString& program) {
+    static const QRegularExpression needsQuotes(R"([\s"'\\<>~|&;$*?#()`%\[\]=])");
+    return !program.contains(needsQuotes);
+}
+
 std::optional<ViewerAddress> ParseViewerLink(const QString& link) {
     // A name of letters, digits, dots and hyphens, which also admits a dotted address.
     static const QRegularExpression form(
@@ -74,7 +82,7 @@ Status RegisterLinkHandler(const QString& program) {
             "Type=Application",
             "Name=Quick View X",
             "Comment=Shows a recorder's live video for a link of its web pages",
-            "Exec=" + Quoted(program) + " %u",
+            "Exec=" + ExecProgram(program) + " %u",
             "MimeType=" + kScheme + ";",
             "NoDisplay=true",
             "Terminal=false",

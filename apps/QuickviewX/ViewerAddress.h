@@ -23,6 +23,8 @@ std::optional<ViewerAddress> ParseViewerLink(const QString& link);
 
 // A per-user handler of quickviewx:// links that starts `program`. Writing it twice leaves one.
 Status RegisterLinkHandler(const QString& program);
+// False for a path with blanks, quotes or the like, which only the big desktops' openers can start.
+bool RunsFromEveryOpener(const QString& program);
 Status UnregisterLinkHandler();
 
 }  // namespace kelvo::quickviewx

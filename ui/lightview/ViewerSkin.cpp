@@ -6,7 +6,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
+#include <cstring>
 
+#include "core/platform/Files.h"
 #include "core/platform/Folders.h"
 #include "ui/skin/SkinSource.h"
 #include "ui/widgets/Controls.h"
@@ -31,6 +33,45 @@ struct StatusRects {
     std::array<QRect, 3> places{Ltrb(0, 1, 44, 24), Ltrb(20, 1, 74, 24), Ltrb(40, 1, 104, 24)};
     std::array<QRect, 6> sprites{Ltrb(1, 1, 24, 29),   Ltrb(1, 26, 49, 29),  Ltrb(1, 61, 24, 89),
                                  Ltrb(61, 26, 49, 89), Ltrb(1, 91, 24, 119), Ltrb(91, 26, 49, 119)};
+};
+
+// What a light viewer writes when its folder has no skin file, in this order, blanks and all.
+constexpr std::tuple<const char*, const char*, const char*> kDefaultSkinFile[] = {
+    {"LiveForm", "BitBtnSplit16 ", "[002,005,241,048,923,261]"},
+    {"LiveForm", "BitBtnSplit9  ", "[002,057,241,100,923,213]"},
+    {"LiveForm", "BitBtnSplit4  ", "[002,109,241,152,923,165]"},
+    {"LiveForm", "BitBtnSplit1  ", "[002,161,241,204,923,117]"},
+    {"LiveForm", "BitBtnSplit36 ", "[002,369,241,412,923,309]"},
+    {"LiveForm", "BitBtnSplit8  ", "[002,265,241,308,923,309]"},
+    {"LiveForm", "BitBtnSplit13 ", "[002,317,241,360,923,357]"},
+    {"LiveForm", "BitBtnSplit6  ", "[002,213,241,256,923,211]"},
+    {"LiveForm", "BtnFullScreen ", "[002,421,241,464,923,405]"},
+    {"LiveForm", "BitBtnConnect ", "[244,164,499,216,155,657]"},
+    {"LiveForm", "BitBtnClose   ", "[244,003,603,091,908,655]"},
+    {"Form", "Image_Live", "Main.bmp"},
+    {"Label", "Color", "000000"},
+    {"Shape", "LiveShape", "[007,018,874,620]"},
+    {"Panel", "ConnectServerPanel", "[20,655] "},
+    {"Panel", "ConnectStatePanel ", "[20,672] "},
+    {"GroupBox", "ZoomGroup      ", "[150,638]"},
+    {"GroupBox", "ConnectGroup   ", "[150,638]"},
+    {"ComboBox", "IntervalComboBox   ", "[20,690]"},
+    {"LabelLoc", "TextDate", "[905,40]"},
+    {"LabelLoc", "TextTime", "[905,60]"},
+    {"ChannelStatus", "Rec         ", "[268,98,285,115,00,00] "},
+    {"ChannelStatus", "NonRec      ", "[246,98,263,115,00,00] "},
+    {"ChannelStatus", "Motion      ", "[246,121,263,138,17,00]"},
+    {"ChannelStatus", "NonMotion   ", "[268,121,285,138,17,00]"},
+    {"ChannelStatus", "Alarm       ", "[246,144,263,161,34,00]"},
+    {"ChannelStatus", "NonAlarm    ", "[290,144,307,161,34,00]"},
+    {"FontName", "TextDate", "Times New Roman"},
+    {"FontName", "TextTime", "Times New Roman"},
+    {"FontSize", "TextDate", "10"},
+    {"FontSize", "TextTime", "10"},
+    {"FontColor", "TextDate", "66FFFF"},
+    {"FontColor", "TextTime", "66FFFF"},
+    {"LIVEFORM SETTING", "AutoAdjustResolution", "0"},
+    {"LIVEFORM SETTING", "UseOverlay", "0"},
 };
 
 constexpr const char* kSpriteKeys[] = {"Rec", "NonRec", "Motion", "NonMotion", "Alarm", "NonAlarm"};
@@ -268,7 +309,15 @@ Status WriteDefaultViewerSkin(const QString& programFolder) {
     const QString path = programFolder + '/' + kSkinFile;
     if (QFileInfo::exists(path))
         return Status::Ok();
-    return IniFile::Load(kCompiledIn + kSkinFile).Save(path);
+    QByteArray text;
+    const char* section = "";
+    for (const auto& [head, key, value] : kDefaultSkinFile) {
+        if (std::strcmp(head, section) != 0)
+            text += (text.isEmpty() ? "[" : "\r\n[") + QByteArray(head) + "]\r\n";
+        section = head;
+        text += QByteArray(key) + '=' + value + "\r\n";
+    }
+    return WriteFileAtomically(path, text);
 }
 
 ChannelStatusImages LoadViewerSkin(QWidget& form, const ViewerSkinFiles& skin) {

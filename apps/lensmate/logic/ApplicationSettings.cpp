@@ -1,5 +1,7 @@
 #include "apps/lensmate/logic/ApplicationSettings.h"
 
+#include <QFileInfo>
+
 #include "core/foundation/IniFile.h"
 #include "core/optolink/LinkOptions.h"
 
@@ -30,7 +32,8 @@ ApplicationSettings ApplicationSettings::Load(const QString& folder) {
                                  .ping = options.ping,
                                  .pingSeconds = seconds(options.pingTimeout),
                                  .getSeconds = seconds(options.getTimeout),
-                                 .setSeconds = seconds(options.setTimeout)};
+                                 .setSeconds = seconds(options.setTimeout),
+                                 .hasSkinFile = QFileInfo::exists(folder + kSkinFile)};
     const IniFile skin = IniFile::Load(folder + kSkinFile);
     for (const auto& [key, isOn] : kSkinSwitches)
         settings.*isOn = skin.ReadInteger(kSection, key, settings.*isOn) == 1;
@@ -43,7 +46,7 @@ Status ApplicationSettings::Save(const QString& folder) const {
         return skin.ReadInteger(kSection, entry.first, ApplicationSettings{}.*entry.second) !=
                this->*entry.second;
     };
-    if (std::ranges::any_of(kSkinSwitches, differs)) {
+    if (QFileInfo::exists(folder + kSkinFile) && std::ranges::any_of(kSkinSwitches, differs)) {
         for (const auto& [key, isOn] : kSkinSwitches)
             skin.WriteBool(kSection, key, this->*isOn);
         if (Status saved = skin.Save(folder + kSkinFile); !saved)

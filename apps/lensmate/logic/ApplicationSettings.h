@@ -16,9 +16,12 @@ struct ApplicationSettings {
     int getSeconds = 6;
     int setSeconds = 6;
 
+    bool hasSkinFile =
+        false;  // without one the recorder's built-in skin holds, and the switches have no home
+
     // What the files lack keeps its default.
     static ApplicationSettings Load(const QString& folder);
-    // The skin file is changed, or created with these keys alone, only when a switch differs from it.
+    // The skin file is changed only when a switch differs from it, and never created.
     Status Save(const QString& folder) const;
 };
 

@@ -33,6 +33,7 @@ SystemPage::SystemPage(QString folder, const Captions& captions) : folder_(std::
     };
 
     startGroup(Caption::Application);
+    skinGroups_ << group->parentWidget();
     addSwitch(Caption::WindowControl, &Settings::windowsControl);
     addSwitch(Caption::OriginalRatio, &Settings::displayOriginalRatio);
 
@@ -48,8 +49,16 @@ SystemPage::SystemPage(QString folder, const Captions& captions) : folder_(std::
     addTimeout(Caption::SetTimeout, &Settings::setSeconds);
 
     startGroup(Caption::Display);
+    skinGroups_ << group->parentWidget();
     addSwitch(Caption::UseOverlay, &Settings::useOverlay);
     column->addStretch();
+}
+
+void SystemPage::Reload() {
+    const ApplicationSettings settings = ApplicationSettings::Load(folder_);
+    for (QWidget* group : skinGroups_)
+        group->setEnabled(settings.hasSkinFile);
+    Show(settings);
 }
 
 void SystemPage::Show(const ApplicationSettings& settings) {

@@ -15,7 +15,8 @@ class SystemPage : public QWidget {
 public:
     SystemPage(QString folder, const Captions& captions);
 
-    void Reload() { Show(ApplicationSettings::Load(folder_)); }
+    // The skin file's switches are offered only while there is one.
+    void Reload();
     void SetDefaults() { Show({.ping = false}); }
     Status Save() const;
 
@@ -25,6 +26,7 @@ private:
     const QString folder_;
     QList<std::pair<bool ApplicationSettings::*, QCheckBox*>> switches_;
     QList<std::pair<int ApplicationSettings::*, QSpinBox*>> timeouts_;
+    QList<QWidget*> skinGroups_;
 };
 
 }  // namespace kelvo::lensmate

@@ -71,7 +71,7 @@ Status MapFolder::AdoptReceivedTree() const {
 Status MapFolder::PromoteMapTreeBackup() const {
     const QFileInfo received(ReceivedTreePath());
     const QFileInfo tree(TreePath());
-    if (received.exists() && tree.exists() && received.lastModified() < tree.lastModified())
+    if (received.exists() && tree.exists() && received.lastModified() <= tree.lastModified())
         QFile::remove(received.filePath());
     return AdoptReceivedTree();
 }

@@ -30,7 +30,7 @@ public:
 
     // Makes a received tree the tree. One that is damaged is deleted, which is a failure.
     Status AdoptReceivedTree() const;
-    // The same, but one that is older than the tree is only deleted.
+    // The same, but one that is not newer than the tree is only deleted.
     Status PromoteMapTreeBackup() const;
 
     // Writes the defaults when there is no file.

@@ -11,6 +11,7 @@ namespace {
 constexpr char kDocumentElement[] = "DVR";
 constexpr size_t kMaxDepth = 500;
 constexpr long kLargestValue = 1'000'000;
+constexpr size_t kMaxListValues = 500;
 
 // By IconKind.
 constexpr const char* kIconAttributes[] = {"IPCam0", "IPCam1", "IPCam2", "IPCam3",   "IPCam4", "IPCam5",
@@ -47,12 +48,16 @@ std::optional<std::vector<Element>> ReadElements(const QByteArray& xml) {
     return reader.hasError() || !open.empty() ? std::nullopt : std::optional(std::move(elements));
 }
 
-// "[0,120,80]". The first character is skipped, whatever it is; what is no number is 0.
+// "[0,120,80]". The first character is skipped, whatever it is; what is no number is 0. Values beyond
+// the first 500 are not read.
 std::vector<int> ParseIconList(const QString& text) {
     std::vector<int> values;
-    for (const QByteArray& item : text.mid(1).toLatin1().split(','))
+    for (const QByteArray& item : text.mid(1).toLatin1().split(',')) {
+        if (values.size() == kMaxListValues)
+            break;
         values.push_back(
             int(std::clamp(std::strtol(item.constData(), nullptr, 10), -kLargestValue, kLargestValue)));
+    }
     return values;
 }
 

@@ -53,6 +53,17 @@ TEST(ViewerLinkTest, TheHandlerIsWrittenOnceAndRemovedAgain) {
     EXPECT_THAT(entry.toStdString(), testing::HasSubstr("Exec=\"/opt/kelvo/Quick View X\" %u\n"));
     EXPECT_THAT(entry.toStdString(), testing::HasSubstr("MimeType=x-scheme-handler/quickviewx;\n"));
 
+    // A path that needs no quotes goes without them, which every opener of links can run.
+    const std::pair<const char*, const char*> programs[] = {
+        {"/usr/lib/kelvo/QuickviewX", "Exec=/usr/lib/kelvo/QuickviewX %u\n"},
+        {"/opt/50%/it's", "Exec=\"/opt/50%%/it's\" %u\n"},
+    };
+    for (const auto& [program, exec] : programs) {
+        ASSERT_TRUE(quickviewx::RegisterLinkHandler(program));
+        EXPECT_THAT(home.Read("data/applications/quickviewx.desktop").toStdString(),
+                    testing::HasSubstr(exec));
+    }
+
     ASSERT_TRUE(quickviewx::UnregisterLinkHandler());
     EXPECT_EQ(home.Read("config/mimeapps.list"), "[Default Applications]\ntext/html=browser.desktop\n");
     EXPECT_FALSE(home.Has("data/applications/quickviewx.desktop"));

@@ -1,6 +1,7 @@
 #include "apps/backupview/BackupPlayer.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDirIterator>
 #include <QRadioButton>
 #include <QTest>
@@ -12,7 +13,9 @@
 #include "tests/support/RecordedStore.h"
 #include "tests/support/Wait.h"
 #include "tests/support/Windows.h"
+#include "ui/playback/export/TAviForm.h"
 #include "ui/playback/search/TSmartSearch.h"
+#include "ui/widgets/Controls.h"
 
 namespace kelvo::test {
 namespace {
@@ -250,6 +253,41 @@ TEST_F(BackupPlayerTest, TheFolderListIsEditedAndOnlyASaveKeepsIt) {
     }
     Click(*tool, "BitBtnClose");
     EXPECT_EQ(listed(*OpenFolderTool()), "abc");
+}
+
+// The search and export windows have no background of their own: each shows a picture of the Resource
+// folder when there is one.
+TEST_F(BackupPlayerTest, SearchAndExportWindowsShowTheirPicturesOfTheResourceFolder) {
+    const auto bitmap = [](QColor colour) {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        image.save(&buffer, "BMP");
+        return bytes;
+    };
+    const auto shown = [](const QWidget& window, const char* background) {
+        return Find<TImage>(window, background)->Picture().toImage().pixelColor(0, 0);
+    };
+    home.Write("Resource/universal.bmp", bitmap(Qt::red));
+    home.Write("Resource/Avi_Save.BMP", bitmap(Qt::green));
+    MakeBackup();
+    Enter("English");
+    Choose({backup.Path()});
+    ASSERT_TRUE(ShowsTheRecording());
+
+    Click(*window, "BtnSearch");
+    auto* search = TopLevel<TSmartSearch>();
+    ASSERT_TRUE(search);
+    Screenshot(*search, "backup-search");
+    EXPECT_EQ(shown(*search, "Image_SmartSearch"), QColor(Qt::red));
+    Click(*search, "BitBtnClose");
+
+    Click(*window, "BtnAVISave");
+    auto* avi = TopLevel<TAviForm>();
+    ASSERT_TRUE(avi);
+    Screenshot(*avi, "backup-avi");
+    EXPECT_EQ(shown(*avi, "Image_AVI"), QColor(Qt::green));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <sched.h>
 
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
@@ -152,6 +153,31 @@ TEST_F(LensMate, SystemDefaultsAreSavedAndAFailureIsNoSuccess) {
     folder.Write("IPCamconfig.txt/in the way", "");
     Click(*window, "BtnSave");
     EXPECT_EQ(user.captions, (QStringList{"Info", "Error"}));
+}
+
+TEST_F(LensMate, WithoutASkinFileTheDisplaySwitchesAreOfferedNeitherIsOneMade) {
+    const auto group = [&](Caption title) {
+        for (auto* box : window->findChildren<QGroupBox*>()) {
+            if (box->title() == captions[title])
+                return box;
+        }
+        return static_cast<QGroupBox*>(nullptr);
+    };
+    ShowPage(1);
+    Screenshot(*window, "lensmate-system-without-skin");
+    EXPECT_FALSE(group(Caption::Application)->isEnabled());
+    EXPECT_FALSE(group(Caption::Display)->isEnabled());
+    EXPECT_TRUE(group(Caption::IPCamera)->isEnabled());
+    for (auto* box : group(Caption::Application)->findChildren<QCheckBox*>())
+        box->setChecked(true);
+    Click(*window, "BtnSave");
+    EXPECT_FALSE(folder.Has("LoadIconString.ini"));
+    EXPECT_TRUE(folder.Has("IPCamconfig.txt"));
+    EXPECT_EQ(user.captions, QStringList{"Info"});
+
+    folder.Write("LoadIconString.ini", "[LIVEFORM SETTING]\r\nWindowsControl=1\r\n");
+    Click(*window, "BtnReload");
+    EXPECT_TRUE(group(Caption::Application)->isEnabled() && group(Caption::Display)->isEnabled());
 }
 
 TEST_F(LensMate, ImportRestoresAnExportAndShowsIt) {

@@ -48,8 +48,13 @@ TEST(MapTreeFile, ReadsSoundGroupsAndDropsTheRest) {
     for (const auto& [read, written] : cases)
         EXPECT_EQ(Rewritten(read), written) << read.data();
 
-    const QByteArray many = "Sensor='[1,2,3,1" + QByteArray(",1,2,3,1").repeated(199) + "]'";
-    EXPECT_EQ(Rewritten(many), many);
+    // Only the first 500 values of a list are read: 125 sensors of 200.
+    const auto sensors = [](int count) {
+        return "Sensor='[" + QByteArray(",1,2,3,1").repeated(count).mid(1) + "]'";
+    };
+    EXPECT_EQ(Rewritten(sensors(200)), sensors(125));
+    EXPECT_EQ(Rewritten("IPCam3='[" + QByteArray("4,5,6,").repeated(200) + "]'"),
+              "IPCam3='[" + QByteArray("4,5,6,").repeated(166).chopped(1) + "]'");
 }
 
 TEST(MapTreeFile, RefusesWhatIsNoWholeTree) {
@@ -102,21 +107,24 @@ TEST(MapFolder, WritesTheDeclarationAndPictureCodes) {
               "3930303135303938334344323446423044363936334637443238453137463732");
 }
 
-TEST(MapFolder, AdoptsAReceivedTreeUnlessItIsOlderOrDamaged) {
+TEST(MapFolder, AdoptsAReceivedTreeOnlyWhenItIsNewerAndWhole) {
     const QByteArray own = Document("");
     const QByteArray received = Document("<Node Name='New'/>");
     const std::tuple<QByteArray, int, QByteArray, bool> cases[] = {
         {received, 1, received, true},
-        {received, 0, received, true},
+        {received, 0, own, true},
         {received, -1, own, true},
         {received.chopped(8), 1, own, false},
     };
+    const QDateTime stamp = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+    const auto stampFile = [](const QString& path, const QDateTime& time) {
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFile::FileModificationTime);
+    };
     for (const auto& [content, secondsNewer, kept, succeeds] : cases) {
         const TempFolder home;
-        const QDateTime stamp = QFileInfo(home.Write("E_Map/MapTree.XML", own)).lastModified();
-        QFile upload(home.Write("E_Map/MapTreeBak.XML", content));
-        ASSERT_TRUE(upload.open(QIODevice::ReadWrite) &&
-                    upload.setFileTime(stamp.addSecs(secondsNewer), QFile::FileModificationTime));
+        ASSERT_TRUE(stampFile(home.Write("E_Map/MapTree.XML", own), stamp));
+        ASSERT_TRUE(stampFile(home.Write("E_Map/MapTreeBak.XML", content), stamp.addSecs(secondsNewer)));
         EXPECT_EQ(bool(MapFolder(home.Path()).PromoteMapTreeBackup()), succeeds);
         EXPECT_EQ(home.Read("E_Map/MapTree.XML"), kept) << secondsNewer;
         EXPECT_FALSE(home.Has("E_Map/MapTreeBak.XML"));

@@ -64,6 +64,24 @@ TEST_F(InstallTest, EachProgramHasItsLinkEntryAndIconAndItsCompanionsBesideIt) {
     }
 }
 
+// As a Debian package installs them: the .deb is made by a stripped installation.
+TEST(StrippedInstallTest, LeavesNoDebuggingInformationInWhatItInstallsOrHandsOut) {
+    const TempFolder prefix;
+    RunTool("cmake", {"--install", BuildFolder(), "--prefix", prefix.Path(), "--strip"});
+    const QString folder = prefix.Path("lib/kelvo/");
+    RunTool("tar", {"xzf", folder + "WebServer/QuickviewXProj.cab", "-C", prefix.Path()});
+    QStringList files = {prefix.Path("QuickviewX"), prefix.Path("libQuickviewXProj.so")};
+    for (const QString& file : kPrograms + kCompanions.mid(0, 4))
+        files << folder + file;
+    files.removeAll(folder + "WebServer/QuickviewXProj.cab");
+    files << QDir(folder + "WebServer").entryInfoList({"*.exe"}).value(0).filePath();
+    for (const QString& file : files) {
+        const QString sections = RunTool("readelf", {"-S", "-W", file});
+        EXPECT_TRUE(sections.contains(".dynsym")) << file.toStdString();
+        EXPECT_FALSE(sections.contains(".debug_") || sections.contains(".symtab")) << file.toStdString();
+    }
+}
+
 TEST_F(InstallTest, TheInstalledRecorderRunsAndStops) {
     const TempFolder home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -1,3 +1,8 @@
+#include <csignal>
+
+#include <QStandardPaths>
+
+#include "core/platform/Files.h"
 #include "core/playback/export/ViewerPackage.h"
 #include "tests/e2e/support/DrivenProgram.h"
 #include "tests/e2e/support/RecorderHome.h"
@@ -51,6 +56,44 @@ TEST_F(LightViewersTest, TheBrowserViewerTakesTheRecorderFromItsLinkAndTheLoginF
     ASSERT_TRUE(viewer.Do("click BitBtnConnect"));
     EXPECT_TRUE(screen.ShowsPictures(panes, "quickviewx-live"));
     EXPECT_EQ(viewer.Stop(), 0);
+}
+
+// A desktop other than the big two: the generic opener reads the handler's entry itself.
+TEST_F(LightViewersTest, TheWebPagesLinkOpensTheBrowserViewerInAPlainDesktop) {
+    const TempFolder user;
+    QProcessEnvironment environment = Environment();
+    for (const char* desktop : {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
+                                "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "DE"})
+        environment.remove(desktop);
+    environment.insert("HOME", user.Path());
+    environment.insert("XDG_DATA_HOME", user.Path("data"));
+    environment.insert("XDG_CONFIG_HOME", user.Path("config"));
+    environment.insert("XDG_DATA_DIRS", user.Path("system"));
+
+    // Registering needs no display: it is done from a console or over ssh too.
+    QProcessEnvironment console = environment;
+    console.remove("DISPLAY");
+    console.remove("QT_QPA_PLATFORM");
+    QProcess registering;
+    registering.setProcessEnvironment(console);
+    registering.start(ProgramPath("QuickviewX"), {"--register"});
+    ASSERT_TRUE(registering.waitForFinished());
+    ASSERT_EQ(registering.exitCode(), 0) << registering.readAllStandardError().toStdString();
+
+    const QString opener = QStandardPaths::findExecutable("xdg-open");
+    ASSERT_FALSE(opener.isEmpty()) << "xdg-utils is missing";
+    const QString link = QString("quickviewx://127.0.0.1:%1?lang=0").arg(port);
+    DrivenProgram browser(opener, {link}, environment, viewerHome.Path("xdg-open.err"));
+    EXPECT_EQ(browser.Ask("text ConnectServerPanel"), QString("127.0.0.1:%1").arg(port));
+    KeepPicture(screen.Grab({{0, 0}, Screen::kSize}), "quickviewx-opened");
+
+    // The opener waits for the viewer, its child, and ends as the viewer does.
+    const qint64 openerId = browser.Process().processId();
+    const QString children = ReadFile(QString("/proc/%1/task/%1/children").arg(openerId)).value_or("");
+    for (const QString& child : children.split(' ', Qt::SkipEmptyParts))
+        ::kill(child.toInt(), SIGTERM);
+    ASSERT_TRUE(browser.Process().waitForFinished());
+    EXPECT_EQ(browser.Process().exitCode(), 0) << "the viewer stopped cleanly, and so did the opener";
 }
 
 }  // namespace

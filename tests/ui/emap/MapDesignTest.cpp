@@ -232,7 +232,9 @@ TEST_F(MapDesign, EditsThatNeverReachedTheRecorderCountAsUnsaved) {
 TEST_F(MapDesign, SaysWhatIsDamagedAndOverwritesNothing) {
     WriteTree("<Node Name='A' Map='bad.jpg'/>");
     recorder.folder.Write("E_Map/MapSelect/bad.jpg", "no picture");
-    recorder.folder.Write("E_Map/MapTreeBak.XML", "<DVR>");
+    QFile upload(recorder.folder.Write("E_Map/MapTreeBak.XML", "<DVR>"));
+    ASSERT_TRUE(upload.open(QIODevice::ReadWrite) &&
+                upload.setFileTime(QDateTime::currentDateTime().addSecs(1), QFile::FileModificationTime));
     ASSERT_TRUE(Show());
     Drag(Nodes(), OnNode("A"), OnNode("A"));
     ASSERT_TRUE(WaitFor([&] { return boxes.texts.size() == 2; }));

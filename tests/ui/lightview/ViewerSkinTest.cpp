@@ -1,5 +1,7 @@
 #include "ui/lightview/ViewerSkin.h"
 
+#include <QGroupBox>
+
 #include "tests/support/TempFolder.h"
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/FlatButtons.h"
@@ -120,10 +122,27 @@ TEST_F(ViewerSkinTest, ASkinThatDoesNotPlaceConnectIsNotTheViewersAndIsLeftAlone
 
 TEST_F(ViewerSkinTest, TheDefaultSkinFileIsWrittenOnceAndThenLeftToTheUser) {
     ASSERT_TRUE(WriteDefaultViewerSkin(folder.Path()));
-    const IniFile written = IniFile::Load(folder.Path("LoadIconString.ini"));
-    EXPECT_EQ(written.ReadString("LiveForm", "BitBtnSplit16"), "[002,005,241,048,923,261]");
-    EXPECT_EQ(written.ReadString("LiveForm", "BitBtnClose"), "[244,003,603,091,908,655]");
-    EXPECT_EQ(written.ReadString("ChannelStatus", "Rec"), "[268,098,285,115,000,000]");
+    const QByteArray text = folder.Read("LoadIconString.ini");
+    EXPECT_TRUE(text.startsWith("[LiveForm]\r\nBitBtnSplit16 =[002,005,241,048,923,261]\r\n")) << text.data();
+    for (const char* line :
+         {"\r\nBitBtnClose   =[244,003,603,091,908,655]\r\n", "\r\nConnectServerPanel=[20,655] \r\n",
+          "\r\n[GroupBox]\r\nZoomGroup      =[150,638]\r\nConnectGroup   =[150,638]\r\n",
+          "\r\nRec         =[268,98,285,115,00,00] \r\n"})
+        EXPECT_TRUE(text.contains(line)) << line;
+    const IniFile written = IniFile::Parse(text);
+    EXPECT_EQ(written.Sections(),
+              QStringList({"LiveForm", "Form", "Label", "Shape", "Panel", "GroupBox", "ComboBox", "LabelLoc",
+                           "ChannelStatus", "FontName", "FontSize", "FontColor", "LIVEFORM SETTING"}));
+
+    // Read back over the built-in skin, it is what the window shows.
+    auto* zoom = Named<QGroupBox>("ZoomGroup", &form);
+    auto* time = Named<TLabel>("TextTime", "00:00:00", &form);
+    Dress();
+    EXPECT_EQ(zoom->pos(), QPoint(150, 638));
+    EXPECT_EQ(time->font().family(), "Times New Roman");
+    EXPECT_EQ(time->font().pointSize(), 10);
+    EXPECT_EQ(time->palette().color(QPalette::WindowText), QColor(0xFF, 0xFF, 0x66));
+    EXPECT_EQ(form.Control("BitBtnSplit16")->geometry(), QRect(923, 261, 60, 44));
 
     folder.Write("LoadIconString.ini", "[LiveForm]\nBitBtnConnect = [244,164,499,216,30,40]\n");
     ASSERT_TRUE(WriteDefaultViewerSkin(folder.Path()));
