@@ -72,6 +72,10 @@ void RecorderHome::Serve(int port) const {
     });
 }
 
+void RecorderHome::EditSystem(const std::function<void(system_configure&)>& edit) const {
+    Change(folder.Path(), [&](SettingsStore& store) { return store.SaveSystemConfig(edit); });
+}
+
 CameraList RecorderHome::Cameras() const {
     CameraList cameras;
     Change(folder.Path(), [&](SettingsStore& store) {

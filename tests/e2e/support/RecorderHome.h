@@ -3,6 +3,7 @@
 #include <QProcess>
 
 #include "core/config/CameraSettings.h"
+#include "core/config/SystemSettings.h"
 #include "tests/support/TempFolder.h"
 
 namespace kelvo::test {
@@ -26,6 +27,7 @@ public:
     void EditCameras(const std::function<void(CameraList&)>& edit) const;
     // Switches the streaming server on, on that port.
     void Serve(int port) const;
+    void EditSystem(const std::function<void(system_configure&)>& edit) const;
 
     // The cameras' settings as the folder holds them now.
     CameraList Cameras() const;
