@@ -52,6 +52,11 @@ bool Recorder::Start() {
     splash.Step(UiText(Text::EnteringProgram));
     splash.hide();
     windows_->Enter();
+    if (QApplication::activeWindow())
+        PostHeldWarnings();
+    else
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, &Recorder::PostHeldWarnings,
+                Qt::SingleShotConnection);
     return true;
 }
 
@@ -93,8 +98,19 @@ void Recorder::AttachDetectors() {
 
 void Recorder::Warn(Text caption, const QString& text) {
     std::cerr << text.toStdString() << '\n';
-    if (HasScreen())
+    if (!HasScreen())
+        return;
+    if (heldWarnings_)
+        heldWarnings_->emplace_back(caption, text);
+    else
         PostMessage(nullptr, caption, text);
+}
+
+void Recorder::PostHeldWarnings() {
+    if (const auto held = std::exchange(heldWarnings_, std::nullopt)) {
+        for (const auto& [caption, text] : *held)
+            PostMessage(nullptr, caption, text);
+    }
 }
 
 }  // namespace kelvo

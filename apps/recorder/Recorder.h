@@ -22,6 +22,7 @@ private:
     void AttachDetectors();
     void Warn(Text caption, const QString& text);
     void Warn(const QString& text) { Warn(Text::Warning, text); }
+    void PostHeldWarnings();
 
     const CMultiMonitor monitors_;
     Skin skin_;
@@ -31,6 +32,8 @@ private:
     TDoing busyBox_;
     std::optional<LiveDesk> desk_;
     std::optional<RecorderWindows> windows_;
+    // Until the window in front has the focus, so that they open above it.
+    std::optional<std::vector<std::pair<Text, QString>>> heldWarnings_{std::in_place};
 };
 
 }  // namespace kelvo

@@ -159,11 +159,19 @@ PaneGrid* RecorderWindows::StageForPopUp() {
     return live_.TakesAlerts() ? &live_.Grid() : nullptr;
 }
 
+// The set-up is left first, as by its Close button: it asks about unsaved edits, and its log names the user
+// who leaves it. An answer that keeps it open keeps the user logged in.
 void RecorderWindows::LogOutIdleUser() {
-    if (!site_.IsLoggedIn())
-        return;
-    site_.AutoLogout();
-    tray_.Restore();
+    const auto logOut = [this] {
+        if (!site_.IsLoggedIn())
+            return;
+        site_.AutoLogout();
+        tray_.Restore();
+    };
+    auto* setup = qobject_cast<TSelSetupForm*>(bigWindows_.Window(BigWindow::Setup));
+    if (setup && setup->isVisible() && site_.IsLoggedIn())
+        return setup->CloseAsking(WhileAlive(this, logOut));
+    logOut();
 }
 
 void RecorderWindows::ConfirmExit() {

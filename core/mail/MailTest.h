@@ -8,8 +8,10 @@ namespace kelvo {
 
 struct MailTestResult {
     bool sent = false;
-    QString warning;    // may be empty once the mail is sent
-    MailServer server;  // with `verify` and `ssl` as the server turned out to need them
+    QString warning;  // may be empty once the mail is sent
+    // With `verify` and `ssl` as the server turned out to need them, and port 25 where it turned out to
+    // need no SSL.
+    MailServer server;
 };
 
 // Checks the settings against what the server offers, and sends a test mail if they fit. It waits for

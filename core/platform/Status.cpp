@@ -10,6 +10,12 @@ Status Status::Failure(QString message) {
     return status;
 }
 
+Status Status::Refusal(QString message) {
+    Status status = Failure(std::move(message));
+    status.isRefusal_ = true;
+    return status;
+}
+
 Status Status::LastError(const QString& context) {
     const int code = errno;
     return Failure(QString("%1 - %2 [%3]").arg(context, qt_error_string(code), QString::number(code)));

@@ -12,12 +12,17 @@ public:
     static Status Failure(QString message);
     // "<context> - <what errno says> [<errno>]"
     static Status LastError(const QString& context);
+    // A failure that refused part of what was asked, and carried out the rest: a warning rather than
+    // an error for whoever asked.
+    static Status Refusal(QString message);
 
     explicit operator bool() const { return !failure_; }
     QString Message() const { return failure_.value_or(QString()); }
+    bool IsRefusal() const { return isRefusal_; }
 
 private:
     std::optional<QString> failure_;
+    bool isRefusal_ = false;
 };
 
 }  // namespace kelvo

@@ -1,6 +1,8 @@
 #include "ui/setup/TSelSetupForm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QTimer>
 
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/Dialogs.h"
@@ -223,6 +225,8 @@ void TSelSetupForm::FinishSaving(const QStringList& failures, bool thenClose) {
     else
         ShowMessage(front, Text::Error, failures.join("\n\n"));
     isCloseDue_ |= thenClose && failures.isEmpty();
+    if (!failures.isEmpty())
+        whenClosed_ = {};
     EndWaiting();
 }
 
@@ -241,6 +245,15 @@ void TSelSetupForm::AskAndClose() {
         close();
 }
 
+void TSelSetupForm::CloseAsking(std::function<void()> closed) {
+    if (isWaiting_ || !isVisible())
+        return;
+    whenClosed_ = std::move(closed);
+    AskAndClose();
+    if (isVisible() && !isWaiting_)  // it was cancelled
+        whenClosed_ = {};
+}
+
 void TSelSetupForm::EndWaiting() {
     isWaiting_ = false;
     if (std::exchange(isCloseDue_, false))
@@ -256,6 +269,9 @@ void TSelSetupForm::closeEvent(QCloseEvent* event) {
     keyboard_->close();
     CloseAllPages();
     Log(Text::ExitSetup);
+    // Not from within the closing, which what follows may want to close again.
+    if (auto closed = std::exchange(whenClosed_, {}))
+        QTimer::singleShot(0, qApp, std::move(closed));
 }
 
 void TSelSetupForm::Log(Text line) {

@@ -32,6 +32,9 @@ public:
     void Open(SetupWindow window);
     // Null before it has been opened.
     SetupPage* Page(SetupWindow window) const { return entries_.at(window).page; }
+    // As the Close button, for somebody else who wants the bar closed. `closed` runs once it has closed
+    // and logged its user out of the set-up; never when an answer or a failed save keeps it open.
+    void CloseAsking(std::function<void()> closed);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -68,6 +71,7 @@ private:
     TVirtualKeyBoard* keyboard_;
     bool isWaiting_ = false;  // for a page's save or lock
     bool isCloseDue_ = false;
+    std::function<void()> whenClosed_;
 };
 
 }  // namespace kelvo

@@ -9,7 +9,11 @@ namespace kelvo {
 namespace {
 
 constexpr QLatin1String kAdminGroup("admin");
-constexpr int kBoxesPerLine = 4;
+// The first line holds the rights from Default to Search.
+constexpr int kBoxesPerLine = 5;
+// Carried by every row, but neither shown nor edited here: its box and column are hidden, and a
+// group's rights are written with the box as the group had it.
+constexpr Right kHiddenRight = Right::Backup;
 
 struct RightControl {
     const char* boxName;
@@ -46,6 +50,7 @@ GroupPanel::GroupPanel(UserTableEditor& editor, bool managesGroups)
 
     grid_ = Named<TextGrid>("StringGridGroup", Headings());
     column->addWidget(grid_);
+    grid_->setColumnHidden(1 + int(kHiddenRight), true);
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     connect(grid_, &QTableWidget::currentCellChanged, this, &GroupPanel::SelectGroup);
@@ -62,11 +67,15 @@ void GroupPanel::BuildEntries(QVBoxLayout* column) {
     lines->setContentsMargins(0, 12, 0, 0);
     lines->setVerticalSpacing(16);
     form->addRow(lines);
-    for (int index = 0; QCheckBox * &box : boxes_) {
-        box = Named<QCheckBox>(kRightControls[index].boxName, kRightControls[index].caption);
-        lines->addWidget(box, index / kBoxesPerLine, index % kBoxesPerLine);
+    for (int index = 0, place = 0; QCheckBox * &box : boxes_) {
+        box = Named<QCheckBox>(kRightControls[index].boxName, kRightControls[index].caption, this);
         connect(box, &QCheckBox::clicked, this, [this, box] { ApplyBoxes(box); });
-        ++index;
+        if (kAllRights[index++] == kHiddenRight) {
+            box->hide();
+            continue;
+        }
+        lines->addWidget(box, place / kBoxesPerLine, place % kBoxesPerLine);
+        ++place;
     }
 }
 

@@ -40,6 +40,18 @@ QMessageBox* MakeBox(QWidget* parent, Text caption, const QString& text,
     return box;
 }
 
+// For a box that the program posts by itself. A window manager keeps a window that fills the screen, such as
+// the live window, above every other while it has the focus, unless they are its own: the box becomes
+// one of the window in front, without belonging to it, and stays above the others.
+void KeepAboveWindows(QMessageBox* box) {
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    const QWidget* front = QApplication::activeWindow();
+    if (!front || !front->windowHandle())
+        return;
+    box->winId();
+    box->windowHandle()->setTransientParent(front->windowHandle());
+}
+
 // The parent may go while the box is open, and take the box with it.
 QMessageBox::StandardButton Ask(QWidget* parent, Text caption, const QString& text,
                                 QMessageBox::StandardButtons buttons,
@@ -78,6 +90,8 @@ void PostMessage(QWidget* parent, Text caption, const QString& text) {
     QMessageBox* box = MakeBox(parent, caption, text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
+    if (!parent)
+        KeepAboveWindows(box);
     box->show();
 }
 
@@ -87,8 +101,8 @@ void PostWarning(QWidget* parent, const QString& caption, const QString& text, Q
     box->setWindowTitle(caption);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(modality);
-    if (modality == Qt::ApplicationModal)
-        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (!parent || modality == Qt::ApplicationModal)
+        KeepAboveWindows(box);
     if (closed)
         QObject::connect(box, &QMessageBox::finished, box, [closed = std::move(closed)] { closed(); });
     box->show();

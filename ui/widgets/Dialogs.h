@@ -19,7 +19,8 @@ bool AskYesNo(QWidget* parent, Text caption, const QString& text, EnterAnswers e
 bool AskOkCancel(QWidget* parent, Text caption, const QString& text, EnterAnswers enter = EnterAnswers::Yes);
 QMessageBox::StandardButton AskYesNoCancel(QWidget* parent, Text caption, const QString& text);
 
-// Returns at once and blocks no window: for what the program has to say by itself.
+// Returns at once and blocks no window: for what the program has to say by itself. Without a parent the
+// box stays above every window, so that a window that comes to the front later does not hide it.
 void PostMessage(QWidget* parent, Text caption, const QString& text);
 // The same with the warning symbol, under a caption that is given as it stands. With
 // Qt::ApplicationModal it keeps the other windows waiting; `closed` runs when it has been answered.

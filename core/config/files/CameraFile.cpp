@@ -28,6 +28,7 @@ std::array<int*, 4> Coordinates(AreaRect& rect) {
 Field PlanField(WeeklyPlan& plan) {
     constexpr char kHighestMode = '0' + char(RecordMode::MotionAndEvent);
     Field digits = UnusedString("Scheduale", kPlanWidth);
+    digits.expected = QString("%1 digits from 0 to %2").arg(kPlanWidth).arg(kHighestMode);
     digits.format = [&plan]() -> std::optional<QString> {
         QString text;
         for (const auto& hour : plan.Modes) {
@@ -51,6 +52,7 @@ Field PlanField(WeeklyPlan& plan) {
 Field MotionAreasField(std::array<SwitchedArea, 3>& areas) {
     const int width = kAreaWidth * int(areas.size());
     Field digits = UnusedString("MotionRect", width);
+    digits.expected = QString("%1 digits").arg(width);
     digits.format = [&areas] {
         QString text;
         for (SwitchedArea& area : areas) {
@@ -194,10 +196,10 @@ Status CameraFile::LoadAll(CameraList& cameras) {
     });
 }
 
-Status CameraFile::Read(DataTable& table, CameraList& cameras) const {
+ReadStatus CameraFile::Read(DataTable& table, CameraList& cameras) const {
     for (int channel = 0; sys_camera_set & camera : cameras) {
         const int row = RowOf(table, channel++, cipher_);
-        if (Status read = table.Read(row, CameraFields(camera, cipher_)); !read)
+        if (ReadStatus read = table.Read(row, CameraFields(camera, cipher_)); !read)
             return read;
     }
     return Status::Ok();

@@ -19,7 +19,7 @@ public:
     Status SaveZoom(int channel, DigitalZoom zoom);
 
 private:
-    Status Read(DataTable& table, CameraList& cameras) const;
+    ReadStatus Read(DataTable& table, CameraList& cameras) const;
 
     const Vorn4blowfish& cipher_;
     SettingsFile file_;

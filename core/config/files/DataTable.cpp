@@ -41,6 +41,12 @@ Status CheckFit(const Column& column, const std::optional<QString>& text) {
 
 }  // namespace
 
+ReadStatus ReadStatus::Refused(const QString& message) {
+    ReadStatus refused(Status::Failure(message));
+    refused.refused_ = true;
+    return refused;
+}
+
 DataTable::DataTable(const Fields& fields) {
     for (const Field& field : fields)
         columns_.push_back(field.column);
@@ -89,7 +95,7 @@ QByteArray DataTable::ToXml() const {
     return bytes;
 }
 
-Status DataTable::Upgrade(const std::vector<Column>& current) {
+ReadStatus DataTable::Upgrade(const std::vector<Column>& current) {
     for (const Column& wanted : current) {
         const auto present = std::ranges::find(columns_, wanted.name, &Column::name);
         if (present != columns_.end()) {
@@ -97,7 +103,7 @@ Status DataTable::Upgrade(const std::vector<Column>& current) {
             continue;
         }
         if (!wanted.addedAs)
-            return Status::Failure("The column " + wanted.name + " is missing.");
+            return ReadStatus::Refused("the column " + wanted.name + " is missing");
         columns_.push_back(wanted);
         for (Row& row : rows_)
             row[wanted.name] = *wanted.addedAs;
@@ -113,10 +119,14 @@ std::optional<int> DataTable::FindRow(const QString& column, const QString& text
     return std::nullopt;
 }
 
-Status DataTable::Read(int row, const Fields& fields) const {
+ReadStatus DataTable::Read(int row, const Fields& fields) const {
     for (const Field& field : fields) {
-        if (field.parse && !field.parse(rows_.at(row).value(field.column.name)))
-            return Status::Failure("The column " + field.column.name + " holds a bad value.");
+        if (!field.parse || field.parse(rows_.at(row).value(field.column.name)))
+            continue;
+        const QString cell = QString("row %1, column %2").arg(row + 1).arg(field.column.name);
+        if (field.expected.isEmpty())
+            return Status::Failure(cell + " cannot be read");
+        return ReadStatus::Refused(cell + " does not hold " + field.expected);
     }
     return Status::Ok();
 }

@@ -43,7 +43,8 @@ Field Flag(const QString& name, bool& value) {
             [&value](const QString& text) {
                 value = text.compare(kTrue, Qt::CaseInsensitive) == 0;
                 return value || text.isEmpty() || text.compare(kFalse, Qt::CaseInsensitive) == 0;
-            }};
+            },
+            QString("%1 or %2").arg(kTrue, kFalse)};
 }
 
 Field String(const QString& name, int width, QString& value) {
@@ -65,7 +66,7 @@ Field Time(const QString& name, FileTime& value) {
         const QString text = value.ToDateTime().toString(Qt::ISODateWithMs);
         return text.isEmpty() ? std::nullopt : std::optional(text.chopped(1));  // local time: no "Z"
     };
-    return {{name, "dateTime"}, format, parse};
+    return {{name, "dateTime"}, format, parse, "a date and time such as 2024-05-31T18:30:00.000"};
 }
 
 Field Secret(const QString& name, QString& value, const Vorn4blowfish& cipher) {

@@ -26,7 +26,10 @@ struct Column {
 struct Field {
     Column column;
     std::function<std::optional<QString>()> format;  // nothing: the value cannot be stored
-    std::function<bool(const QString&)> parse;       // false: the text is damaged
+    std::function<bool(const QString&)> parse;       // false: the text is not a value
+    // What the column must hold, for a person who edits the file by hand. Empty where nobody types
+    // the value, as with a cipher's digits: a bad text there means that the file is damaged.
+    QString expected;
 
     Field Added(const QString& text) &&;
     Field ReadOnly() &&;
@@ -59,6 +62,7 @@ Field UnusedString(const QString& name, int width);
 template <class Integer>
 Field Number(const QString& name, Integer& value) {
     Field number = UnusedNumber(name);
+    number.expected = "a whole number";
     number.format = [&value] { return QString::number(int(value)); };
     number.parse = [&value](const QString& text) {
         bool valid = true;

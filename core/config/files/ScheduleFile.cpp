@@ -21,10 +21,10 @@ struct ScheduleRow {
     }
 };
 
-Status ReadSchedules(const DataTable& table, CertainSchedules& schedules) {
+ReadStatus ReadSchedules(const DataTable& table, CertainSchedules& schedules) {
     std::vector<ScheduleRow> rows(table.RowCount());
     for (int index = 0; ScheduleRow & row : rows) {
-        if (Status read = table.Read(index++, row.Bind()); !read)
+        if (ReadStatus read = table.Read(index++, row.Bind()); !read)
             return read;
     }
     std::ranges::stable_sort(rows, {}, &ScheduleRow::item);

@@ -22,15 +22,18 @@ std::optional<DataTable> ParseTable(const QByteArray& bytes) {
 }
 
 // Copies rather than moves where it can, so that the file is not missing if the process dies now.
-Status SetAside(const QString& path) {
+// Gives where it is kept, or nothing when there was no file.
+std::optional<QString> SetAside(const QString& path, Status& status) {
+    status = Status::Ok();
     if (!QFile::exists(path))
-        return Status::Ok();
+        return std::nullopt;
     QString aside;
     for (int number = 1; aside.isEmpty() || QFile::exists(aside); ++number)
         aside = path + ".aside-" + QString::number(number);
     if (CopyFileAtomically(path, aside, FileAccess::OwnerOnly) || QFile::rename(path, aside))
-        return Status::Ok();
-    return Status::LastError(aside);
+        return aside;
+    status = Status::LastError(aside);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -48,8 +51,12 @@ Status SettingsFile::Load(const Reader& read, const Seeder& seed) {
     const std::optional<QByteArray> bytes = ReadFile(Path());
     if (!bytes && form_ == Form::Enciphered)  // locking the users file must not be a way to reset it
         return Status::LastError(Path());
-    const std::optional<Content> content = Understand(bytes, read);
-    return content ? Adopt(*content) : Recover(read, seed);
+    const Reading reading = Understand(bytes, read);
+    if (reading.content)
+        return Adopt(*reading.content);
+    if (reading.failure.IsRefusal())
+        return Status::Failure(Path() + ": " + reading.failure.Message() + '.');
+    return Recover(read, seed, reading.failure.Message());
 }
 
 Status SettingsFile::Save(const DataTable& table) {
@@ -66,21 +73,28 @@ Status SettingsFile::SaveWithoutBackup(const DataTable& table) {
     return written;
 }
 
-std::optional<SettingsFile::Content> SettingsFile::Understand(const std::optional<QByteArray>& bytes,
-                                                              const Reader& read) const {
+SettingsFile::Reading SettingsFile::Understand(const std::optional<QByteArray>& bytes,
+                                               const Reader& read) const {
     if (!bytes)
-        return std::nullopt;
+        return {.failure = Status::Failure("it cannot be read")};
+    if (bytes->isEmpty())
+        return {.failure = Status::Failure("it is empty")};
     const bool enciphered = form_ == Form::Enciphered && IsEnciphered(*bytes);
-    const std::optional<DataTable> stored =
-        ParseTable(enciphered ? folder_.Cipher().DecryptText(*bytes).value_or("") : *bytes);
+    const std::optional<QByteArray> text =
+        enciphered ? folder_.Cipher().DecryptText(*bytes) : std::optional(*bytes);
+    const std::optional<DataTable> stored = text ? ParseTable(*text) : std::nullopt;
     if (!stored)
-        return std::nullopt;
+        return {.failure =
+                    Status::Failure(text ? "it holds no settings table" : "its digits are no cipher text")};
 
     DataTable table = *stored;
-    if (!table.Upgrade(empty_.Columns()) || !read(table))
-        return std::nullopt;
+    ReadStatus understood = table.Upgrade(empty_.Columns());
+    if (understood)
+        understood = read(table);
+    if (!understood)
+        return {.failure = form_ == Form::Enciphered ? Status::Failure(understood.Message()) : understood};
     const bool inForm = form_ == Form::Enciphered ? enciphered : EncodingOf(*bytes) == QStringConverter::Utf8;
-    return Content{table, !inForm || table != *stored};
+    return {.content = Content{table, !inForm || table != *stored}};
 }
 
 Status SettingsFile::Adopt(const Content& content) {
@@ -88,31 +102,46 @@ Status SettingsFile::Adopt(const Content& content) {
     return content.outdated ? SaveWithoutBackup(content.table) : Status::Ok();
 }
 
-Status SettingsFile::Recover(const Reader& read, const Seeder& seed) {
-    const std::optional<QByteArray> backup = ReadFile(folder_.BackupPath(name_));
-    const std::optional<Content> content = Understand(backup, read);
-    if (!content) {
-        Status created = Create(read, seed);
-        if (created)
+Status SettingsFile::Recover(const Reader& read, const Seeder& seed, const QString& damage) {
+    const QString backupPath = folder_.BackupPath(name_);
+    const std::optional<QByteArray> backup = ReadFile(backupPath);
+    const Reading reading = Understand(backup, read);
+    if (!reading.content) {
+        QStringList kept;
+        Status created = Create(read, seed, &kept);
+        if (created) {
             folder_.Log("XML crushes, rebuild - " + Path());
+            folder_.Report(QString("%1 could not be used (%2), nor could its backup copy (%3). Both were "
+                                   "replaced by the defaults; what they held is kept as %4.")
+                               .arg(Path(), damage, reading.failure.Message(), kept.join(" and ")));
+        }
         return created;
     }
-    if (Status kept = SetAside(Path()); !kept)
+    Status kept;
+    const std::optional<QString> aside = SetAside(Path(), kept);
+    if (!kept)
         return kept;
     if (Status restored = folder_.Write(name_, *backup); !restored)
         return restored;
-    return Adopt(*content);
+    folder_.Report(QString("%1 could not be used (%2) and was replaced by its backup copy %3. The "
+                           "refused file is kept as %4.")
+                       .arg(Path(), damage, backupPath, aside.value_or("nothing: it had gone")));
+    return Adopt(*reading.content);
 }
 
-Status SettingsFile::Create(const Reader& read, const Seeder& seed) {
+Status SettingsFile::Create(const Reader& read, const Seeder& seed, QStringList* kept) {
     DataTable table = empty_;
     if (Status seeded = seed ? seed(table) : Status::Ok(); !seeded)
         return seeded;
-    if (Status understood = read(table); !understood)
-        return understood;
+    if (ReadStatus understood = read(table); !understood)
+        return Status::Failure(understood.Message());
     for (const QString& path : {Path(), folder_.BackupPath(name_)}) {
-        if (Status kept = SetAside(path); !kept)
-            return kept;
+        Status setAside;
+        const std::optional<QString> aside = SetAside(path, setAside);
+        if (!setAside)
+            return setAside;
+        if (aside && kept)
+            *kept << *aside;
     }
     return Save(table);
 }

@@ -6,14 +6,17 @@
 namespace kelvo {
 
 // An XML settings file that looks after itself. An older or UTF-16 file is brought up to date, a
-// missing one is created, and a damaged one is replaced by its backup copy or else built anew.
-// What is replaced stays beside it as "<name>.aside-<number>".
+// missing one is created, and a damaged one is replaced by its backup copy or else built anew. What
+// is replaced stays beside it as "<name>.aside-<number>", and the system log and standard error say
+// so. A plain file with a value that a hand edit got wrong is not replaced: its load fails, naming
+// the file, the row and the column, and leaves the file as it is. An enciphered file is edited by no
+// hand, so all that is wrong with it is damage.
 class SettingsFile {
 public:
     enum class Form { Plain, Enciphered };
 
-    // Takes the settings out of a table, to which it may add missing rows. Failing means "damaged".
-    using Reader = std::function<Status(DataTable&)>;
+    // Takes the settings out of a table, to which it may add missing rows.
+    using Reader = std::function<ReadStatus(DataTable&)>;
     // Gives a new file its rows. Failing refuses to create the file, and leaves all as it is.
     using Seeder = std::function<Status(DataTable&)>;
 
@@ -38,10 +41,16 @@ private:
         bool outdated;  // the bytes are not what a save would write
     };
 
-    std::optional<Content> Understand(const std::optional<QByteArray>& bytes, const Reader& read) const;
+    struct Reading {
+        std::optional<Content> content;
+        ReadStatus failure = Status::Ok();  // when there is no content
+    };
+
+    Reading Understand(const std::optional<QByteArray>& bytes, const Reader& read) const;
     Status Adopt(const Content& content);
-    Status Recover(const Reader& read, const Seeder& seed);
-    Status Create(const Reader& read, const Seeder& seed);
+    Status Recover(const Reader& read, const Seeder& seed, const QString& damage);
+    // Adds to `kept` where the files that it replaced now are.
+    Status Create(const Reader& read, const Seeder& seed, QStringList* kept = nullptr);
     QByteArray Encode(const DataTable& table) const;
 
     const SettingsFolder& folder_;

@@ -1,8 +1,14 @@
 #include "core/config/files/SettingsFolder.h"
 
+#include <QDebug>
 #include <QDir>
 
 namespace kelvo {
+
+void SettingsFolder::Report(const QString& text) const {
+    Log(text);
+    qWarning().noquote() << text;
+}
 
 Status SettingsFolder::Write(const QString& name, const QByteArray& content) const {
     return WriteFileAtomically(Path(name), content, FileAccess::OwnerOnly);

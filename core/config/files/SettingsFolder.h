@@ -21,6 +21,8 @@ public:
 
     // To the system log, as soon as there is one.
     void Log(const QString& text) const { logs_.WriteLogWhenAdded(LogKind::System, text); }
+    // To the system log and to standard error: for what was changed without being asked.
+    void Report(const QString& text) const;
 
 private:
     const QString path_;

@@ -154,19 +154,19 @@ struct SystemRow {
     }
 
     // Every file that this class writes has its row, so one without it is damaged.
-    Status ReadFrom(const DataTable& table, const Vorn4blowfish& cipher) {
+    ReadStatus ReadFrom(const DataTable& table, const Vorn4blowfish& cipher) {
         if (table.RowCount() == 0)
-            return Status::Failure("SystemConfig.xml has no row.");
-        const Status read = table.Read(0, Bind(cipher));
+            return Status::Failure("it has no row");
+        const ReadStatus read = table.Read(0, Bind(cipher));
         return read ? CheckContactCount() : read;
     }
 };
 
 // As many as `contacts` has: further rows are ignored, and contacts without a row are empty.
-Status ReadContacts(const DataTable& table, std::vector<contact_property>& contacts) {
+ReadStatus ReadContacts(const DataTable& table, std::vector<contact_property>& contacts) {
     std::ranges::fill(contacts, contact_property());
     for (int row = 0; row < std::min<int>(table.RowCount(), contacts.size()); ++row) {
-        if (Status read = table.Read(row, ContactFields(contacts[row])); !read)
+        if (ReadStatus read = table.Read(row, ContactFields(contacts[row])); !read)
             return read;
     }
     return Status::Ok();

@@ -76,13 +76,13 @@ Status UserFile::Save(const UserTable& users) {
     return filled ? file_.Save(table) : filled;
 }
 
-Status UserFile::Read(const DataTable& table, UserTable& users) const {
+ReadStatus UserFile::Read(const DataTable& table, UserTable& users) const {
     users.assign(table.RowCount(), {});
     for (int index = 0; User_Group & row : users) {
-        if (Status read = table.Read(index++, UserFields(row, folder_.Cipher())); !read)
+        if (ReadStatus read = table.Read(index++, UserFields(row, folder_.Cipher())); !read)
             return read;
     }
-    return std::ranges::all_of(users, &User_Group::IsGroup) ? Status::Failure("There is no user.")
+    return std::ranges::all_of(users, &User_Group::IsGroup) ? Status::Failure("it holds no user")
                                                             : Status::Ok();
 }
 

@@ -21,7 +21,7 @@ public:
     Status Save(const UserTable& users);
 
 private:
-    Status Read(const DataTable& table, UserTable& users) const;
+    ReadStatus Read(const DataTable& table, UserTable& users) const;
     Status Fill(DataTable& table, const UserTable& users) const;
     Status FillWithDefaults(DataTable& table, const PasswordPrompt& prompt) const;
 

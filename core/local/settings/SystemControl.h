@@ -13,7 +13,7 @@ using ServerSwitch = std::function<Status(std::optional<int> port)>;
 class SystemControl {
 public:
     struct Failure {
-        Status status;
+        Status status;  // a refusal: all else is in force
         // Takes back the settings that could not be followed.
         SettingsService::SystemEdit restore;
     };

@@ -86,20 +86,16 @@ TEST_F(SettingsStoreTest, WhatCannotBeStoredIsRefusedAndChangesNothing) {
     EXPECT_EQ(folder.Read(kCameras), before);
 }
 
-TEST_F(SettingsStoreTest, ADamagedFileComesBackFromItsBackupCopy) {
+TEST_F(SettingsStoreTest, ADamagedFileComesBackFromItsBackupCopyAndTheLogSaysSo) {
     Start();
     ASSERT_TRUE(store->SaveCameraSettings([](CameraList& cameras) { cameras[0].Password = "gate"; }));
     const QByteArray good = folder.Read(kCameras);
-    const std::pair<QString, QString> damages[] = {
-        {"(?s).+", ""},
-        {"</ROWS>", ""},
-        {"Scheduale=\"0", "Scheduale=\"x"},
-        {"Scheduale=\"0", "Scheduale=\""},
-        {" Password=\"\\d", " Password=\"x"},
-        {"HttpPort=\"80\"", "HttpPort=\"http\""},
-        {"<COLUMN Name=\"IP\"[^>]*>", ""},
+    const std::tuple<QString, QString, QString> damages[] = {
+        {"(?s).+", "", "it is empty"},
+        {"</ROWS>", "", "it holds no settings table"},
+        {" Password=\"\\d", " Password=\"x", "row 1, column Password cannot be read"},
     };
-    for (int number = 1; const auto& [pattern, replacement] : damages) {
+    for (int number = 1; const auto& [pattern, replacement, reason] : damages) {
         SCOPED_TRACE(pattern.toStdString());
         Replace(kCameras, pattern, replacement);
         const QByteArray damaged = folder.Read(kCameras);
@@ -108,7 +104,42 @@ TEST_F(SettingsStoreTest, ADamagedFileComesBackFromItsBackupCopy) {
         EXPECT_EQ(folder.Read(kCameras), good);
         const QString aside = kCameras + ".aside-" + QString::number(number++);
         EXPECT_TRUE(folder.Has(aside) && folder.Read(aside) == damaged);
+        EXPECT_THAT(SystemLog(),
+                    Contains(folder.Path(kCameras) + " could not be used (" + reason +
+                             ") and was replaced by its backup copy " + folder.Path("Backup/" + kCameras) +
+                             ". The refused file is kept as " + folder.Path(aside) + "."));
     }
+}
+
+// Such a file was edited by hand: it is the person's to mend, and the backup copy would undo the edit.
+TEST_F(SettingsStoreTest, AFileWithAValueThatIsNoneOfItsColumnsEndsTheLoadAndStaysAsItIs) {
+    Start();
+    const std::tuple<QString, QString, QString> mistakes[] = {
+        {"(Channel=\"3\"[^>]* Scheduale=\")0", "\\1x",
+         "row 3, column Scheduale does not hold 168 digits from 0 to 4"},
+        {"(Channel=\"3\"[^>]* Scheduale=\")0", "\\1",
+         "row 3, column Scheduale does not hold 168 digits from 0 to 4"},
+        {"(Channel=\"2\"[^>]* MotionRect=\"0)000", "\\1 12",
+         "row 2, column MotionRect does not hold 51 digits"},
+        {"(Channel=\"2\"[^>]* HttpPort=\")80", "\\1http",
+         "row 2, column HttpPort does not hold a whole number"},
+        {"(Channel=\"4\"[^>]* EnableCam=\")FALSE", "\\1yes",
+         "row 4, column EnableCam does not hold TRUE or FALSE"},
+        {"<COLUMN Name=\"IP\"[^>]*>", "", "the column IP is missing"},
+    };
+    const QByteArray backup = folder.Read("Backup/" + kCameras);
+    for (const auto& [pattern, replacement, reason] : mistakes) {
+        SCOPED_TRACE(pattern.toStdString());
+        const QByteArray good = folder.Read(kCameras);
+        Replace(kCameras, pattern, replacement);
+        const QByteArray edited = folder.Read(kCameras);
+        NewStore();
+        EXPECT_EQ(store->Load().Message(), folder.Path(kCameras) + ": " + reason + ".");
+        EXPECT_EQ(folder.Read(kCameras), edited);
+        folder.Write(kCameras, good);
+    }
+    EXPECT_EQ(folder.Read("Backup/" + kCameras), backup);
+    EXPECT_THAT(QDir(folder.Path()).entryList({"*.aside-*"}), testing::IsEmpty());
 }
 
 TEST_F(SettingsStoreTest, WithBothCopiesDamagedTheDefaultsReturnAndTheLogSaysSo) {
@@ -119,7 +150,15 @@ TEST_F(SettingsStoreTest, WithBothCopiesDamagedTheDefaultsReturnAndTheLogSaysSo)
     EXPECT_EQ(store->System()->ServerPort, 2222);
     EXPECT_TRUE(store->System()->OverwriteDisk);
     EXPECT_EQ(folder.Read("Backup/" + kSystem + ".aside-1"), "junk");
-    EXPECT_THAT(SystemLog(), Contains("XML crushes, rebuild - " + folder.Path(kSystem)));
+    const QString log = SystemLog();
+    EXPECT_THAT(log, Contains("XML crushes, rebuild - " + folder.Path(kSystem)));
+    EXPECT_THAT(log,
+                Contains(folder.Path(kSystem) +
+                         " could not be used (it holds no settings table), nor could its backup copy (it "
+                         "holds no settings table). Both were replaced by the defaults; what they held is "
+                         "kept as " +
+                         folder.Path(kSystem + ".aside-1") + " and " +
+                         folder.Path("Backup/" + kSystem + ".aside-1")));
 }
 
 TEST_F(SettingsStoreTest, ASystemFileThatLostItsRowComesBackFromItsBackupCopy) {

@@ -61,17 +61,34 @@ TEST_F(UserFileTest, TheDefaultUsersReturnOnlyOncePerBoot) {
     EXPECT_EQ(folder.Read("Backup/" + kUsers + ".aside-1"), "456x");
 }
 
-TEST_F(UserFileTest, ADamagedOrUserlessFileComesBackFromItsBackupCopy) {
+// Nobody edits the enciphered file by hand, so even a value that a plain file would be refused for
+// is damage here. A password typed in clear into a plain older file is such a value.
+TEST_F(UserFileTest, ADamagedOrUserlessFileComesBackFromItsBackupCopyAndTheLogSaysSo) {
     Start();
     const UserTable users = *store->Users();
     const Vorn4blowfish cipher;
     const QString xml = *cipher.DecryptText(folder.Read(kUsers));
     const QByteArray userless =
         cipher.EncryptToDigits(QString(xml).remove(QRegularExpression("<ROW [^>]*>")).toUtf8());
-    for (const QByteArray& damaged : {folder.Read(kUsers).replace(50, 1, "x"), userless}) {
+    const QByteArray plainPassword =
+        QString(xml).replace(QRegularExpression("(User=\"admin\" Password=\")\\d+"), "\\1letmein").toUtf8();
+    const std::pair<QByteArray, QString> damages[] = {
+        {folder.Read(kUsers).replace(50, 1, "x"), "its digits are no cipher text"},
+        {userless, "it holds no user"},
+        {cipher.EncryptToDigits("<TABLE><ROWS><ROW"), "it holds no settings table"},
+        {plainPassword, "row 4, column Password cannot be read"},
+    };
+    for (int number = 1; const auto& [damaged, reason] : damages) {
+        SCOPED_TRACE(reason.toStdString());
         folder.Write(kUsers, damaged);
         Start();
         EXPECT_EQ(*store->Users(), users);
+        const QString aside = folder.Path(kUsers + ".aside-" + QString::number(number++));
+        EXPECT_EQ(ReadFile(aside), damaged);
+        EXPECT_THAT(SystemLog(),
+                    Contains(folder.Path(kUsers) + " could not be used (" + reason +
+                             ") and was replaced by its backup copy " + folder.Path("Backup/" + kUsers) +
+                             ". The refused file is kept as " + aside + "."));
     }
 }
 

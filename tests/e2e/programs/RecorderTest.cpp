@@ -2,9 +2,12 @@
 
 #include "core/config/SettingsStore.h"
 #include "core/storage/StorageSystem.h"
+#include "tests/e2e/support/DrivenProgram.h"
 #include "tests/e2e/support/RecorderHome.h"
+#include "tests/e2e/support/Screen.h"
 #include "tests/support/Paths.h"
 #include "tests/support/RtspCameras.h"
+#include "tests/support/Sockets.h"
 #include "tests/support/Wait.h"
 
 namespace kelvo::test {
@@ -66,6 +69,40 @@ TEST_F(RecorderTest, AFailedStartSaysWhy) {
     EXPECT_TRUE(recorder.waitForFinished());
     EXPECT_EQ(recorder.exitCode(), 1);
     EXPECT_THAT(recorder.readAllStandardError().toStdString(), HasSubstr("Load database failed - "));
+}
+
+bool LooksLikeABox(const QImage& picture) {
+    qsizetype light = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            light += QColor(picture.pixel(x, y)).lightness() > 200;
+    }
+    return light > picture.width() * picture.height() / 2;
+}
+
+// A window manager keeps a window that fills the screen above all others while it has the focus, and the
+// live window comes to the front after the start has found what it warns of.
+TEST(RecorderOnADesktopTest, AWarningOfTheStartOpensAboveTheLiveWindow) {
+    Screen screen;
+    screen.StartWindowManager();
+    RecorderHome home;
+    const RawListener taken;
+    home.EditSystem([&](system_configure& system) {
+        system.WebServer = system.HTTPServer = true;
+        system.ServerPort = FreePort();
+        system.HTTPServerPort = taken.Port();
+    });
+    QProcessEnvironment environment = home.Environment();
+    screen.Use(environment);
+    DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+    ASSERT_TRUE(recorder.Place("BitBtnSetup"));
+    const std::optional<QRect> box = recorder.Place("QMessageBox");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(recorder.Ask("text QMessageBox"),
+              QString("Port %1 has been used already, please set another port.").arg(taken.Port()));
+    EXPECT_TRUE(WaitFor([&] { return LooksLikeABox(screen.Grab(*box)); }));
+    KeepPicture(screen.Grab({{0, 0}, Screen::kSize}), "recorder-start-warning");
+    EXPECT_EQ(recorder.Stop(), 0);
 }
 
 }  // namespace

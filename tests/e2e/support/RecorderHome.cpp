@@ -90,6 +90,10 @@ UserTable RecorderHome::Users() const {
     return users;
 }
 
+void RecorderHome::EditSystem(const std::function<void(system_configure&)>& edit) const {
+    Change(folder.Path(), [&](SettingsStore& store) { return store.SaveSystemConfig(edit); });
+}
+
 CameraList RecorderHome::Cameras() const {
     CameraList cameras;
     Change(folder.Path(), [&](SettingsStore& store) {

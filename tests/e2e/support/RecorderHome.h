@@ -3,6 +3,7 @@
 #include <QProcess>
 
 #include "core/config/CameraSettings.h"
+#include "core/config/SystemSettings.h"
 #include "core/config/UserGroup.h"
 #include "tests/support/TempFolder.h"
 
@@ -27,6 +28,7 @@ public:
     void EditCameras(const std::function<void(CameraList&)>& edit) const;
     // Switches the streaming server on, on that port.
     void Serve(int port) const;
+    void EditSystem(const std::function<void(system_configure&)>& edit) const;
 
     // A user in a group of its own, with these rights.
     void AddUser(const QString& name, const QString& password, const RightSet& rights) const;

@@ -33,6 +33,8 @@ Screen::Screen() {
 }
 
 Screen::~Screen() {
+    windowManager_.terminate();
+    windowManager_.waitForFinished();
     server_.terminate();
     if (!server_.waitForFinished())
         server_.kill();
@@ -41,6 +43,25 @@ Screen::~Screen() {
 void Screen::Use(QProcessEnvironment& environment) const {
     environment.insert("DISPLAY", display_);
     environment.insert("QT_QPA_PLATFORM", "xcb");
+}
+
+void Screen::StartWindowManager() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    Use(environment);
+    windowManager_.setProcessEnvironment(environment);
+    windowManager_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    windowManager_.start("openbox", {"--sm-disable"});
+    if (!windowManager_.waitForStarted(kStartLimitMs))
+        qFatal("openbox did not start");
+    // It has taken over the screen once it names itself on the root window.
+    const bool running = WaitFor([&] {
+        QProcess probe;
+        probe.setProcessEnvironment(environment);
+        probe.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+        return probe.waitForFinished() && probe.readAllStandardOutput().contains("window id");
+    });
+    if (!running)
+        qFatal("openbox did not take the screen");
 }
 
 QImage Screen::Grab(QRect area) const {

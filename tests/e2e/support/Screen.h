@@ -23,9 +23,12 @@ public:
     bool ShowsPictures(std::optional<QRect> area, const QString& pictureName) const;
     // Waits until the area shows something else than now: the pictures move.
     bool Changes(QRect area) const;
+    // Puts a window manager on the screen, which stacks, frames and focuses the windows as on a desktop.
+    void StartWindowManager();
 
 private:
     QProcess server_;
+    QProcess windowManager_;
     QString display_;
 };
 

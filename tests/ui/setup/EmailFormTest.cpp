@@ -105,5 +105,26 @@ TEST_F(EmailForm, TheTestTicksWhatIsMissingAndThenSends) {
     EXPECT_EQ(server.Mails().value(0)["subject"].toString(), "Kelvo Vault Test Mail");
 }
 
+// The test mail went out without SSL, so the settings become those of a server without it.
+TEST_F(EmailForm, ATestThatNeededNoSslUnticksItAndSetsThePlainPort) {
+    const SmtpServer server;
+    settings.SMTPServerHost = "127.0.0.1";
+    settings.Port = server.Port();
+    settings.SMTPSSL = true;
+    Open();
+    Type("LabeledEditFrom", "v@x.org");
+    Type("LabeledEditTo", "a@x.org");
+    Click(form, "BitBtnTest");
+    ASSERT_TRUE(WaitFor([&] { return boxes.texts.size() == 2; }));
+    EXPECT_THAT(boxes.texts,
+                ElementsAre("SMTP server doesn't need SSL", "Test successed, please check your mailbox"));
+    EXPECT_EQ(Find<QLineEdit>(form, "LabeledEditPort")->text(), "25");
+    EXPECT_FALSE(Find<QAbstractButton>(form, "CheckSSL")->isChecked());
+    Screenshot(form, "EmailProperty-after-test");
+    form.StoreInto(settings);
+    EXPECT_EQ(settings.Port, 25);
+    EXPECT_FALSE(settings.SMTPSSL);
+}
+
 }  // namespace
 }  // namespace kelvo::test

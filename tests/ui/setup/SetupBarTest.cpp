@@ -81,6 +81,39 @@ TEST_F(SetupBarTest, EscapeAsksAsCloseDoes) {
     EXPECT_FALSE(Settings().System()->MinLive);
 }
 
+// As at an automatic logout: the question of the Close button, and the log of the user who leaves.
+TEST_F(SetupBarTest, CloseAskingAsksAboutUnsavedEditsAndTellsOnlyOfAClose) {
+    const struct {
+        QMessageBox::StandardButton answer;
+        bool closed, stored;
+    } cases[] = {
+        {QMessageBox::Cancel, false, false}, {QMessageBox::No, true, false}, {QMessageBox::Yes, true, true}};
+    int exits = 0;
+    for (const auto& [answer, closes, stores] : cases) {
+        SCOPED_TRACE(answer);
+        bar.show();
+        Click(Open(SetupWindow::System), "CheckMinLive");
+        boxes.texts.clear();
+        boxes.answer = answer;
+        int closed = 0;
+        bar.CloseAsking([&] { ++closed; });
+        EXPECT_TRUE(boxes.texts.value(0).startsWith("There are settings not be saved."));
+        EXPECT_TRUE(WaitFor([&] { return bar.isVisible() != closes; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(closed, closes ? 1 : 0);
+        EXPECT_EQ(Settings().System()->MinLive, stores);
+        EXPECT_EQ(LogCount("User", "admin : Exit Setup"), exits += closes);
+        if (!closes) {  // and a later close of the bar's own does not count
+            boxes.answer = QMessageBox::No;
+            Click(bar, "BitBtnClose");
+            QCoreApplication::processEvents();
+            EXPECT_EQ(closed, 0);
+            ++exits;
+        }
+        ASSERT_TRUE(Store().SaveSystemConfig([](system_configure& system) { system.MinLive = false; }));
+    }
+}
+
 TEST_F(SetupBarTest, SaveStoresEveryOpenWindowAndKeepsOnlyTheFrontOne) {
     QSignalSpy system(&Settings(), &LocalSettings::SystemSaved),
         users(&site->Accounts(), &UserAccounts::Saved);

@@ -62,18 +62,32 @@ TEST_F(SystemConfTest, PortsAreCheckedAndTheWebServerNeedsTheStreamingServer) {
     EXPECT_FALSE(Find<QCheckBox>(page, "CheckWebServer")->isChecked() || port->isEnabled());
 }
 
-TEST_F(SystemConfTest, WhatAFailedSaveHasStoredCountsAsStored) {
-    const RawListener taken;
-    Store().EditSystem([&](system_configure& system) { system.ServerPort = taken.Port(); });
-    page.Load([](const Status&) {});
-    Click(page, "CheckTeleView");
-    Click(page, "CheckMinLive");
-    EXPECT_TRUE(Save().contains("has been used already"));
+// The rest of the save is stored, and the field shows the port that is in force again.
+TEST_F(SystemConfTest, APortThatIsTakenIsAWarningAndTheFormerPortComesBack) {
+    Click(page, "CheckWebServer");
+    const int streamingPort = FreePort(), webPort = FreePort();
+    Type(Find<QLineEdit>(page, "EditTeleViewPort"), QString::number(streamingPort), Qt::Key_End);
+    Type(Find<QLineEdit>(page, "EditWebPort"), QString::number(webPort), Qt::Key_End);
+    ASSERT_EQ(Save(), "Saved successfully");
 
-    Click(page, "CheckTeleView");
-    EXPECT_FALSE(page.IsModified());
-    Click(page, "CheckMinLive");
-    EXPECT_TRUE(page.IsModified());
+    const RawListener taken;
+    for (const auto& [field, former] :
+         {std::pair("EditWebPort", webPort), {"EditTeleViewPort", streamingPort}}) {
+        SCOPED_TRACE(field);
+        boxes.texts.clear();
+        boxes.captions.clear();
+        Type(Find<QLineEdit>(page, field), QString::number(taken.Port()), Qt::Key_End);
+        Click(page, "CheckMinLive");
+        EXPECT_EQ(Save(), "Saved successfully");
+        EXPECT_THAT(boxes.captions, ElementsAre("Warning", "Info"));
+        EXPECT_EQ(boxes.texts.value(0),
+                  QString("Port %1 has been used already, please set another port.").arg(taken.Port()));
+        EXPECT_EQ(Find<QLineEdit>(page, field)->text(), QString::number(former));
+        EXPECT_FALSE(page.IsModified());
+        EXPECT_EQ(Settings().System()->MinLive, Find<QCheckBox>(page, "CheckMinLive")->isChecked());
+        EXPECT_TRUE(RawSocket::Connect(webPort).IsOpen() && RawSocket::Connect(streamingPort).IsOpen());
+    }
+    EXPECT_EQ(LogCount("System", "has been used already"), 2);
 }
 
 TEST_F(SystemConfTest, TurnsAreEditedWithinTheirLimitsAndSurviveARestart) {

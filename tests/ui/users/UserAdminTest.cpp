@@ -18,6 +18,7 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
+constexpr int kBackupColumn = 6;
 constexpr int kNetworkColumn = 7;
 
 // Row 0 is "guest" and row 1 "admin", in both grids.
@@ -89,15 +90,24 @@ protected:
     QTableWidget* users = nullptr;
 };
 
-TEST_F(UserAdminTest, AGroupsRightsReachItsUsersAndSurviveARestart) {
+// The Backup right is neither shown nor edited in the window, but every edit of the others keeps it.
+TEST_F(UserAdminTest, AGroupsRightsReachItsUsersAndSurviveARestartWithTheHiddenBackupRight) {
+    Start();
+    UserTable table = *store->Users();
+    for (User_Group& row : table)
+        row.Rights[Right::Backup] = row.Group == "guest";
+    ASSERT_TRUE(store->SaveUserGroup(table));
     Skin skin(folder.Path(), {1024, 768});
     skin.ApplySkinToAllForms();
     Open();
+    EXPECT_TRUE(Find<QCheckBox>(*window, "CheckBoxBackup")->isHidden());
+    EXPECT_TRUE(groups->isColumnHidden(kBackupColumn));
     EXPECT_FALSE(window->IsModified());
+
     DoubleClick(groups, 0, kNetworkColumn);
     EXPECT_EQ(groups->item(0, kNetworkColumn)->text(), "YES");
     EXPECT_TRUE(Find<QCheckBox>(*window, "CheckBoxNetwork")->isChecked());
-    ClickBox("CheckBoxBackup");
+    QTest::mouseClick(Find<QCheckBox>(*window, "CheckBoxSearch"), Qt::LeftButton);
     EXPECT_TRUE(window->IsModified());
     Screenshot(*window, "user-admin");
     ASSERT_TRUE(window->SaveSettings());
@@ -105,7 +115,9 @@ TEST_F(UserAdminTest, AGroupsRightsReachItsUsersAndSurviveARestart) {
 
     window.reset();
     Start();
-    EXPECT_EQ(SavedRightsOf("guest"), RightSet::Of({Right::Default, Right::Backup, Right::Network}));
+    const RightSet rights = RightSet::Of({Right::Default, Right::Search, Right::Backup, Right::Network});
+    EXPECT_EQ(SavedRightsOf("guest"), rights);
+    EXPECT_EQ(std::ranges::find(*store->Users(), "guest", &User_Group::Group)->Rights, rights);
 }
 
 TEST_F(UserAdminTest, TheAdminGroupCannotBeChangedAndUnsavedEditsAreForgotten) {

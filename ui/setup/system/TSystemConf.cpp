@@ -143,7 +143,7 @@ void TSystemConf::TakeCopy() {
     EnableExports();
 }
 
-// A save that fails at a server has stored all the rest.
+// A save that failed otherwise: the edits stay, on what is stored now.
 void TSystemConf::RebaseEdits() {
     const system_configure edited = draft_.Values();
     TakeCopy();
@@ -162,10 +162,20 @@ void TSystemConf::Save(Done done) {
                                 WhileAlive(this, [=, this](const Status& saved) {
                                     if (saved)
                                         draft_.MarkStored(edited);
+                                    else if (saved.IsRefusal())
+                                        return TakeRefusal(saved, done);
                                     else
                                         RebaseEdits();
                                     done(saved);
                                 }));
+}
+
+// A server that could not take its port, or the desktop that refused to start the program with it:
+// the rest is stored, and the window shows what is in force, the former port among it.
+void TSystemConf::TakeRefusal(const Status& refusal, const Done& done) {
+    TakeCopy();
+    ShowMessage(this, Text::Warning, refusal.Message());
+    done(Status::Ok());
 }
 
 void TSystemConf::Revert() {
