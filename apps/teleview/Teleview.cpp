@@ -45,6 +45,8 @@ Teleview::Teleview(const QString& folder, TFormWelcome& splash)
       bigWindows_(desk_, live_, monitors_),
       tray_(live_),
       serverPanel_(site_, live_, servers_, DynamicDnsService::FromEnvironment()) {
+    // The splash was shown before the skin was read, so it takes its picture now.
+    skin_.Dress(splash_);
     splash_.Step(UiText(Text::CreatingProgram), 3);
     skin_.ApplySkinToAllForms();
     if (const Status layouts = site_.Settings().UseLayoutFile(folder, skin_.LiveAreaSize()); !layouts)

@@ -60,8 +60,6 @@ std::optional<StreamInfo> RemoteLive::Stream(int channel) const {
     return line.systemFrame ? StreamInfo::From(*line.systemFrame) : std::nullopt;
 }
 
-// Video that nobody sees and sound that nobody hears cost the recorder and the link; they are not asked
-// for. Any window that still shows the channel keeps it coming.
 void RemoteLive::SetManualRecording(bool on) {
     if (!client_.control.IsConnected())
         return;
@@ -70,6 +68,8 @@ void RemoteLive::SetManualRecording(bool on) {
     client_.live.SetManualRecording(on);
 }
 
+// Video that nobody sees and sound that nobody hears cost the recorder and the link; they are not asked
+// for. Any window that still shows the channel keeps it coming.
 void RemoteLive::SetChannelUse(int channel, bool video, bool audio) {
     Channel& line = *channels_.at(channel);
     if (std::exchange(line.video, video) != video)

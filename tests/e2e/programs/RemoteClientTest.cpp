@@ -190,5 +190,46 @@ TEST(RemoteClientTest, ItsLoginAndServerPageSpeakTheLanguageFile) {
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// The admin opens the report window from the set-up bar and turns to the recorder's bit-rate history.
+TEST(RemoteClientTest, TheSetUpBarOpensTheReportWindow) {
+    RecorderHome recorder;
+    StoppingProcess recorderProcess;
+    const int port = FreePort();
+    ASSERT_TRUE(recorder.RecordAndServe(recorderProcess, {"sim:size=320x240"}, port));
+
+    const Screen screen;
+    const TempFolder home;
+    home.Write("teleview.ini",
+               QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n").arg(port).toUtf8());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KELVO_HOME", home.Path());
+    screen.Use(environment);
+    DrivenProgram client("teleview", {}, environment, home.Path("teleview.err"));
+    const auto keep = [&](const QString& window, const QString& name) {
+        if (const std::optional<QRect> place = client.Place(window))
+            KeepPicture(screen.Grab(*place), name);
+    };
+    ASSERT_TRUE(client.Do("double LogListBox 0"));
+    ASSERT_TRUE(client.Do("type ConnectServerForm/EditName admin"));
+    ASSERT_TRUE(client.Do(QString("type ConnectServerForm/EditPassword ") + RecorderHome::kAdminPassword));
+    ASSERT_TRUE(client.Do("click ConnectServerForm/FlatBitBtnConnect"));
+    ASSERT_TRUE(WaitFor([&] {
+        return client.Ask("text ConnectServerPanel/kelvo::TStaticText").value_or("").endsWith(": admin");
+    }));
+
+    ASSERT_TRUE(client.Do("click BitBtnSetup"));
+    ASSERT_TRUE(client.Do("click BitBtnSource"));
+    ASSERT_TRUE(client.Place("SourceForm"));
+    keep("SourceForm", "client-report-window");
+    ASSERT_TRUE(client.Do("key SourcePage Ctrl+Tab"));
+    ASSERT_TRUE(client.Do("key SourcePage Ctrl+Tab"));
+    ASSERT_TRUE(client.Place("HistoryBitRateChart"));
+    keep("SourceForm", "client-bit-rate-page");
+    ASSERT_TRUE(client.Do("click BitBtnPassword"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("rows StringGridUser").value_or("0") != "0"; }));
+    keep("User_Admin", "client-users-page");
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 }  // namespace
 }  // namespace kelvo::test
