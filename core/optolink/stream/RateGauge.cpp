@@ -15,6 +15,13 @@ bool IsCredible(double rate) {
     return rate >= kLowestRate && rate <= kHighestRate;
 }
 
+// Times in whole milliseconds make 15 frames a second 14.99: a rate this near a whole number is that one.
+double Rounded(double rate) {
+    constexpr double kNearWhole = 0.01;
+    const double whole = std::round(rate);
+    return std::abs(rate - whole) <= kNearWhole * whole ? whole : std::round(rate * 100) / 100;
+}
+
 }  // namespace
 
 void RateGauge::Count(FileTime time) {
@@ -25,8 +32,7 @@ void RateGauge::Count(FileTime time) {
         return;
     }
     if (rate_ == 0) {
-        // In hundredths, so that the ticks of a stream's clock give 15 and not 14.99999.
-        const double rate = std::round(100 / std::chrono::duration<double>(time - *last).count()) / 100;
+        const double rate = Rounded(1 / std::chrono::duration<double>(time - *last).count());
         if (IsCredible(rate))
             rate_ = rate;
     }

@@ -164,6 +164,7 @@ TEST(RateGauge, TellsTheRateFromTwoPicturesAndCorrectsItWhenACountDisagrees) {
         double last;
     } cases[] = {
         {"a stream's clock", steps(Ticks(1s) / 15), 15, 15},
+        {"whole milliseconds", steps(67ms), 15, 15},
         {"a half", steps(80ms), 12.5, 12.5},
         {"jitter around 25", steps(30ms, {}, 50ms), 33.33, 25},
         {"two pictures lost at the start", steps(Ticks(1s) / 30, Ticks(1s) / 10), 10, 29},
