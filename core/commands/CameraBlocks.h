@@ -178,15 +178,13 @@ inline constexpr std::pair<Command, QStringList CameraCapabilities::*> kChoiceLi
     {Command::GetCameraSetPTZList, &CameraCapabilities::ptzProtocols},
 };
 
-// The PTZ protocol of a channel's camera, as the bit of its row; 0 for none. A head that moves while a key
-// is held says so behind it, whatever its row says; a reader that knows only the protocol leaves it.
+// The PTZ protocol of a channel's camera, as the bit of its row; 0 for none.
 struct PtzSupportBlock {
     uint32_t protocol = 0;
-    std::optional<bool> holdsMoves;
 };
 
 void Fields(auto& io, MaybeConst<PtzSupportBlock> auto& block) {
-    io(block.protocol, block.holdsMoves);
+    io(block.protocol);
 }
 
 void Fields(auto& io, MaybeConst<SensitivityInfo> auto& info) {

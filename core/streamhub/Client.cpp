@@ -75,8 +75,7 @@ bool Client::OfferFrame(LiveFrame& frame) {
 void Client::SettleSystemFrame(LiveFrame& offered) {
     if (owedSystemFrame_ && !IsFull(outgoingData_))
         PushData(*std::exchange(owedSystemFrame_, std::nullopt));
-    if (offered.Type() == FrameType::System && IsFull(outgoingData_) &&
-        filter_.Passes(FrameType::System, false))
+    if (offered.Type() == FrameType::System && IsFull(outgoingData_) && filter_.TakesVideo())
         owedSystemFrame_ = offered.Packet();
 }
 

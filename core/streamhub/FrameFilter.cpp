@@ -23,10 +23,11 @@ bool FrameFilter::Passes(FrameType type, bool queueIsFull) {
             if (pacingInterval_ != 0)
                 waitKeyFrame_ = true;
             return !waitKeyFrame_;
+        // In key-frame mode these count with the key frames.
         case FrameType::Motion:
         case FrameType::System:
         case FrameType::Alarm:
-            return takesVideo;
+            return takesVideo && IsKeyFrameDue();
         case FrameType::Audio:
             return audio_;
         default:

@@ -8,8 +8,10 @@ namespace kelvo::VORN_NET {
 // predecessors, back to their key frame, have not all been queued.
 class FrameFilter {
 public:
-    // `pacing` 0 is the full stream, N every N-th key frame alone.
+    // `pacing` 0 is the full stream, N every N-th of the key frames, system frames and motion and alarm
+    // events, counted together, and no predicted frame.
     void SetVideo(bool on, int pacing);
+    bool TakesVideo() const { return video_; }
     void SetAudio(bool on) { audio_ = on; }
 
     // Asked once for each frame, in order. If a frame that passed is not queued, OnRefused() follows.

@@ -191,9 +191,8 @@ void ServeCapabilities(NetCommandFP& service, LocalLive& live) {
               [list = list](CCamera& camera) { return ChoiceBlock{CameraCapabilities::Of(camera).*list}; });
     serve(Command::GetCameraMotionCount, &CCamera::GetMotionAreaCount);
     serve(Command::GetCameraSensitivityInfo, &CCamera::GetSensitivityInfo);
-    serve(Command::GetCameraSet_Support_PTZ, [](CCamera& camera) {
-        return PtzSupportBlock{camera.SupportsPTZ(), camera.HoldsMoves()};
-    });
+    serve(Command::GetCameraSet_Support_PTZ,
+          [](CCamera& camera) { return PtzSupportBlock{camera.SupportsPTZ()}; });
 }
 
 void ServeDeviceDetections(NetCommandFP& service, LocalLive& live, CameraQueries& queries) {

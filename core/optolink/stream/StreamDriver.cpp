@@ -78,6 +78,8 @@ LinkStatus StreamDriver::Play(StreamReader& reader) {
         }
         if (arrival->system)
             Deliver(arrival->system);
+        if (arrival->held)
+            Deliver(arrival->held);
         if (arrival->media && (arrival->isPicture || audioOn_))
             Deliver(arrival->media);
     }

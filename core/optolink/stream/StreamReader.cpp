@@ -97,10 +97,22 @@ StreamReader::Arrival StreamReader::TakePicture(Bytes picture, bool isKey, FileT
     StreamInfo info = video_->Info();
     if (audio_)
         info.audio = audio_->Format();
-    if (info != announced_) {
-        announced_ = info;
-        arrival.system = info.ToFrame(time);
+    // Many cameras state no rate in their stream. The first picture waits for the second, which tells
+    // it, so that the description of the recording holds it from the start.
+    if (info.frameRate <= 0) {
+        rate_.Count(time);
+        info.frameRate = rate_.Rate();
+        if (info.frameRate <= 0 && !announced_ && !heldPicture_) {
+            heldPicture_ = std::move(arrival.media);
+            return arrival;
+        }
     }
+    // A new description starts a new group of pictures in the store: only a key frame may follow it.
+    if (info != announced_ && (!announced_ || heldPicture_ || arrival.media->IsKey())) {
+        announced_ = info;
+        arrival.system = info.ToFrame(heldPicture_ ? heldPicture_->time : time);
+    }
+    arrival.held = std::move(heldPicture_);
     return arrival;
 }
 

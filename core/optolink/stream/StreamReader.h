@@ -5,6 +5,7 @@
 #include "core/optolink/stream/Connection.h"
 #include "core/optolink/stream/FrameTimer.h"
 #include "core/optolink/stream/PictureAssembler.h"
+#include "core/optolink/stream/RateGauge.h"
 #include "core/optolink/stream/VideoTrack.h"
 
 namespace kelvo::optolink {
@@ -16,6 +17,7 @@ public:
     struct Arrival {
         bool isPicture = false;
         FramePtr system;  // goes first
+        FramePtr held;    // a picture that waited for the stream's rate to be known; goes before media
         FramePtr media;
     };
 
@@ -46,6 +48,8 @@ private:
     // When set, the connection hands out H.264 unparsed and this makes the pictures.
     std::optional<PictureAssembler> pictures_;
     FrameTimer videoTimer_;
+    RateGauge rate_;
+    FramePtr heldPicture_;
     int audioIndex_ = -1;
     std::optional<AudioTrack> audio_;
     FrameTimer audioTimer_;

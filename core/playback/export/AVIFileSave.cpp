@@ -65,7 +65,11 @@ QString ReencodingFailed() {
 double AviSlotRate(const StreamInfo& stream) {
     constexpr double kFullRate = 30;
     constexpr double kHighestRate = 1000;
-    const double rate = stream.frameRate > 0 ? std::min(stream.frameRate, kHighestRate) : 0;
+    // A recording that does not know its rate gets the full rate: whatever it holds up to that keeps its
+    // length, where one slot a second would stretch each second to as many as it has pictures.
+    if (!(stream.frameRate > 0))
+        return kFullRate;
+    const double rate = std::min(stream.frameRate, kHighestRate);
     return rate < kFullRate ? rate + 1 : rate;
 }
 
@@ -145,9 +149,10 @@ void AVIFileSave::WriteVideo(int64_t position, const tagFrame& frame) {
 }
 
 void AVIFileSave::WritePicture(int64_t position, Bytes data, bool isKey) {
-    if (WritePacket(kVideoStream, position, data, isKey))
+    if (WritePacket(kVideoStream, position, data, isKey)) {
         hasPicture_ = true;
-    else
+        videoSlots_ = std::max(videoSlots_, position + 1);
+    } else
         std::ignore = Fail(UiText(Text::AVIStreamWriteIFrameError));
 }
 

@@ -27,6 +27,11 @@ public:
     // Completes the file, also after a failure. A file without a picture is removed.
     Status CloseFile();
 
+    // The video slots that the file holds: up to its last picture, the empty ones between included.
+    int64_t VideoSlots() const { return videoSlots_; }
+    // Slots in one second of the file.
+    int SlotRate() const { return rate_; }
+
 private:
     bool AddVideoStream(const StreamInfo& stream);
     bool AddAudioStream(const AudioFormat& format);
@@ -47,6 +52,7 @@ private:
     int rate_ = 1;
     std::optional<Reencoder> reencoder_;
     bool hasPicture_ = false;
+    int64_t videoSlots_ = 0;
     int framesSwallowed_ = 0;
 
     std::optional<AudioDecoder> sound_;

@@ -27,7 +27,6 @@ public:
 
     // The next free slot.
     int64_t Position() const { return position_; }
-    std::chrono::seconds Length() const { return std::chrono::seconds(int64_t(double(position_) / rate_)); }
 
 private:
     double rate_;

@@ -99,8 +99,8 @@ Status SpanExport::Write(const std::vector<SlotPacer::Placed>& frames) {
         if (frame->IsVideo())
             progress_.lastPicture = frame->time;
     }
-    progress_.position = pacer_.Position();
-    progress_.length = pacer_.Length();
+    progress_.position = file_->VideoSlots();
+    progress_.length = std::chrono::seconds(progress_.position / file_->SlotRate());
     onProgress_(progress_);
     return CheckFreeSpace();
 }

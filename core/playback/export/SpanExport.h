@@ -21,10 +21,10 @@ struct ExportOrder {
 
 struct ExportProgress {
     int files = 0;  // begun so far
-    // Of the newest file:
+    // Of the newest file, as far as it has been written:
     FileTime lastPicture;
-    int64_t position = 0;
-    std::chrono::seconds length{0};
+    int64_t position = 0;            // video slots
+    std::chrono::seconds length{0};  // of its video
 };
 
 // Exports one span into AVI files: a new one for each clock hour, after each hole of more than three

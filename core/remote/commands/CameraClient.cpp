@@ -134,9 +134,14 @@ void CameraClient::FollowCapabilities() {
         Command::GetCameraSensitivityInfo,
         [note](int channel, SensitivityInfo info) { note(&CameraCapabilities::sensitivity, channel, info); });
     control_.OnAnswer<PtzSupportBlock>(
-        Command::GetCameraSet_Support_PTZ, [this, note](int channel, const PtzSupportBlock& support) {
-            note(&CameraCapabilities::heldMoves, channel, support.holdsMoves.value_or(false));
+        Command::GetCameraSet_Support_PTZ, [this](int channel, const PtzSupportBlock& support) {
             control_.Post([=, this] {
+                // The answer tells only the protocol. A head that moves while a key is held whatever its
+                // protocol's row says is known by the recorder having been set to hold moves for it; the
+                // channel's PTZ values are read before this.
+                CameraCapabilities capabilities = Capabilities(channel);
+                capabilities.heldMoves = support.protocol != 0 && Channel(channel)->camera.Continuous;
+                capabilities_[channel].Set(std::move(capabilities));
                 if (ptzSupport_[channel].exchange(support.protocol) != support.protocol)
                     emit Changed(channel);
             });

@@ -135,6 +135,10 @@ TEST_F(CameraCommandsTest, ScheduleMotionAndPtzHaveTheirBytes) {
                        camera.PatrolInterval, stored.presetNames[2], camera.AlarmPointPreset[7]),
               std::tuple(9, 3, 1, 4, true, 5, "2:D", 12));
     EXPECT_EQ(Read(Command::GetCameraSet_PTZ, kEmpty), Hex(ptz + "00000000").toHex());
+
+    // The bit of the protocol's row, and nothing behind it.
+    EXPECT_EQ(Read(Command::GetCameraSet_Support_PTZ, kCamera), "10000000");
+    EXPECT_EQ(Read(Command::GetCameraSet_Support_PTZ, kEmpty), "00000000");
 }
 
 TEST_F(CameraCommandsTest, ABadRequestChangesNothing) {

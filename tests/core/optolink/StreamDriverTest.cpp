@@ -157,8 +157,17 @@ TEST_F(Stream, ABareHostFallsBackToMotionJpegAndANewSizeIsAnnounced) {
     });
     Open({.address = "localhost", .httpPort = server.Port(), .account = "guard", .password = "secret"});
     ASSERT_TRUE(GetsPictures(3));
+    // Motion JPEG states no rate: the first picture waits for the second, which tells it.
+    const auto first = StreamInfo::From(*frames.All().front());
+    ASSERT_TRUE(first);
+    EXPECT_GT(first->frameRate, 5);
+    EXPECT_LT(first->frameRate, 241);
     size = {642, 362};
-    ASSERT_TRUE(WaitFor([&] { return frames.Of(FrameType::System).size() == 2; }) && GetsPictures(1));
+    ASSERT_TRUE(WaitFor([&] {
+                    const auto system = frames.Of(FrameType::System);
+                    return StreamInfo::From(*system.back())->PictureSize() == size;
+                }) &&
+                GetsPictures(1));
 
     VideoDecoder decoder(VideoCodec::MotionJpeg);
     QSize announced;

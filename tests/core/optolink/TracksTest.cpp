@@ -2,6 +2,7 @@
 #include "core/optolink/stream/AudioTrack.h"
 #include "core/optolink/stream/FrameTimer.h"
 #include "core/optolink/stream/PictureAssembler.h"
+#include "core/optolink/stream/RateGauge.h"
 #include "core/optolink/stream/VideoTrack.h"
 #include "tests/support/Clips.h"
 
@@ -145,6 +146,42 @@ TEST(AudioTrack, KeepsAKnownTypeAndConvertsAnyOther) {
     AudioTrack other(parameters);
     EXPECT_EQ(other.Format().type, AudioType::Pcm);
     EXPECT_NEAR(other.ToFrame(*packet, {})->Data().size(), 2 * other.Format().sampleRate, 200);
+}
+
+TEST(RateGauge, TellsTheRateFromTwoPicturesAndCorrectsItWhenACountDisagrees) {
+    // From each picture to the next, over three seconds; `first` replaces the first step.
+    const auto steps = [](Ticks step, std::optional<Ticks> first = {}, Ticks other = {}) {
+        std::vector<Ticks> all;
+        for (Ticks sum{}; sum < 3s; sum += all.back())
+            all.push_back(other != Ticks{} && all.size() % 2 ? other : step);
+        all.front() = first.value_or(all.front());
+        return all;
+    };
+    const struct {
+        const char* what;
+        std::vector<Ticks> steps;
+        double second;  // the rate once the second picture has come
+        double last;
+    } cases[] = {
+        {"a stream's clock", steps(Ticks(1s) / 15), 15, 15},
+        {"whole milliseconds", steps(67ms), 15, 15},
+        {"a half", steps(80ms), 12.5, 12.5},
+        {"jitter around 25", steps(30ms, {}, 50ms), 33.33, 25},
+        {"two pictures lost at the start", steps(Ticks(1s) / 30, Ticks(1s) / 10), 10, 29},
+        {"a clock that goes back at first", steps(100ms, -1s), 0, 10},
+        {"no second picture for a minute", steps(100ms, 1min), 0, 10},
+    };
+    for (const auto& test : cases) {
+        RateGauge gauge;
+        FileTime time = At("2009-12-01 10:00:00");
+        gauge.Count(time);
+        EXPECT_EQ(gauge.Rate(), 0) << test.what;
+        gauge.Count(time += test.steps.front());
+        EXPECT_EQ(gauge.Rate(), test.second) << test.what;
+        for (const Ticks step : std::span(test.steps).subspan(1))
+            gauge.Count(time += step);
+        EXPECT_EQ(gauge.Rate(), test.last) << test.what;
+    }
 }
 
 class Timing : public testing::Test {

@@ -64,7 +64,8 @@ TEST_F(FanOut, EachConnectionGetsWhatItsSwitchesAskFor) {
         {true, 0, false, "S M K1 P1 B1 L K2 P2 D K3 K4 P4"},
         {true, 0, true, "S A M K1 P1 B1 L K2 P2 D K3 A K4 P4"},
         {true, 1, false, "S M K1 L K2 D K3 K4"},
-        {true, 2, false, "S M L K2 D K4"},
+        {true, 2, false, "M L D K3"},
+        {true, 3, true, "A K1 D K3 A"},
         {false, 0, true, "A D A"},
         {false, 0, false, "D"},
     };

@@ -13,11 +13,15 @@ namespace {
 // cameras.
 class CameraSetupTest : public ClientSetup, protected CameraWindow {
 protected:
-    // `firstCamera` is added to the address of channel 1's camera.
-    explicit CameraSetupTest(const QString& firstCamera = {})
+    // `firstCamera` is added to the address of channel 1's camera, whose moves the recorder holds when
+    // `continuous` is set.
+    explicit CameraSetupTest(const QString& firstCamera = {}, bool continuous = false)
         : ClientSetup([=](TestRecorder& recorder) {
               recorder.AddCamera(1);
-              recorder.Store().EditCamera(0, [&](sys_camera_set& camera) { camera.IP += firstCamera; });
+              recorder.Store().EditCamera(0, [&](sys_camera_set& camera) {
+                  camera.IP += firstCamera;
+                  camera.Continuous = continuous;
+              });
           }),
           CameraWindow(site) {
         bar.AddPage(SetupWindow::Cameras, [this] { return MakeWindow(site); });
@@ -162,22 +166,34 @@ TEST_F(CameraSetupTest, AnAlarmPointsPresetReachesTheCameraAndIsTakenBackUnsaved
     EXPECT_EQ(Recorded(0).AlarmPointPreset[2], 0);
 }
 
-// Its head moves while a key is held, which the row of its protocol does not say.
+// Its head moves while a key is held, which the row of its protocol does not say; the recorder has been
+// set to hold its moves.
 class HoldingCameraSetupTest : public CameraSetupTest {
 protected:
-    HoldingCameraSetupTest() : CameraSetupTest("&hold=1") {}
+    HoldingCameraSetupTest() : CameraSetupTest("&hold=1", true) {}
 };
 
 TEST_F(HoldingCameraSetupTest, AnArrowHeldDownMovesTheCameraUntilItIsLetGo) {
     Turn("Pan_Tilt");
     ASSERT_EQ(Get<QComboBox>("PTZProtocol")->currentText(), "PTZ");
-    Press("Continuous");
+    ASSERT_TRUE(Get<QCheckBox>("Continuous")->isVisible());
+    ASSERT_TRUE(Get<QCheckBox>("Continuous")->isChecked());
     Press("BitBtnLeft");
     const std::vector<optolink::PtzCommand> told = HeadCommands({.operation = PtzOperation::Stop});
     ASSERT_GE(told.size(), 2U);
     EXPECT_EQ(told[told.size() - 2].operation, PtzOperation::StartLeft);
+
+    Press("Continuous");
     EXPECT_EQ(Save(), "Saved successfully");
-    EXPECT_TRUE(WaitFor([&] { return Recorded(0).Continuous; }));
+    EXPECT_TRUE(WaitFor([&] { return !Recorded(0).Continuous; }));
+}
+
+TEST_F(CameraSetupTest, AHeadWhoseRowHoldsNoMovesIsOfferedNoContinuousMoves) {
+    Turn("Pan_Tilt");
+    ASSERT_EQ(Get<QComboBox>("PTZProtocol")->currentText(), "PTZ");
+    EXPECT_FALSE(Get<QCheckBox>("Continuous")->isVisible());
+    Pick("PTZProtocol", "24");
+    EXPECT_TRUE(Get<QCheckBox>("Continuous")->isVisible());
 }
 
 }  // namespace

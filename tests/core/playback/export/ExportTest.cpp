@@ -141,6 +141,29 @@ TEST_F(ExportTest, WritesSoundAsPcmInStepWithTheVideo) {
     EXPECT_EQ(Streams(1).size(), 1);
 }
 
+TEST_F(ExportTest, ARecordingThatDoesNotKnowItsRateKeepsItsLengthAndItsSound) {
+    const Clip clip = MakeClip({.frameCount = 25});
+    StreamInfo unstated = clip.info;
+    unstated.frameRate = 0;
+    unstated.audio = {.type = AudioType::MuLaw, .sampleRate = 8000};
+    std::vector<FramePtr> frames{unstated.ToFrame(Day("10:00:00"))};
+    for (int picture = 0; picture < 250; ++picture) {
+        const FileTime time = Day("10:00:00") + picture * 40ms;
+        frames.push_back(Retimed(*clip.frames[picture % clip.frames.size()], time));
+        if (picture % 5 == 0)
+            frames.push_back(
+                FrameFactor::CreateFrame(FrameType::Audio, time, std::vector<uint8_t>(1600, 0x20)));
+    }
+    recorded.Write(kChannel, frames);
+
+    EXPECT_EQ(Export(Order("10:00:00", "10:00:59")), "");
+    const QList<QJsonObject> streams = Streams();
+    ASSERT_EQ(streams.size(), 2);
+    EXPECT_EQ(streams[0]["time_base"], "1/30");
+    EXPECT_NEAR(streams[0]["duration"].toString().toDouble(), 10, 1);
+    EXPECT_NEAR(streams[1]["nb_frames"].toString().toDouble() / 8000, 10, 1) << "seconds of sound";
+}
+
 TEST_F(ExportTest, SaysWhyItFailedAndLeavesOnlyReadableFiles) {
     Clip clip = MakeClip();
     recorded.Record(kChannel, clip, Day("10:00:00"), 4s);
@@ -171,6 +194,9 @@ TEST_F(ExportTest, HaltCompletesTheFileAndSkipsTheOtherOrders) {
     QStringList failures{"not finished"};
     QObject::connect(&worker, &SaveHandleThread::Finished,
                      [&](const QStringList& given) { failures = given; });
+    ExportProgress told;
+    QObject::connect(&worker, &SaveHandleThread::Progressed,
+                     [&](const ExportProgress& given) { told = given; });
     worker.Begin({Order("10:00:00", "10:00:59"), Order("10:00:02", "10:00:59")});
     ASSERT_TRUE(WaitFor([&] { return link.framesLeft == 0; }));
     worker.Halt();
@@ -178,6 +204,8 @@ TEST_F(ExportTest, HaltCompletesTheFileAndSkipsTheOtherOrders) {
     EXPECT_THAT(failures, IsEmpty());
     EXPECT_EQ(Files().size(), 1);
     EXPECT_EQ(Video(), "H264 26 50/51");
+    EXPECT_EQ(told.position, 51) << "what the file holds";
+    EXPECT_EQ(told.length, 1s);
 }
 
 TEST(SlotPacer, SpreadsASecondsPicturesOverItsSlots) {
