@@ -54,6 +54,7 @@ struct Features {
     bool maskSetup = false;
     bool cameraHiding = false;
     bool presetRemoval = false;
+    bool outputContactSetup = false;  // whether an output is normally open or closed
 };
 
 }  // namespace kelvo
