@@ -118,7 +118,8 @@ PendingAnswers::Id CClientControl::Begin(const Request& request, PayloadDone don
         done(payload ? std::optional(ToByteArray(*payload)) : std::nullopt);
     };
     CountShownWait(row.code, +1);
-    const auto ticket = pending_.AddPending(request.Link(), row.reply, isAlwaysAnswered, finish);
+    const bool isRead = row.kind == CommandKind::Get;
+    const auto ticket = pending_.AddPending(request.Link(), row.reply, isAlwaysAnswered, isRead, finish);
     if (!IsAllowed(row, *rights_.Get()) || !Send(request))
         pending_.Cancel(ticket.id);
     else

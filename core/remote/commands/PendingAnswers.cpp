@@ -13,7 +13,7 @@ constexpr auto kCopyMargin = std::chrono::milliseconds(200);
 }  // namespace
 
 PendingAnswers::Ticket PendingAnswers::AddPending(int link, std::string_view reply, bool isAlwaysAnswered,
-                                                  Finish finish) {
+                                                  bool isRead, Finish finish) {
     const auto now = Clock::now();
     const std::lock_guard lock(mutex_);
     DropEndedClaims(link, reply, now);
@@ -22,7 +22,7 @@ PendingAnswers::Ticket PendingAnswers::AddPending(int link, std::string_view rep
     });
     const Id id = ++lastId_;
     pending_.push_back({id, link, reply, isAlwaysAnswered, std::move(finish), now});
-    const int extra = isAlwaysAnswered ? int(std::min<std::ptrdiff_t>(claims, kMostCopies - 1)) : 0;
+    const int extra = isAlwaysAnswered && isRead ? int(std::min<std::ptrdiff_t>(claims, kMostCopies - 1)) : 0;
     for (int copy = 0; copy < extra; ++copy)
         pending_.push_back({++lastId_, link, reply, true, nullptr, now, id, now + 2 * lateness_});
     return {id, 1 + extra};

@@ -16,7 +16,7 @@ namespace kelvo::VORN_NET {
 //
 // A request that is always answered and gets no answer in time leaves a claim on its answer behind, so
 // that a late answer is not taken for that of a later request. Whether that answer was lost or is late
-// cannot be told, so a later request of the name is sent once more for each claim before it: then one
+// cannot be told, so a later read of the name is sent once more for each claim before it: then one
 // of its own answers reaches it either way, and each copy leaves a claim on its answer in turn. A claim
 // that no request follows ends when its answer has become unlikely to come. Thread-safe.
 class PendingAnswers {
@@ -34,8 +34,9 @@ public:
     // `lateness`: how long after its time-out an answer may still come.
     explicit PendingAnswers(std::chrono::milliseconds lateness) : lateness_(lateness) {}
 
-    // `isAlwaysAnswered`: the recorder answers each such request, and sending it again does no harm.
-    Ticket AddPending(int link, std::string_view reply, bool isAlwaysAnswered, Finish finish);
+    // `isAlwaysAnswered`: the recorder answers each such request. `isRead`: sending it again does no harm;
+    // other requests are sent once, whatever the claims before them.
+    Ticket AddPending(int link, std::string_view reply, bool isAlwaysAnswered, bool isRead, Finish finish);
     void Done(int link, std::string_view reply, Bytes payload);
     // Both do nothing to a request that is over. After a Cancel the request counts as never sent.
     void TimeOut(Id id);

@@ -124,8 +124,9 @@ TEST_F(RemoteLiveTest, TellsEachChangeOfACamerasLinkOnce) {
 // What the recorder told of the old link says nothing of the new one.
 TEST_F(RemoteLiveTest, AReconnectionIsJudgedByWhatTheRecorderTellsOfTheNewLink) {
     CCamera& camera = live.Camera(kCamera);
-    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected(); }));
     const QString right = recorder.Store().Camera(kCamera)->IP;
+    // The client knows the channel, and its camera is a remote one.
+    ASSERT_TRUE(WaitFor([&] { return client.cameras.Camera(kCamera)->IP == right && camera.IsConnected(); }));
     for (const auto& [address, connects] : {std::pair{QString("sim:nosuch=1"), false}, {right, true}}) {
         ChannelSettings edited = client.settings.StoredChannel(kCamera);
         edited.camera.IP = address;
