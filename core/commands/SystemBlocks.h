@@ -13,10 +13,31 @@ void CopyBlock(const Block& block, system_configure& system) {
     Block::Of(system) = Block::Of(block.system);
 }
 
+// Whether the block carries a change from `stored` to `edited`.
+template <class Block>
+bool Carries(const system_configure& stored, const system_configure& edited) {
+    return Block::Of(stored) != Block::Of(edited);
+}
+
+struct KeepDaysValues {
+    bool enabled = false;
+    int32_t days = 0;
+
+    bool operator==(const KeepDaysValues&) const = default;
+    static KeepDaysValues Of(const system_configure& s) { return {s.KeepVideoDaysEnable, s.KeepVideoDays}; }
+};
+
+void Fields(auto& io, MaybeConst<KeepDaysValues> auto& values) {
+    io(values.enabled, values.days);
+}
+
 struct SystemSetBlock {
     static constexpr Command kGet = Command::GetSystemSet;
     static constexpr Command kSet = Command::SetSystemSet;
     system_configure system;
+    // The days to keep follow the record, so that a peer that does not know them reads the rest. Without
+    // them the recorder keeps its own.
+    std::optional<KeepDaysValues> keepDays = KeepDaysValues::Of(system);
 
     static auto Of(auto& s) {
         return std::tie(s.SiteName, s.SiteLocation, s.WebServer, s.ServerPort, s.HTTPServer, s.HTTPServerPort,
@@ -56,10 +77,29 @@ struct AboutBlock {
 };
 
 template <class Block>
-requires MaybeConst<Block, SystemSetBlock> || MaybeConst<Block, MonitorBlock> ||
-    MaybeConst<Block, DateFormatBlock> || MaybeConst<Block, AboutBlock>
+requires MaybeConst<Block, MonitorBlock> || MaybeConst<Block, DateFormatBlock> ||
+    MaybeConst<Block, AboutBlock>
 void Fields(auto& io, Block& block) {
     std::apply(io, Block::Of(block.system));
+}
+
+void Fields(auto& io, MaybeConst<SystemSetBlock> auto& block) {
+    std::apply(io, SystemSetBlock::Of(block.system));
+    io(block.keepDays);
+}
+
+inline void CopyBlock(const SystemSetBlock& block, system_configure& system) {
+    SystemSetBlock::Of(system) = SystemSetBlock::Of(block.system);
+    if (block.keepDays) {
+        system.KeepVideoDaysEnable = block.keepDays->enabled;
+        system.KeepVideoDays = block.keepDays->days;
+    }
+}
+
+template <>
+inline bool Carries<SystemSetBlock>(const system_configure& stored, const system_configure& edited) {
+    return SystemSetBlock::Of(stored) != SystemSetBlock::Of(edited) ||
+           KeepDaysValues::Of(stored) != KeepDaysValues::Of(edited);
 }
 
 struct RebootBlock {

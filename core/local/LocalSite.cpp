@@ -24,6 +24,7 @@ constexpr Features kRecorderFeatures{
     .logViewer = true,
     .programExports = true,
     .presetRemoval = true,
+    .outputContactSetup = true,
 };
 
 QString UserLine(const User_Group& user, Text action) {

@@ -44,8 +44,9 @@ struct Features {
     bool detectorSetup = false;     // adds the suite's own detectors; else only Video Loss
 
     // Set-up
-    bool serverSetup = false;   // the servers' switches and ports
-    bool storageSetup = false;  // the folders and the days to keep
+    bool serverSetup = false;    // the servers' switches and ports
+    bool storageSetup = false;   // the folders and the days to keep
+    bool keepDaysSetup = false;  // the days to keep only
     bool autoLogoutSetup = false;
     bool fifthSplitButton = false;
     bool logViewer = false;
@@ -53,6 +54,7 @@ struct Features {
     bool maskSetup = false;
     bool cameraHiding = false;
     bool presetRemoval = false;
+    bool outputContactSetup = false;  // whether an output is normally open or closed
 };
 
 }  // namespace kelvo

@@ -69,6 +69,7 @@ Status CheckSystem(const system_configure& stored, const system_configure& edite
         {isBad(&system_configure::PlayBackMon, IsIndex), Text::TheValueIsInvalid},
         {isBad(&system_configure::EMapMon, IsIndex), Text::TheValueIsInvalid},
         {isBad(&system_configure::MultipleLiveMon, IsIndex), Text::TheValueIsInvalid},
+        {isBad(&system_configure::KeepVideoDays, IsIndex), Text::TheValueIsInvalid},
     };
     for (const auto& [isBroken, text] : rules) {
         if (isBroken)

@@ -119,10 +119,14 @@ void Fill(QWidget* widget, const QString& text) {
         line->insert(text);
         emit line->editingFinished();
     } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
-        if (box->findText(text) >= 0)
-            box->setCurrentIndex(box->findText(text));
-        else
+        // As chosen by hand: a choice is announced as activated, even when it was the shown entry.
+        if (const int item = box->findText(text); item >= 0) {
+            box->setCurrentIndex(item);
+            emit box->activated(item);
+            emit box->textActivated(box->itemText(item));
+        } else {
             box->setEditText(text);
+        }
     }
 }
 

@@ -57,11 +57,16 @@ void ServeStatus(NetCommandFP& service, LocalSite& site) {
     service.On(Command::GetMaxChannels,
                [&site](const CommandCall& call) { call.Reply(int32_t(site.ChannelCount())); });
     service.On(Command::GetVM4TotalChannel, [](const CommandCall& call) { call.Reply(int32_t(0)); });
+    // The links are told as the saves asked for before have left them: after a reconnection, of the new one.
     service.On(Command::GetVideoLossChannel, [&site](const CommandCall& call) {
-        call.Reply(OfEachCamera<uint8_t>(site, std::not_fn(std::mem_fn(&CCamera::IsConnected))));
+        site.Settings().AfterSaves([&site, call] {
+            call.Reply(OfEachCamera<uint8_t>(site, std::not_fn(std::mem_fn(&CCamera::IsConnected))));
+        });
     });
     service.On(Command::GetVideoLossStatus, [&site](const CommandCall& call) {
-        call.Reply(OfEachCamera<LinkStatus>(site, std::mem_fn(&CCamera::GetLinkStatus)));
+        site.Settings().AfterSaves([&site, call] {
+            call.Reply(OfEachCamera<LinkStatus>(site, std::mem_fn(&CCamera::GetLinkStatus)));
+        });
     });
     service.On(Command::GetFakeViewerStatus,
                [&site](const CommandCall& call) { call.Reply(CopyChannelStatus(site)); });

@@ -105,7 +105,7 @@ void LocalSettings::SaveSystemOf(Author author, SystemEdit edit, Done done) {
         if (saved)
             saved = store_.SaveSystemConfig([&](system_configure& system) { system = edited; });
         if (saved)
-            ApplyOverwriteRule(*storage_, edited);
+            ApplyStorageRules(*storage_, edited);
         return saved;
     };
     const auto announce = [=, this](const Status& applied) {

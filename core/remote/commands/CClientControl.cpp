@@ -40,6 +40,7 @@ Status AnswerStatus(bool isAnswered) {
 
 CClientControl::CClientControl(std::chrono::milliseconds answerTime)
     : answerTime_(answerTime),
+      pending_(answerTime),
       keeper_({
           .onCommand = std::bind_front(&CClientControl::Dispatch, this),
           .onFrame = std::bind_front(&CClientControl::DeliverFrame, this),
@@ -117,10 +118,14 @@ PendingAnswers::Id CClientControl::Begin(const Request& request, PayloadDone don
         done(payload ? std::optional(ToByteArray(*payload)) : std::nullopt);
     };
     CountShownWait(row.code, +1);
-    const auto id = pending_.AddPending(request.Link(), row.reply, isAlwaysAnswered, finish);
+    const bool isRead = row.kind == CommandKind::Get;
+    const auto ticket = pending_.AddPending(request.Link(), row.reply, isAlwaysAnswered, isRead, finish);
     if (!IsAllowed(row, *rights_.Get()) || !Send(request))
-        pending_.Cancel(id);
-    return id;
+        pending_.Cancel(ticket.id);
+    else
+        for (int copy = 1; copy < ticket.copies; ++copy)
+            Send(request);
+    return ticket.id;
 }
 
 void CClientControl::AskPayload(const Request& request, std::chrono::milliseconds answerTime,
@@ -182,10 +187,22 @@ void CClientControl::OnStateChanged(int link, ClientState state) {
 }
 
 void CClientControl::AskChannelCount() {
-    Ask<int32_t>(Command::GetMaxChannels, [this, round = round_.load()](std::optional<int32_t> count) {
-        if (round != round_ || keeper_.State(kControlLink) != ClientState::Connected)
+    const auto asked = std::chrono::steady_clock::now();
+    const auto isCurrent = [this, round = round_.load()] {
+        return round == round_ && keeper_.State(kControlLink) == ClientState::Connected;
+    };
+    Ask<int32_t>(Command::GetMaxChannels, [=, this](std::optional<int32_t> count) {
+        if (!isCurrent())
             return;
-        count ? OnChannelCount(*count) : AskChannelCount();
+        if (count)
+            return OnChannelCount(*count);
+        // An answer that cannot be read is asked for again at the pace of one that does not come.
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+        QTimer::singleShot(std::max(answerTime_ - waited, 0ms), this, [=, this] {
+            if (isCurrent())
+                AskChannelCount();
+        });
     });
 }
 

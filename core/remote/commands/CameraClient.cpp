@@ -237,6 +237,7 @@ void CameraClient::Save(int channel, SettingsService::ChannelEdit edit, Done don
 }
 
 void CameraClient::Reconnect(int channel, SettingsService::ChannelEdit edit, Done done) {
+    emit Relinking(channel);
     QueueSave(channel, {std::move(edit), std::move(done), true});
 }
 
@@ -298,7 +299,10 @@ void CameraClient::EditAndSend(int channel) {
 
 void CameraClient::EndSave(int channel, const Status& status) {
     const Done done = std::move(saves_[channel].front().done);
+    const bool relinked = saves_[channel].front().reconnects;
     saves_[channel].pop_front();
+    if (relinked)
+        emit Relinked(channel);
     if (!saves_[channel].empty())
         StartSave(channel);
     if (done)

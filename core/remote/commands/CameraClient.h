@@ -51,6 +51,9 @@ signals:
     void Replaced(int channel);
     // All channels have come, at a login or after a save at the recorder: the panes start afresh.
     void Refreshed();
+    // A reconnection of the channel's camera is on its way, and has been made or has failed.
+    void Relinking(int channel);
+    void Relinked(int channel);
 
 private:
     class Answers;

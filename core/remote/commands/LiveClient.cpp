@@ -22,13 +22,6 @@ void LiveClient::ListenToStatus() {
     const auto follow = [this](size_t count, auto change) {
         control_.Post([=, this] { ChangeStatus(int(count), change); });
     };
-    control_.OnAnswer<PerChannel<uint8_t>>(Command::GetVideoLossChannel, [=](PerChannel<uint8_t> lost) {
-        follow(lost.size(),
-               [=](int channel, RemoteChannelStatus& status) { status.videoLost = lost[channel]; });
-    });
-    control_.OnAnswer<PerChannel<LinkStatus>>(Command::GetVideoLossStatus, [=](PerChannel<LinkStatus> links) {
-        follow(links.size(), [=](int channel, RemoteChannelStatus& status) { status.link = links[channel]; });
-    });
     control_.OnAnswer<ChannelStatusBlock>(Command::GetFakeViewerStatus, [=](ChannelStatusBlock lamps) {
         follow(lamps.recordState.size(), [=](int channel, RemoteChannelStatus& status) {
             status.recording = lamps.recordState[channel] >= 1;
@@ -88,6 +81,7 @@ void LiveClient::OnConnectionChanged(bool connected) {
     } else {
         videoLossPoll_.stop();
         statusPoll_.stop();
+        countsFrom_ = {};
         ChangeStatus(kMaxChannels, [](int, RemoteChannelStatus& status) { status = {}; });
         NoteManualRecording(false);
     }
@@ -100,11 +94,42 @@ void LiveClient::OnChannelConnected(int channel) {
         SetAudio(channel, true);
 }
 
+void LiveClient::ExpectNewLink(int channel) {
+    countsFrom_.at(channel) = kNotYet;
+    ChangeStatus(channel + 1, [=](int other, RemoteChannelStatus& status) {
+        if (other == channel)
+            status.videoLost = true;
+    });
+}
+
+// The recorder answers a later poll once it has put the link in force.
+void LiveClient::NewLinkMade(int channel) {
+    countsFrom_.at(channel) = lossPolls_ + 1;
+    if (control_.IsConnected())
+        Poll(true);
+}
+
 void LiveClient::PollVideoLoss() {
-    if (!videoLossPollEnabled_)
+    Poll(false);
+}
+
+// Asked, not only sent, so that each answer is known to be that of its own poll.
+void LiveClient::Poll(bool evenIfDisabled) {
+    if (!videoLossPollEnabled_ && !evenIfDisabled)
         return;
-    control_.Send(Command::GetVideoLossChannel);
-    control_.Send(Command::GetVideoLossStatus);
+    const auto follow = [this, poll = ++lossPolls_](const auto& values, auto field) {
+        if (!values)
+            return;
+        ChangeStatus(int(values->size()), [&](int channel, RemoteChannelStatus& status) {
+            if (poll >= countsFrom_[channel])
+                status.*field = (*values)[channel];
+        });
+    };
+    control_.Ask<PerChannel<uint8_t>>(Command::GetVideoLossChannel, [=](const auto& lost) {
+        follow(lost, &RemoteChannelStatus::videoLost);
+    });
+    control_.Ask<PerChannel<LinkStatus>>(
+        Command::GetVideoLossStatus, [=](const auto& links) { follow(links, &RemoteChannelStatus::link); });
 }
 
 void LiveClient::PollStatus() {

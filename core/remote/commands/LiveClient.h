@@ -31,6 +31,10 @@ public:
     void SetLiveInterval(CaptureMode mode);
 
     RemoteChannelStatus Status(int channel) const { return status_.Get()->at(channel); }
+    // From one to the other the channel's camera counts as lost; after it, only what the recorder tells
+    // of the new link counts.
+    void ExpectNewLink(int channel);
+    void NewLinkMade(int channel);
     // Both are on at first. A window that is out of sight switches them off.
     void EnableVideoLossPoll(bool on) { videoLossPollEnabled_ = on; }
     void EnableStatusPoll(bool on) { statusPollEnabled_ = on; }
@@ -53,6 +57,7 @@ private:
     void OnConnectionChanged(bool connected);
     void OnChannelConnected(int channel);
     void PollVideoLoss();
+    void Poll(bool evenIfDisabled);
     void PollStatus();
     void ChangeStatus(int count, const std::function<void(int, RemoteChannelStatus&)>& change);
     void AskManualRecording();
@@ -64,6 +69,11 @@ private:
     Snapshot<std::array<RemoteChannelStatus, kMaxChannels>> status_;
     bool manualRecording_ = false;
     std::optional<bool> wantedRecording_;  // while the recorder is being asked for its state
+
+    static constexpr uint64_t kNotYet = std::numeric_limits<uint64_t>::max();
+    uint64_t lossPolls_ = 0;
+    // For each channel, the first poll whose answer counts for it.
+    std::array<uint64_t, kMaxChannels> countsFrom_{};
 
     bool videoLossPollEnabled_ = true;
     bool statusPollEnabled_ = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <list>
 #include <mutex>
@@ -10,18 +11,34 @@
 
 namespace kelvo::VORN_NET {
 
-// The requests that wait for an answer. An answer names no request: it goes to the oldest one that
-// awaits its name on its connection. Thread-safe.
+// The requests that wait for an answer. An answer names no request, and the answers of one name on one
+// connection come in the order of their requests: each goes to the oldest request that awaits it.
+//
+// A request that is always answered and gets no answer in time leaves a claim on its answer behind, so
+// that a late answer is not taken for that of a later request. Whether that answer was lost or is late
+// cannot be told, so a later read of the name is sent once more for each claim before it: then one
+// of its own answers reaches it either way, and each copy leaves a claim on its answer in turn. A claim
+// that no request follows ends when its answer has become unlikely to come. Thread-safe.
 class PendingAnswers {
 public:
     using Id = uint64_t;
+    using Clock = std::chrono::steady_clock;
     // Called exactly once, with no lock held; without a payload when no answer came.
     using Finish = std::function<void(std::optional<Bytes> payload)>;
 
-    // `isAlwaysAnswered`: an answer that comes too late must not be taken for that of a later request.
-    Id AddPending(int link, std::string_view reply, bool isAlwaysAnswered, Finish finish);
+    struct Ticket {
+        Id id;
+        int copies;  // how often the request is to be sent
+    };
+
+    // `lateness`: how long after its time-out an answer may still come.
+    explicit PendingAnswers(std::chrono::milliseconds lateness) : lateness_(lateness) {}
+
+    // `isAlwaysAnswered`: the recorder answers each such request. `isRead`: sending it again does no harm;
+    // other requests are sent once, whatever the claims before them.
+    Ticket AddPending(int link, std::string_view reply, bool isAlwaysAnswered, bool isRead, Finish finish);
     void Done(int link, std::string_view reply, Bytes payload);
-    // Both do nothing to a request that is over.
+    // Both do nothing to a request that is over. After a Cancel the request counts as never sent.
     void TimeOut(Id id);
     void Cancel(Id id);
     // Ends the requests of the connections for which `isLost` holds.
@@ -32,12 +49,16 @@ private:
         Id id;
         int link;
         std::string_view reply;
-        bool outlastsTimeOut;
-        Finish finish;  // empty: timed out, and only here to take its late answer
+        bool isAlwaysAnswered;
+        Finish finish;  // empty for a claim
+        Clock::time_point sent;
+        Id copyOf = 0;                               // for a claim on the answer to a copy
+        std::optional<Clock::time_point> claimEnds;  // for a claim
     };
 
-    void End(Id id, bool timedOut);
+    void DropEndedClaims(int link, std::string_view reply, Clock::time_point now);
 
+    const std::chrono::milliseconds lateness_;
     std::mutex mutex_;
     Id lastId_ = 0;
     std::list<Pending> pending_;

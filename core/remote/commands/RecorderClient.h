@@ -16,7 +16,10 @@ struct RecorderClient {
     // `monitorCount` is this machine's.
     explicit RecorderClient(std::chrono::milliseconds answerTime = CClientControl::kAnswerTime,
                             int monitorCount = 1)
-        : control(answerTime), settings(control, monitorCount) {}
+        : control(answerTime), settings(control, monitorCount) {
+        QObject::connect(&cameras, &CameraClient::Relinking, &live, &LiveClient::ExpectNewLink);
+        QObject::connect(&cameras, &CameraClient::Relinked, &live, &LiveClient::NewLinkMade);
+    }
 
     // The listeners must fall silent before their owners go.
     ~RecorderClient() {

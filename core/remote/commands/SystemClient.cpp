@@ -103,7 +103,7 @@ void SystemClient::SendChanged(const system_configure& loaded, const system_conf
         else
             EndSave(Status::Ok());
     };
-    if (Block::Of(loaded) == Block::Of(edited))
+    if (!Carries<Block>(loaded, edited))
         return goOn();
     control_.Ask({Block::kSet, Block{edited}}, [=, this](std::optional<Receipt> receipt) {
         if (!receipt)

@@ -278,9 +278,20 @@ void RemoteSettings::MeasureFolders(std::vector<FolderInfo>, FoldersAnswer answe
     system_.LoadFolders(std::move(answer));
 }
 
-void RemoteSettings::SaveStorage(StorageSettings, Done done) {
-    if (done)
-        done(Status::Failure(UiText(Text::NotAllowedToSetup)));
+// The folders are the recorder's own business: only the days to keep travel, with the system settings.
+void RemoteSettings::SaveStorage(StorageSettings storage, Done done) {
+    if (const Status sound = CheckStorage({{}, storage.keepDaysEnabled, storage.keepDays}); !sound)
+        return done ? done(sound) : void();
+    system_.Save(
+        [storage](system_configure& system) {
+            system.KeepVideoDaysEnable = storage.keepDaysEnabled;
+            system.KeepVideoDays = storage.keepDays;
+        },
+        [=, this](const Status& saved) {
+            emit SystemChanged();
+            if (done)
+                done(saved);
+        });
 }
 
 }  // namespace kelvo::VORN_NET

@@ -8,6 +8,12 @@ namespace {
 class ClientControlTest : public testing::Test {
 protected:
     void Connect(int32_t channelCount, std::chrono::milliseconds answerTime = 60s) {
+        LogIn(answerTime);
+        Say("AckGetMaxChannels", channelCount);
+        ASSERT_TRUE(WaitFor([&] { return client->control.IsConnected(); }));
+    }
+    // Returns when the client has asked for the channel count.
+    void LogIn(std::chrono::milliseconds answerTime) {
         client.emplace(answerTime);
         ASSERT_TRUE(
             client->control.Connect({.recorder = {kLoopbackAddress, listener.Port()}, .user = "ann"}));
@@ -15,8 +21,6 @@ protected:
         Hear();
         ASSERT_TRUE(peer->Send(LoginSuccessPacket().Wire()));
         ASSERT_EQ(OffThread([&] { return Hear(); }), Request(Command::GetMaxChannels).Payload());
-        Say("AckGetMaxChannels", channelCount);
-        ASSERT_TRUE(WaitFor([&] { return client->control.IsConnected(); }));
     }
 
     QByteArray Hear() const {
@@ -39,6 +43,16 @@ protected:
         });
         HearUpTo(Command::GetServerCurrentUser);
         return answer;
+    }
+
+    // Answers each request for the current user as the recorder does, until the client goes.
+    std::future<void> AnswerEveryRequest(const QString& name) {
+        return std::async(std::launch::async, [this, name] {
+            for (QByteArray heard = Hear(); !heard.isEmpty(); heard = Hear()) {
+                if (heard == Request(Command::GetServerCurrentUser).Payload())
+                    Say("AckServerCurrentUser", name);
+            }
+        });
     }
 
     RawListener listener;
@@ -80,6 +94,31 @@ TEST_F(ClientControlTest, AnUnansweredRequestEndsAndItsLateAnswerGoesToNoOther) 
     Say("AckServerCurrentUser", QString("mine"));
     EXPECT_EQ(next.get(), "mine");
     EXPECT_EQ(StartWait().get(), std::nullopt);
+}
+
+TEST_F(ClientControlTest, ALostAnswerCostsOnlyItsOwnRequest) {
+    Connect(4, 1s);
+    EXPECT_EQ(StartWait().get(), std::nullopt);
+
+    auto answering = AnswerEveryRequest("fresh");
+    for (int request = 0; request < 3; ++request)
+        EXPECT_EQ(client->control.Wait<QString>(Command::GetServerCurrentUser), "fresh") << request;
+    client.reset();
+    answering.get();
+}
+
+TEST_F(ClientControlTest, AnUnreadableChannelCountIsAskedForAgainAtThePaceOfAMissingAnswer) {
+    constexpr std::chrono::milliseconds kAnswerTime = 1s;
+    LogIn(kAnswerTime);
+    for (int cut = 0; cut < 2; ++cut) {
+        Say("AckGetMaxChannels");
+        const auto said = std::chrono::steady_clock::now();
+        ASSERT_EQ(OffThread([&] { return Hear(); }), Request(Command::GetMaxChannels).Payload());
+        EXPECT_GE(std::chrono::steady_clock::now() - said, kAnswerTime * 9 / 10);
+    }
+    Say("AckGetMaxChannels", int32_t(4));
+    EXPECT_TRUE(WaitFor([&] { return client->control.IsConnected(); }));
+    EXPECT_EQ(client->control.ChannelCount(), 4);
 }
 
 TEST_F(ClientControlTest, APeersCountsAndChannelsAreNotTrusted) {

@@ -48,11 +48,13 @@ TEST(SystemBlocksTest, NumbersAndTextsTravelInTheirPlaces) {
                             .SpareText = "S"};
     system.Reboot[0] = {true, 1, 2};
     system.Reboot[6] = {false, 3, 4};
+    system.KeepVideoDaysEnable = true;
+    system.KeepVideoDays = 9;
 
     EXPECT_EQ(ValuesOf(SystemSetBlock{system}),
               QByteArray::fromHex("010000004e 010000004c 00 04000000 00 06000000 00 08000000 00000000"
                                   "0d000000 0e000000 0000000000 14000000 0100000053 16000000 17000000"
-                                  "18000000 19000000 1a000000 1b000000 00000000000000000000"));
+                                  "18000000 19000000 1a000000 1b000000 00000000000000000000 01 09000000"));
     EXPECT_EQ(ValuesOf(MonitorBlock{system}), QByteArray::fromHex("17000000 18000000 19000000 1a000000"));
     EXPECT_EQ(ValuesOf(RebootBlock{system}),
               QByteArray::fromHex("01000000" + QByteArray(40, '0') + "03000000 02000000" +
@@ -98,6 +100,8 @@ TEST_F(SystemCommandsTest, ARemoteSaveIsStoredShownAndLoggedAndKeepsWhatItDidNot
         system.RTSPServer = true;
         system.Reboot[2] = {true, 3, 30};
         system.ContactList = {{.To = "guard@example", .SendInterval = 60, .ListEnable = true}};
+        system.KeepVideoDaysEnable = true;
+        system.KeepVideoDays = 9;
     }));
     EXPECT_EQ(client.system.System()->SiteName, "Depot");
     EXPECT_FALSE(recorder.Store().System()->RTSPServer);
@@ -112,6 +116,17 @@ TEST_F(SystemCommandsTest, ARemoteSaveIsStoredShownAndLoggedAndKeepsWhatItDidNot
     EXPECT_EQ(stored->SMTPServerHost, "mail.example");
     EXPECT_EQ(stored->Reboot[2], (RebootTime{true, 3, 30}));
     EXPECT_EQ(stored->ContactList.at(0).To, "guard@example");
+    EXPECT_TRUE(stored->KeepVideoDaysEnable);
+    EXPECT_EQ(stored->KeepVideoDays, 9);
+
+    // A peer that sends the record alone leaves the days as they are.
+    RawClient older(recorder.LoginOf());
+    system_configure edited = *stored;
+    edited.SiteName = "Older";
+    older.Send(Request(Command::SetSystemSet, SystemSetBlock{edited, std::nullopt}).Payload());
+    EXPECT_EQ(older.NextValues("AckSetSystemSet"), "");
+    EXPECT_EQ(recorder.Store().System()->SiteName, "Older");
+    EXPECT_EQ(recorder.Store().System()->KeepVideoDays, 9);
 }
 
 TEST_F(SystemCommandsTest, AReadShowsTheWriteBeforeItAndABadWriteChangesNothing) {

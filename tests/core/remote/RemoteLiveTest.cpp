@@ -121,6 +121,27 @@ TEST_F(RemoteLiveTest, TellsEachChangeOfACamerasLinkOnce) {
     EXPECT_EQ(folder.Read("System.log").count("Ch 03 - Connect"), firstConnects + 1);
 }
 
+// What the recorder told of the old link says nothing of the new one.
+TEST_F(RemoteLiveTest, AReconnectionIsJudgedByWhatTheRecorderTellsOfTheNewLink) {
+    CCamera& camera = live.Camera(kCamera);
+    const QString right = recorder.Store().Camera(kCamera)->IP;
+    // The client knows the channel, and its camera is a remote one.
+    ASSERT_TRUE(WaitFor([&] { return client.cameras.Camera(kCamera)->IP == right && camera.IsConnected(); }));
+    for (const auto& [address, connects] : {std::pair{QString("sim:nosuch=1"), false}, {right, true}}) {
+        ChannelSettings edited = client.settings.StoredChannel(kCamera);
+        edited.camera.IP = address;
+        client.settings.Reconnect(kCamera, edited);
+        EXPECT_FALSE(camera.IsConnected()) << address.toStdString();
+        ASSERT_TRUE(WaitFor([&] { return recorder.Store().Camera(kCamera)->IP == address; }));
+        if (connects) {
+            EXPECT_TRUE(WaitFor([&] { return camera.IsConnected(); }, 15s));
+        } else {
+            EXPECT_TRUE(WaitFor([&] { return camera.GetLinkStatus() != LinkStatus::Streaming; }, 15s));
+            EXPECT_FALSE(camera.IsConnected());
+        }
+    }
+}
+
 TEST_F(RemoteLiveTest, ALostCameraPopsUpAsItsVideoLossActionsSay) {
     recorder.Store().EditCamera(kOther, [](sys_camera_set& camera) {
         detect_info& loss = camera.Detections[DetectType::VideoLoss];

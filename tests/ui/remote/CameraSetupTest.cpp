@@ -130,6 +130,17 @@ TEST_F(CameraSetupTest, ALinkThatWasTriedIsTakenBackUnlessItIsSaved) {
     EXPECT_EQ(Recorded(2).IP, "sim:size=320x240");
 }
 
+// No request carries an output's contact, so the client neither shows nor offers it.
+TEST_F(CameraSetupTest, AnOutputsContactIsNotOfferedForItCannotBeSent) {
+    Turn("GPIO");
+    for (const char* name : {"ComboBoxOutput1", "ComboBoxOutput2", "ComboBoxOutput3", "ComboBoxOutput4"}) {
+        auto* list = Get<QComboBox>(name);
+        EXPECT_FALSE(list->isEnabled()) << name;
+        EXPECT_EQ(list->currentIndex(), -1) << name;
+    }
+    Screenshot(*window, "ClientCameraSetIo");
+}
+
 // What the camera offers comes from the recorder, which asks it.
 TEST_F(CameraSetupTest, ThePagesOfferWhatTheRecordersCameraHas) {
     Turn("ColorAndMotion");

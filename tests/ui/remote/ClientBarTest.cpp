@@ -68,7 +68,7 @@ TEST_F(ClientBarTest, TheStoragePageShowsTheRecordersFoldersReadOnly) {
     ASSERT_EQ(folders.size(), 1u);
     EXPECT_EQ(folders[0].path, recorder.site->Storage().GetDiskInformation().at(0).path);
     EXPECT_FALSE(Find(page, "FolderGroupBox")->isEnabled());
-    EXPECT_FALSE(Find(page, "StorageGroupBox")->isEnabled());
+    EXPECT_TRUE(Find(page, "StorageGroupBox")->isEnabled());
     EXPECT_FALSE(page.IsModified());
 }
 

@@ -405,6 +405,7 @@ TEST_F(CameraSet, SavesOutputsAndCopiesMotionActionsToAllChannels) {
         WaitFor([&] { return std::ranges::count(Simulated(0)->Received<optolink::Outputs>(), delayed); }));
     EXPECT_EQ(Stored(20).Motion,
               (event_message{.Mail = true, .Sound = true, .SoundTimer = 3, .SoundType = SoundKind::File}));
+    EXPECT_TRUE(Stored(0).OutputIsNC[1]);
     EXPECT_FALSE(Stored(20).OutputIsNC[1]);
 }
 

@@ -86,5 +86,25 @@ TEST(CommandInput, ATypedChoiceThatOpensADialogLeavesTheNextLinesToTheDialog) {
     EXPECT_FALSE(QApplication::activeModalWidget());
 }
 
+// A window that acts on a person's choice listens to `activated`, which comes for the shown entry too.
+TEST(CommandInput, ATypedChoiceIsAnnouncedAsAPersonsChoiceIs) {
+    qputenv("KELVO_DRIVE", "1");
+    DrivenStreams streams;
+    AcceptCommandInput();
+
+    QComboBox choice;
+    choice.setObjectName("Choice");
+    choice.addItems({"a", "b"});
+    QStringList chosen;
+    QObject::connect(&choice, &QComboBox::activated, &choice,
+                     [&](int item) { chosen.append(choice.itemText(item)); });
+    choice.show();
+
+    streams.Send("type Choice b\ntype Choice b\ntype Choice a\n");
+    EXPECT_TRUE(WaitFor([&] { return chosen.size() >= 3; }));
+    EXPECT_EQ(streams.Answers(), QStringList({"ok", "ok", "ok"}));
+    EXPECT_EQ(chosen, QStringList({"b", "b", "a"}));
+}
+
 }  // namespace
 }  // namespace kelvo::test

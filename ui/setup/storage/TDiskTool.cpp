@@ -23,8 +23,11 @@ TDiskTool::TDiskTool(Site& site, QWidget* parent)
     totals_ = new StorageTotals;
     auto* column = new QVBoxLayout(MainGroupBox());
     column->addWidget(totals_);
-    for (QGroupBox* group : {BuildFolders(), BuildKeepDays()}) {
-        group->setEnabled(site.GetFeatures().storageSetup);
+    const Features& features = site.GetFeatures();
+    for (const auto& [group, isOffered] :
+         {std::pair{BuildFolders(), features.storageSetup},
+          {BuildKeepDays(), features.storageSetup || features.keepDaysSetup}}) {
+        group->setEnabled(isOffered);
         column->addWidget(group);
     }
     TranslateFormCaptions(this);
@@ -103,7 +106,7 @@ bool TDiskTool::IsModified() const {
 }
 
 void TDiskTool::Save(Done done) {
-    if (!site_.GetFeatures().storageSetup)
+    if (!site_.GetFeatures().storageSetup && !site_.GetFeatures().keepDaysSetup)
         return done(Status::Ok());
     FinishTyping();
     if (!KeepDays())

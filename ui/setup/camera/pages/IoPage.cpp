@@ -65,7 +65,9 @@ QGroupBox* IoPage::OutputModeGroup() {
 }
 
 // The contacts are the recorder's own setting, so they can be set for a camera that does not answer.
+// No request carries them: where they cannot be set, they are not known either, and no entry shows.
 QGroupBox* IoPage::OutputContactGroup() {
+    const bool isOffered = session_.GetSite().GetFeatures().outputContactSetup;
     FormRows rows;
     for (int output = 0; output < Camera::kOutputCount; ++output) {
         auto* list = new QComboBox;
@@ -74,10 +76,11 @@ QGroupBox* IoPage::OutputContactGroup() {
         connect(list, &QComboBox::activated, this, [=, this](int item) {
             session_.Edit([=](ChannelSettings& values) { values.camera.OutputIsNC[output] = item == 1; });
         });
-        Follow(session_, list,
-               [=](const Camera& camera) { list->setCurrentIndex(camera.OutputIsNC[output]); });
+        Follow(session_, list, [=](const Camera& camera) {
+            list->setCurrentIndex(isOffered ? int(camera.OutputIsNC[output]) : -1);
+        });
         EnableWhile(session_, {list}, [=, this](const Camera&) {
-            return !session_.IsCameraRead() || output < session_.Capabilities().outputCount;
+            return isOffered && (!session_.IsCameraRead() || output < session_.Capabilities().outputCount);
         });
         rows.emplace_back(QString("Output %1").arg(output + 1), list);
     }

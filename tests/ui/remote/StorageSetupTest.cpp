@@ -1,0 +1,52 @@
+#include <QCheckBox>
+
+#include "tests/ui/remote/ClientSetup.h"
+#include "ui/setup/storage/TDiskTool.h"
+
+namespace kelvo::test {
+namespace {
+
+// The client shows the recorder's folders and edits only its days to keep.
+class StorageSetupTest : public ClientSetup {
+protected:
+    StorageSetupTest()
+        : ClientSetup([](TestRecorder& recorder) {
+              recorder.Store().EditSystem([](system_configure& system) {
+                  system.KeepVideoDaysEnable = true;
+                  system.KeepVideoDays = 30;
+              });
+          }) {
+        bar.AddPage(SetupWindow::Disks, [this] { return std::make_unique<TDiskTool>(site); });
+    }
+};
+
+TEST_F(StorageSetupTest, TheDaysToKeepAreTheRecordersAndASaveReachesItsSettingsFile) {
+    TDiskTool& page = Open<TDiskTool>(SetupWindow::Disks);
+    auto* keeps = Find<QCheckBox>(page, "CheckKeepDays");
+    auto* days = Find<QLineEdit>(page, "EditKeepDays");
+    EXPECT_TRUE(WaitFor([&] { return days->text() == "30"; }));
+    EXPECT_TRUE(keeps->isChecked());
+    EXPECT_TRUE(days->isEnabled());
+    EXPECT_FALSE(Find(page, "FolderStringGrid")->isEnabled());
+    EXPECT_FALSE(page.IsModified());
+    Screenshot(page, "ClientDiskTool");
+
+    Type(days, "-1");
+    EXPECT_EQ(Save(), "The value is invalid: Keep Video Days");
+    Type(days, "12");
+    EXPECT_TRUE(page.IsModified());
+    EXPECT_EQ(Save(), "Saved successfully");
+    EXPECT_FALSE(page.IsModified());
+    ASSERT_TRUE(Recorded().Load());
+    EXPECT_TRUE(Recorded().System()->KeepVideoDaysEnable);
+    EXPECT_EQ(Recorded().System()->KeepVideoDays, 12);
+
+    Click(page, "CheckKeepDays");
+    EXPECT_EQ(Save(), "Saved successfully");
+    ASSERT_TRUE(Recorded().Load());
+    EXPECT_FALSE(Recorded().System()->KeepVideoDaysEnable);
+    EXPECT_EQ(Recorded().System()->KeepVideoDays, 12);
+}
+
+}  // namespace
+}  // namespace kelvo::test
