@@ -43,8 +43,11 @@ bool BoxAnswerer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Screenshot(QWidget& window, const QString& name) {
-    if (const QString folder = qEnvironmentVariable("KELVO_SCREENSHOTS"); !folder.isEmpty())
+    if (const QString folder = qEnvironmentVariable("KELVO_SCREENSHOTS"); !folder.isEmpty()) {
+        // As the screen shows it: a window that was just shown or changed has yet to lay itself out.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         window.grab().save(folder + '/' + name + ".png");
+    }
 }
 
 }  // namespace kelvo::test

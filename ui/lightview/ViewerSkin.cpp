@@ -299,7 +299,8 @@ std::optional<QString> ViewerSkinFiles::Value(const QString& section, const QStr
 
 QImage ViewerSkinFiles::Picture(const QString& name) const {
     for (const QString& folder : pictureFolders) {
-        if (QImage picture(FindFileIgnoringCase(folder + "Resource/" + name)); !picture.isNull())
+        const QString path = FindFileIgnoringCase(folder + "Resource/" + name);
+        if (QImage picture = path.isEmpty() ? QImage() : QImage(path); !picture.isNull())
             return picture;
     }
     return {};

@@ -33,7 +33,8 @@ ApplicationSettings ApplicationSettings::Load(const QString& folder) {
                                  .pingSeconds = seconds(options.pingTimeout),
                                  .getSeconds = seconds(options.getTimeout),
                                  .setSeconds = seconds(options.setTimeout),
-                                 .hasSkinFile = QFileInfo::exists(folder + kSkinFile)};
+                                 .hasSkinFile = QFileInfo::exists(folder + kSkinFile),
+                                 .hasOptionsFile = QFileInfo::exists(folder + '/' + LinkOptions::kFileName)};
     const IniFile skin = IniFile::Load(folder + kSkinFile);
     for (const auto& [key, isOn] : kSkinSwitches)
         settings.*isOn = skin.ReadInteger(kSection, key, settings.*isOn) == 1;

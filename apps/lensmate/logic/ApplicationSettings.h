@@ -16,8 +16,10 @@ struct ApplicationSettings {
     int getSeconds = 6;
     int setSeconds = 6;
 
-    bool hasSkinFile =
-        false;  // without one the recorder's built-in skin holds, and the switches have no home
+    // Without a skin file the recorder's built-in skin holds, and the switches have no home. Without an
+    // options file the connections take their defaults until a save writes one.
+    bool hasSkinFile = false;
+    bool hasOptionsFile = false;
 
     // What the files lack keeps its default.
     static ApplicationSettings Load(const QString& folder);

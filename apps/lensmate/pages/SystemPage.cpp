@@ -38,6 +38,7 @@ SystemPage::SystemPage(QString folder, const Captions& captions) : folder_(std::
     addSwitch(Caption::OriginalRatio, &Settings::displayOriginalRatio);
 
     startGroup(Caption::IPCamera);
+    optionsGroup_ = group->parentWidget();
     addSwitch(Caption::UsePcTime, &Settings::usePcTime);
     QCheckBox* ping = addSwitch(Caption::EnablePing, &Settings::ping);
     QWidget* pingTimeout = addTimeout(Caption::PingTimeout, &Settings::pingSeconds);
@@ -58,6 +59,7 @@ void SystemPage::Reload() {
     const ApplicationSettings settings = ApplicationSettings::Load(folder_);
     for (QWidget* group : skinGroups_)
         group->setEnabled(settings.hasSkinFile);
+    optionsGroup_->setEnabled(settings.hasOptionsFile);
     Show(settings);
 }
 

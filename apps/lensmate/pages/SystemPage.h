@@ -15,7 +15,7 @@ class SystemPage : public QWidget {
 public:
     SystemPage(QString folder, const Captions& captions);
 
-    // The skin file's switches are offered only while there is one.
+    // The skin file's switches are offered only while there is one, the connections' options likewise.
     void Reload();
     void SetDefaults() { Show({.ping = false}); }
     Status Save() const;
@@ -27,6 +27,7 @@ private:
     QList<std::pair<bool ApplicationSettings::*, QCheckBox*>> switches_;
     QList<std::pair<int ApplicationSettings::*, QSpinBox*>> timeouts_;
     QList<QWidget*> skinGroups_;
+    QWidget* optionsGroup_ = nullptr;
 };
 
 }  // namespace kelvo::lensmate

@@ -155,7 +155,8 @@ TEST_F(LensMate, SystemDefaultsAreSavedAndAFailureIsNoSuccess) {
     EXPECT_EQ(user.captions, (QStringList{"Info", "Error"}));
 }
 
-TEST_F(LensMate, WithoutASkinFileTheDisplaySwitchesAreOfferedNeitherIsOneMade) {
+// Without its file a group is not offered; Save still writes the options file, never the skin file.
+TEST_F(LensMate, WithoutTheirFilesTheSystemGroupsAreOfferedOnlyTheOptionsFileIsMade) {
     const auto group = [&](Caption title) {
         for (auto* box : window->findChildren<QGroupBox*>()) {
             if (box->title() == captions[title])
@@ -167,13 +168,17 @@ TEST_F(LensMate, WithoutASkinFileTheDisplaySwitchesAreOfferedNeitherIsOneMade) {
     Screenshot(*window, "lensmate-system-without-skin");
     EXPECT_FALSE(group(Caption::Application)->isEnabled());
     EXPECT_FALSE(group(Caption::Display)->isEnabled());
-    EXPECT_TRUE(group(Caption::IPCamera)->isEnabled());
+    EXPECT_FALSE(group(Caption::IPCamera)->isEnabled());
     for (auto* box : group(Caption::Application)->findChildren<QCheckBox*>())
         box->setChecked(true);
     Click(*window, "BtnSave");
     EXPECT_FALSE(folder.Has("LoadIconString.ini"));
     EXPECT_TRUE(folder.Has("IPCamconfig.txt"));
     EXPECT_EQ(user.captions, QStringList{"Info"});
+
+    Click(*window, "BtnReload");
+    EXPECT_TRUE(group(Caption::IPCamera)->isEnabled());
+    EXPECT_FALSE(group(Caption::Application)->isEnabled());
 
     folder.Write("LoadIconString.ini", "[LIVEFORM SETTING]\r\nWindowsControl=1\r\n");
     Click(*window, "BtnReload");
