@@ -114,8 +114,9 @@ StorageError StorageSystem::WriteGOP(int channel, const VornGOP& gop) {
         systemFrame = gop.front();
         return StorageError::None;
     }
+    const WriteNeed need{BodySize(gop), FileTimeToCodes(gop.front()->time)};
     return shared_->folders.Place(
-        channel, [&](FolderManager& folder) { return folder.WriteGOP(channel, systemFrame, gop); });
+        channel, need, [&](FolderManager& folder) { return folder.WriteGOP(channel, systemFrame, gop); });
 }
 
 void StorageSystem::RefreshFolders() {
@@ -187,7 +188,8 @@ std::optional<EventFrames> StorageSystem::FindEventFrames(int channel, FileTime 
 StorageError StorageSystem::ChooseFolderForChannel(int channel, uint64_t size, QString& path) {
     const std::lock_guard lock(shared_->mutex);
     path.clear();
-    return shared_->folders.Place(channel, [&](FolderManager& folder) {
+    const WriteNeed need{size, FileTimeToCodes(shared_->options.clock->Now())};
+    return shared_->folders.Place(channel, need, [&](FolderManager& folder) {
         const StorageError error = folder.CheckWrite(channel, size);
         if (error == StorageError::None)
             path = folder.Path();

@@ -29,9 +29,17 @@ Ticks FrameTimer::Follow(Ticks streamTime, Ticks now) {
     const bool jumped =
         !lastStreamTime_ || step < -kLongestStepBack || lateness > kLatest || lateness < -kEarliest;
     const Ticks slew = std::chrono::abs(step) / kSlew;
+    // Frames that come faster than their spacing are a backlog, whose lateness tells nothing of drift.
+    const bool catchingUp = now - lastArrival_ < step;
 
-    offset_ += jumped ? lateness : std::clamp(lateness, -slew, slew);
+    // A frame that comes earlier than expected shows that the one the offset was taken from came late,
+    // as the first of a connection often does: stamps would run ahead of the PC's clock for minutes.
+    if (jumped || lateness < Ticks{})
+        offset_ += lateness;
+    else if (!catchingUp)
+        offset_ += std::min(lateness, slew);
     lastStreamTime_ = streamTime;
+    lastArrival_ = now;
     return streamTime + offset_;
 }
 

@@ -27,6 +27,7 @@ public:
 
     bool IsEmpty() const { return files_.sizes.empty(); }
     uint64_t DataSize() const { return files_.totalSize; }
+    size_t CountDataFiles() const { return files_.sizes.size(); }
     std::optional<TimeCode> GetOldestTime() const;
     std::vector<TimeCode> ListDataFiles(TimeCode first, TimeCode last) const;
     std::vector<GOPIndexField> GetChannelIndex(TimeCode minute, uint16_t channel) const;

@@ -37,9 +37,9 @@ void FolderList::Assign(const std::vector<FolderInfo>& folders) {
     }
 }
 
-StorageError FolderList::Place(int channel, const Attempt& attempt) {
+StorageError FolderList::Place(int channel, const WriteNeed& need, const Attempt& attempt) {
     std::vector<FolderManager*> candidates = CandidatesFor(channel);
-    while (true) {
+    for (bool recycled = false;; recycled = true) {
         StorageError result = StorageError::NoFolders;
         std::vector<FolderManager*> shortOfSpace;
         for (FolderManager* folder : candidates) {
@@ -55,8 +55,11 @@ StorageError FolderList::Place(int channel, const Attempt& attempt) {
         folderOfChannel_.erase(channel);
         if (!IsLackOfSpace(result) || options_.recycleStepMinutes == 0)
             return result;
-        if (const StorageError error = RecycleOldestDate(); error != StorageError::None)
-            return error;
+        // A disk that does not tell its free space gets one pass of overwriting; more would only empty it.
+        if (recycled && std::ranges::all_of(shortOfSpace, &FolderManager::IsSpaceUnknown))
+            return result;
+        if (const std::optional<StorageError> refusal = RecycleOldestDate(need, result))
+            return *refusal;
         candidates = CandidatesFor(channel);
         std::erase_if(candidates,
                       [&](FolderManager* folder) { return std::ranges::count(shortOfSpace, folder) == 0; });
@@ -73,7 +76,7 @@ std::vector<FolderManager*> FolderList::CandidatesFor(int channel) {
     return candidates;
 }
 
-StorageError FolderList::RecycleOldestDate() {
+std::optional<StorageError> FolderList::RecycleOldestDate(const WriteNeed& need, StorageError shortage) {
     std::optional<SearchUnit> oldest;
     for (FolderManager& folder : folders_) {
         const std::optional<SearchUnit> unit = folder.IsWritable() ? folder.GetOldestDate() : std::nullopt;
@@ -84,11 +87,12 @@ StorageError FolderList::RecycleOldestDate() {
         return std::ranges::all_of(folders_, &FolderManager::IsWritable) ? StorageError::NoOldestDate
                                                                          : StorageError::FolderReadOnly;
     }
+    bool freed = false;
     for (FolderManager& folder : folders_) {
         if (folder.IsWritable())
-            folder.RecycleOldest(*oldest);
+            freed |= folder.RecycleOldest(*oldest, need);
     }
-    return StorageError::None;
+    return freed ? std::nullopt : std::optional(shortage);
 }
 
 void FolderList::DeleteDatesBefore(FileTime cutoff) {

@@ -17,8 +17,9 @@ public:
     void Assign(const std::vector<FolderInfo>& folders);
 
     // Tries the channel's folder, then the others in order, until one succeeds; that one becomes the
-    // channel's. When space is short and overwriting is on, recycles and tries again.
-    StorageError Place(int channel, const Attempt& attempt);
+    // channel's. When space is short and overwriting is on, recycles and tries again, but never deletes
+    // the data file that `need` goes to.
+    StorageError Place(int channel, const WriteNeed& need, const Attempt& attempt);
     void DeleteDatesBefore(FileTime cutoff);
 
     auto begin() { return folders_.begin(); }
@@ -26,7 +27,9 @@ public:
 
 private:
     std::vector<FolderManager*> CandidatesFor(int channel);
-    StorageError RecycleOldestDate();
+    // Nothing when it freed something; else why not, `shortage` when all that is left is the data
+    // file being written.
+    std::optional<StorageError> RecycleOldestDate(const WriteNeed& need, StorageError shortage);
 
     const StoreOptions& options_;
     std::deque<FolderManager> folders_;

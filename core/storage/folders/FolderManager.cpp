@@ -76,8 +76,8 @@ StorageError FolderManager::WriteGOP(int channel, const FramePtr& systemFrame, c
     if (error == StorageError::None)
         return error;
     // Another program may have filled the disk behind the figures' back.
-    space_.Refresh();
-    return space_.CheckSpace(BodySize(gop)) == StorageError::DiskFull ? StorageError::DiskFull : error;
+    const bool diskFull = space_.Refresh() && space_.CheckSpace(BodySize(gop)) == StorageError::DiskFull;
+    return diskFull ? StorageError::DiskFull : error;
 }
 
 CDateFolder* FolderManager::DateForWriting(DateCode date) {
@@ -106,14 +106,34 @@ std::optional<SearchUnit> FolderManager::GetOldestDate() {
     return std::nullopt;
 }
 
-void FolderManager::RecycleOldest(SearchUnit oldest) {
+bool FolderManager::RecycleOldest(SearchUnit oldest, const WriteNeed& need) {
+    const size_t filesBefore = CountDataFiles();
     PurgeSDFolders(Path(), oldest);
     if (const auto date = dates_.find(oldest.date); date != dates_.end()) {
-        date->second.RecycleMinutes(oldest.time);
-        if (date->second.IsEmpty())
+        CDateFolder& folder = date->second;
+        const SearchUnit windowEnd{oldest.date, RecycleWindowEnd(oldest.time, options_.recycleStepMinutes)};
+        const std::optional<SearchUnit> newestBefore = NewestDataFileBefore(need.minute);
+        const CDateFolder* writing = FindDate(need.minute.date);
+        const bool holdsWrite =
+            writing && !writing->ListDataFiles(need.minute.time, need.minute.time).empty();
+        if (newestBefore ? *newestBefore > windowEnd : !holdsWrite) {
+            folder.RecycleMinutes(oldest.time);
+        } else {
+            // The limit holds less than one window, which would take all that was recorded before the
+            // minute being written, or that minute too.
+            for (const TimeCode minute : folder.ListDataFiles(0, kEndOfDay)) {
+                space_.SetUsed(CalcRecordDataSize());
+                if (SearchUnit{oldest.date, minute} >= need.minute ||
+                    space_.CheckSpace(need.size) == StorageError::None)
+                    break;
+                folder.DeleteThrough(minute);
+            }
+        }
+        if (folder.IsEmpty())
             DeleteDate(oldest.date);
     }
     RefreshSpace();
+    return CountDataFiles() < filesBefore;
 }
 
 void FolderManager::DeleteDatesBefore(FileTime cutoff) {
@@ -178,6 +198,24 @@ uint64_t FolderManager::CalcRecordDataSize() const {
     for (const auto& [date, folder] : dates_)
         size += folder.DataSize();
     return size;
+}
+
+std::optional<SearchUnit> FolderManager::NewestDataFileBefore(SearchUnit unit) const {
+    for (auto date = dates_.upper_bound(unit.date); date != dates_.begin();) {
+        --date;
+        std::vector<TimeCode> minutes = date->second.ListDataFiles(0, kEndOfDay);
+        std::erase_if(minutes, [&](TimeCode minute) { return SearchUnit{date->first, minute} >= unit; });
+        if (!minutes.empty())
+            return SearchUnit{date->first, minutes.back()};
+    }
+    return std::nullopt;
+}
+
+size_t FolderManager::CountDataFiles() const {
+    size_t count = 0;
+    for (const auto& [date, folder] : dates_)
+        count += folder.CountDataFiles();
+    return count;
 }
 
 void FolderManager::RefreshSpace() {

@@ -5,6 +5,12 @@
 
 namespace kelvo::VornStorage {
 
+// What a write asks of a folder: room for `size` bytes in the data file of `minute`.
+struct WriteNeed {
+    uint64_t size = 0;
+    SearchUnit minute;
+};
+
 // One storage folder: its settings, its space and its dates. Not thread-safe: the store's lock guards it.
 class FolderManager {
 public:
@@ -16,6 +22,7 @@ public:
     FolderInfo Info() const;
     const QString& Path() const { return settings_.path; }
     bool IsWritable() const { return writable_; }
+    bool IsSpaceUnknown() const { return space_.IsUnreadable(); }
 
     StorageError CheckWrite(int channel, uint64_t size);
     StorageError WriteGOP(int channel, const FramePtr& systemFrame, const VornGOP& gop);
@@ -23,7 +30,10 @@ public:
 
     // These three are for writable folders. The first deletes the empty dates that it passes.
     std::optional<SearchUnit> GetOldestDate();
-    void RecycleOldest(SearchUnit oldest);
+    // Frees the recycle window that holds `oldest`. Where that window would take all that was recorded
+    // before the data file that `need` goes to, or that file, it frees only the minutes before that file,
+    // oldest first, until the write fits. False when no data file was deleted.
+    bool RecycleOldest(SearchUnit oldest, const WriteNeed& need);
     // Deletes the data files that lie wholly before `cutoff`, and the downloads up to it.
     void DeleteDatesBefore(FileTime cutoff);
 
@@ -43,6 +53,8 @@ private:
         FileTime from, FileTime to,
         const std::function<void(DateCode, const CDateFolder&, TimeCode first, TimeCode last)>& visit) const;
     uint64_t CalcRecordDataSize() const;
+    size_t CountDataFiles() const;
+    std::optional<SearchUnit> NewestDataFileBefore(SearchUnit unit) const;
     void RefreshSpace();
 
     const FolderInfo settings_;

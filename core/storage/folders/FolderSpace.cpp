@@ -13,7 +13,7 @@ FolderSpace::FolderSpace(uint64_t limit, ReadFreeBytes readFreeBytes)
 
 StorageError FolderSpace::CheckSpace(uint64_t size) {
     if (free_ < reserve_ + size && !Refresh())
-        return StorageError::InvalidFile;
+        return StorageError::DiskFull;
     if (free_ < reserve_ + size)
         return StorageError::DiskFull;
     return limit_ != 0 && used_ + reserve_ + size >= limit_ ? StorageError::LimitReached : StorageError::None;
@@ -28,6 +28,7 @@ void FolderSpace::SetUsed(uint64_t used) {
 bool FolderSpace::Refresh() {
     const std::optional<uint64_t> free = readFreeBytes_();
     free_ = free.value_or(free_);
+    unreadable_ = !free;
     ComputeReserve();
     return free.has_value();
 }

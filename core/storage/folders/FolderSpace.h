@@ -16,7 +16,7 @@ public:
     // A limit of 0 is none.
     FolderSpace(uint64_t limit, ReadFreeBytes readFreeBytes);
 
-    // None, DiskFull or LimitReached; InvalidFile when the disk is gone, which overwriting cannot help.
+    // None, DiskFull or LimitReached. A disk whose free space cannot be read counts as full.
     StorageError CheckSpace(uint64_t size);
     // After a write: what was added is taken from the free bytes.
     void SetUsed(uint64_t used);
@@ -26,6 +26,8 @@ public:
     uint64_t Free() const { return free_; }
     uint64_t Used() const { return used_; }
     uint64_t Reserve() const { return reserve_; }
+    // The disk did not answer when last asked.
+    bool IsUnreadable() const { return unreadable_; }
 
 private:
     void ComputeReserve();
@@ -35,6 +37,7 @@ private:
     uint64_t free_ = 0;
     uint64_t used_ = 0;
     uint64_t reserve_ = 0;
+    bool unreadable_ = false;
 };
 
 }  // namespace kelvo::VornStorage

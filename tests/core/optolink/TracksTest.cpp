@@ -212,6 +212,19 @@ TEST_F(Timing, KeepsTheSpacingThroughAStallAndFollowsADriftingCamera) {
     }
 }
 
+TEST_F(Timing, AConnectionWhoseFirstPictureCameLateNeverRunsAheadOfThePc) {
+    // The camera sends the first second at once, then in step.
+    for (int frame = 0; frame < 25; ++frame) {
+        ASSERT_GT(Next(40ms, 0s), 0ms);
+        ASSERT_LE(last, clock.Now() + 25ms) << frame;
+    }
+    for (int frame = 0; frame < 10; ++frame)
+        Next(40ms, 40ms);
+    EXPECT_LT(Error(), 1ms);
+    for (int frame = 0; frame < 100; ++frame)
+        ASSERT_LT(std::chrono::abs(Next(40ms, 40ms) - 40ms), 1ms);
+}
+
 TEST_F(Timing, IgnoresJumpsOfTheStreamAndFollowsThoseOfThePc) {
     for (const Ticks jump : {Ticks(1h), Ticks(-5s), Ticks(-1h)})
         EXPECT_EQ(Next(jump, 40ms), 40ms);

@@ -89,6 +89,16 @@ TEST(FolderSpaceTest, KeepsFivePercentAndAtMost256MBFree) {
     EXPECT_EQ(space.CheckSpace(1), StorageError::None);
 }
 
+TEST(FolderSpaceTest, ADiskThatDoesNotTellItsFreeSpaceHasNoRoom) {
+    std::optional<uint64_t> disk = 1 << 30;
+    VornStorage::FolderSpace space(0, [&] { return disk; });
+    space.Refresh();
+    disk.reset();
+    EXPECT_EQ(space.CheckSpace(1), StorageError::None);  // the figures still suffice
+    EXPECT_EQ(space.CheckSpace(1 << 30), StorageError::DiskFull);
+    EXPECT_TRUE(space.IsUnreadable());
+}
+
 TEST_F(WritePathTest, AFullFolderFreesItsOldestFiveMinutes) {
     Open();
     RecordEvent("13:07:00", FrameType::Motion, true);
@@ -115,10 +125,30 @@ TEST_F(WritePathTest, AFullFolderFreesItsOldestFiveMinutes) {
               temp.Read("a/20090113/D00T131000.dat").size() + temp.Read("a/20090113/D00T131100.dat").size());
 }
 
-TEST_F(WritePathTest, RecyclingTheFileBeingWrittenStartsItAnew) {
-    Open({Limited("a", 500)});
-    Record({"12:00:00", "12:00:01", "12:00:02"});
-    EXPECT_EQ(KeyTimes(), "12:00:02");
+TEST_F(WritePathTest, AFolderSmallerThanAWindowKeepsTheMinuteBeingWrittenAndTheOneBefore) {
+    Open();
+    Record({"12:00:00", "12:00:30"});
+    const uint64_t minute = store->GetDiskInformation()[0].used;
+    Open({Limited("a", minute * 5 / 2 * 100 / 95)});  // two and a half minutes
+    for (int at = 60; at < 600; at += 30) {
+        const FileTime time = Today("12:00:00") + at * 1s;
+        ASSERT_EQ(store->WriteGOP(0, Gop(time)), StorageError::None) << at;
+        const QStringList files = List("a/20090113", "*.dat");
+        for (const FileTime kept : {time, time - 1min})
+            EXPECT_TRUE(files.contains(VornStorage::DataFileName(VornStorage::FileTimeToCodes(kept).time)))
+                << at << files.join(" ").toStdString();
+    }
+    EXPECT_EQ(KeyTimes(), "12:08:00 12:08:30 12:09:00 12:09:30");
+}
+
+TEST_F(WritePathTest, AGopWithRoomOnlyInPlaceOfItsOwnMinuteIsRefused) {
+    Open();
+    Record({"12:00:00", "12:00:30"});
+    Open({Limited("a", LimitWhenFull())});
+    EXPECT_EQ(Write("12:00:40"), StorageError::LimitReached);
+    EXPECT_EQ(KeyTimes(), "12:00:00 12:00:30");
+    EXPECT_EQ(Write("12:01:00"), StorageError::None);
+    EXPECT_EQ(KeyTimes(), "12:01:00");
 }
 
 TEST_F(WritePathTest, DeletesOnlyItsOwnFiles) {
@@ -129,7 +159,7 @@ TEST_F(WritePathTest, DeletesOnlyItsOwnFiles) {
     Open();
     Record({"12:00:00"});
     Open({Limited("a", 1)});
-    EXPECT_EQ(Write("12:00:01"), StorageError::NoOldestDate);
+    EXPECT_EQ(Write("12:01:00"), StorageError::NoOldestDate);
     store.reset();
 
     QStringList left;
