@@ -78,8 +78,10 @@ LinkStatus StreamDriver::Play(StreamReader& reader) {
         }
         if (arrival->system)
             Deliver(arrival->system);
-        if (arrival->held)
-            Deliver(arrival->held);
+        for (const FramePtr& held : arrival->held) {
+            if (held->IsVideo() || audioOn_)
+                Deliver(held);
+        }
         if (arrival->media && (arrival->isPicture || audioOn_))
             Deliver(arrival->media);
     }

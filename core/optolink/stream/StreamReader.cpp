@@ -73,19 +73,31 @@ std::optional<StreamReader::Arrival> StreamReader::Read() {
             return TakePicture(picture->data, picture->isKey, VideoStamp(picture->pts, picture->cameraClock));
         return Arrival{};
     }
-    if (packet_->stream_index == audioIndex_ && announced_)
-        return Arrival{
-            .media = audio_->ToFrame(*packet_, Stamp(audioTimer_, audioIndex_, packet_->pts, CameraClock()))};
+    if (packet_->stream_index == audioIndex_ && (announced_ || !held_.empty())) {
+        FramePtr sound =
+            audio_->ToFrame(*packet_, Stamp(audioTimer_, audioIndex_, packet_->pts, CameraClock()));
+        if (announced_)
+            return Arrival{.media = std::move(sound)};
+        if (sound)
+            held_.push_back(std::move(sound));
+    }
     return Arrival{};
 }
 
 // The picture that the camera was sending when it ended the connection, as FFmpeg's parser would give
 // it; not one that was cut short by a time limit or a stop.
+// A picture that still waits for the rate goes out without it.
 std::optional<StreamReader::Arrival> StreamReader::Gather() {
     const auto picture = pictures_ && connection_.EndedByItself() ? pictures_->Flush() : std::nullopt;
-    if (!picture)
+    if (picture)
+        return TakePicture(picture->data, picture->isKey, VideoStamp(picture->pts, picture->cameraClock));
+    if (held_.empty())
         return {};
-    return TakePicture(picture->data, picture->isKey, VideoStamp(picture->pts, picture->cameraClock));
+    StreamInfo info = video_->Info();
+    if (audio_)
+        info.audio = audio_->Format();
+    announced_ = info;
+    return Arrival{.system = info.ToFrame(held_.front()->time), .held = std::exchange(held_, {})};
 }
 
 StreamReader::Arrival StreamReader::TakePicture(Bytes picture, bool isKey, FileTime time) {
@@ -102,17 +114,17 @@ StreamReader::Arrival StreamReader::TakePicture(Bytes picture, bool isKey, FileT
     if (info.frameRate <= 0) {
         rate_.Count(time);
         info.frameRate = rate_.Rate();
-        if (info.frameRate <= 0 && !announced_ && !heldPicture_) {
-            heldPicture_ = std::move(arrival.media);
+        if (info.frameRate <= 0 && !announced_ && held_.empty()) {
+            held_.push_back(std::move(arrival.media));
             return arrival;
         }
     }
     // A new description starts a new group of pictures in the store: only a key frame may follow it.
-    if (info != announced_ && (!announced_ || heldPicture_ || arrival.media->IsKey())) {
+    if (info != announced_ && (!announced_ || !held_.empty() || arrival.media->IsKey())) {
         announced_ = info;
-        arrival.system = info.ToFrame(heldPicture_ ? heldPicture_->time : time);
+        arrival.system = info.ToFrame(held_.empty() ? time : held_.front()->time);
     }
-    arrival.held = std::move(heldPicture_);
+    arrival.held = std::exchange(held_, {});
     return arrival;
 }
 

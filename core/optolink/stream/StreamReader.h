@@ -17,7 +17,9 @@ public:
     struct Arrival {
         bool isPicture = false;
         FramePtr system;  // goes first
-        FramePtr held;    // a picture that waited for the stream's rate to be known; goes before media
+        // A picture that waited for the stream's rate to be known, and the sound that came meanwhile; they
+        // go before media.
+        std::vector<FramePtr> held;
         FramePtr media;
     };
 
@@ -49,7 +51,7 @@ private:
     std::optional<PictureAssembler> pictures_;
     FrameTimer videoTimer_;
     RateGauge rate_;
-    FramePtr heldPicture_;
+    std::vector<FramePtr> held_;
     int audioIndex_ = -1;
     std::optional<AudioTrack> audio_;
     FrameTimer audioTimer_;

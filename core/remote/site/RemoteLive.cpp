@@ -158,10 +158,14 @@ void RemoteLive::FollowStatus(int channel) {
 void RemoteLive::FollowCamera(int channel) {
     const auto camera = client_.cameras.Camera(channel);
     channels_[channel]->hidden = camera->HideCam;
-    if (std::exchange(channels_[channel]->kind, camera->CameraType) != camera->CameraType)
+    const bool recreated = std::exchange(channels_[channel]->kind, camera->CameraType) != camera->CameraType;
+    if (recreated)
         cameras_[channel]->Recreate(*camera, channel);
     FollowStatus(channel);
     PollLink(channel);
+    // What the channel's camera can do is its new object's to tell.
+    if (recreated)
+        emit StateChanged(channel);
 }
 
 void RemoteLive::PollLinks() {

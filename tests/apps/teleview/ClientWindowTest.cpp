@@ -2,6 +2,7 @@
 #include "tests/core/commands/RemoteRecorder.h"
 #include "tests/support/ChannelCounts.h"
 #include "tests/support/FakeSoundDevices.h"
+#include "tests/support/Windows.h"
 #include "ui/live/TLiveForm.h"
 #include "ui/skin/Skin.h"
 
@@ -54,6 +55,14 @@ TEST_F(ClientWindowTest, TheRecorderSendsOnlyWhatAPaneShows) {
 
     live.Grid().Restore();
     EXPECT_GT(frames.While(kFirst, kSecond, 30), 20);
+}
+
+// The recorder tells a camera's PTZ support after the pane may have been chosen.
+TEST_F(ClientWindowTest, ThePtzControlsOfAPaneChosenEarlyAppearWithTheAnswer) {
+    live.Grid().Select(kFirst);
+    auto* panel = Find(live, "PTZCtrlGroup");
+    EXPECT_TRUE(WaitFor([&] { return panel->isVisible(); }));
+    EXPECT_NE(site.Live().Camera(kFirst).SupportsPTZ(), 0U);
 }
 
 TEST_F(ClientWindowTest, ListsRecordersInPlaceOfMessagesAndOffersNoLocalLogin) {

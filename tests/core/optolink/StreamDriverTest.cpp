@@ -180,6 +180,23 @@ TEST_F(Stream, ABareHostFallsBackToMotionJpegAndANewSizeIsAnnounced) {
     EXPECT_EQ(announced, size);
 }
 
+// Its pictures state no rate, so the first waits for the second; here none comes.
+TEST_F(Stream, ACameraThatHangsUpAfterEachPictureStillGivesThem) {
+    const ScriptedServer server([&](const QByteArray&, QTcpSocket& socket) {
+        const QByteArray jpeg = Jpeg({320, 240});
+        socket.write(
+            "HTTP/1.0 200 OK\r\nContent-Type: multipart/x-mixed-replace; boundary=next\r\n\r\n--next\r\n"
+            "Content-Type: image/jpeg\r\nContent-Length: " +
+            QByteArray::number(jpeg.size()) + "\r\n\r\n" + jpeg + "\r\n--next\r\n");
+        socket.disconnectFromHost();
+    });
+    Open({.address = server.Url("http")});
+    ASSERT_TRUE(GetsPictures(2));
+    const auto all = frames.All();
+    for (size_t index = 0; index < 4; ++index)
+        EXPECT_EQ(all[index]->type, index % 2 ? FrameType::Key : FrameType::System) << index;
+}
+
 TEST_F(Stream, PicturesThatCannotBeUsedEndInVideoLoss) {
     bool broken = true;
     const QByteArray burst =

@@ -54,18 +54,22 @@ void ControlPanel::SetSuspended(bool suspended) {
     Follow();
 }
 
+// A remote camera's PTZ support is told apart from its settings, and may come after the channel was chosen.
 void ControlPanel::Follow() {
     const int selected = grid_.Selected();
     const int channel =
         !suspended_ && selected >= 0 && panes_.HasPicture(selected) ? selected : PaneGrid::kNone;
-    if (channel != channel_)
+    if (channel != channel_ ||
+        (channel >= 0 && fittedPtz_ != desk_.GetSite().Live().Camera(channel).SupportsPTZ()))
         SelectControlChannel(channel);
 }
 
 void ControlPanel::SelectControlChannel(int channel) {
     channel_ = channel;
-    if (channel >= 0)
+    if (channel >= 0) {
         fittedTo_ = *desk_.GetSite().Settings().Camera(channel);
+        fittedPtz_ = desk_.GetSite().Live().Camera(channel).SupportsPTZ();
+    }
     dvr_->SetChannel(channel);
     for (CameraPanel* panel : std::initializer_list<CameraPanel*>{ptz_, outputs_, chat_})
         panel->SetChannel(dvr_->isHidden() ? channel : PaneGrid::kNone);

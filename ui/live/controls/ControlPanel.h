@@ -48,6 +48,7 @@ private:
     bool suspended_ = false;
     int channel_ = PaneGrid::kNone;
     sys_camera_set fittedTo_;
+    uint32_t fittedPtz_ = 0;
 };
 
 }  // namespace kelvo
