@@ -13,31 +13,10 @@ void CopyBlock(const Block& block, system_configure& system) {
     Block::Of(system) = Block::Of(block.system);
 }
 
-// Whether the block carries a change from `stored` to `edited`.
-template <class Block>
-bool Carries(const system_configure& stored, const system_configure& edited) {
-    return Block::Of(stored) != Block::Of(edited);
-}
-
-struct KeepDaysValues {
-    bool enabled = false;
-    int32_t days = 0;
-
-    bool operator==(const KeepDaysValues&) const = default;
-    static KeepDaysValues Of(const system_configure& s) { return {s.KeepVideoDaysEnable, s.KeepVideoDays}; }
-};
-
-void Fields(auto& io, MaybeConst<KeepDaysValues> auto& values) {
-    io(values.enabled, values.days);
-}
-
 struct SystemSetBlock {
     static constexpr Command kGet = Command::GetSystemSet;
     static constexpr Command kSet = Command::SetSystemSet;
     system_configure system;
-    // The days to keep follow the record, so that a peer that does not know them reads the rest. Without
-    // them the recorder keeps its own.
-    std::optional<KeepDaysValues> keepDays = KeepDaysValues::Of(system);
 
     static auto Of(auto& s) {
         return std::tie(s.SiteName, s.SiteLocation, s.WebServer, s.ServerPort, s.HTTPServer, s.HTTPServerPort,
@@ -48,6 +27,15 @@ struct SystemSetBlock {
                         s.AutoOpenEnable, s.AutoOpenPlayback, s.AutoOpenEmap, s.AutoOpenMultiLive,
                         s.FullScreen, s.AutoTurn, s.FullScreen2, s.AutoTurn2);
     }
+};
+
+// How long recordings are kept, which travels in requests of its own.
+struct KeepDaysBlock {
+    static constexpr Command kGet = Command::GetKeepVideoDays;
+    static constexpr Command kSet = Command::SetKeepVideoDays;
+    system_configure system;
+
+    static auto Of(auto& s) { return std::tie(s.KeepVideoDaysEnable, s.KeepVideoDays); }
 };
 
 struct MonitorBlock {
@@ -77,29 +65,10 @@ struct AboutBlock {
 };
 
 template <class Block>
-requires MaybeConst<Block, MonitorBlock> || MaybeConst<Block, DateFormatBlock> ||
-    MaybeConst<Block, AboutBlock>
+requires MaybeConst<Block, SystemSetBlock> || MaybeConst<Block, KeepDaysBlock> ||
+    MaybeConst<Block, MonitorBlock> || MaybeConst<Block, DateFormatBlock> || MaybeConst<Block, AboutBlock>
 void Fields(auto& io, Block& block) {
     std::apply(io, Block::Of(block.system));
-}
-
-void Fields(auto& io, MaybeConst<SystemSetBlock> auto& block) {
-    std::apply(io, SystemSetBlock::Of(block.system));
-    io(block.keepDays);
-}
-
-inline void CopyBlock(const SystemSetBlock& block, system_configure& system) {
-    SystemSetBlock::Of(system) = SystemSetBlock::Of(block.system);
-    if (block.keepDays) {
-        system.KeepVideoDaysEnable = block.keepDays->enabled;
-        system.KeepVideoDays = block.keepDays->days;
-    }
-}
-
-template <>
-inline bool Carries<SystemSetBlock>(const system_configure& stored, const system_configure& edited) {
-    return SystemSetBlock::Of(stored) != SystemSetBlock::Of(edited) ||
-           KeepDaysValues::Of(stored) != KeepDaysValues::Of(edited);
 }
 
 struct RebootBlock {

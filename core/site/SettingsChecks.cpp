@@ -21,6 +21,10 @@ bool IsIndex(int number) {
     return number >= 0;
 }
 
+bool IsKeepDays(int number) {
+    return number >= 0 && number <= kMostKeepVideoDays;
+}
+
 bool IsDateFormat(int number) {
     return IsIndex(number) && number < kDateFormatCount;
 }
@@ -69,7 +73,7 @@ Status CheckSystem(const system_configure& stored, const system_configure& edite
         {isBad(&system_configure::PlayBackMon, IsIndex), Text::TheValueIsInvalid},
         {isBad(&system_configure::EMapMon, IsIndex), Text::TheValueIsInvalid},
         {isBad(&system_configure::MultipleLiveMon, IsIndex), Text::TheValueIsInvalid},
-        {isBad(&system_configure::KeepVideoDays, IsIndex), Text::TheValueIsInvalid},
+        {isBad(&system_configure::KeepVideoDays, IsKeepDays), Text::TheValueIsInvalid},
     };
     for (const auto& [isBroken, text] : rules) {
         if (isBroken)
@@ -102,7 +106,7 @@ Status CheckChannel(int channel, const sys_camera_set& stored, const sys_camera_
 }
 
 Status CheckStorage(const StorageSettings& storage) {
-    if (storage.keepDays < 0)
+    if (!IsKeepDays(storage.keepDays))
         return InvalidValue("Keep Video Days");
     std::set<QString> paths;
     for (const FolderInfo& folder : storage.folders) {

@@ -9,6 +9,8 @@ namespace kelvo {
 
 constexpr int kHighestPortNumber = 65535;
 constexpr int kDateFormatCount = 5;
+// As many as the days field of the storage set-up can hold.
+constexpr int kMostKeepVideoDays = 9999;
 
 // Why settings cannot be saved, in words for the user. Of the first two only what has changed is checked,
 // so that an odd value in an old file stands in nobody's way.

@@ -92,6 +92,11 @@ void StorageSystem::SetKeepDays(int days) {
         Purge(shared_->options.clock->Now());
 }
 
+int StorageSystem::KeepDays() const {
+    const std::lock_guard lock(shared_->mutex);
+    return keepDays_;
+}
+
 void StorageSystem::PurgeIfDue(FileTime frameTime) {
     // One wrong time, the camera's or the computer's, must not age the whole store.
     const FileTime now = std::min(frameTime, shared_->options.clock->Now());

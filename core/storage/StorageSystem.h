@@ -28,6 +28,7 @@ public:
     void SetRecycleStepMinutes(int minutes);
     // Deletes older recordings now and from now on. 0 keeps everything.
     void SetKeepDays(int days);
+    int KeepDays() const;
 
     // A system GOP is only remembered; it is written ahead of the channel's video wherever needed.
     StorageError WriteGOP(int channel, const VornGOP& gop);

@@ -47,7 +47,8 @@ void ServeBlocks(NetCommandFP& service, LocalSite& site) {
 }  // namespace
 
 void ServeSystem(NetCommandFP& service, LocalSite& site) {
-    ServeBlocks<SystemSetBlock, RebootBlock, EmailBlock, MonitorBlock, DateFormatBlock>(service, site);
+    ServeBlocks<SystemSetBlock, KeepDaysBlock, RebootBlock, EmailBlock, MonitorBlock, DateFormatBlock>(
+        service, site);
     ServeRead<SystemSetBlock>(service, site, Command::ServerReqRefreshSystemSet);
     ServeRead<AboutBlock>(service, site);
     // The sizes of four lists that are always empty.

@@ -19,6 +19,7 @@ SystemClient::SystemClient(CClientControl& control, system_configure defaults)
     Follow<EmailBlock>();
     Follow<MonitorBlock>();
     Follow<AboutBlock>();
+    Follow<KeepDaysBlock>();
     control.OnAnswer<SystemSetBlock>(Command::ServerReqRefreshSystemSet, [this](const SystemSetBlock& block) {
         control_.Post([=, this] {
             Take(block);
@@ -103,7 +104,7 @@ void SystemClient::SendChanged(const system_configure& loaded, const system_conf
         else
             EndSave(Status::Ok());
     };
-    if (!Carries<Block>(loaded, edited))
+    if (Block::Of(loaded) == Block::Of(edited))
         return goOn();
     control_.Ask({Block::kSet, Block{edited}}, [=, this](std::optional<Receipt> receipt) {
         if (!receipt)
@@ -120,6 +121,27 @@ void SystemClient::EndSave(const Status& status) {
         StartSave();
     if (done)
         done(status);
+}
+
+void SystemClient::LoadKeepDays(SettingsService::Done done) {
+    control_.Ask<KeepDaysBlock>(KeepDaysBlock::kGet, [done](const auto& block) {
+        if (done)
+            done(AnswerStatus(block.has_value()));
+    });
+}
+
+void SystemClient::SaveKeepDays(bool enabled, int days, SettingsService::Done done) {
+    system_configure edited = *System();
+    edited.KeepVideoDaysEnable = enabled;
+    edited.KeepVideoDays = days;
+    if (const Status sound = CheckSystem(*System(), edited); !sound)
+        return done ? done(sound) : void();
+    control_.Ask({KeepDaysBlock::kSet, KeepDaysBlock{edited}}, [=, this](std::optional<Receipt> receipt) {
+        if (receipt)
+            Take(KeepDaysBlock{edited});
+        if (done)
+            done(AnswerStatus(receipt.has_value()));
+    });
 }
 
 void SystemClient::LoadFolders(SettingsService::FoldersAnswer answer) {

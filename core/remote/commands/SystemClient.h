@@ -24,6 +24,11 @@ public:
     // Loads, edits, checks, and sends the blocks that have changed. Saves run one after the other.
     void Save(SettingsService::SystemEdit edit, SettingsService::Done done);
 
+    // The days to keep travel apart from the other settings. A recorder that does not know the requests
+    // leaves them unanswered: the load fails and System() keeps the days last known, and so does the save.
+    void LoadKeepDays(SettingsService::Done done);
+    void SaveKeepDays(bool enabled, int days, SettingsService::Done done);
+
     void LoadFolders(SettingsService::FoldersAnswer answer);
     // From then on a login reads only the general settings: a light viewer needs no schedule, mail,
     // monitors or About texts, and saves nothing.

@@ -270,28 +270,46 @@ void RemoteSettings::SaveDetections(std::map<int, ChannelDetections> channels, D
     cameras_.SaveDetections(std::move(channels), std::move(done));
 }
 
+// The page that shows the folders shows the days to keep too: both are asked at once, and the answer waits
+// for both. Days that do not come leave those last known.
 void RemoteSettings::LoadFolders(FoldersAnswer answer) {
-    system_.LoadFolders(std::move(answer));
+    struct Join {
+        FoldersAnswer answer;
+        std::optional<std::optional<std::vector<FolderInfo>>> folders;
+        bool hasDays = false;
+
+        void AnswerOnceBoth() {
+            if (folders && hasDays)
+                answer(*folders);
+        }
+    };
+    const auto join = std::make_shared<Join>(Join{std::move(answer)});
+    system_.LoadKeepDays([join](const Status&) {
+        join->hasDays = true;
+        join->AnswerOnceBoth();
+    });
+    system_.LoadFolders([join](const auto& folders) {
+        join->folders = folders;
+        join->AnswerOnceBoth();
+    });
 }
 
 void RemoteSettings::MeasureFolders(std::vector<FolderInfo>, FoldersAnswer answer) {
     system_.LoadFolders(std::move(answer));
 }
 
-// The folders are the recorder's own business: only the days to keep travel, with the system settings.
+// The folders are the recorder's own business: only the days to keep travel, and only when they change.
 void RemoteSettings::SaveStorage(StorageSettings storage, Done done) {
     if (const Status sound = CheckStorage({{}, storage.keepDaysEnabled, storage.keepDays}); !sound)
         return done ? done(sound) : void();
-    system_.Save(
-        [storage](system_configure& system) {
-            system.KeepVideoDaysEnable = storage.keepDaysEnabled;
-            system.KeepVideoDays = storage.keepDays;
-        },
-        [=, this](const Status& saved) {
-            emit SystemChanged();
-            if (done)
-                done(saved);
-        });
+    const auto known = System();
+    if (known->KeepVideoDaysEnable == storage.keepDaysEnabled && known->KeepVideoDays == storage.keepDays)
+        return done ? done(Status::Ok()) : void();
+    system_.SaveKeepDays(storage.keepDaysEnabled, storage.keepDays, [=, this](const Status& saved) {
+        emit SystemChanged();
+        if (done)
+            done(saved);
+    });
 }
 
 }  // namespace kelvo::VORN_NET

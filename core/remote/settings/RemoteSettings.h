@@ -66,10 +66,11 @@ public:
     void SaveChannels(std::map<int, ChannelEdit> edits, Done done) override;
     void SaveDetections(std::map<int, ChannelDetections> channels, Done done) override;
 
-    // The folders as the recorder last measured them; there is nothing to measure from here.
+    // The folders as the recorder last measured them, and its days to keep; there is nothing to measure
+    // from here.
     void LoadFolders(FoldersAnswer answer) override;
     void MeasureFolders(std::vector<FolderInfo> folders, FoldersAnswer answer) override;
-    // Only the overwrite switch travels; the folders are the recorder's to change.
+    // Only the days to keep travel; the folders are the recorder's to change.
     void SaveStorage(StorageSettings storage, Done done) override;
 
     // For the windows that need more of the recorder than a SettingsService gives.

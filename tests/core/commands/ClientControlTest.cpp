@@ -1,3 +1,4 @@
+#include "core/commands/SystemBlocks.h"
 #include "core/commands/UserTableBlock.h"
 #include "tests/core/commands/RemoteRecorder.h"
 
@@ -119,6 +120,36 @@ TEST_F(ClientControlTest, AnUnreadableChannelCountIsAskedForAgainAtThePaceOfAMis
     Say("AckGetMaxChannels", int32_t(4));
     EXPECT_TRUE(WaitFor([&] { return client->control.IsConnected(); }));
     EXPECT_EQ(client->control.ChannelCount(), 4);
+}
+
+// A recorder that does not know the requests for the days to keep never answers them.
+TEST_F(ClientControlTest, DaysToKeepThatTheRecorderDoesNotTakeAreNeitherCalledSavedNorShown) {
+    Connect(4, 500ms);
+    RemoteSettings& settings = client->settings;
+    EXPECT_EQ(Outcome([&](auto done) {
+                  settings.SaveStorage({{}, true, 12}, done);
+              }).Message(),
+              "The server does not answer.");
+    const QByteArray sent = RawRequest(Command::SetKeepVideoDays, QByteArray::fromHex("01 0c000000"));
+    EXPECT_TRUE(OffThread([&] {
+        for (QByteArray heard = Hear(); !heard.isEmpty(); heard = Hear()) {
+            if (heard == sent)
+                return true;
+        }
+        return false;
+    }));
+    EXPECT_FALSE(settings.System()->KeepVideoDaysEnable);
+    EXPECT_EQ(settings.System()->KeepVideoDays, 0);
+
+    // The folders are shown all the same, with the days last known.
+    std::optional<std::optional<std::vector<FolderInfo>>> folders;
+    settings.LoadFolders([&](const auto& answer) { folders = answer; });
+    OffThread([&] { HearUpTo(Command::GetDiskInformation); });
+    Say("AckDiskInformation", DiskBlock{{{false, 0, 2, 3, 0, "/v", {0}}}});
+    ASSERT_TRUE(WaitFor([&] { return folders.has_value(); }));
+    ASSERT_TRUE(folders->has_value());
+    EXPECT_EQ((*folders)->at(0).path, "/v");
+    EXPECT_EQ(settings.System()->KeepVideoDays, 0);
 }
 
 TEST_F(ClientControlTest, APeersCountsAndChannelsAreNotTrusted) {

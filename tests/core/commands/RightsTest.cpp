@@ -15,10 +15,11 @@ struct Closed {
 
 const Closed kClosed[] = {
     {{Right::Setting},
-     "SetSystemSet|SetSchedualReboot|.etEmailProperty|SetMultiMonitor|SetDateFormat|SetCameraSet_.*|"
+     "SetSystemSet|SetKeepVideoDays|SetSchedualReboot|.etEmailProperty|SetMultiMonitor|SetDateFormat|"
+     "SetCameraSet_.*|"
      "SetReConnectCh|SetPTZPreset|SetPTZRemove|SetUserGroup|SetAlarmActions|SetDeviceIVS|EnterMapSetup|"
      "SetMapXML",
-     19},
+     20},
     {{Right::Control}, "SetPTZ_.*|SetDVR_.*|GetCameraSet_Support_DVR|SetGPIO", 64},
     {{Right::Search}, "GetRecTimeList|SetPlayVideo_.*|GetPlayBackFrame_.*|MinClick_Action|SetAlarmSearch", 9},
     {{Right::E_Map, Right::Setting}, "GetMapXML|GetMapImage", 2},
@@ -75,7 +76,7 @@ TEST_F(RightsTest, EveryCommandButTheIgnoredOnesHasAHandler) {
         EXPECT_EQ(isServed, row.access != Access::Unserved) << row.name;
         served += isServed;
     }
-    EXPECT_EQ(served, 146);
+    EXPECT_EQ(served, 148);
 }
 
 TEST_F(RightsTest, WithoutItsRightNoCommandChangesOrDisclosesAnything) {

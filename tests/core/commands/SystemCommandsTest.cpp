@@ -1,4 +1,5 @@
 #include "core/commands/SystemBlocks.h"
+#include "core/site/SettingsChecks.h"
 #include "tests/core/commands/RemoteRecorder.h"
 
 namespace kelvo::test {
@@ -51,10 +52,12 @@ TEST(SystemBlocksTest, NumbersAndTextsTravelInTheirPlaces) {
     system.KeepVideoDaysEnable = true;
     system.KeepVideoDays = 9;
 
+    // The days to keep are not among the general settings' 37 values.
     EXPECT_EQ(ValuesOf(SystemSetBlock{system}),
               QByteArray::fromHex("010000004e 010000004c 00 04000000 00 06000000 00 08000000 00000000"
                                   "0d000000 0e000000 0000000000 14000000 0100000053 16000000 17000000"
-                                  "18000000 19000000 1a000000 1b000000 00000000000000000000 01 09000000"));
+                                  "18000000 19000000 1a000000 1b000000 00000000000000000000"));
+    EXPECT_EQ(ValuesOf(KeepDaysBlock{system}), QByteArray::fromHex("01 09000000"));
     EXPECT_EQ(ValuesOf(MonitorBlock{system}), QByteArray::fromHex("17000000 18000000 19000000 1a000000"));
     EXPECT_EQ(ValuesOf(RebootBlock{system}),
               QByteArray::fromHex("01000000" + QByteArray(40, '0') + "03000000 02000000" +
@@ -100,8 +103,6 @@ TEST_F(SystemCommandsTest, ARemoteSaveIsStoredShownAndLoggedAndKeepsWhatItDidNot
         system.RTSPServer = true;
         system.Reboot[2] = {true, 3, 30};
         system.ContactList = {{.To = "guard@example", .SendInterval = 60, .ListEnable = true}};
-        system.KeepVideoDaysEnable = true;
-        system.KeepVideoDays = 9;
     }));
     EXPECT_EQ(client.system.System()->SiteName, "Depot");
     EXPECT_FALSE(recorder.Store().System()->RTSPServer);
@@ -116,17 +117,64 @@ TEST_F(SystemCommandsTest, ARemoteSaveIsStoredShownAndLoggedAndKeepsWhatItDidNot
     EXPECT_EQ(stored->SMTPServerHost, "mail.example");
     EXPECT_EQ(stored->Reboot[2], (RebootTime{true, 3, 30}));
     EXPECT_EQ(stored->ContactList.at(0).To, "guard@example");
-    EXPECT_TRUE(stored->KeepVideoDaysEnable);
-    EXPECT_EQ(stored->KeepVideoDays, 9);
+}
 
-    // A peer that sends the record alone leaves the days as they are.
-    RawClient older(recorder.LoginOf());
-    system_configure edited = *stored;
-    edited.SiteName = "Older";
-    older.Send(Request(Command::SetSystemSet, SystemSetBlock{edited, std::nullopt}).Payload());
-    EXPECT_EQ(older.NextValues("AckSetSystemSet"), "");
-    EXPECT_EQ(recorder.Store().System()->SiteName, "Older");
-    EXPECT_EQ(recorder.Store().System()->KeepVideoDays, 9);
+// Peers that read the general settings take exactly their 37 values and refuse anything behind them.
+TEST_F(SystemCommandsTest, TheGeneralSettingsAreExactlyTheirValuesWhateverTheDaysToKeep) {
+    recorder.Store().EditSystem([](system_configure& system) {
+        system.SiteName = system.SiteLocation = system.SpareText = "";
+        system.KeepVideoDaysEnable = true;
+        system.KeepVideoDays = 30;
+    });
+    const QByteArray expected = ValuesOf(SystemSetBlock{*recorder.Store().System()});
+    ASSERT_EQ(expected.size(), 22 + 12 * 4 + 3 * 4);
+
+    RawClient raw(recorder.LoginOf());
+    EXPECT_EQ(raw.Ask(Command::GetSystemSet), expected);
+    EXPECT_EQ(raw.Ask(Command::ServerReqRefreshSystemSet), expected);
+
+    // A write of the 37 values alone is carried out and leaves the days as they are.
+    system_configure edited = *recorder.Store().System();
+    edited.SiteName = "Depot";
+    raw.Send(RawRequest(Command::SetSystemSet, ValuesOf(SystemSetBlock{edited})));
+    EXPECT_EQ(raw.NextValues("AckSetSystemSet"), "");
+    EXPECT_EQ(recorder.Store().System()->SiteName, "Depot");
+    EXPECT_EQ(recorder.Store().System()->KeepVideoDays, 30);
+}
+
+TEST_F(SystemCommandsTest, TheDaysToKeepAreReadAndSavedApartAndPutInForceAtOnce) {
+    recorder.AddUser("viewer", {});
+    recorder.Connect(client);
+    RawClient raw(recorder.LoginOf());
+    EXPECT_EQ(raw.Ask(Command::GetKeepVideoDays), QByteArray::fromHex("00 00000000"));
+
+    ASSERT_TRUE(Outcome([&](auto done) { client.system.SaveKeepDays(true, 12, done); }));
+    EXPECT_TRUE(client.system.System()->KeepVideoDaysEnable);
+    EXPECT_EQ(client.system.System()->KeepVideoDays, 12);
+    EXPECT_EQ(recorder.site->Storage().KeepDays(), 12);
+    EXPECT_EQ(recorder.LogCount("Server", "User: admin CH: 0 Command: AckSetKeepVideoDays"), 1);
+    ASSERT_TRUE(recorder.Store().Load());
+    EXPECT_TRUE(recorder.Store().System()->KeepVideoDaysEnable);
+    EXPECT_EQ(recorder.Store().System()->KeepVideoDays, 12);
+    EXPECT_EQ(raw.Ask(Command::GetKeepVideoDays), QByteArray::fromHex("01 0c000000"));
+
+    // Refused without an answer: a user without Setting, and days that no page can mean.
+    RawClient viewer(recorder.LoginOf("viewer"));
+    viewer.Send(RawRequest(Command::SetKeepVideoDays, QByteArray::fromHex("01 05000000")));
+    EXPECT_EQ(viewer.Answers(), QStringList());
+    for (const int32_t days : {-1, kMostKeepVideoDays + 1, std::numeric_limits<int32_t>::min()}) {
+        system_configure odd = *recorder.Store().System();
+        odd.KeepVideoDays = days;
+        raw.Send({Command::SetKeepVideoDays, KeepDaysBlock{odd}});
+        EXPECT_EQ(raw.Answers(), QStringList()) << days;
+    }
+    EXPECT_EQ(recorder.Store().System()->KeepVideoDays, 12);
+    EXPECT_EQ(recorder.site->Storage().KeepDays(), 12);
+
+    // Switched off, the store keeps everything again.
+    ASSERT_TRUE(Outcome([&](auto done) { client.system.SaveKeepDays(false, 12, done); }));
+    EXPECT_FALSE(recorder.Store().System()->KeepVideoDaysEnable);
+    EXPECT_EQ(recorder.site->Storage().KeepDays(), 0);
 }
 
 TEST_F(SystemCommandsTest, AReadShowsTheWriteBeforeItAndABadWriteChangesNothing) {

@@ -231,5 +231,56 @@ TEST(RemoteClientTest, TheSetUpBarOpensTheReportWindow) {
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// Keep Video Days set in the client's storage page reach the recorder's settings file, and the page shows
+// the recorder's days when it is opened again.
+TEST(RemoteClientTest, KeepVideoDaysSavedInTheClientReachTheRecordersSettings) {
+    RecorderHome recorder;
+    StoppingProcess recorderProcess;
+    const int port = FreePort();
+    ASSERT_TRUE(recorder.RecordAndServe(recorderProcess, {"sim:size=320x240"}, port));
+
+    const Screen screen;
+    const TempFolder home;
+    home.Write("teleview.ini",
+               QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n").arg(port).toUtf8());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KELVO_HOME", home.Path());
+    screen.Use(environment);
+    DrivenProgram client("teleview", {}, environment, home.Path("teleview.err"));
+    ASSERT_TRUE(client.Do("double LogListBox 0"));
+    ASSERT_TRUE(client.Do("type ConnectServerForm/EditName admin"));
+    ASSERT_TRUE(client.Do(QString("type ConnectServerForm/EditPassword ") + RecorderHome::kAdminPassword));
+    ASSERT_TRUE(client.Do("click ConnectServerForm/FlatBitBtnConnect"));
+    ASSERT_TRUE(WaitFor([&] {
+        return client.Ask("text ConnectServerPanel/kelvo::TStaticText").value_or("").endsWith(": admin");
+    }));
+
+    const auto openPage = [&] {
+        EXPECT_TRUE(client.Do("click BitBtnSetup"));
+        EXPECT_TRUE(client.Do("click BitBtnDiskTool"));
+        return client.Place("DiskTool").has_value();
+    };
+    ASSERT_TRUE(openPage());
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text CheckKeepDays") == "Keep Video Days"; })) << "loaded";
+    ASSERT_TRUE(client.Do("click CheckKeepDays"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text EditKeepDays").has_value(); })) << "the days open";
+    ASSERT_TRUE(client.Do("type EditKeepDays 12"));
+    ASSERT_TRUE(client.Do("click BitBtnSave"));
+    EXPECT_EQ(client.Ask("text QMessageBox"), "Saved successfully");
+    ASSERT_TRUE(client.Do("key QMessageBox Return"));
+    const QByteArray settings = recorder.folder.Read("SystemConfig.xml");
+    EXPECT_TRUE(settings.contains(R"(KeepVideoDaysEnable="TRUE")")) << settings.toStdString();
+    EXPECT_TRUE(settings.contains(R"(KeepVideoDays="12")"));
+
+    ASSERT_TRUE(client.Do("click SelSetupForm/BitBtnClose"));
+    ASSERT_TRUE(WaitFor([&] { return !client.Ask("names").value_or("").contains("SelSetupForm:"); }))
+        << client.Ask("names").value_or("").toStdString();
+    ASSERT_TRUE(openPage());
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text EditKeepDays") == "12"; }));
+    if (const std::optional<QRect> place = client.Place("DiskTool"))
+        KeepPicture(screen.Grab(*place), "client-keep-days");
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 }  // namespace
 }  // namespace kelvo::test

@@ -46,6 +46,22 @@ TEST_F(StorageSetupTest, TheDaysToKeepAreTheRecordersAndASaveReachesItsSettingsF
     ASSERT_TRUE(Recorded().Load());
     EXPECT_FALSE(Recorded().System()->KeepVideoDaysEnable);
     EXPECT_EQ(Recorded().System()->KeepVideoDays, 12);
+
+    // Each showing asks the recorder afresh, for days that its operator has changed meanwhile too.
+    ASSERT_TRUE(Outcome([&](auto done) {
+        recorder.site->Settings().SaveSystem(
+            [](system_configure& system) {
+                system.KeepVideoDaysEnable = true;
+                system.KeepVideoDays = 40;
+            },
+            done);
+    }));
+    Click(bar, "BitBtnClose");
+    ASSERT_TRUE(WaitFor([&] { return !bar.isVisible(); }));
+    TDiskTool& again = Open<TDiskTool>(SetupWindow::Disks);
+    EXPECT_EQ(Find<QLineEdit>(again, "EditKeepDays")->text(), "40");
+    EXPECT_TRUE(Find<QCheckBox>(again, "CheckKeepDays")->isChecked());
+    EXPECT_FALSE(again.IsModified());
 }
 
 }  // namespace
