@@ -20,8 +20,9 @@ StorageError FolderSpace::CheckSpace(uint64_t size) {
 }
 
 void FolderSpace::SetUsed(uint64_t used) {
-    if (used > used_)
-        free_ -= std::min(free_, used - used_);
+    // What was deleted is free again, also for a disk that does not answer, so that one pass of
+    // overwriting is not followed by another for every GOP that the pass made room for.
+    free_ = used > used_ ? free_ - std::min(free_, used - used_) : free_ + (used_ - used);
     used_ = used;
 }
 

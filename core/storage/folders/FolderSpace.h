@@ -18,7 +18,7 @@ public:
 
     // None, DiskFull or LimitReached. A disk whose free space cannot be read counts as full.
     StorageError CheckSpace(uint64_t size);
-    // After a write: what was added is taken from the free bytes.
+    // After a write or a deletion: what was added is taken from the free bytes, what was deleted added.
     void SetUsed(uint64_t used);
     // Asks the disk and works out the reserve anew.
     bool Refresh();

@@ -225,6 +225,35 @@ TEST_F(Timing, AConnectionWhoseFirstPictureCameLateNeverRunsAheadOfThePc) {
         ASSERT_LT(std::chrono::abs(Next(40ms, 40ms) - 40ms), 1ms);
 }
 
+TEST_F(Timing, AfterAPauseOrAStallPicturesKeepTheirOrderAndComeNoLaterThanTheyArrive) {
+    const struct {
+        const char* what;
+        Ticks streamGap;  // of the stream's clock over the pause
+        Ticks realGap;
+        int burst;  // pictures that then come at once
+    } cases[] = {
+        {"a camera that pauses, its clock running on", 3s, 3s, 0},
+        {"a camera that pauses, its clock held", 40ms, 3s, 0},
+        {"a network stall, then what it held back", 40ms, 3s, 75},
+        {"a long stall, then what it held back", 40ms, 12s, 300},
+    };
+    for (const auto& test : cases) {
+        for (int frame = 0; frame < 50; ++frame)
+            Next(40ms, 40ms);
+        ASSERT_GT(Next(test.streamGap, test.realGap), 0ms) << test.what;
+        for (int frame = 0; frame < test.burst; ++frame) {
+            ASSERT_GT(Next(40ms, 0s), 0ms) << test.what;
+            ASSERT_LE(last, clock.Now() + 1ms * (frame + 1)) << test.what;
+        }
+        // What a burst put ahead, a millisecond a picture, is gone within a few pictures.
+        for (int frame = 0; frame < 200; ++frame) {
+            ASSERT_GT(Next(40ms, 40ms), 0ms) << test.what;
+            ASSERT_LE(last, clock.Now() + 1ms * (test.burst + 1)) << test.what;
+        }
+        EXPECT_LE(last, clock.Now()) << test.what;
+    }
+}
+
 TEST_F(Timing, IgnoresJumpsOfTheStreamAndFollowsThoseOfThePc) {
     for (const Ticks jump : {Ticks(1h), Ticks(-5s), Ticks(-1h)})
         EXPECT_EQ(Next(jump, 40ms), 40ms);

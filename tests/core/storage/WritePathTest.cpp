@@ -89,14 +89,24 @@ TEST(FolderSpaceTest, KeepsFivePercentAndAtMost256MBFree) {
     EXPECT_EQ(space.CheckSpace(1), StorageError::None);
 }
 
-TEST(FolderSpaceTest, ADiskThatDoesNotTellItsFreeSpaceHasNoRoom) {
-    std::optional<uint64_t> disk = 1 << 30;
+TEST(FolderSpaceTest, ADiskThatDoesNotTellItsFreeSpaceHasRoomOnlyForWhatWasDeleted) {
+    constexpr uint64_t kMegabyte = 1 << 20;
+    std::optional<uint64_t> disk = 100 * kMegabyte;
     VornStorage::FolderSpace space(0, [&] { return disk; });
-    space.Refresh();
+    space.Refresh();  // 5 MB reserve
     disk.reset();
     EXPECT_EQ(space.CheckSpace(1), StorageError::None);  // the figures still suffice
-    EXPECT_EQ(space.CheckSpace(1 << 30), StorageError::DiskFull);
+    space.SetUsed(94 * kMegabyte);
+    EXPECT_EQ(space.CheckSpace(2 * kMegabyte), StorageError::DiskFull);
     EXPECT_TRUE(space.IsUnreadable());
+
+    // Overwriting deleted 10 MB: the GOPs after it go there, without another pass for each.
+    space.SetUsed(84 * kMegabyte);
+    for (int gop = 0; gop < 5; ++gop) {
+        ASSERT_EQ(space.CheckSpace(2 * kMegabyte), StorageError::None) << gop;
+        space.SetUsed(space.Used() + 2 * kMegabyte);
+    }
+    EXPECT_EQ(space.CheckSpace(2 * kMegabyte), StorageError::DiskFull);
 }
 
 TEST_F(WritePathTest, AFullFolderFreesItsOldestFiveMinutes) {
