@@ -6,6 +6,7 @@
 #include <QCategoryAxis>
 #include <QValueAxis>
 
+#include "ui/reports/DayCharts.h"
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/Theme.h"
 #include "ui/widgets/Translation.h"
@@ -13,22 +14,10 @@
 namespace kelvo {
 namespace {
 
-constexpr int kDayListWidth = 130;
 constexpr int kAllChannels = 0;      // the first entry of the channel list
 constexpr int64_t kRateStep = 1024;  // KB/s
 constexpr int64_t kHighestRate = 4 * kRateStep;
 constexpr int kRateGridInterval = 512;
-
-QCategoryAxis* MakeHourAxis() {
-    auto* axis = new QCategoryAxis;
-    axis->setRange(-1, kHoursPerDay);
-    axis->setStartValue(-1);
-    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axis->setGridLineVisible(false);
-    for (int hour = 0; hour < kHoursPerDay; ++hour)
-        axis->append(QString::number(hour), hour);
-    return axis;
-}
 
 }  // namespace
 
@@ -54,25 +43,12 @@ BitRatePage::BitRatePage(ReportDesk& desk, QWidget* parent)
     report->addLayout(choice);
     report->addWidget(chart_, 1);
     auto* row = new QHBoxLayout(this);
-    row->addWidget(BuildDays());
+    row->addWidget(MakeDayPanel("Panel1", dayList_));
     row->addLayout(report, 1);
 
     connect(dayList_, &QListWidget::currentRowChanged, this, &BitRatePage::ShowBitRateChart);
     connect(channels_, &QComboBox::currentIndexChanged, this, &BitRatePage::ShowBitRateChart);
     connect(&desk.source, &ReportSource::BitRateListArrived, this, &BitRatePage::ShowDays);
-}
-
-QWidget* BitRatePage::BuildDays() {
-    auto* panel = Named<QWidget>("Panel1");
-    panel->setFixedWidth(kDayListWidth);
-    auto* heading = new TLabel("Date");
-    heading->setMinimumHeight(QComboBox().sizeHint().height());
-    dayList_->setAccessibleName(Translate("Date"));
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins({});
-    column->addWidget(heading);
-    column->addWidget(dayList_);
-    return panel;
 }
 
 void BitRatePage::BuildChart() {

@@ -26,7 +26,6 @@ protected:
     void showEvent(QShowEvent*) override { RequestIfDue(); }
 
 private:
-    QWidget* BuildDays();
     void BuildChart();
     void RequestIfDue();
     void ShowDays(const ReportList& days);

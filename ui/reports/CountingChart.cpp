@@ -4,6 +4,7 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 
+#include "ui/reports/DayCharts.h"
 #include "ui/widgets/Theme.h"
 #include "ui/widgets/Translation.h"
 
@@ -13,17 +14,6 @@ namespace {
 constexpr int64_t kCountStep = 100;  // the axis ends at the next multiple above the peak
 constexpr int64_t kMaxGridLines = 15;
 constexpr int64_t kWidestLevelLabel = 99;  // a longer one would run into the next bar
-
-QCategoryAxis* MakeHourAxis() {
-    auto* axis = new QCategoryAxis;
-    axis->setRange(-1, kHoursPerDay);
-    axis->setStartValue(-1);
-    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axis->setGridLineVisible(false);
-    for (int hour = 0; hour < kHoursPerDay; ++hour)
-        axis->append(QString::number(hour), hour);
-    return axis;
-}
 
 // The first of 1, 2, 5, 10, 20, ... times `least` that leaves room for the labels.
 int64_t GridInterval(int64_t top, int64_t least) {

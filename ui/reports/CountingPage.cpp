@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "core/platform/Files.h"
+#include "ui/reports/DayCharts.h"
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/Translation.h"
@@ -13,7 +14,6 @@
 namespace kelvo {
 namespace {
 
-constexpr int kDayListWidth = 130;
 constexpr auto kLongestExport = 10min;
 
 constexpr struct DirectionChoice {
@@ -57,24 +57,11 @@ CountingPage::CountingPage(ReportDesk& desk, QWidget* parent)
     if (desk.offersExport)
         report->addLayout(BuildExports());
     auto* row = new QHBoxLayout(this);
-    row->addWidget(BuildDays());
+    row->addWidget(MakeDayPanel("Date_Panel", dayList_));
     row->addLayout(report, 1);
 
     connect(dayList_, &QListWidget::currentRowChanged, this, &CountingPage::ShowCountingChart);
     connect(&desk.source, &ReportSource::CountingListArrived, this, &CountingPage::ShowDays);
-}
-
-QWidget* CountingPage::BuildDays() {
-    auto* panel = Named<QWidget>("Date_Panel");
-    panel->setFixedWidth(kDayListWidth);
-    auto* heading = new TLabel("Date");
-    heading->setMinimumHeight(QComboBox().sizeHint().height());
-    dayList_->setAccessibleName(Translate("Date"));
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins({});
-    column->addWidget(heading);
-    column->addWidget(dayList_);
-    return panel;
 }
 
 QBoxLayout* CountingPage::BuildChoices() {

@@ -29,7 +29,6 @@ protected:
     void showEvent(QShowEvent*) override { RequestIfDue(); }
 
 private:
-    QWidget* BuildDays();
     QBoxLayout* BuildChoices();
     QBoxLayout* BuildExports();
     QWidget* ExportButton(const char* name, const QString& icon, const QString& hint,

@@ -59,6 +59,49 @@ TEST(RemoteClientTest, HidesInTheTrayAndComesBackFromItsIconOrAPopUp) {
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// The remote client on a screen of its own, with a recorder as the first server of its list.
+struct ClientOfARecorder {
+    RecorderHome recorder;
+    StoppingProcess recorderProcess;
+    const int port = FreePort();
+    const Screen screen;
+    const TempFolder home;
+    std::optional<DrivenProgram> client;
+
+    // Starts the recorder with `camera`, then the client.
+    bool Start(const QString& camera = "sim:size=320x240") {
+        if (!recorder.RecordAndServe(recorderProcess, {camera}, port))
+            return false;
+        home.Write("teleview.ini",
+                   QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n").arg(port).toUtf8());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KELVO_HOME", home.Path());
+        screen.Use(environment);
+        client.emplace("teleview", QStringList{}, environment, home.Path("teleview.err"));
+        return true;
+    }
+
+    // Opens the login from the server list.
+    bool OpenLogin() { return client->Do("double LogListBox 0"); }
+
+    // Logs in with the open login, and waits until the client names the user.
+    bool LogIn(const QString& user, const QString& password) {
+        return client->Do("type ConnectServerForm/EditName " + user) &&
+               client->Do("type ConnectServerForm/EditPassword " + password) &&
+               client->Do("click ConnectServerForm/FlatBitBtnConnect") && WaitFor([&] {
+                   return client->Ask("text ConnectServerPanel/kelvo::TStaticText")
+                       .value_or("")
+                       .endsWith(": " + user);
+               });
+    }
+
+    // Keeps a picture of `window`, when it shows.
+    void Keep(const QString& window, const QString& name) {
+        if (const std::optional<QRect> place = client->Place(window))
+            KeepPicture(screen.Grab(*place), name);
+    }
+};
+
 bool HoldsUser(const UserTable& table, const QString& name) {
     return std::ranges::any_of(table, [&](const User_Group& row) { return row.User == name; });
 }
@@ -67,34 +110,20 @@ bool HoldsUser(const UserTable& table, const QString& name) {
 // before ann opens the users page and bob while it is open. Ann's save of carol keeps bob. When the admin
 // then takes a right from ann, the recorder ends ann's login: the set-up closes before the box says so.
 TEST(RemoteClientTest, AUsersSaveKeepsAnotherClientsUserAndALoginThrownOffClosesTheSetup) {
-    RecorderHome recorder;
+    ClientOfARecorder remote;
+    RecorderHome& recorder = remote.recorder;
     recorder.AddUser("ann", "ann-pw", RightSet::All());
-    StoppingProcess recorderProcess;
-    const int port = FreePort();
-    ASSERT_TRUE(recorder.RecordAndServe(recorderProcess, {"sim:size=320x240"}, port));
-
-    const Screen screen;
-    const TempFolder home;
-    home.Write("teleview.ini",
-               QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n").arg(port).toUtf8());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("KELVO_HOME", home.Path());
-    screen.Use(environment);
-    DrivenProgram client("teleview", {}, environment, home.Path("teleview.err"));
-    ASSERT_TRUE(client.Do("double LogListBox 0"));
-    ASSERT_TRUE(client.Do("type ConnectServerForm/EditName ann"));
-    ASSERT_TRUE(client.Do("type ConnectServerForm/EditPassword ann-pw"));
-    ASSERT_TRUE(client.Do("click ConnectServerForm/FlatBitBtnConnect"));
-    ASSERT_TRUE(WaitFor([&] {
-        return client.Ask("text ConnectServerPanel/kelvo::TStaticText").value_or("").endsWith(": ann");
-    })) << "logged in";
+    ASSERT_TRUE(remote.Start());
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(remote.OpenLogin());
+    ASSERT_TRUE(remote.LogIn("ann", "ann-pw"));
 
     VORN_NET::RecorderClient admin;
-    ASSERT_TRUE(admin.control.Connect({.recorder = {VORN_NET::kLoopbackAddress, uint16_t(port)},
+    ASSERT_TRUE(admin.control.Connect({.recorder = {VORN_NET::kLoopbackAddress, uint16_t(remote.port)},
                                        .user = "admin",
                                        .password = RecorderHome::kAdminPassword,
                                        .programName = "teleview",
-                                       .mapFolder = home.Path("admin-maps")}));
+                                       .mapFolder = remote.home.Path("admin-maps")}));
     ASSERT_TRUE(WaitFor([&] { return admin.users.CurrentUser().User == "admin"; }));
     const auto save = [&](UserTable table) {
         std::optional<Status> saved;
@@ -150,110 +179,59 @@ TEST(RemoteClientTest, AUsersSaveKeepsAnotherClientsUserAndALoginThrownOffCloses
 // With the recorder's language file in its folder, the login and the server page speak it.
 TEST(RemoteClientTest, ItsLoginAndServerPageSpeakTheLanguageFile) {
     const RtspCameras cameras{{.cameras = 1}};
-    RecorderHome recorder;
-    StoppingProcess recorderProcess;
-    const int port = FreePort();
-    ASSERT_TRUE(recorder.RecordAndServe(recorderProcess, {cameras.Url(0)}, port));
+    ClientOfARecorder remote;
+    remote.home.Write("recorder.ini",
+                      "[LANGUAGE]\nSelectLanguage=1\n[STRINGS]\nConnect=Verbinden\nClose=Schliessen\n"
+                      "Add=Neu\nDelete=Weg\nServer_Name=Servername\nPassword=Kennwort\n"
+                      "Server_Setup=Server einrichten\n");
+    ASSERT_TRUE(remote.Start(cameras.Url(0)));
+    DrivenProgram& client = *remote.client;
 
-    const Screen screen;
-    const TempFolder home;
-    home.Write("teleview.ini",
-               QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n").arg(port).toUtf8());
-    home.Write("recorder.ini",
-               "[LANGUAGE]\nSelectLanguage=1\n[STRINGS]\nConnect=Verbinden\nClose=Schliessen\n"
-               "Add=Neu\nDelete=Weg\nServer_Name=Servername\nPassword=Kennwort\n"
-               "Server_Setup=Server einrichten\n");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("KELVO_HOME", home.Path());
-    screen.Use(environment);
-    DrivenProgram client("teleview", {}, environment, home.Path("teleview.err"));
-    const auto keep = [&](const QString& window, const QString& name) {
-        if (const std::optional<QRect> place = client.Place(window))
-            KeepPicture(screen.Grab(*place), name);
-    };
-
-    ASSERT_TRUE(client.Do("double LogListBox 0"));
+    ASSERT_TRUE(remote.OpenLogin());
     EXPECT_EQ(client.Ask("text ConnectServerForm/FlatBitBtnConnect"), "Verbinden");
     EXPECT_EQ(client.Ask("text ConnectServerForm/FlatBitBtnClose"), "Schliessen");
-    keep("ConnectServerForm", "client-login-translated");
-    ASSERT_TRUE(client.Do("type ConnectServerForm/EditName admin"));
-    ASSERT_TRUE(client.Do(QString("type ConnectServerForm/EditPassword ") + RecorderHome::kAdminPassword));
-    ASSERT_TRUE(client.Do("click ConnectServerForm/FlatBitBtnConnect"));
-    ASSERT_TRUE(client.Place("LiveShape"));
+    remote.Keep("ConnectServerForm", "client-login-translated");
+    ASSERT_TRUE(remote.LogIn("admin", RecorderHome::kAdminPassword));
 
     ASSERT_TRUE(client.Do("click BitBtnSetup"));
     ASSERT_TRUE(client.Do("click BitBtnConnect"));
     EXPECT_EQ(client.Ask("text ConnectForm/FlatBitBtnAddServer"), "Neu");
     EXPECT_EQ(client.Ask("text ConnectForm/FlatBitBtnDelServer"), "Weg");
-    keep("ConnectForm", "client-server-page-translated");
+    remote.Keep("ConnectForm", "client-server-page-translated");
 
     EXPECT_EQ(client.Stop(), 0);
 }
 
 // The admin opens the report window from the set-up bar and turns to the recorder's bit-rate history.
 TEST(RemoteClientTest, TheSetUpBarOpensTheReportWindow) {
-    RecorderHome recorder;
-    StoppingProcess recorderProcess;
-    const int port = FreePort();
-    ASSERT_TRUE(recorder.RecordAndServe(recorderProcess, {"sim:size=320x240"}, port));
-
-    const Screen screen;
-    const TempFolder home;
-    home.Write("teleview.ini",
-               QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n").arg(port).toUtf8());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("KELVO_HOME", home.Path());
-    screen.Use(environment);
-    DrivenProgram client("teleview", {}, environment, home.Path("teleview.err"));
-    const auto keep = [&](const QString& window, const QString& name) {
-        if (const std::optional<QRect> place = client.Place(window))
-            KeepPicture(screen.Grab(*place), name);
-    };
-    ASSERT_TRUE(client.Do("double LogListBox 0"));
-    ASSERT_TRUE(client.Do("type ConnectServerForm/EditName admin"));
-    ASSERT_TRUE(client.Do(QString("type ConnectServerForm/EditPassword ") + RecorderHome::kAdminPassword));
-    ASSERT_TRUE(client.Do("click ConnectServerForm/FlatBitBtnConnect"));
-    ASSERT_TRUE(WaitFor([&] {
-        return client.Ask("text ConnectServerPanel/kelvo::TStaticText").value_or("").endsWith(": admin");
-    }));
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.Start());
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(remote.OpenLogin());
+    ASSERT_TRUE(remote.LogIn("admin", RecorderHome::kAdminPassword));
 
     ASSERT_TRUE(client.Do("click BitBtnSetup"));
     ASSERT_TRUE(client.Do("click BitBtnSource"));
     ASSERT_TRUE(client.Place("SourceForm"));
-    keep("SourceForm", "client-report-window");
+    remote.Keep("SourceForm", "client-report-window");
     ASSERT_TRUE(client.Do("key SourcePage Ctrl+Tab"));
     ASSERT_TRUE(client.Do("key SourcePage Ctrl+Tab"));
     ASSERT_TRUE(client.Place("HistoryBitRateChart"));
-    keep("SourceForm", "client-bit-rate-page");
+    remote.Keep("SourceForm", "client-bit-rate-page");
     ASSERT_TRUE(client.Do("click BitBtnPassword"));
     ASSERT_TRUE(WaitFor([&] { return client.Ask("rows StringGridUser").value_or("0") != "0"; }));
-    keep("User_Admin", "client-users-page");
+    remote.Keep("User_Admin", "client-users-page");
     EXPECT_EQ(client.Stop(), 0);
 }
 
 // Keep Video Days set in the client's storage page reach the recorder's settings file, and the page shows
 // the recorder's days when it is opened again.
 TEST(RemoteClientTest, KeepVideoDaysSavedInTheClientReachTheRecordersSettings) {
-    RecorderHome recorder;
-    StoppingProcess recorderProcess;
-    const int port = FreePort();
-    ASSERT_TRUE(recorder.RecordAndServe(recorderProcess, {"sim:size=320x240"}, port));
-
-    const Screen screen;
-    const TempFolder home;
-    home.Write("teleview.ini",
-               QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n").arg(port).toUtf8());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("KELVO_HOME", home.Path());
-    screen.Use(environment);
-    DrivenProgram client("teleview", {}, environment, home.Path("teleview.err"));
-    ASSERT_TRUE(client.Do("double LogListBox 0"));
-    ASSERT_TRUE(client.Do("type ConnectServerForm/EditName admin"));
-    ASSERT_TRUE(client.Do(QString("type ConnectServerForm/EditPassword ") + RecorderHome::kAdminPassword));
-    ASSERT_TRUE(client.Do("click ConnectServerForm/FlatBitBtnConnect"));
-    ASSERT_TRUE(WaitFor([&] {
-        return client.Ask("text ConnectServerPanel/kelvo::TStaticText").value_or("").endsWith(": admin");
-    }));
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.Start());
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(remote.OpenLogin());
+    ASSERT_TRUE(remote.LogIn("admin", RecorderHome::kAdminPassword));
 
     const auto openPage = [&] {
         EXPECT_TRUE(client.Do("click BitBtnSetup"));
@@ -268,7 +246,7 @@ TEST(RemoteClientTest, KeepVideoDaysSavedInTheClientReachTheRecordersSettings) {
     ASSERT_TRUE(client.Do("click BitBtnSave"));
     EXPECT_EQ(client.Ask("text QMessageBox"), "Saved successfully");
     ASSERT_TRUE(client.Do("key QMessageBox Return"));
-    const QByteArray settings = recorder.folder.Read("SystemConfig.xml");
+    const QByteArray settings = remote.recorder.folder.Read("SystemConfig.xml");
     EXPECT_TRUE(settings.contains(R"(KeepVideoDaysEnable="TRUE")")) << settings.toStdString();
     EXPECT_TRUE(settings.contains(R"(KeepVideoDays="12")"));
 
@@ -277,8 +255,7 @@ TEST(RemoteClientTest, KeepVideoDaysSavedInTheClientReachTheRecordersSettings) {
         << client.Ask("names").value_or("").toStdString();
     ASSERT_TRUE(openPage());
     EXPECT_TRUE(WaitFor([&] { return client.Ask("text EditKeepDays") == "12"; }));
-    if (const std::optional<QRect> place = client.Place("DiskTool"))
-        KeepPicture(screen.Grab(*place), "client-keep-days");
+    remote.Keep("DiskTool", "client-keep-days");
     EXPECT_EQ(client.Stop(), 0);
 }
 
