@@ -10,9 +10,9 @@ Status Status::Failure(QString message) {
     return status;
 }
 
-Status Status::Refusal(QString message) {
+Status Status::PartlyDone(QString message) {
     Status status = Failure(std::move(message));
-    status.isRefusal_ = true;
+    status.partlyDone_ = true;
     return status;
 }
 

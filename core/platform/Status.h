@@ -14,15 +14,15 @@ public:
     static Status LastError(const QString& context);
     // A failure that refused part of what was asked, and carried out the rest: a warning rather than
     // an error for whoever asked.
-    static Status Refusal(QString message);
+    static Status PartlyDone(QString message);
 
     explicit operator bool() const { return !failure_; }
     QString Message() const { return failure_.value_or(QString()); }
-    bool IsRefusal() const { return isRefusal_; }
+    bool IsPartlyDone() const { return partlyDone_; }
 
 private:
     std::optional<QString> failure_;
-    bool isRefusal_ = false;
+    bool partlyDone_ = false;
 };
 
 }  // namespace kelvo

@@ -5,7 +5,7 @@
 namespace kelvo {
 namespace {
 
-Status Refusal() {
+Status NotAllowed() {
     return Status::Failure(UiText(Text::NotAllowedToSetup));
 }
 
@@ -16,7 +16,7 @@ void SettingsService::LoadSystem(Done done) {
 }
 
 void SettingsService::SaveSystem(SystemEdit, Done done) {
-    done(Refusal());
+    done(NotAllowed());
 }
 
 ChannelSettings SettingsService::StoredChannel(int channel) const {
@@ -32,15 +32,15 @@ SettingsService::Query SettingsService::QueryCamera(int, CapabilitiesAnswer) {
 }
 
 void SettingsService::SaveChannels(std::map<int, ChannelEdit>, Done done) {
-    done(Refusal());
+    done(NotAllowed());
 }
 
 void SettingsService::SaveDetections(std::map<int, ChannelDetections>, Done done) {
-    done(Refusal());
+    done(NotAllowed());
 }
 
 void SettingsService::SavePtzCommands(const PtzCommandSet&, Done done) {
-    done(Refusal());
+    done(NotAllowed());
 }
 
 void SettingsService::LoadFolders(FoldersAnswer answer) {
@@ -52,7 +52,7 @@ void SettingsService::MeasureFolders(std::vector<FolderInfo>, FoldersAnswer answ
 }
 
 void SettingsService::SaveStorage(StorageSettings, Done done) {
-    done(Refusal());
+    done(NotAllowed());
 }
 
 }  // namespace kelvo

@@ -41,9 +41,9 @@ Status CheckFit(const Column& column, const std::optional<QString>& text) {
 
 }  // namespace
 
-ReadStatus ReadStatus::Refused(const QString& message) {
+ReadStatus ReadStatus::BadHandEdit(const QString& message) {
     ReadStatus refused(Status::Failure(message));
-    refused.refused_ = true;
+    refused.badHandEdit_ = true;
     return refused;
 }
 
@@ -103,7 +103,7 @@ ReadStatus DataTable::Upgrade(const std::vector<Column>& current) {
             continue;
         }
         if (!wanted.addedAs)
-            return ReadStatus::Refused("the column " + wanted.name + " is missing");
+            return ReadStatus::BadHandEdit("the column " + wanted.name + " is missing");
         columns_.push_back(wanted);
         for (Row& row : rows_)
             row[wanted.name] = *wanted.addedAs;
@@ -126,7 +126,7 @@ ReadStatus DataTable::Read(int row, const Fields& fields) const {
         const QString cell = QString("row %1, column %2").arg(row + 1).arg(field.column.name);
         if (field.expected.isEmpty())
             return Status::Failure(cell + " cannot be read");
-        return ReadStatus::Refused(cell + " does not hold " + field.expected);
+        return ReadStatus::BadHandEdit(cell + " does not hold " + field.expected);
     }
     return Status::Ok();
 }

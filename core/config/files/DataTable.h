@@ -12,15 +12,15 @@ namespace kelvo {
 class [[nodiscard]] ReadStatus {
 public:
     ReadStatus(Status status) : status_(std::move(status)) {}  // a failure is damage
-    static ReadStatus Refused(const QString& message);
+    static ReadStatus BadHandEdit(const QString& message);
 
     explicit operator bool() const { return bool(status_); }
-    bool IsRefusal() const { return refused_; }
+    bool IsBadHandEdit() const { return badHandEdit_; }
     QString Message() const { return status_.Message(); }
 
 private:
     Status status_;
-    bool refused_ = false;
+    bool badHandEdit_ = false;
 };
 
 // The content of an XML settings file: typed columns, and rows that hold a text for each.

@@ -54,7 +54,7 @@ Status SettingsFile::Load(const Reader& read, const Seeder& seed) {
     const Reading reading = Understand(bytes, read);
     if (reading.content)
         return Adopt(*reading.content);
-    if (reading.failure.IsRefusal())
+    if (reading.failure.IsBadHandEdit())
         return Status::Failure(Path() + ": " + reading.failure.Message() + '.');
     return Recover(read, seed, reading.failure.Message());
 }

@@ -43,7 +43,7 @@ std::optional<SystemControl::Failure> SystemControl::Apply(const system_configur
                 earlier->restore(system);
             ((system.*fields = before.*fields), ...);
         };
-        failure = {Status::Refusal(followed.Message()), restore};
+        failure = {Status::PartlyDone(followed.Message()), restore};
     };
     if (store_.System()->HTTPServerPort != before.HTTPServerPort)
         FreeWebPort();

@@ -162,8 +162,8 @@ void TSystemConf::Save(Done done) {
                                 WhileAlive(this, [=, this](const Status& saved) {
                                     if (saved)
                                         draft_.MarkStored(edited);
-                                    else if (saved.IsRefusal())
-                                        return TakeRefusal(saved, done);
+                                    else if (saved.IsPartlyDone())
+                                        return TakePartlyDone(saved, done);
                                     else
                                         RebaseEdits();
                                     done(saved);
@@ -172,7 +172,7 @@ void TSystemConf::Save(Done done) {
 
 // A server that could not take its port, or the desktop that refused to start the program with it:
 // the rest is stored, and the window shows what is in force, the former port among it.
-void TSystemConf::TakeRefusal(const Status& refusal, const Done& done) {
+void TSystemConf::TakePartlyDone(const Status& refusal, const Done& done) {
     TakeCopy();
     ShowMessage(this, Text::Warning, refusal.Message());
     done(Status::Ok());

@@ -47,7 +47,7 @@ private:
 
     void TakeCopy();
     void RebaseEdits();
-    void TakeRefusal(const Status& refusal, const Done& done);
+    void TakePartlyDone(const Status& refusal, const Done& done);
     void EnableExports();
     QString FindProgram(const QString& name) const;
 
