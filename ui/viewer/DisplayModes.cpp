@@ -71,12 +71,18 @@ public:
                 const CrtcInfo crtc(XRRGetCrtcInfo(display_, resources.get(), info->crtc));
                 if (!crtc || !crtc->mode)
                     continue;
-                const bool isFirstHere = primary ? output == primary : !hasFirst(monitors);
-                monitors << Monitor{
-                    .name = QString("%1/%2").arg(screen).arg(QString::fromUtf8(info->name)),
-                    .size = QSize(int(crtc->width), int(crtc->height)),
-                    .isFirst = screen == DefaultScreen(display_) && isFirstHere && !hasFirst(monitors)};
+                monitors << Monitor{.name = QString("%1/%2").arg(screen).arg(QString::fromUtf8(info->name)),
+                                    .size = QSize(int(crtc->width), int(crtc->height)),
+                                    .isFirst = screen == DefaultScreen(display_) && output == primary};
             }
+        }
+        // Without a primary output that shows a picture, the first of the default screen stands for it.
+        const QString defaultScreen = QString("%1/").arg(DefaultScreen(display_));
+        if (!std::ranges::any_of(monitors, &Monitor::isFirst)) {
+            const auto first = std::ranges::find_if(
+                monitors, [&](const Monitor& monitor) { return monitor.name.startsWith(defaultScreen); });
+            if (first != monitors.end())
+                first->isFirst = true;
         }
         return monitors;
     }
@@ -98,10 +104,6 @@ public:
     }
 
 private:
-    static bool hasFirst(const QList<Monitor>& monitors) {
-        return std::ranges::any_of(monitors, &Monitor::isFirst);
-    }
-
     Status SetCrtc(int screen, XRRScreenResources& resources, const XRROutputInfo& output, QSize size) {
         const CrtcInfo crtc(XRRGetCrtcInfo(display_, &resources, output.crtc));
         if (!crtc)
