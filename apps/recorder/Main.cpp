@@ -5,6 +5,8 @@
 #include "core/platform/Folders.h"
 #include "core/platform/InstanceLock.h"
 #include "core/platform/StopSignals.h"
+#include "ui/users/SettingsStart.h"
+#include "ui/viewer/CMultiMonitor.h"
 #include "ui/widgets/CommandInput.h"
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/Theme.h"
@@ -16,6 +18,11 @@ int Run() {
     const QString folder = ProgramFolder("recorder");
     InstallLanguage(LoadStringToTranslate::LoadLanguageFile(IniFile::LoadResource(folder, "recorder.ini"),
                                                             RecorderEnglishTexts()));
+    // Before any window: the windows are drawn for the base size at least.
+    if (HasScreen() && CMultiMonitor().HasMonitorBelowBaseSize()) {
+        ReportFailedStart(UiText(Text::Warning), UiText(Text::MinimumResolution));
+        return EXIT_SUCCESS;
+    }
     const InstanceLock lock(folder);
     if (lock.GetState() == InstanceLock::State::HeldByAnother) {
         ReportFailedStart(UiText(Text::Warning), UiText(Text::AlreadyRunning));

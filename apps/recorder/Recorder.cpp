@@ -65,6 +65,13 @@ DisplayPlan Recorder::PlanDisplay() {
     const DisplayPlan plan = monitors_.PlanDisplay(options.WindowsControl, options.DisplayOriginalRatio);
     for (const QString& warning : HasScreen() ? plan.warnings : QStringList())
         Warn(warning);
+    // The other monitors take the first one's mode, unless the windows keep to the base size.
+    if (HasScreen() && !plan.windowsControl) {
+        displayModes_ = DesktopDisplayModes();
+        secondaryModes_.emplace(*displayModes_, plan.designSize, [this](const QString& line) {
+            site_.Logs().WriteLog(LogKind::System, line);
+        });
+    }
     return plan;
 }
 

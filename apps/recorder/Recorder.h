@@ -2,6 +2,7 @@
 
 #include "apps/recorder/RecorderWindows.h"
 #include "core/video/sound/SystemSoundDevices.h"
+#include "ui/viewer/DisplayModes.h"
 #include "ui/widgets/TDoing.h"
 
 namespace kelvo {
@@ -34,6 +35,9 @@ private:
     std::optional<RecorderWindows> windows_;
     // Until the window in front has the focus, so that they open above it.
     std::optional<std::vector<std::pair<Text, QString>>> heldWarnings_{std::in_place};
+    // Put back first at the end, while the windows and the log are there.
+    std::unique_ptr<DisplayModes> displayModes_;
+    std::optional<SecondaryModes> secondaryModes_;
 };
 
 }  // namespace kelvo

@@ -15,6 +15,12 @@
 #include "ui/widgets/TDoing.h"
 
 namespace kelvo {
+namespace {
+
+// How long an automatic logout waits for somebody to answer whether the set-up's edits are to be saved.
+constexpr std::chrono::seconds kUnansweredLogoutQuestion(60);
+
+}  // namespace
 
 RecorderWindows::RecorderWindows(LocalSite& site, LiveDesk& desk, ProcThread& pool, SoundDevices& sound,
                                  Skin& skin, bool framed)
@@ -160,7 +166,7 @@ PaneGrid* RecorderWindows::StageForPopUp() {
 }
 
 // The set-up is left first, as by its Close button: it asks about unsaved edits, and its log names the user
-// who leaves it. An answer that keeps it open keeps the user logged in.
+// who leaves it. An answer that keeps it open keeps the user logged in; no answer drops the edits.
 void RecorderWindows::LogOutIdleUser() {
     const auto logOut = [this] {
         if (!site_.IsLoggedIn())
@@ -170,7 +176,7 @@ void RecorderWindows::LogOutIdleUser() {
     };
     auto* setup = qobject_cast<TSelSetupForm*>(bigWindows_.Window(BigWindow::Setup));
     if (setup && setup->isVisible() && site_.IsLoggedIn())
-        return setup->CloseAsking(WhileAlive(this, logOut));
+        return setup->CloseAsking(WhileAlive(this, logOut), kUnansweredLogoutQuestion);
     logOut();
 }
 

@@ -36,6 +36,8 @@ bool BoxAnswerer::eventFilter(QObject* watched, QEvent* event) {
     if (auto* box = qobject_cast<QMessageBox*>(watched)) {
         captions << box->windowTitle();
         texts << box->text();
+        if (answer == QMessageBox::NoButton)
+            return false;
         QAbstractButton* button = box->button(answer) ? box->button(answer) : box->buttons().first();
         QTimer::singleShot(0, button, &QAbstractButton::click);
     }

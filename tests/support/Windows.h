@@ -42,6 +42,8 @@ class BoxAnswerer : public QObject {
 public:
     explicit BoxAnswerer(QMessageBox::StandardButton answer = QMessageBox::Yes);
 
+    static constexpr QMessageBox::StandardButton kNobody = QMessageBox::NoButton;  // leaves them open
+
     QMessageBox::StandardButton answer;
     QStringList captions;
     QStringList texts;

@@ -197,18 +197,25 @@ void TSelSetupForm::SaveAll(bool thenClose) {
         SaveFrom(entries_.begin(), {}, thenClose);
 }
 
-// One window after the other. One that fails stays open, with its edits.
-void TSelSetupForm::SaveFrom(Entries::iterator entry, QStringList failures, bool thenClose) {
+// One window after the other. One that fails stays open, with its edits; one that was refused a part has
+// stored the rest and shows what is in force.
+void TSelSetupForm::SaveFrom(Entries::iterator entry, SaveOutcome outcome, bool thenClose) {
     entry = std::find_if(entry, entries_.end(), [](const auto& next) { return next.second.IsOpen(); });
     if (entry == entries_.end())
-        return FinishSaving(failures, thenClose);
+        return FinishSaving(outcome, thenClose);
 
     const auto proceed = [=, this](const Status& saved) {
-        if (saved && entry->second.savedLogLine)
+        const bool isStored = saved || saved.IsPartlyDone();
+        if (isStored && entry->second.savedLogLine)
             Log(*entry->second.savedLogLine);
-        if (saved && entry->first != current_)
+        if (isStored && entry->first != current_)
             ClosePage(entry->first);
-        SaveFrom(std::next(entry), saved ? failures : failures + QStringList(saved.Message()), thenClose);
+        SaveOutcome next = outcome;
+        if (saved.IsPartlyDone())
+            next.refusals << saved.Message();
+        else if (!saved)
+            next.failures << saved.Message();
+        SaveFrom(std::next(entry), next, thenClose);
     };
     if (SetupPage* page = entry->second.page; page->isEnabled())
         page->Save(WhileAlive(this, proceed));
@@ -216,17 +223,26 @@ void TSelSetupForm::SaveFrom(Entries::iterator entry, QStringList failures, bool
         proceed(Status::Failure(UiText(Text::SetupFailed)));
 }
 
-void TSelSetupForm::FinishSaving(const QStringList& failures, bool thenClose) {
+void TSelSetupForm::FinishSaving(const SaveOutcome& outcome, bool thenClose) {
     QWidget* front = current_ ? static_cast<QWidget*>(Page(*current_)) : this;
     if (!front->isEnabled())
         front = this;
-    if (failures.isEmpty())
-        ShowMessage(front, Text::Info, UiText(Text::SavedSuccessfully));
+    const bool isFailed = !outcome.failures.isEmpty();
+    Text caption = Text::Info;
+    QString text = UiText(Text::SavedSuccessfully);
+    if (isFailed || !outcome.refusals.isEmpty()) {
+        caption = isFailed ? Text::Error : Text::Warning;
+        text = (outcome.failures + outcome.refusals).join("\n\n");
+    }
+    if (answerWithin_)
+        ShowMessage(front, caption, text, *answerWithin_);
     else
-        ShowMessage(front, Text::Error, failures.join("\n\n"));
-    isCloseDue_ |= thenClose && failures.isEmpty();
-    if (!failures.isEmpty())
+        ShowMessage(front, caption, text);
+    isCloseDue_ |= thenClose && !isFailed;
+    if (thenClose && isFailed) {  // the one who answered is there to see it
         whenClosed_ = {};
+        answerWithin_.reset();
+    }
     EndWaiting();
 }
 
@@ -237,27 +253,43 @@ void TSelSetupForm::AskAndClose() {
         return entry.second.IsOpen() && entry.second.page->isEnabled() && entry.second.page->IsModified();
     });
     const QString question = UiText(Text::UnsavedSettings) + "\n\n" + UiText(Text::SaveThemQuestion);
-    const auto answer =
-        isModified ? AskYesNoCancel(Page(*current_), Text::Question, question) : QMessageBox::No;
+    std::optional<QMessageBox::StandardButton> answer = QMessageBox::No;
+    if (isModified && answerWithin_)
+        answer = AskYesNoCancel(Page(*current_), Text::Question, question, *answerWithin_);
+    else if (isModified)
+        answer = AskYesNoCancel(Page(*current_), Text::Question, question);
+    if (!answer)
+        Log(UiText(Text::AutoLogout) + ": " + UiText(Text::UnsavedSettings));
     if (answer == QMessageBox::Yes)
         SaveAll(true);
-    else if (answer == QMessageBox::No)
+    else if (answer.value_or(QMessageBox::No) == QMessageBox::No)
         close();
 }
 
-void TSelSetupForm::CloseAsking(std::function<void()> closed) {
-    if (isWaiting_ || !isVisible())
+void TSelSetupForm::CloseAsking(std::function<void()> closed, std::chrono::milliseconds answerWithin) {
+    if (!isVisible())
         return;
     whenClosed_ = std::move(closed);
-    AskAndClose();
-    if (isVisible() && !isWaiting_)  // it was cancelled
-        whenClosed_ = {};
+    answerWithin_ = answerWithin;
+    if (!isWaiting_)
+        AskAndCloseForOther();
 }
 
+void TSelSetupForm::AskAndCloseForOther() {
+    AskAndClose();
+    if (isVisible() && !isWaiting_) {  // it was cancelled
+        whenClosed_ = {};
+        answerWithin_.reset();
+    }
+}
+
+// A close that somebody else waits for asks again once the save or the page change has ended.
 void TSelSetupForm::EndWaiting() {
     isWaiting_ = false;
     if (std::exchange(isCloseDue_, false))
         close();
+    else if (answerWithin_ && isVisible())
+        AskAndCloseForOther();
 }
 
 // A save under way is seen to its end first.
@@ -270,12 +302,17 @@ void TSelSetupForm::closeEvent(QCloseEvent* event) {
     CloseAllPages();
     Log(Text::ExitSetup);
     // Not from within the closing, which what follows may want to close again.
+    answerWithin_.reset();
     if (auto closed = std::exchange(whenClosed_, {}))
         QTimer::singleShot(0, qApp, std::move(closed));
 }
 
 void TSelSetupForm::Log(Text line) {
-    site_.Logs().WriteLog(LogKind::User, UiText(line), site_.CurrentUser().User);
+    Log(UiText(line));
+}
+
+void TSelSetupForm::Log(const QString& line) {
+    site_.Logs().WriteLog(LogKind::User, line, site_.CurrentUser().User);
 }
 
 }  // namespace kelvo

@@ -32,9 +32,11 @@ public:
     void Open(SetupWindow window);
     // Null before it has been opened.
     SetupPage* Page(SetupWindow window) const { return entries_.at(window).page; }
-    // As the Close button, for somebody else who wants the bar closed. `closed` runs once it has closed
-    // and logged its user out of the set-up; never when an answer or a failed save keeps it open.
-    void CloseAsking(std::function<void()> closed);
+    // As the Close button, for a logout that nobody may be there to answer. `closed` runs once the bar has
+    // closed and logged its user out of the set-up; never when an answer or a failed save keeps it open.
+    // A box of the close that stands unanswered for `answerWithin` counts as No: the edits are dropped,
+    // which the user log tells. A save or page change under way is seen to its end first.
+    void CloseAsking(std::function<void()> closed, std::chrono::milliseconds answerWithin);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -57,12 +59,18 @@ private:
     void ClosePage(SetupWindow window);
     void CloseAllPages();
 
+    struct SaveOutcome {
+        QStringList failures;
+        QStringList refusals;  // of a part, while the rest was stored
+    };
     void SaveAll(bool thenClose);
-    void SaveFrom(Entries::iterator entry, QStringList failures, bool thenClose);
-    void FinishSaving(const QStringList& failures, bool thenClose);
+    void SaveFrom(Entries::iterator entry, SaveOutcome outcome, bool thenClose);
+    void FinishSaving(const SaveOutcome& outcome, bool thenClose);
     void AskAndClose();
+    void AskAndCloseForOther();
     void EndWaiting();
     void Log(Text line);
+    void Log(const QString& line);
 
     Site& site_;
     Entries entries_;
@@ -72,6 +80,8 @@ private:
     bool isWaiting_ = false;  // for a page's save or lock
     bool isCloseDue_ = false;
     std::function<void()> whenClosed_;
+    // While somebody else waits for the bar to close: how long a box of the close may stand.
+    std::optional<std::chrono::milliseconds> answerWithin_;
 };
 
 }  // namespace kelvo

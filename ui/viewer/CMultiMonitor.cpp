@@ -36,6 +36,12 @@ int CMultiMonitor::MonitorIndexFromPoint(QPoint point) const {
     return found == monitors_.end() ? -1 : int(found - monitors_.begin());
 }
 
+bool CMultiMonitor::HasMonitorBelowBaseSize() const {
+    return std::ranges::any_of(monitors_, [](QRect monitor) {
+        return monitor.width() < kBaseSize.width() || monitor.height() < kBaseSize.height();
+    });
+}
+
 DisplayPlan CMultiMonitor::PlanDisplay(bool windowsControl, bool displayOriginalRatio) const {
     const auto anyIsBelow = [&](QSize size) {
         return std::ranges::any_of(monitors_,
@@ -43,7 +49,7 @@ DisplayPlan CMultiMonitor::PlanDisplay(bool windowsControl, bool displayOriginal
     };
     DisplayPlan plan;
     const bool windowFits = !anyIsBelow(kBaseSize + QSize(1, 1));
-    if (anyIsBelow(kBaseSize))
+    if (HasMonitorBelowBaseSize())
         plan.warnings << UiText(Text::MinimumResolution);
     else if (windowsControl && !windowFits)
         plan.warnings << UiText(Text::ResolutionTooLowForWindow);

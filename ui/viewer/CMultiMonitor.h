@@ -34,6 +34,8 @@ public:
     // -1 when the point is on none.
     int MonitorIndexFromPoint(QPoint point) const;
 
+    // A monitor below the size that the skin is drawn for: the recorder does not run there.
+    bool HasMonitorBelowBaseSize() const;
     // The arguments are the settings WindowsControl and DisplayOriginalRatio.
     DisplayPlan PlanDisplay(bool windowsControl, bool displayOriginalRatio) const;
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QPointer>
+#include <QTimer>
 
 #include "core/platform/Files.h"
 #include "ui/widgets/AutoLogoutHold.h"
@@ -41,10 +42,9 @@ QMessageBox* MakeBox(QWidget* parent, Text caption, const QString& text,
 }
 
 // For a box that the program posts by itself. A window manager keeps a window that fills the screen, such as
-// the live window, above every other while it has the focus, unless they are its own: the box becomes
-// one of the window in front, without belonging to it, and stays above the others.
-void KeepAboveWindows(QMessageBox* box) {
-    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+// the live window, above the others while it has the focus, unless they are its own: the box becomes one
+// of the window in front, without belonging to it, and so stays above the program's windows only.
+void KeepAboveOwnWindows(QMessageBox* box) {
     const QWidget* front = QApplication::activeWindow();
     if (!front || !front->windowHandle())
         return;
@@ -52,17 +52,24 @@ void KeepAboveWindows(QMessageBox* box) {
     box->windowHandle()->setTransientParent(front->windowHandle());
 }
 
+constexpr int kUnanswered = -1;
+
 // The parent may go while the box is open, and take the box with it.
-QMessageBox::StandardButton Ask(QWidget* parent, Text caption, const QString& text,
-                                QMessageBox::StandardButtons buttons,
-                                QMessageBox::StandardButton enter = QMessageBox::NoButton) {
+std::optional<QMessageBox::StandardButton> Ask(QWidget* parent, Text caption, const QString& text,
+                                               QMessageBox::StandardButtons buttons,
+                                               QMessageBox::StandardButton enter = QMessageBox::NoButton,
+                                               std::optional<std::chrono::milliseconds> wait = {}) {
     const QPointer box = MakeBox(parent, caption, text, buttons);
     if (enter != QMessageBox::NoButton)
         box->setDefaultButton(enter);
+    if (wait)
+        QTimer::singleShot(*wait, box, [box] { box->done(kUnanswered); });
     const int answer = box->exec();
     if (!box)
         return QMessageBox::Cancel;
     delete box;
+    if (answer == kUnanswered)
+        return std::nullopt;
     return QMessageBox::StandardButton(answer);
 }
 
@@ -70,6 +77,10 @@ QMessageBox::StandardButton Ask(QWidget* parent, Text caption, const QString& te
 
 void ShowMessage(QWidget* parent, Text caption, const QString& text) {
     Ask(parent, caption, text, QMessageBox::Ok);
+}
+
+void ShowMessage(QWidget* parent, Text caption, const QString& text, std::chrono::milliseconds wait) {
+    Ask(parent, caption, text, QMessageBox::Ok, QMessageBox::NoButton, wait);
 }
 
 bool AskYesNo(QWidget* parent, Text caption, const QString& text, EnterAnswers enter) {
@@ -83,7 +94,13 @@ bool AskOkCancel(QWidget* parent, Text caption, const QString& text, EnterAnswer
 }
 
 QMessageBox::StandardButton AskYesNoCancel(QWidget* parent, Text caption, const QString& text) {
-    return Ask(parent, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    return *Ask(parent, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
+
+std::optional<QMessageBox::StandardButton> AskYesNoCancel(QWidget* parent, Text caption, const QString& text,
+                                                          std::chrono::milliseconds wait) {
+    return Ask(parent, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+               QMessageBox::NoButton, wait);
 }
 
 void PostMessage(QWidget* parent, Text caption, const QString& text) {
@@ -91,7 +108,7 @@ void PostMessage(QWidget* parent, Text caption, const QString& text) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     if (!parent)
-        KeepAboveWindows(box);
+        KeepAboveOwnWindows(box);
     box->show();
 }
 
@@ -102,7 +119,7 @@ void PostWarning(QWidget* parent, const QString& caption, const QString& text, Q
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(modality);
     if (!parent || modality == Qt::ApplicationModal)
-        KeepAboveWindows(box);
+        KeepAboveOwnWindows(box);
     if (closed)
         QObject::connect(box, &QMessageBox::finished, box, [closed = std::move(closed)] { closed(); });
     box->show();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -19,8 +20,15 @@ bool AskYesNo(QWidget* parent, Text caption, const QString& text, EnterAnswers e
 bool AskOkCancel(QWidget* parent, Text caption, const QString& text, EnterAnswers enter = EnterAnswers::Yes);
 QMessageBox::StandardButton AskYesNoCancel(QWidget* parent, Text caption, const QString& text);
 
+// For a box that may find nobody at the console: one that stands unanswered for `wait` closes itself,
+// and the question then gives nullopt.
+std::optional<QMessageBox::StandardButton> AskYesNoCancel(QWidget* parent, Text caption, const QString& text,
+                                                          std::chrono::milliseconds wait);
+void ShowMessage(QWidget* parent, Text caption, const QString& text, std::chrono::milliseconds wait);
+
 // Returns at once and blocks no window: for what the program has to say by itself. Without a parent the
-// box stays above every window, so that a window that comes to the front later does not hide it.
+// box belongs to the program's window that has the focus, and stays above it, so that a window of the
+// program that comes to the front later does not hide it; other programs' windows may cover it.
 void PostMessage(QWidget* parent, Text caption, const QString& text);
 // The same with the warning symbol, under a caption that is given as it stands. With
 // Qt::ApplicationModal it keeps the other windows waiting; `closed` runs when it has been answered.

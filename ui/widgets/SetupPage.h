@@ -24,7 +24,7 @@ public:
     // Takes a working copy. The page is disabled meanwhile, and stays so after a failure.
     virtual void Load(Done done) { done(Status::Ok()); }
     virtual bool IsModified() const { return false; }
-    // A failed save keeps the edits.
+    // A failed save keeps the edits. One that was refused a part (Status::PartlyDone) has stored the rest.
     virtual void Save(Done done) { done(Status::Ok()); }
     // The page closes: it undoes what it previews and has not saved, and stops its timers.
     virtual void Revert() {}

@@ -105,5 +105,24 @@ TEST(RecorderOnADesktopTest, AWarningOfTheStartOpensAboveTheLiveWindow) {
     EXPECT_EQ(recorder.Stop(), 0);
 }
 
+// The windows are drawn for 1024 x 768 at least: on a smaller screen the start ends after its box.
+TEST(RecorderOnADesktopTest, AScreenBelowTheBaseSizeEndsTheStartAfterItsBox) {
+    const Screen screen({800, 600});
+    RecorderHome home;
+    QProcessEnvironment environment = home.Environment();
+    screen.Use(environment);
+    DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+    ASSERT_TRUE(recorder.Place("QMessageBox"));
+    EXPECT_EQ(recorder.Ask("text QMessageBox"),
+              "The minimum resolution is 1024*768. Please adjust and retry.");
+    KeepPicture(screen.Grab({0, 0, 800, 600}), "recorder-small-screen");
+    EXPECT_THAT(recorder.Ask("names").value_or("").toStdString(), testing::Not(HasSubstr("BitBtn")));
+    ASSERT_TRUE(recorder.Do("key QMessageBox Return"));
+    EXPECT_TRUE(recorder.Process().waitForFinished());
+    EXPECT_EQ(recorder.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(recorder.Process().exitCode(), 0);
+    EXPECT_FALSE(home.folder.Read("System.log").contains("startup"));
+}
+
 }  // namespace
 }  // namespace kelvo::test

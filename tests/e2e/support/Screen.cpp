@@ -19,11 +19,11 @@ constexpr double kLeastShareOfEachHue = 0.001;
 
 }  // namespace
 
-Screen::Screen() {
+Screen::Screen(QSize size) {
     server_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     // -displayfd 1 takes a free display number and writes it on standard output once it listens.
     server_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
-                           QString("%1x%2x24").arg(kSize.width()).arg(kSize.height())});
+                           QString("%1x%2x24").arg(size.width()).arg(size.height())});
     QByteArray number;
     while (!number.endsWith('\n') && server_.waitForReadyRead(kStartLimitMs))
         number += server_.readAllStandardOutput();

@@ -12,7 +12,7 @@ class Screen {
 public:
     static constexpr QSize kSize{1280, 1024};
 
-    Screen();
+    explicit Screen(QSize size = kSize);
     ~Screen();
 
     // For a program's environment: DISPLAY and the platform that uses it.

@@ -96,7 +96,7 @@ TEST_F(SetupBarTest, CloseAskingAsksAboutUnsavedEditsAndTellsOnlyOfAClose) {
         boxes.texts.clear();
         boxes.answer = answer;
         int closed = 0;
-        bar.CloseAsking([&] { ++closed; });
+        bar.CloseAsking([&] { ++closed; }, 1min);
         EXPECT_TRUE(boxes.texts.value(0).startsWith("There are settings not be saved."));
         EXPECT_TRUE(WaitFor([&] { return bar.isVisible() != closes; }));
         QCoreApplication::processEvents();
@@ -111,6 +111,46 @@ TEST_F(SetupBarTest, CloseAskingAsksAboutUnsavedEditsAndTellsOnlyOfAClose) {
             ++exits;
         }
         ASSERT_TRUE(Store().SaveSystemConfig([](system_configure& system) { system.MinLive = false; }));
+    }
+}
+
+// Nobody at the console: a box that stands for the wait counts as No, and the logout goes on.
+TEST_F(SetupBarTest, CloseAskingDropsTheEditsOfAQuestionLeftUnanswered) {
+    Click(Open(SetupWindow::System), "CheckMinLive");
+    boxes.answer = BoxAnswerer::kNobody;
+    int closed = 0;
+    bar.CloseAsking([&] { ++closed; }, 300ms);
+    EXPECT_TRUE(WaitFor([&] { return closed == 1; }));
+    EXPECT_FALSE(bar.isVisible() || bar.Page(SetupWindow::System)->isVisible());
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].startsWith("There are settings not be saved."));
+    EXPECT_FALSE(Settings().System()->MinLive);
+    EXPECT_EQ(LogCount("User", "admin : Auto Logout: There are settings not be saved."), 1);
+    EXPECT_EQ(LogCount("User", "admin : Exit Setup"), 1);
+}
+
+// The logout follows a save under way: what it stored stays, and its box does not keep the user in.
+TEST_F(SetupBarTest, CloseAskingWaitsForASaveUnderWay) {
+    for (const bool saves : {true, false}) {
+        SCOPED_TRACE(saves);
+        bar.show();
+        SlowPage& page = OpenSlowPage();
+        boxes.answer = BoxAnswerer::kNobody;
+        boxes.texts.clear();
+        calls.clear();
+        Click(bar, "BitBtnSave");
+        ASSERT_TRUE(WaitFor([&] { return bool(page.finishSave); }));
+        int closed = 0;
+        bar.CloseAsking([&] { ++closed; }, 300ms);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(bar.isVisible());
+        EXPECT_EQ(closed, 0);
+
+        std::exchange(page.finishSave, {})(saves ? Status::Ok() : Status::Failure("The disk is full."));
+        EXPECT_TRUE(WaitFor([&] { return closed == 1; }));
+        EXPECT_FALSE(page.isVisible());
+        EXPECT_EQ(boxes.texts.value(0), saves ? "Saved successfully" : "The disk is full.");
+        EXPECT_EQ(LogCount("User", "Map setup saved"), 1);
     }
 }
 

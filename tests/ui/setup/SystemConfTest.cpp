@@ -62,7 +62,8 @@ TEST_F(SystemConfTest, PortsAreCheckedAndTheWebServerNeedsTheStreamingServer) {
     EXPECT_FALSE(Find<QCheckBox>(page, "CheckWebServer")->isChecked() || port->isEnabled());
 }
 
-// The rest of the save is stored, and the field shows the port that is in force again.
+// The rest of the save is stored, and the field shows the port that is in force again. The save is not
+// called a success.
 TEST_F(SystemConfTest, APortThatIsTakenIsAWarningAndTheFormerPortComesBack) {
     Click(page, "CheckWebServer");
     const int streamingPort = FreePort(), webPort = FreePort();
@@ -78,10 +79,9 @@ TEST_F(SystemConfTest, APortThatIsTakenIsAWarningAndTheFormerPortComesBack) {
         boxes.captions.clear();
         Type(Find<QLineEdit>(page, field), QString::number(taken.Port()), Qt::Key_End);
         Click(page, "CheckMinLive");
-        EXPECT_EQ(Save(), "Saved successfully");
-        EXPECT_THAT(boxes.captions, ElementsAre("Warning", "Info"));
-        EXPECT_EQ(boxes.texts.value(0),
+        EXPECT_EQ(Save(),
                   QString("Port %1 has been used already, please set another port.").arg(taken.Port()));
+        EXPECT_THAT(boxes.captions, ElementsAre("Warning"));
         EXPECT_EQ(Find<QLineEdit>(page, field)->text(), QString::number(former));
         EXPECT_FALSE(page.IsModified());
         EXPECT_EQ(Settings().System()->MinLive, Find<QCheckBox>(page, "CheckMinLive")->isChecked());

@@ -124,6 +124,29 @@ TEST(Translation, ReachesCaptionsHeadingsAndItemsAndCanChangeBack) {
     EXPECT_EQ(button.text(), "Motion && Event");
 }
 
+// A notice that comes while the program runs stays above the program's window in front, not above the
+// operator's other programs.
+TEST(Dialogs, APostedBoxBelongsToTheWindowInFront) {
+    QWidget front;
+    front.show();
+    front.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&front));
+    PostMessage(nullptr, Text::Warning, "The disk is full.");
+    PostWarning(nullptr, "Warning", "The camera is gone.", Qt::ApplicationModal);
+    const auto boxes = QApplication::topLevelWidgets();
+    int posted = 0;
+    for (QWidget* widget : boxes) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (!box || !box->isVisible())
+            continue;
+        ++posted;
+        EXPECT_FALSE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << box->text().toStdString();
+        EXPECT_EQ(box->windowHandle()->transientParent(), front.windowHandle());
+        box->close();
+    }
+    EXPECT_EQ(posted, 2);
+}
+
 TEST(Dialogs, HoldOffAutoLogoutAndSurviveTheLossOfTheirParent) {
     auto* parent = new QWidget;
     QTimer::singleShot(0, [&] {

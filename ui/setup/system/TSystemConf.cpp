@@ -171,11 +171,11 @@ void TSystemConf::Save(Done done) {
 }
 
 // A server that could not take its port, or the desktop that refused to start the program with it:
-// the rest is stored, and the window shows what is in force, the former port among it.
+// the rest is stored, and the window shows what is in force, the former port among it. Whoever saves
+// tells the refusal.
 void TSystemConf::TakePartlyDone(const Status& refusal, const Done& done) {
     TakeCopy();
-    ShowMessage(this, Text::Warning, refusal.Message());
-    done(Status::Ok());
+    done(refusal);
 }
 
 void TSystemConf::Revert() {

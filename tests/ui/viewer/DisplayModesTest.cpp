@@ -1,0 +1,107 @@
+#include "ui/viewer/DisplayModes.h"
+
+#include <gmock/gmock.h>
+#include <sys/prctl.h>
+
+#include <QProcess>
+#include <csignal>
+
+namespace kelvo::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+// Monitors of which some offer the design mode.
+class FakeModes : public DisplayModes {
+public:
+    struct FakeMonitor {
+        Monitor monitor;
+        bool offersDesignSize;
+    };
+
+    QList<Monitor> Monitors() override {
+        QList<Monitor> monitors;
+        for (const FakeMonitor& fake : fakes)
+            monitors << fake.monitor;
+        return monitors;
+    }
+
+    Status SetSize(const QString& name, QSize size) override {
+        for (FakeMonitor& fake : fakes) {
+            if (fake.monitor.name != name)
+                continue;
+            if (!fake.offersDesignSize)
+                return Status::Failure("it offers no mode of that size");
+            calls << QString("%1 %2x%3").arg(name).arg(size.width()).arg(size.height());
+            fake.monitor.size = size;
+            return Status::Ok();
+        }
+        return Status::Failure("no such monitor");
+    }
+
+    QList<FakeMonitor> fakes;
+    QStringList calls;
+};
+
+TEST(DisplayModesTest, TheOtherMonitorsTakeTheFirstOnesModeUntilTheEnd) {
+    FakeModes modes;
+    modes.fakes = {{{"0/left", {1280, 1024}, false}, true},
+                   {{"0/main", {1600, 1200}, true}, true},
+                   {{"0/same", {1600, 1200}, false}, true},
+                   {{"1/old", {1280, 1024}, false}, false}};
+    QStringList log;
+    {
+        const SecondaryModes secondary(modes, {1600, 1200}, [&](const QString& line) { log << line; });
+        EXPECT_THAT(modes.calls, ElementsAre("0/left 1600x1200"));
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_EQ(log[0],
+                  "The display doesn't support 1600 x1200 8/8/8 bit mode. - 1/old: it offers no mode "
+                  "of that size");
+        EXPECT_EQ(modes.Monitors()[3].size, QSize(1280, 1024));
+    }
+    EXPECT_THAT(modes.calls, ElementsAre("0/left 1600x1200", "0/left 1280x1024"));
+    EXPECT_EQ(log.size(), 1);
+}
+
+// An X server of two screens that offer one mode each, as Xvfb does: the second stays as it is.
+TEST(DisplayModesTest, AnXServerThatOffersNoSuchModeKeepsIt) {
+    QProcess server;
+    server.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1600x1200x24", "-screen",
+                          "1", "1280x1024x24"});
+    QByteArray number;
+    while (!number.endsWith('\n') && server.waitForReadyRead(60'000))
+        number += server.readAllStandardOutput();
+    ASSERT_FALSE(number.trimmed().isEmpty());
+    std::unique_ptr<DisplayModes> modes = XRandrDisplayModes(':' + number.trimmed());
+    ASSERT_TRUE(modes);
+    const auto sizes = [&] {
+        QStringList listed;
+        for (const DisplayModes::Monitor& monitor : modes->Monitors())
+            listed << QString("%1 %2x%3%4")
+                          .arg(monitor.name)
+                          .arg(monitor.size.width())
+                          .arg(monitor.size.height())
+                          .arg(monitor.isFirst ? " first" : "");
+        return listed;
+    };
+    EXPECT_THAT(sizes(), ElementsAre("0/screen 1600x1200 first", "1/screen 1280x1024"));
+
+    QStringList log;
+    {
+        const SecondaryModes secondary(*modes, {1600, 1200}, [&](const QString& line) { log << line; });
+        EXPECT_THAT(sizes(), ElementsAre("0/screen 1600x1200 first", "1/screen 1280x1024"));
+    }
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_THAT(log[0].toStdString(), HasSubstr("1/screen: it offers no mode of that size"));
+    EXPECT_TRUE(modes->SetSize("1/screen", {1280, 1024}));
+    EXPECT_FALSE(modes->SetSize("2/screen", {1280, 1024}));
+    modes.reset();
+    server.terminate();
+    server.waitForFinished();
+}
+
+}  // namespace
+}  // namespace kelvo::test

@@ -1,0 +1,224 @@
+#include "ui/viewer/DisplayModes.h"
+
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+
+#include "core/foundation/Texts.h"
+
+// Last, for their macros.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+#undef Status  // Xlib's int, which kelvo::Status would be taken for
+
+namespace kelvo {
+namespace {
+
+constexpr int kBitsPerColour = 8;  // of the 32-bit mode that the windows are drawn in
+
+// Xlib ends the process on an error that nobody handles; one request's error is a refused change here.
+class XErrorCatcher {
+public:
+    explicit XErrorCatcher(Display* display) : display_(display) {
+        XSync(display_, False);
+        error_ = 0;
+        former_ = XSetErrorHandler(&XErrorCatcher::Catch);
+    }
+    ~XErrorCatcher() { XSetErrorHandler(former_); }
+
+    // The error of the requests so far, or 0.
+    int Error() {
+        XSync(display_, False);
+        return std::exchange(error_, 0);
+    }
+
+private:
+    static int Catch(Display*, XErrorEvent* event) {
+        error_ = event->error_code;
+        return 0;
+    }
+
+    static inline int error_ = 0;
+    Display* display_;
+    int (*former_)(Display*, XErrorEvent*);
+};
+
+template <class T, auto Free>
+struct XFree {
+    void operator()(T* pointer) const { Free(pointer); }
+};
+using Resources = std::unique_ptr<XRRScreenResources, XFree<XRRScreenResources, XRRFreeScreenResources>>;
+using OutputInfo = std::unique_ptr<XRROutputInfo, XFree<XRROutputInfo, XRRFreeOutputInfo>>;
+using CrtcInfo = std::unique_ptr<XRRCrtcInfo, XFree<XRRCrtcInfo, XRRFreeCrtcInfo>>;
+
+// A monitor is an output that shows a picture, named "<X screen>/<output>".
+class XRandrModes : public DisplayModes {
+public:
+    explicit XRandrModes(Display* display) : display_(display) {}
+    ~XRandrModes() override { XCloseDisplay(display_); }
+
+    QList<Monitor> Monitors() override {
+        QList<Monitor> monitors;
+        for (int screen = 0; screen < ScreenCount(display_); ++screen) {
+            const Window root = RootWindow(display_, screen);
+            const Resources resources(XRRGetScreenResourcesCurrent(display_, root));
+            const RROutput primary = XRRGetOutputPrimary(display_, root);
+            for (int index = 0; resources && index < resources->noutput; ++index) {
+                const RROutput output = resources->outputs[index];
+                const OutputInfo info(XRRGetOutputInfo(display_, resources.get(), output));
+                if (!info || info->connection == RR_Disconnected || !info->crtc)
+                    continue;
+                const CrtcInfo crtc(XRRGetCrtcInfo(display_, resources.get(), info->crtc));
+                if (!crtc || !crtc->mode)
+                    continue;
+                monitors << Monitor{.name = QString("%1/%2").arg(screen).arg(QString::fromUtf8(info->name)),
+                                    .size = QSize(int(crtc->width), int(crtc->height)),
+                                    .isFirst = screen == DefaultScreen(display_) && output == primary};
+            }
+        }
+        // Without a primary output that shows a picture, the first of the default screen stands for it.
+        const QString defaultScreen = QString("%1/").arg(DefaultScreen(display_));
+        if (!std::ranges::any_of(monitors, &Monitor::isFirst)) {
+            const auto first = std::ranges::find_if(
+                monitors, [&](const Monitor& monitor) { return monitor.name.startsWith(defaultScreen); });
+            if (first != monitors.end())
+                first->isFirst = true;
+        }
+        return monitors;
+    }
+
+    Status SetSize(const QString& monitor, QSize size) override {
+        const int screen = monitor.section('/', 0, 0).toInt();
+        const QByteArray name = monitor.section('/', 1).toUtf8();
+        if (screen < 0 || screen >= ScreenCount(display_))
+            return Status::Failure("no such monitor");
+        const Window root = RootWindow(display_, screen);
+        const Resources resources(XRRGetScreenResourcesCurrent(display_, root));
+        for (int index = 0; resources && index < resources->noutput; ++index) {
+            RROutput output = resources->outputs[index];
+            const OutputInfo info(XRRGetOutputInfo(display_, resources.get(), output));
+            if (info && info->crtc && name == QByteArray(info->name, info->nameLen))
+                return SetCrtc(screen, *resources, *info, size);
+        }
+        return Status::Failure("no such monitor");
+    }
+
+private:
+    Status SetCrtc(int screen, XRRScreenResources& resources, const XRROutputInfo& output, QSize size) {
+        const CrtcInfo crtc(XRRGetCrtcInfo(display_, &resources, output.crtc));
+        if (!crtc)
+            return Status::Failure("its mode cannot be read");
+        RRMode mode = 0;
+        for (int offered = 0; offered < output.nmode && !mode; ++offered) {
+            for (int known = 0; known < resources.nmode; ++known) {
+                const XRRModeInfo& info = resources.modes[known];
+                if (info.id == output.modes[offered] && int(info.width) == size.width() &&
+                    int(info.height) == size.height())
+                    mode = info.id;
+            }
+        }
+        if (!mode)
+            return Status::Failure("it offers no mode of that size");
+
+        // The X screen holds every monitor of it.
+        QRect extent(crtc->x, crtc->y, size.width(), size.height());
+        for (int index = 0; index < resources.ncrtc; ++index) {
+            if (resources.crtcs[index] == output.crtc)
+                continue;
+            const CrtcInfo other(XRRGetCrtcInfo(display_, &resources, resources.crtcs[index]));
+            if (other && other->mode)
+                extent |= QRect(other->x, other->y, int(other->width), int(other->height));
+        }
+        const Window root = RootWindow(display_, screen);
+        int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+        XRRGetScreenSizeRange(display_, root, &minWidth, &minHeight, &maxWidth, &maxHeight);
+        if (extent.right() + 1 > maxWidth || extent.bottom() + 1 > maxHeight)
+            return Status::Failure("the X screen cannot grow to hold it");
+
+        XErrorCatcher errors(display_);
+        const QSize screenSize(DisplayWidth(display_, screen), DisplayHeight(display_, screen));
+        const QSize wanted(extent.right() + 1, extent.bottom() + 1);
+        const auto resize = [&](QSize to) {
+            const int widthMm = DisplayWidthMM(display_, screen) * to.width() / screenSize.width();
+            const int heightMm = DisplayHeightMM(display_, screen) * to.height() / screenSize.height();
+            XRRSetScreenSize(display_, root, to.width(), to.height(), widthMm, heightMm);
+        };
+        if (wanted != wanted.boundedTo(screenSize))
+            resize(wanted.expandedTo(screenSize));
+        const int set = XRRSetCrtcConfig(display_, &resources, output.crtc, CurrentTime, crtc->x, crtc->y,
+                                         mode, crtc->rotation, crtc->outputs, crtc->noutput);
+        if (const int error = errors.Error(); error || set != RRSetConfigSuccess) {
+            if (wanted != wanted.boundedTo(screenSize))
+                resize(screenSize);
+            errors.Error();
+            return Status::Failure(QString("the X server refused it (%1)").arg(error ? error : set));
+        }
+        if (wanted != screenSize)
+            resize(wanted);
+        errors.Error();
+        return Status::Ok();
+    }
+
+    Display* const display_;
+};
+
+// Where no program can change a mode: the screens as they are.
+class FixedModes : public DisplayModes {
+public:
+    QList<Monitor> Monitors() override {
+        QList<Monitor> monitors;
+        for (const QScreen* screen : QGuiApplication::screens())
+            monitors << Monitor{screen->name(), screen->size(), monitors.isEmpty()};
+        return monitors;
+    }
+
+    Status SetSize(const QString&, QSize) override {
+        return Status::Failure("this desktop lets no program change a display mode");
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<DisplayModes> XRandrDisplayModes(const QByteArray& display) {
+    Display* opened = XOpenDisplay(display.isEmpty() ? nullptr : display.constData());
+    if (!opened)
+        return nullptr;
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (!XRRQueryExtension(opened, &eventBase, &errorBase) || !XRRQueryVersion(opened, &major, &minor) ||
+        std::pair(major, minor) < std::pair(1, 2)) {
+        XCloseDisplay(opened);
+        return nullptr;
+    }
+    return std::make_unique<XRandrModes>(opened);
+}
+
+std::unique_ptr<DisplayModes> DesktopDisplayModes() {
+    if (QGuiApplication::platformName() == "xcb") {
+        if (auto modes = XRandrDisplayModes(qgetenv("DISPLAY")))
+            return modes;
+    }
+    return std::make_unique<FixedModes>();
+}
+
+SecondaryModes::SecondaryModes(DisplayModes& modes, QSize designSize, const Log& log)
+    : modes_(modes), log_(log) {
+    for (const DisplayModes::Monitor& monitor : modes.Monitors()) {
+        if (monitor.isFirst || monitor.size == designSize)
+            continue;
+        if (const Status set = modes.SetSize(monitor.name, designSize); set)
+            changed_.emplace_back(monitor.name, monitor.size);
+        else
+            log(QString::asprintf(qUtf8Printable(UiText(Text::UnsupportedDisplayMode)), designSize.width(),
+                                  designSize.height(), kBitsPerColour, kBitsPerColour, kBitsPerColour) +
+                " - " + monitor.name + ": " + set.Message());
+    }
+}
+
+SecondaryModes::~SecondaryModes() {
+    for (const auto& [monitor, size] : changed_) {
+        if (const Status set = modes_.SetSize(monitor, size); !set)
+            log_(monitor + ": " + set.Message());
+    }
+}
+
+}  // namespace kelvo
