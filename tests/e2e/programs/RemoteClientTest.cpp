@@ -9,6 +9,26 @@
 namespace kelvo::test {
 namespace {
 
+// The remote client with a recorder first in its server list, on a screen of its own with a tray.
+struct ClientOnADesktop {
+    explicit ClientOnADesktop(int port) {
+        home.Write("teleview.ini",
+                   QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n").arg(port).toUtf8());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KELVO_HOME", home.Path());
+        screen.Use(environment);
+        tray.setProcessEnvironment(environment);
+        tray.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "request"});
+        EXPECT_TRUE(tray.waitForStarted()) << "the tray host of packages.txt";
+        client.emplace("teleview", QStringList{}, environment, home.Path("teleview.err"));
+    }
+
+    const Screen screen;
+    const TempFolder home;
+    StoppingProcess tray;
+    std::optional<DrivenProgram> client;
+};
+
 // The remote client on a desktop with a tray, logged in to a recorder whose camera sees motion every
 // 10 s and pops up. Its minimise button hides it in the tray; the icon or the pop-up brings it back.
 TEST(RemoteClientTest, HidesInTheTrayAndComesBackFromItsIconOrAPopUp) {
@@ -22,19 +42,9 @@ TEST(RemoteClientTest, HidesInTheTrayAndComesBackFromItsIconOrAPopUp) {
     ASSERT_TRUE(recorder.RecordAndServe(recorderProcess,
                                         {"sim:size=320x240&script=6:motion:1,8:motion:0&repeat=10"}, port));
 
-    const Screen screen;
-    const TempFolder home;
-    home.Write("teleview.ini",
-               QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n").arg(port).toUtf8());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("KELVO_HOME", home.Path());
-    screen.Use(environment);
-    StoppingProcess tray;
-    tray.setProcessEnvironment(environment);
-    tray.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "request"});
-    ASSERT_TRUE(tray.waitForStarted()) << "the tray host of packages.txt";
-
-    DrivenProgram client("teleview", {}, environment, home.Path("teleview.err"));
+    ClientOnADesktop desktop(port);
+    const Screen& screen = desktop.screen;
+    DrivenProgram& client = *desktop.client;
     const auto shows = [&](const QString& name) {
         return client.Ask("names").value_or(QString()).split(' ').contains(name + ':' + name);
     };
@@ -76,19 +86,9 @@ TEST(RemoteClientTest, AMotionOffThePagePopsUpAndTheOperatorsViewComesBack) {
         recorderProcess,
         {cameras.Url(0), cameras.Url(1), "sim:size=320x240&script=4:motion:1,5:motion:0&repeat=12"}, port));
 
-    const Screen screen;
-    const TempFolder home;
-    home.Write("teleview.ini",
-               QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n").arg(port).toUtf8());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("KELVO_HOME", home.Path());
-    screen.Use(environment);
-    StoppingProcess tray;
-    tray.setProcessEnvironment(environment);
-    tray.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "request"});
-    ASSERT_TRUE(tray.waitForStarted());
-
-    DrivenProgram client("teleview", {}, environment, home.Path("teleview.err"));
+    ClientOnADesktop desktop(port);
+    const Screen& screen = desktop.screen;
+    DrivenProgram& client = *desktop.client;
     const auto names = [&] { return client.Ask("names").value_or(QString()); };
     ASSERT_TRUE(WaitFor([&] { return names().contains("QSystemTrayIconSys:"); }));
     ASSERT_TRUE(client.Do("double LogListBox 0"));
