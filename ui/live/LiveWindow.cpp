@@ -130,15 +130,18 @@ void LiveWindow::SetFullScreen(bool on) {
     emit FullScreenChanged(on);
 }
 
-// The desktop's own showings, after a plain minimise, leave the view as it was.
+// A window brought back from the tray, or from a minimise, shows again as it was: with its layout, page,
+// selection and any pop-up.
 void LiveWindow::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) {
+    if (!std::exchange(hasShown_, true)) {
         const InitialView view = ViewAtShow();
         grid_->Show(InitialKind(view.split));
         SetFullScreen(view.fullScreen);
         grid_->SetAutoTurn(view.autoTurn);
-        setFocus();
+        FirstShown();
     }
+    if (!event->spontaneous())
+        setFocus();
     ShowClock();
     Listen();
 }

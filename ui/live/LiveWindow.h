@@ -11,7 +11,8 @@ class LiveWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // How the window looks each time it shows.
+    // How the window looks when it first shows. Coming back from the tray or from a minimise is no new
+    // showing: the view stays as the operator left it.
     struct InitialView {
         int split = 0;  // the setting InitSplit or InitSplit2
         bool fullScreen = false;
@@ -41,6 +42,8 @@ protected:
                LivePanes::NewFont newFont = LivePanes::NewFont::AtOnce);
 
     virtual InitialView ViewAtShow() const = 0;
+    // Once, when the initial view has been set.
+    virtual void FirstShown() {}
     // A click on a split button.
     virtual void ChooseSplit(SplitKind kind) { grid_->Choose(kind); }
     TFlatSpeedBtn* AddButton(const char* objectName, Text hint, std::function<void()> action);
@@ -67,6 +70,7 @@ private:
     ControlPanel controls_;
     QTimer clockTimer_;
     std::optional<QRect> normalArea_;  // of the panes, while in full screen
+    bool hasShown_ = false;
     MonitorKeeper* keeper_ = nullptr;  // with a frame only
 };
 

@@ -37,12 +37,6 @@ void TMultiLive::ChooseSplit(SplitKind kind) {
         LiveWindow::ChooseSplit(kind);
 }
 
-void TMultiLive::showEvent(QShowEvent* event) {
-    LiveWindow::showEvent(event);
-    if (!event->spontaneous())
-        AvoidMainPage();
-}
-
 // The page after the main window's, or the one before if that is the last.
 void TMultiLive::AvoidMainPage() {
     const Pager& main = main_.Grid().Pages();

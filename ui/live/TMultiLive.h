@@ -15,7 +15,7 @@ public:
 protected:
     InitialView ViewAtShow() const override;
     void ChooseSplit(SplitKind kind) override;
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override { AvoidMainPage(); }
 
 private:
     void AvoidMainPage();

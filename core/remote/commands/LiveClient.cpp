@@ -31,11 +31,19 @@ void LiveClient::ListenToStatus() {
     });
 }
 
-void LiveClient::SetVideo(int channel, bool on) {
-    captures_.at(channel).video = on;
+void LiveClient::SetStream(int channel, Stream stream) {
+    captures_.at(channel).video = stream;
+    AskStream(channel);
+}
+
+// Key frames alone carry every event: the recorder thins events only along with them.
+void LiveClient::AskStream(int channel) {
+    const Stream stream = captures_.at(channel).video;
+    const bool on = stream != Stream::None;
+    const CaptureMode mode = stream == Stream::Events ? CaptureMode::KeyFrames : mode_;
     if (on)
         control_.Send({channel, Command::GetLiveSystemFrame});
-    control_.Send({channel, on ? Command::SetStartCaptureVideo : Command::SetStopCaptureVideo, on, mode_});
+    control_.Send({channel, on ? Command::SetStartCaptureVideo : Command::SetStopCaptureVideo, on, mode});
 }
 
 void LiveClient::SetAudio(int channel, bool on) {
@@ -48,8 +56,8 @@ void LiveClient::SetLiveInterval(CaptureMode mode) {
     const auto interval = int64_t(mode);
     control_.Send({Command::SetLiveInterval, Tagged(interval)});
     for (int channel = 0; channel < control_.ChannelCount(); ++channel) {
-        if (captures_[channel].video)
-            SetVideo(channel, true);
+        if (captures_[channel].video == Stream::Pictures)
+            AskStream(channel);
     }
 }
 
@@ -88,8 +96,8 @@ void LiveClient::OnConnectionChanged(bool connected) {
 }
 
 void LiveClient::OnChannelConnected(int channel) {
-    if (captures_.at(channel).video)
-        SetVideo(channel, true);
+    if (captures_.at(channel).video != Stream::None)
+        AskStream(channel);
     if (captures_.at(channel).audio)
         SetAudio(channel, true);
 }

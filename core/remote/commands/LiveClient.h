@@ -25,8 +25,14 @@ class LiveClient : public QObject {
 public:
     explicit LiveClient(CClientControl& control);
 
+    // How much of a channel's stream is asked for. The recorder sends a channel's motion and alarms only
+    // inside its stream; `Events` takes every one of them with the key frames alone, the least that
+    // brings them.
+    enum class Stream { None, Events, Pictures };
+
     // These outlast reconnections. At first all video is on, with all frames, and all audio off.
-    void SetVideo(int channel, bool on);
+    void SetStream(int channel, Stream stream);
+    void SetVideo(int channel, bool on) { SetStream(channel, on ? Stream::Pictures : Stream::None); }
     void SetAudio(int channel, bool on);
     void SetLiveInterval(CaptureMode mode);
 
@@ -49,9 +55,11 @@ signals:
 
 private:
     struct Capture {
-        bool video = true;
+        Stream video = Stream::Pictures;
         bool audio = false;
     };
+
+    void AskStream(int channel);
 
     void ListenToStatus();
     void OnConnectionChanged(bool connected);

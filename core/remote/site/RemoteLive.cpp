@@ -19,15 +19,15 @@ std::optional<QString> FixedMessage(const sys_camera_set& camera) {
 
 }  // namespace
 
-RemoteLive::RemoteLive(VORN_NET::RecorderClient& client, CLogFileManager& logs)
-    : client_(client), logs_(logs), board_(*this, kMaxChannels) {
+RemoteLive::RemoteLive(VORN_NET::RecorderClient& client, CLogFileManager& logs, Unseen unseen)
+    : client_(client), logs_(logs), unseen_(unseen), board_(*this, kMaxChannels) {
     const CameraFactory factory = RemoteCameras(client);
     for (int channel = 0; channel < kMaxChannels; ++channel) {
         const auto camera = client.cameras.Camera(channel);
         channels_.push_back(std::make_unique<Channel>());
         channels_.back()->kind = camera->CameraType;
         cameras_.push_back(std::make_unique<CCamera>(factory, *camera, channel));
-        client.live.SetVideo(channel, false);
+        client.live.SetStream(channel, UnseenStream());
         board_.Set(channel, &ChannelState::link, LinkStatus::Unreachable);
         board_.Set(channel, &ChannelState::message, UiText(Text::NoIPCam));
     }
@@ -69,13 +69,19 @@ void RemoteLive::SetManualRecording(bool on) {
 }
 
 // Video that nobody sees and sound that nobody hears cost the recorder and the link; they are not asked
-// for. Any window that still shows the channel keeps it coming.
+// for, but for the key frames that bring a channel's events. Any window that still shows the channel
+// keeps it coming.
 void RemoteLive::SetChannelUse(int channel, bool video, bool audio) {
     Channel& line = *channels_.at(channel);
-    if (std::exchange(line.video, video) != video)
-        client_.live.SetVideo(channel, video);
+    if (line.video.exchange(video) != video)
+        client_.live.SetStream(channel, video ? VORN_NET::LiveClient::Stream::Pictures : UnseenStream());
     if (std::exchange(line.audio, audio) != audio)
         client_.live.SetAudio(channel, audio);
+}
+
+VORN_NET::LiveClient::Stream RemoteLive::UnseenStream() const {
+    using Stream = VORN_NET::LiveClient::Stream;
+    return unseen_ == Unseen::Events ? Stream::Events : Stream::None;
 }
 
 void RemoteLive::SetDisplayOverloaded(bool overloaded) {
@@ -102,7 +108,8 @@ void RemoteLive::OnFrame(int channel, const FramePtr& frame) {
     if (frame->type == FrameType::System) {
         const std::scoped_lock lock(line.mutex);
         line.systemFrame = frame;
-    } else if (line.hidden || (overloaded_ && frame->IsVideo() && !frame->IsKey())) {
+    } else if ((!line.video && frame->IsVideo()) || line.hidden ||
+               (overloaded_ && frame->IsVideo() && !frame->IsKey())) {
         return;
     }
     line.subscribers.Deliver(frame);

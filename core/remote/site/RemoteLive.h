@@ -11,7 +11,9 @@ namespace kelvo {
 
 // A recorder's live channels across the network. The recorder sends a channel's pictures only while a
 // window has a use for them, and its sound only while one listens. Lamps, links and events follow what
-// the recorder tells; the recorder itself mails and moves cameras, this side sounds and pops up.
+// the recorder tells; the recorder itself mails and moves cameras, this side sounds and pops up. With
+// `Unseen::Events` the events of a channel that no window shows come all the same: their key frames
+// come with them and end here.
 // Like the client, it belongs to the GUI thread; its sinks are called on the network thread. Its end
 // ends the connection.
 class RemoteLive : public LiveSource {
@@ -22,7 +24,9 @@ public:
     // What every pane says once the connection has been ended on this side; it is never translated.
     static constexpr char kEndedMessage[] = "Disconnect";
 
-    RemoteLive(VORN_NET::RecorderClient& client, CLogFileManager& logs);
+    enum class Unseen { Silent, Events };
+
+    RemoteLive(VORN_NET::RecorderClient& client, CLogFileManager& logs, Unseen unseen = Unseen::Silent);
     ~RemoteLive() override;
 
     Subscription Subscribe(int channel, FrameSink sink) override;
@@ -54,7 +58,7 @@ private:
         FramePtr systemFrame;
         std::atomic<bool> hidden = false;  // HideCam, as the recorder last told
         CameraKind kind = CameraKind::Normal;
-        bool video = false;
+        std::atomic<bool> video = false;
         bool audio = false;
     };
 
@@ -67,9 +71,11 @@ private:
     void PollLink(int channel);
     void OnConnectionChanged(bool connected);
     void GoDark(const QString& message);
+    VORN_NET::LiveClient::Stream UnseenStream() const;
 
     VORN_NET::RecorderClient& client_;
     CLogFileManager& logs_;
+    const Unseen unseen_;
     std::vector<std::unique_ptr<Channel>> channels_;
     ChannelBoard board_;
     std::vector<std::unique_ptr<CCamera>> cameras_;

@@ -53,7 +53,7 @@ private:
     VORN_NET::RecorderClient& client_;
     const QString folder_;
     CLogFileManager logs_;
-    RemoteLive live_{client_, logs_};
+    RemoteLive live_{client_, logs_, RemoteLive::Unseen::Events};
     RemoteMaps maps_;
     const std::function<float()> load_;
     OverloadWatch overload_;

@@ -1,5 +1,6 @@
 #include "core/remote/site/RemoteSite.h"
 #include "tests/core/commands/RemoteRecorder.h"
+#include "tests/support/ChannelCounts.h"
 
 namespace kelvo::test {
 namespace {
@@ -73,6 +74,52 @@ TEST_F(RemoteSiteTest, EmergencyRecordingIsToldInTheUserLog) {
     ASSERT_EQ(lines.size(), 2) << folder.Read("User.log").toStdString();
     EXPECT_TRUE(lines[0].trimmed().endsWith("- admin : Emergency recordStart")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].trimmed().endsWith("- admin : Emergency recordStop")) << lines[1].toStdString();
+}
+
+// A window that shows one channel alone still hears of motion and alarms on the others, which may pop
+// them up; their pictures go no further than the connection.
+TEST_F(RemoteSiteTest, EveryChannelsEventsComeWhicheverChannelsShow) {
+    constexpr int kShown = 0;
+    constexpr int kUnseen = 2;
+    for (const int channel : {kShown, kUnseen})
+        recorder.AddCamera(channel);
+    recorder.Store().EditCamera(kUnseen, [](sys_camera_set& camera) { camera.Motion.Popup = true; });
+    recorder.site->ConnectCameras();
+    for (const int channel : {kShown, kUnseen})
+        ASSERT_TRUE(WaitFor([&] { return recorder.Live().State(channel).message.isEmpty(); }));
+    ChannelCounts pictures;
+    std::vector<LiveSource::Subscription> subscriptions;
+    for (const int channel : {kShown, kUnseen}) {
+        subscriptions.push_back(site.Live().Subscribe(channel, [&pictures, channel](const FramePtr& frame) {
+            if (frame->IsVideo())
+                pictures.Add(channel);
+        }));
+    }
+    std::vector<ChannelEvent> alerts;
+    QObject::connect(&site.Live(), &LiveSource::AlertDue,
+                     [&](const ChannelEvent& event, const event_message&) { alerts.push_back(event); });
+    ASSERT_TRUE(Connect("admin", TestRecorder::kAdminPassword));
+    ASSERT_TRUE(WaitFor([&] { return client.cameras.Camera(kUnseen)->Motion.Popup; }));
+    site.Live().SetChannelUse(kShown, true, false);
+    ASSERT_TRUE(WaitFor([&] { return pictures[kShown] > 0; }));
+
+    recorder.Simulated(kUnseen)->SetMotion(true);
+    ASSERT_TRUE(WaitFor([&] { return !alerts.empty(); }));
+    EXPECT_EQ(alerts[0].channel, kUnseen);
+    EXPECT_EQ(alerts[0].kind, EventKind::Motion);
+    EXPECT_TRUE(site.Live().State(kUnseen).motion);
+    recorder.Simulated(kUnseen)->SetInput(1, true);
+    EXPECT_TRUE(WaitFor([&] { return site.Live().State(kUnseen).alarmMark; }));
+    EXPECT_EQ(pictures.While(kUnseen, kShown, 30), 0);
+
+    // Shown, it gets its pictures; out of sight again, their events still come.
+    site.Live().SetChannelUse(kUnseen, true, false);
+    EXPECT_TRUE(WaitFor([&] { return pictures[kUnseen] > 0; }));
+    site.Live().SetChannelUse(kUnseen, false, false);
+    recorder.Simulated(kUnseen)->SetMotion(false);
+    EXPECT_TRUE(WaitFor([&] { return !site.Live().State(kUnseen).motion; }));
+    pictures.While(kUnseen, kShown, 10);  // those on their way
+    EXPECT_EQ(pictures.While(kUnseen, kShown, 30), 0);
 }
 
 }  // namespace

@@ -124,5 +124,51 @@ TEST(RecorderOnADesktopTest, AScreenBelowTheBaseSizeEndsTheStartAfterItsBox) {
     EXPECT_FALSE(home.folder.Read("System.log").contains("startup"));
 }
 
+// The recorder's live window starts in 2 x 2; 1 x 1 chosen, minimised to the tray and brought back, it still
+// shows 1 x 1, and a motion pop-up of the third channel ends there again.
+TEST(RecorderOnADesktopTest, ARestoreFromTheTrayKeepsTheLayout) {
+    const RtspCameras cameras{{.cameras = 2}};
+    Screen screen;
+    RecorderHome home;
+    home.RecordAlways(
+        {cameras.Url(0), cameras.Url(1), "sim:size=320x240&script=4:motion:1,5:motion:0&repeat=12"});
+    home.EditCameras([](CameraList& cameras) {
+        cameras[2].Motion.Popup = true;
+        cameras[2].Motion.PopupTimer = 3;
+    });
+    home.EditSystem([](system_configure& system) {
+        system.InitSplit = 1;
+        system.MinLive = false;
+    });
+    QProcessEnvironment environment = home.Environment();
+    screen.Use(environment);
+    StoppingProcess tray;
+    tray.setProcessEnvironment(environment);
+    tray.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "request"});
+    ASSERT_TRUE(tray.waitForStarted());
+    DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+    const auto names = [&] { return recorder.Ask("names").value_or(QString()); };
+    const std::optional<QRect> panes = recorder.Place("LiveShape");
+    ASSERT_TRUE(panes);
+    // A quarter of the area holds all the test bars in 2 x 2, and only some of them in 1 x 1.
+    const auto showsBars = [&](QRect area) { return ShowsTestPicture(screen.Grab(area)); };
+    const QRect first(panes->topLeft(), panes->size() / 2);
+    const auto showsFirstAlone = [&] { return showsBars(*panes) && !showsBars(first); };
+    ASSERT_TRUE(WaitFor([&] { return showsBars(first); }, 20s)) << "2 x 2";
+    ASSERT_TRUE(recorder.Do("click BitBtnSplit1"));
+    ASSERT_TRUE(WaitFor(showsFirstAlone, 10s));
+    ASSERT_TRUE(WaitFor([&] { return names().contains("QSystemTrayIconSys:"); }));
+    ASSERT_TRUE(recorder.Do("click BitBtnMin"));
+    ASSERT_TRUE(WaitFor([&] { return !names().contains("LiveForm:"); }));
+    ASSERT_TRUE(recorder.Do("double QSystemTrayIconSys"));
+    ASSERT_TRUE(WaitFor([&] { return names().contains("LiveForm:"); }));
+    EXPECT_TRUE(WaitFor(showsFirstAlone, 10s));
+    KeepPicture(screen.Grab(*panes), "recorder-one-after-tray");
+    EXPECT_TRUE(WaitFor([&] { return !showsBars(*panes); }, 30s)) << "the pop-up";
+    KeepPicture(screen.Grab(*panes), "recorder-popped-up");
+    EXPECT_TRUE(WaitFor(showsFirstAlone, 10s));
+    EXPECT_EQ(recorder.Stop(), 0);
+}
+
 }  // namespace
 }  // namespace kelvo::test

@@ -9,6 +9,26 @@
 namespace kelvo::test {
 namespace {
 
+// The remote client with a recorder first in its server list, on a screen of its own with a tray.
+struct ClientOnADesktop {
+    explicit ClientOnADesktop(int port) {
+        home.Write("teleview.ini",
+                   QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n").arg(port).toUtf8());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KELVO_HOME", home.Path());
+        screen.Use(environment);
+        tray.setProcessEnvironment(environment);
+        tray.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "request"});
+        EXPECT_TRUE(tray.waitForStarted()) << "the tray host of packages.txt";
+        client.emplace("teleview", QStringList{}, environment, home.Path("teleview.err"));
+    }
+
+    const Screen screen;
+    const TempFolder home;
+    StoppingProcess tray;
+    std::optional<DrivenProgram> client;
+};
+
 // The remote client on a desktop with a tray, logged in to a recorder whose camera sees motion every
 // 10 s and pops up. Its minimise button hides it in the tray; the icon or the pop-up brings it back.
 TEST(RemoteClientTest, HidesInTheTrayAndComesBackFromItsIconOrAPopUp) {
@@ -22,19 +42,9 @@ TEST(RemoteClientTest, HidesInTheTrayAndComesBackFromItsIconOrAPopUp) {
     ASSERT_TRUE(recorder.RecordAndServe(recorderProcess,
                                         {"sim:size=320x240&script=6:motion:1,8:motion:0&repeat=10"}, port));
 
-    const Screen screen;
-    const TempFolder home;
-    home.Write("teleview.ini",
-               QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n").arg(port).toUtf8());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("KELVO_HOME", home.Path());
-    screen.Use(environment);
-    StoppingProcess tray;
-    tray.setProcessEnvironment(environment);
-    tray.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "request"});
-    ASSERT_TRUE(tray.waitForStarted()) << "the tray host of packages.txt";
-
-    DrivenProgram client("teleview", {}, environment, home.Path("teleview.err"));
+    ClientOnADesktop desktop(port);
+    const Screen& screen = desktop.screen;
+    DrivenProgram& client = *desktop.client;
     const auto shows = [&](const QString& name) {
         return client.Ask("names").value_or(QString()).split(' ').contains(name + ':' + name);
     };
@@ -56,6 +66,71 @@ TEST(RemoteClientTest, HidesInTheTrayAndComesBackFromItsIconOrAPopUp) {
     ASSERT_TRUE(client.Do("click BitBtnMin"));
     EXPECT_TRUE(WaitFor([&] { return !showsLive(); }));
     EXPECT_TRUE(WaitFor(showsLive, std::chrono::seconds(30)));
+    EXPECT_EQ(client.Stop(), 0);
+}
+
+// One channel shows alone; another, off the page, sees motion every 12 s and pops up for 3 s. Each time
+// it pops up, and then the operator's channel comes back with its controls: also after the window has
+// been in the tray. A layout that the operator chose stays through a minimise and a restore.
+TEST(RemoteClientTest, AMotionOffThePagePopsUpAndTheOperatorsViewComesBack) {
+    const RtspCameras cameras{{.cameras = 2}};
+    RecorderHome recorder;
+    recorder.EditCameras([](CameraList& cameras) {
+        cameras[2].Motion.Popup = true;
+        cameras[2].Motion.PopupTimer = 3;
+    });
+    recorder.EditSystem([](system_configure& system) { system.InitSplit = 0; });
+    StoppingProcess recorderProcess;
+    const int port = FreePort();
+    ASSERT_TRUE(recorder.RecordAndServe(
+        recorderProcess,
+        {cameras.Url(0), cameras.Url(1), "sim:size=320x240&script=4:motion:1,5:motion:0&repeat=12"}, port));
+
+    ClientOnADesktop desktop(port);
+    const Screen& screen = desktop.screen;
+    DrivenProgram& client = *desktop.client;
+    const auto names = [&] { return client.Ask("names").value_or(QString()); };
+    ASSERT_TRUE(WaitFor([&] { return names().contains("QSystemTrayIconSys:"); }));
+    ASSERT_TRUE(client.Do("double LogListBox 0"));
+    ASSERT_TRUE(client.Do("type ConnectServerForm/EditName admin"));
+    ASSERT_TRUE(client.Do(QString("type ConnectServerForm/EditPassword ") + RecorderHome::kAdminPassword));
+    ASSERT_TRUE(client.Do("click ConnectServerForm/FlatBitBtnConnect"));
+    const std::optional<QRect> panes = client.Place("LiveShape");
+    ASSERT_TRUE(panes);
+    // Channel 1 shows the test bars; channel 3's simulated camera shows none.
+    const auto showsFirstChannel = [&] { return ShowsTestPicture(screen.Grab(*panes)); };
+    const auto popsUpAndComesBack = [&](const QString& name) {
+        const bool poppedUp = WaitFor([&] { return !showsFirstChannel(); }, 30s);
+        KeepPicture(screen.Grab(*panes), name + "-popped-up");
+        const bool back = WaitFor(showsFirstChannel, 10s);
+        KeepPicture(screen.Grab(*panes), name + "-back");
+        return poppedUp && back && names().contains("ZoomGroup:");
+    };
+    ASSERT_TRUE(WaitFor(showsFirstChannel, 20s)) << "1x1 on channel 1";
+    EXPECT_TRUE(popsUpAndComesBack("motion-off-page"));
+
+    ASSERT_TRUE(client.Do("click BitBtnMin"));
+    ASSERT_TRUE(WaitFor([&] { return !names().contains("LiveForm:"); }));
+    ASSERT_TRUE(client.Do("double QSystemTrayIconSys"));
+    ASSERT_TRUE(WaitFor([&] { return names().contains("LiveForm:"); }));
+    EXPECT_TRUE(popsUpAndComesBack("after-tray"));
+
+    // 2 x 2: the fourth pane has no camera, so its quarter shows no bars.
+    const QRect fourth(panes->center(), panes->size() / 2);
+    const auto showsFourPanes = [&] {
+        return ShowsTestPicture(screen.Grab(QRect(panes->topLeft(), panes->size() / 2))) &&
+               !ShowsTestPicture(screen.Grab(fourth));
+    };
+    ASSERT_TRUE(client.Do("click BitBtnSplit4"));
+    ASSERT_TRUE(WaitFor(showsFourPanes, 10s));
+    KeepPicture(screen.Grab(*panes), "four-chosen");
+    ASSERT_TRUE(client.Do("click BitBtnMin"));
+    ASSERT_TRUE(WaitFor([&] { return !names().contains("LiveForm:"); }));
+    ASSERT_TRUE(client.Do("double QSystemTrayIconSys"));
+    ASSERT_TRUE(WaitFor([&] { return names().contains("LiveForm:"); }));
+    // Channel 3, on this page, may be popped up for its 3 s.
+    EXPECT_TRUE(WaitFor(showsFourPanes, 10s));
+    KeepPicture(screen.Grab(*panes), "four-after-tray");
     EXPECT_EQ(client.Stop(), 0);
 }
 

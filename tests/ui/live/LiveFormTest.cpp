@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "tests/ui/live/LiveFixture.h"
+#include "ui/live/desktop/Tray.h"
 
 namespace kelvo::test {
 namespace {
@@ -49,25 +50,46 @@ TEST_F(LiveFormTest, PagesEnlargesAndFillsTheScreen) {
 
     QTest::mouseDClick(Pane(4), Qt::LeftButton);
     EXPECT_THAT(Shown(), ElementsAre(4, 5, 0, 1));
+    EXPECT_EQ(Grid().Selected(), 4) << "with its controls";
+    EXPECT_TRUE(Shows("ZoomGroup"));
     Click(*live, "BitBtnSplit1");
     EXPECT_EQ(Grid().Selected(), 0);
 }
 
-TEST_F(LiveFormTest, EveryShowingSetsFullScreenAndAutoTurn) {
+// The settings make the first showing; coming back from the tray or from a minimise brings back what the
+// operator had.
+TEST_F(LiveFormTest, TheFirstShowingTakesTheSettingsAndARestoreKeepsTheOperatorsView) {
     recorder->Store().EditSystem([](system_configure& system) {
         system.FullScreen = system.AutoTurn = true;
         system.SwitchInterval = system.HideInterval = 1;
     });
     Show();
-    live->hide();
-    live->show();
     EXPECT_TRUE(live->ShowsFullScreen());
     EXPECT_TRUE(WaitFor([&] { return Pane(5)->isVisible(); }));
-    EXPECT_TRUE(WaitFor([&] { return Pane(0)->cursor().shape() == Qt::BlankCursor; }));
-
-    QTest::mouseClick(Pane(0), Qt::RightButton);
+    EXPECT_TRUE(WaitFor([&] { return Pane(5)->cursor().shape() == Qt::BlankCursor; }));
+    Click(*live, "BtnAutoTurn");
+    QTest::mouseClick(Pane(Shown().front()), Qt::RightButton);
     EXPECT_FALSE(live->ShowsFullScreen());
-    EXPECT_EQ(Pane(0)->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(Pane(5)->cursor().shape(), Qt::ArrowCursor);
+
+    EXPECT_FALSE(Grid().IsAutoTurning());
+    Click(*live, "BitBtnSplit9");
+    Click(Pane(3));
+    const std::vector<int> page = Shown();
+    Tray tray(*live);
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"tray", [&] { live->hide(); }},
+        {"minimise", [&] { tray.Minimize(true); }},
+    };
+    for (const auto& [way, away] : ways) {
+        away();
+        tray.Restore();
+        EXPECT_EQ(Grid().Pages().Kind(), SplitKind::Split9) << way;
+        EXPECT_EQ(Shown(), page) << way;
+        EXPECT_EQ(Grid().Selected(), 3) << way;
+        EXPECT_FALSE(live->ShowsFullScreen()) << way;
+        EXPECT_FALSE(Grid().IsAutoTurning()) << way;
+    }
 }
 
 TEST_F(LiveFormTest, ADragSwapsTwoPanesAndIsSaved) {
@@ -148,6 +170,17 @@ TEST_F(AlertTest, PopUpsEndAndAutoTurnGoesOnButSoundAndMarkWaitForAClick) {
     EXPECT_EQ(sound.OpenStreams(), 0);
     EXPECT_TRUE(WaitFor([&] { return !Pane(2)->State().lamps.alarm; }));
     EXPECT_EQ(Grid().Selected(), 2);
+}
+
+TEST_F(AlertTest, APopUpGivesTheOperatorsSelectionBackWhenItEnds) {
+    Click(Pane(1));
+    ASSERT_TRUE(Shows("ZoomGroup"));
+    Alarm(0);
+    EXPECT_THAT(Shown(), ElementsAre(4));
+    EXPECT_TRUE(WaitFor([&] { return Grid().Enlarged() == PaneGrid::kNone; }));
+    EXPECT_THAT(Shown(), ElementsAre(0, 1, 2, 3));
+    EXPECT_EQ(Grid().Selected(), 1);
+    EXPECT_TRUE(Shows("ZoomGroup"));
 }
 
 TEST_F(AlertTest, AnAlarmChangesTheViewOnlyWhileTheOperatorWorksInTheWindow) {

@@ -56,10 +56,13 @@ void Alerts::PopUp(int channel, std::chrono::seconds duration) {
     const bool followsAnother = grid == grid_ && IsPoppedUp();
     const bool isOperatorsView = !followsAnother && grid->Enlarged() == channel;
     const bool wasTurning = followsAnother ? resumesAutoTurn_ : grid->IsAutoTurning();
+    const int selectedBefore = grid->Selected();
     if (isOperatorsView || !grid->Enlarge(channel))
         return;
     if (grid != grid_)
         Undo();
+    if (!followsAnother)
+        selectedBefore_ = selectedBefore;
     grid_ = grid;
     channel_ = channel;
     resumesAutoTurn_ = wasTurning;
@@ -76,10 +79,13 @@ void Alerts::EndPopUp() {
     Undo();
 }
 
-// A view that the operator has chosen in the meantime is left alone.
+// A view that the operator has chosen in the meantime is left alone; else the operator's page comes back
+// with its selected pane.
 void Alerts::Undo() {
     if (IsPoppedUp()) {
         grid_->Restore();
+        if (grid_->IsOnPage(selectedBefore_))
+            grid_->Select(selectedBefore_);
         grid_->SetAutoTurn(resumesAutoTurn_);
     }
     grid_.clear();

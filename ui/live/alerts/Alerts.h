@@ -54,6 +54,7 @@ private:
     QPointer<PaneGrid> grid_;
     int channel_ = PaneGrid::kNone;
     bool resumesAutoTurn_ = false;
+    int selectedBefore_ = PaneGrid::kNone;  // by the operator, before the pop-up
     QTimer popUpTimer_;
 };
 

@@ -73,9 +73,19 @@ bool PaneGrid::Enlarge(int channel) {
     return true;
 }
 
+// A selected channel that is on the page stays selected, with its controls.
 void PaneGrid::Restore() {
-    if (enlarged_ != kNone)
-        ApplyLayout();
+    if (enlarged_ == kNone)
+        return;
+    const int selected = selected_;
+    ApplyLayout();
+    if (IsOnPage(selected))
+        Select(selected);
+}
+
+bool PaneGrid::IsOnPage(int channel) const {
+    const std::vector<int> page = pager_.Page();
+    return channel != kNone && std::ranges::find(page, channel) != page.end();
 }
 
 void PaneGrid::ApplyLayout() {

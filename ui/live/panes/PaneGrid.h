@@ -32,9 +32,11 @@ public:
     void Show(SplitKind kind, std::optional<int> pageNumber = {});
 
     int Enlarged() const { return enlarged_; }
+    // Whether the current page holds the channel, enlarged or not.
+    bool IsOnPage(int channel) const;
     // Stops auto-turn. False, and nothing changes, for a channel that cannot be enlarged.
     bool Enlarge(int channel);
-    // Back to the page, if a channel is enlarged.
+    // Back to the page, if a channel is enlarged. The selection stays if its channel is on the page.
     void Restore();
 
     // A new page ends the selection; a channel that shows alone on its page is selected.
