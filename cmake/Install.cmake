@@ -16,8 +16,8 @@ install(CODE "if(CMAKE_INSTALL_DO_STRIP)
     set(folder \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KELVO_INSTALL_DIR}\")
     execute_process(COMMAND \"${CMAKE_STRIP}\" \"\${folder}/RemotePackage.dat\"
         \"\${folder}/WebServer/Remote_Program_V${PROJECT_VERSION}.exe\" COMMAND_ERROR_IS_FATAL ANY)
-    execute_process(COMMAND \"${CMAKE_COMMAND}\" -E tar czf WebServer/QuickviewXProj.cab QuickviewX
-        $<TARGET_FILE_NAME:app_QuickviewX> WORKING_DIRECTORY \"\${folder}\" COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND \"${CMAKE_COMMAND}\" \"-DFOLDER=\${folder}\" -DLIBRARY=$<TARGET_FILE_NAME:app_QuickviewX>
+        -P \"${PROJECT_SOURCE_DIR}/apps/QuickviewX/Cabinet.cmake\" COMMAND_ERROR_IS_FATAL ANY)
 endif()")
 
 # The links are named after the suite, so that no other package's program is shadowed.

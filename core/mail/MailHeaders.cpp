@@ -22,6 +22,17 @@ QByteArray EncodedWords(const QByteArray& text) {
     return words.join("\r\n ");
 }
 
+// A name in quotes before an address in angle brackets, which may hold commas.
+const QRegularExpression& QuotedName() {
+    static const QRegularExpression kQuotedName(R"("[^"]*"\s*(?=<))");
+    return kQuotedName;
+}
+
+// The address of one entry, without the name before it.
+QString AddressOf(const QString& entry) {
+    return QString(entry).remove(QuotedName()).section('<', -1).section('>', 0, 0).trimmed();
+}
+
 }  // namespace
 
 QByteArray OnOneLine(const QString& text) {
@@ -41,15 +52,35 @@ QByteArrayList MailHeaders(const Mail& mail) {
 }
 
 QByteArrayList EnvelopeAddresses(const QString& list) {
-    static const QRegularExpression kQuotedName(R"("[^"]*"\s*(?=<))");
-    static const QRegularExpression kSeparator("[,;]");
     QByteArrayList addresses;
-    for (const QString& entry : QString(list).remove(kQuotedName).split(kSeparator)) {
-        const QByteArray address = OnOneLine(entry.section('<', -1).section('>', 0, 0)).trimmed();
+    for (const QString& entry : AddressEntries(list)) {
+        const QByteArray address = OnOneLine(AddressOf(entry)).trimmed();
         if (!address.isEmpty())
             addresses.append('<' + address + '>');
     }
     return addresses;
+}
+
+QStringList AddressEntries(const QString& list) {
+    std::vector<std::pair<qsizetype, qsizetype>> names;  // where no comma separates
+    for (const QRegularExpressionMatch& name : QuotedName().globalMatch(list))
+        names.emplace_back(name.capturedStart(), name.capturedEnd());
+    QStringList entries;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at <= list.size(); ++at) {
+        const bool inName =
+            std::ranges::any_of(names, [&](auto name) { return name.first <= at && at < name.second; });
+        if (at == list.size() || (!inName && (list[at] == ',' || list[at] == ';'))) {
+            entries.append(list.mid(start, at - start).trimmed());
+            start = at + 1;
+        }
+    }
+    entries.removeAll(QString());
+    return entries;
+}
+
+QString MailboxOf(const QString& entry) {
+    return AddressOf(entry).toLower();
 }
 
 }  // namespace kelvo

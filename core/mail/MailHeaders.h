@@ -10,6 +10,11 @@ namespace kelvo {
 QByteArrayList MailHeaders(const Mail& mail);
 // "Ann <a@b>, c@d" gives "<a@b>" and "<c@d>".
 QByteArrayList EnvelopeAddresses(const QString& list);
+// The entries of a list separated by commas or semicolons, trimmed, as they are written: "\"B, Ben\" <b@d>;
+// c@d" gives "\"B, Ben\" <b@d>" and "c@d".
+QStringList AddressEntries(const QString& list);
+// The mailbox that an entry names, in lower case: "Ann <Ann@B.org>" and "ann@b.org" are one mailbox.
+QString MailboxOf(const QString& entry);
 QByteArray OnOneLine(const QString& text);
 
 }  // namespace kelvo

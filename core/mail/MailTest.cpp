@@ -11,7 +11,6 @@ namespace {
 using enum SmtpResult::Outcome;
 
 constexpr int kMailboxNameNotAllowed = 553;
-constexpr int kPlainSmtpPort = 25;
 
 bool Says(const SmtpResult& greeting, const QString& pattern) {
     return greeting.replies.indexOf(QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption)) >=
@@ -68,10 +67,8 @@ MailTestResult RunMailTest(const MailServer& server, const QString& from, const 
         mail.server.ssl = false;
     if (const SmtpResult sending = SendMail(mail, stop); !sending)
         return {false, FailureText(sending), server};
-    if (greeting.outcome != NoTls)
-        return {true, {}, mail.server};
-    mail.server.port = kPlainSmtpPort;  // the settings fit a server without SSL from now on
-    return {true, UiText(Text::SmtpServerDoesntNeedSsl), mail.server};
+    // The port stays: it is the one that the test mail just reached.
+    return {true, greeting.outcome == NoTls ? UiText(Text::SmtpServerDoesntNeedSsl) : QString(), mail.server};
 }
 
 }  // namespace kelvo

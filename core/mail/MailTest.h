@@ -9,8 +9,7 @@ namespace kelvo {
 struct MailTestResult {
     bool sent = false;
     QString warning;  // may be empty once the mail is sent
-    // With `verify` and `ssl` as the server turned out to need them, and port 25 where it turned out to
-    // need no SSL.
+    // With `verify` and `ssl` as the server turned out to need them; the port as it was given.
     MailServer server;
 };
 

@@ -36,17 +36,18 @@ QStringList ListSnapshotFiles(const QString& folder) {
     return names;
 }
 
-void PurgeSDChannelFolder(const QString& folder, SearchUnit last) {
+// False when nothing was deleted.
+bool PurgeSDChannelFolder(const QString& folder, SearchUnit last) {
     bool kept = false;
+    bool deleted = false;
     for (const QFileInfo& item : Entries(folder)) {
         const std::optional<SDFileEntry> download = ParseDownload(item, last.date);
         if (download && download->time > last.time)
             kept = true;
-        else if (download && !DeleteFolderTree(item.filePath()))
-            QFile::remove(item.filePath());
+        else if (download)
+            deleted |= DeleteFolderTree(item.filePath()) || QFile::remove(item.filePath());
     }
-    if (!kept)
-        DeleteFolderTree(folder);
+    return (!kept && DeleteFolderTree(folder)) || deleted;
 }
 
 }  // namespace
@@ -72,19 +73,21 @@ void ScanSDFolders(const QString& storageFolder, int channel, SDListing& listing
     }
 }
 
-void PurgeSDFolders(const QString& storageFolder, SearchUnit last) {
+bool PurgeSDFolders(const QString& storageFolder, SearchUnit last) {
+    bool deleted = false;
     for (const DateCode date : ListDates(storageFolder)) {
         if (date > last.date)
             break;
         const QDir downloads(SDFolderPath(storageFolder, date));
         const auto channels = [&] { return downloads.entryList({"CH[0-9][0-9]"}, QDir::Dirs); };
         for (const QString& channel : channels())
-            PurgeSDChannelFolder(downloads.filePath(channel),
-                                 {date, date == last.date ? last.time : UINT32_MAX});
+            deleted |= PurgeSDChannelFolder(downloads.filePath(channel),
+                                            {date, date == last.date ? last.time : UINT32_MAX});
         // A date that never held more than downloads goes with the last of them.
         if (channels().isEmpty() && DeleteFolderTree(downloads.path()))
             QDir().rmdir(DateFolderPath(storageFolder, date));
     }
+    return deleted;
 }
 
 }  // namespace kelvo::VornStorage

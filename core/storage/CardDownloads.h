@@ -28,8 +28,8 @@ QString SDChannelFolderPath(const QString& storageFolder, DateCode date, int cha
 
 // Adds the channel's downloads of every date.
 void ScanSDFolders(const QString& storageFolder, int channel, SDListing& listing);
-// Deletes the downloads that are not later than `last`.
-void PurgeSDFolders(const QString& storageFolder, SearchUnit last);
+// Deletes the downloads that are not later than `last`. False when there were none.
+bool PurgeSDFolders(const QString& storageFolder, SearchUnit last);
 
 }  // namespace VornStorage
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/foundation/Frame.h"
@@ -13,6 +14,9 @@ namespace VornStorage {
 // Minutes of the oldest recordings that one round of overwriting frees.
 constexpr int kRecycleStepMinutes = 5;
 
+// The bytes free to the program on the disk that holds `folder`; nothing when the disk does not answer.
+std::optional<uint64_t> DiskFreeBytes(const QString& folder);
+
 struct StoreOptions {
     int channelCount = 0;
     // Changes no byte anywhere; damaged indexes are rebuilt in memory.
@@ -20,6 +24,7 @@ struct StoreOptions {
     // 0: nothing is overwritten.
     int recycleStepMinutes = kRecycleStepMinutes;
     const Clock* clock = &SystemClock();
+    std::function<std::optional<uint64_t>(const QString& folder)> readFreeBytes = DiskFreeBytes;
     // Tells of checks and repairs. Runs on the thread that caused them and must not call the store.
     std::function<void(const QString& line)> showStatus = [](const QString&) {};
 };

@@ -8,22 +8,19 @@
 #include "core/storage/CardDownloads.h"
 
 namespace kelvo::VornStorage {
-namespace {
 
-std::optional<uint64_t> ReadFreeBytes(const QString& path) {
+std::optional<uint64_t> DiskFreeBytes(const QString& folder) {
     struct statvfs disk;
-    if (::statvfs(QFile::encodeName(path), &disk) != 0)
+    if (::statvfs(QFile::encodeName(folder), &disk) != 0)
         return std::nullopt;
     return uint64_t(disk.f_bavail) * disk.f_frsize;
 }
-
-}  // namespace
 
 FolderManager::FolderManager(FolderInfo settings, const StoreOptions& options, bool taken)
     : settings_(std::move(settings)),
       options_(options),
       writable_(!settings_.readOnly && !options.readOnly && !taken),
-      space_(settings_.limit, [this] { return ReadFreeBytes(Path()); }) {
+      space_(settings_.limit, [this] { return options_.readFreeBytes(Path()); }) {
     Load();
 }
 
@@ -108,7 +105,8 @@ std::optional<SearchUnit> FolderManager::GetOldestDate() {
 
 bool FolderManager::RecycleOldest(SearchUnit oldest, const WriteNeed& need) {
     const size_t filesBefore = CountDataFiles();
-    PurgeSDFolders(Path(), oldest);
+    // The downloads' room counts too: where it is enough, no recording goes for the write.
+    const bool downloadsDeleted = PurgeSDFolders(Path(), oldest);
     if (const auto date = dates_.find(oldest.date); date != dates_.end()) {
         CDateFolder& folder = date->second;
         const SearchUnit windowEnd{oldest.date, RecycleWindowEnd(oldest.time, options_.recycleStepMinutes)};
@@ -133,7 +131,7 @@ bool FolderManager::RecycleOldest(SearchUnit oldest, const WriteNeed& need) {
             DeleteDate(oldest.date);
     }
     RefreshSpace();
-    return CountDataFiles() < filesBefore;
+    return downloadsDeleted || CountDataFiles() < filesBefore;
 }
 
 void FolderManager::DeleteDatesBefore(FileTime cutoff) {

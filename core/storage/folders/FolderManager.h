@@ -32,7 +32,7 @@ public:
     std::optional<SearchUnit> GetOldestDate();
     // Frees the recycle window that holds `oldest`. Where that window would take all that was recorded
     // before the data file that `need` goes to, or that file, it frees only the minutes before that file,
-    // oldest first, until the write fits. False when no data file was deleted.
+    // oldest first, until the write fits. False when neither a data file nor a download was deleted.
     bool RecycleOldest(SearchUnit oldest, const WriteNeed& need);
     // Deletes the data files that lie wholly before `cutoff`, and the downloads up to it.
     void DeleteDatesBefore(FileTime cutoff);

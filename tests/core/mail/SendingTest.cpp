@@ -63,31 +63,22 @@ TEST(Smtp, LogsInOnlyOverTlsThatItTrusts) {
     }
 }
 
-TEST(MailTest, TellsWhatTheServerNeeds) {
+TEST(MailTest, TellsWhatTheServerNeedsAndGivesSettingsThatReachIt) {
     struct Case {
         QStringList serverOptions;
         bool ssl, verify;
         QString from;
         QString warning;
         bool sent, sslAfter, verifyAfter;
-        bool plainPortAfter;  // the port that mail without SSL uses, in place of the server's
     };
     const Case cases[] = {
-        {{}, false, false, "v@x.org", "", true, false, false, false},
-        {{}, false, false, "", "From field needs", false, false, false, false},
-        {{}, true, false, "v@x.org", "SMTP server doesn't need SSL", true, false, false, true},
-        {{"login"}, false, false, "v@x.org", "The SMTP server needs to verify", false, false, true, false},
-        {{"login"}, true, true, "v@x.org", "Connect Failed - ", false, true, true, false},
-        {{"starttls", "login"},
-         false,
-         true,
-         "v@x.org",
-         "The SMTP server needs SSL",
-         false,
-         true,
-         true,
-         false},
-        {{"starttls", "login"}, true, true, "v@x.org", "", true, true, true, false},
+        {{}, false, false, "v@x.org", "", true, false, false},
+        {{}, false, false, "", "From field needs", false, false, false},
+        {{}, true, false, "v@x.org", "SMTP server doesn't need SSL", true, false, false},
+        {{"login"}, false, false, "v@x.org", "The SMTP server needs to verify", false, false, true},
+        {{"login"}, true, true, "v@x.org", "Connect Failed - ", false, true, true},
+        {{"starttls", "login"}, false, true, "v@x.org", "The SMTP server needs SSL", false, true, true},
+        {{"starttls", "login"}, true, true, "v@x.org", "", true, true, true},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(&test - cases);
@@ -99,10 +90,17 @@ TEST(MailTest, TellsWhatTheServerNeeds) {
         EXPECT_EQ(test.warning.isEmpty() ? result.warning : result.warning.left(test.warning.size()),
                   test.warning);
         EXPECT_EQ(result.sent, test.sent);
-        EXPECT_EQ(result.server,
-                  Reach(test.plainPortAfter ? 25 : server.Port(), test.sslAfter, test.verifyAfter));
+        EXPECT_EQ(result.server, Reach(server.Port(), test.sslAfter, test.verifyAfter));
         EXPECT_EQ(server.Mails().size(), test.sent ? 1 : 0);
         EXPECT_EQ(server.SawLogin(), test.sent && test.verify);
+        if (!test.sent)
+            continue;
+        // What a test that sent hands back is what the event mails use: it reaches the server again.
+        const MailTestResult again = RunMailTest(result.server, test.from, "a@x.org");
+        EXPECT_TRUE(again.sent) << again.warning.toStdString();
+        EXPECT_EQ(again.warning, "");
+        EXPECT_EQ(again.server, result.server);
+        EXPECT_EQ(server.Mails().size(), 2);
     }
 }
 

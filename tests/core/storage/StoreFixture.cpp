@@ -72,6 +72,7 @@ StoreOptions StoreTest::Options() {
     return {.channelCount = kChannels,
             .readOnly = readOnlyMode,
             .clock = &clock,
+            .readFreeBytes = [this](const QString& folder) { return freeBytes(folder); },
             .showStatus = [this](const QString& line) { statusLines << line; }};
 }
 

@@ -61,6 +61,8 @@ protected:
 
     TempFolder temp;
     FakeClock clock;
+    // The disk's answer, which a test may change while the store is open.
+    std::function<std::optional<uint64_t>(const QString& folder)> freeBytes = VornStorage::DiskFreeBytes;
     bool readOnlyMode = false;
     QStringList statusLines;
     std::unique_ptr<StorageSystem> store;

@@ -161,6 +161,38 @@ TEST_F(WritePathTest, AGopWithRoomOnlyInPlaceOfItsOwnMinuteIsRefused) {
     EXPECT_EQ(KeyTimes(), "12:01:00");
 }
 
+// All that the folder recorded lies in one window, so only its oldest minutes could go, one by one; but
+// deleting the downloads of that time was enough.
+TEST_F(WritePathTest, ADiskThatTheDownloadsFilledTakesTheRoomThatTheirCleanUpFreed) {
+    Open();
+    Record({"12:00:00", "12:00:30"});
+    const QString download = "a/20090113/SD/CH02/115900M.avi";
+    temp.Write(download, "x");
+    freeBytes = [&](const QString&) { return std::optional<uint64_t>(temp.Has(download) ? 0 : 1 << 30); };
+    Open();
+
+    EXPECT_EQ(Write("12:01:00"), StorageError::None);
+    EXPECT_FALSE(temp.Has(download));
+    EXPECT_EQ(KeyTimes(), "12:00:00 12:00:30 12:01:00");
+}
+
+// Overwriting for a disk that does not answer could only guess when to stop, and would empty it.
+TEST_F(WritePathTest, ADiskThatStopsTellingItsFreeSpaceLosesOneWindowToAGopAndNoMore) {
+    Open();
+    Record({"12:00:00", "12:05:00", "12:10:00", "12:15:00"});
+    freeBytes = [](const QString&) { return std::optional<uint64_t>(0); };
+    Open();
+    freeBytes = [](const QString&) { return std::nullopt; };
+
+    const VornGOP large = Gop(Today("12:20:00"), 100'000);
+    EXPECT_EQ(store->WriteGOP(0, large), StorageError::DiskFull);
+    EXPECT_EQ(KeyTimes(), "12:05:00 12:10:00 12:15:00");
+
+    freeBytes = [](const QString&) { return std::optional<uint64_t>(1 << 30); };
+    EXPECT_EQ(store->WriteGOP(0, large), StorageError::None);
+    EXPECT_EQ(KeyTimes(), "12:05:00 12:10:00 12:15:00 12:20:00");
+}
+
 TEST_F(WritePathTest, DeletesOnlyItsOwnFiles) {
     const QStringList foreign = {"20081340/D00T120000.dat", "20090101 holiday/photo.jpg",
                                  "20090102/photo.jpg", "20090113/D00T120000.dat.bak"};

@@ -67,6 +67,44 @@ TEST_F(EmailForm, EditsTheMailList) {
     EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
+// Whoever is listed twice gets each event mail twice. Addresses that differ in case only are one mailbox.
+TEST_F(EmailForm, AnAddressThatIsListedIsNotAddedAgain) {
+    const struct {
+        QString typed;
+        int presses;
+        QStringList listAfter;  // the To of each entry
+        int selectedAfter;
+    } cases[] = {
+        {"ann@x.org", 1, {"Ann <ann@x.org>, ben@x.org"}, 0},
+        {"ANN@X.org", 1, {"Ann <ann@x.org>, ben@x.org"}, 0},
+        {"cy@x.org", 2, {"Ann <ann@x.org>, ben@x.org", "cy@x.org"}, 1},
+        {"\"Ben, B\" <Ben@x.org>; cy@x.org", 1, {"Ann <ann@x.org>, ben@x.org", "cy@x.org"}, 1},
+        {"cy@x.org;Cy@x.org;di@x.org", 1, {"Ann <ann@x.org>, ben@x.org", "cy@x.org,di@x.org"}, 1},
+        {"cy@x.org; di@x.org", 1, {"Ann <ann@x.org>, ben@x.org", "cy@x.org, di@x.org"}, 1},
+    };
+    settings.ContactList = {{.To = "Ann <ann@x.org>, ben@x.org"}};
+    Open();
+    auto* list = Find<QListWidget>(form, "CheckSendMailList");
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.typed.toStdString());
+        form.SetSettings(settings);
+        Type("LabeledEditTo", test.typed);
+        for (int press = 0; press < test.presses; ++press)
+            Click(form, "AddSendList");
+
+        system_configure stored;
+        form.StoreInto(stored);
+        QStringList listed;
+        for (const contact_property& recipient : stored.ContactList)
+            listed << recipient.To;
+        EXPECT_EQ(listed, test.listAfter);
+        EXPECT_EQ(list->count(), test.listAfter.size());
+        EXPECT_EQ(list->currentRow(), test.selectedAfter);
+        EXPECT_EQ(Find<QLineEdit>(form, "LabeledEditTo")->text(), test.listAfter.value(test.selectedAfter));
+    }
+    EXPECT_TRUE(boxes.texts.isEmpty());
+}
+
 TEST_F(EmailForm, HandsBackTheNoticesThatItDoesNotShow) {
     settings.RebootNotify = true;
     settings.EventNotify = false;
@@ -105,9 +143,11 @@ TEST_F(EmailForm, TheTestTicksWhatIsMissingAndThenSends) {
     EXPECT_EQ(server.Mails().value(0)["subject"].toString(), "Kelvo Vault Test Mail");
 }
 
-// The test mail went out without SSL, so the settings become those of a server without it.
-TEST_F(EmailForm, ATestThatNeededNoSslUnticksItAndSetsThePlainPort) {
+// The test mail went out without SSL, on the port given: the settings become those of a server without
+// SSL on that port, and the next test goes there.
+TEST_F(EmailForm, ATestThatNeededNoSslUnticksItAndKeepsThePortThatItReached) {
     const SmtpServer server;
+    ASSERT_NE(server.Port(), 25);
     settings.SMTPServerHost = "127.0.0.1";
     settings.Port = server.Port();
     settings.SMTPSSL = true;
@@ -118,11 +158,17 @@ TEST_F(EmailForm, ATestThatNeededNoSslUnticksItAndSetsThePlainPort) {
     ASSERT_TRUE(WaitFor([&] { return boxes.texts.size() == 2; }));
     EXPECT_THAT(boxes.texts,
                 ElementsAre("SMTP server doesn't need SSL", "Test successed, please check your mailbox"));
-    EXPECT_EQ(Find<QLineEdit>(form, "LabeledEditPort")->text(), "25");
+    EXPECT_EQ(Find<QLineEdit>(form, "LabeledEditPort")->text(), QString::number(server.Port()));
     EXPECT_FALSE(Find<QAbstractButton>(form, "CheckSSL")->isChecked());
     Screenshot(form, "EmailProperty-after-test");
+
+    boxes.texts.clear();
+    Click(form, "BitBtnTest");
+    ASSERT_TRUE(WaitFor([&] { return !boxes.texts.isEmpty(); }));
+    EXPECT_THAT(boxes.texts, ElementsAre("Test successed, please check your mailbox"));
+    EXPECT_EQ(server.Mails().size(), 2);
     form.StoreInto(settings);
-    EXPECT_EQ(settings.Port, 25);
+    EXPECT_EQ(settings.Port, server.Port());
     EXPECT_FALSE(settings.SMTPSSL);
 }
 

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 
+#include "core/mail/MailHeaders.h"
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/FlatButtons.h"
@@ -160,8 +161,32 @@ void RecipientPanel::StoreFields() {
 void RecipientPanel::Add() {
     if (!to_->text().contains('@'))
         ShowMessage(this, Text::Warning, UiText(Text::InvalidToAddress));
-    recipients_.push_back(Fields());
-    recipients_.back().To.replace(';', ',');
+    contact_property added = Fields();
+    added.To.replace(';', ',');
+
+    // A mailbox that is listed twice gets every event mail twice: what is listed already is not added
+    // again, and where nothing is left to add, the entry that has it is shown.
+    const QStringList entries = AddressEntries(added.To);
+    QStringList fresh;
+    std::optional<int> holder;
+    for (const QString& entry : entries) {
+        const QString mailbox = MailboxOf(entry);
+        const auto listed = std::ranges::find_if(recipients_, [&](const contact_property& recipient) {
+            return std::ranges::count(AddressEntries(recipient.To), mailbox, &MailboxOf) > 0;
+        });
+        const bool repeated = std::ranges::count(fresh, mailbox, &MailboxOf) > 0;
+        if (listed != recipients_.end())
+            holder = holder.value_or(int(listed - recipients_.begin()));
+        else if (!repeated)
+            fresh.append(entry);
+    }
+    if (!entries.isEmpty() && fresh.isEmpty()) {
+        list_->setCurrentRow(holder.value_or(list_->currentRow()));
+        return;
+    }
+    if (fresh.size() < entries.size())
+        added.To = fresh.join(',');
+    recipients_.push_back(added);
     RefreshMailList(int(recipients_.size()) - 1);
 }
 
