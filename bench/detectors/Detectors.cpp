@@ -174,34 +174,36 @@ private:
                            .arg(kRoomPictures)
                            .arg(kFirstCrossing)
                            .arg(kLastCrossing));
+        report_.Detail("level   found with the object (while in sight)   found without it");
+        const auto count = [](const std::vector<bool>& found, int from = 0, int to = kRoomPictures) {
+            return int(std::count(found.begin() + from, found.begin() + to, true));
+        };
         std::vector<bool> below(kRoomPictures, false);
+        int lost = 0;
+        int foundInEmptyRoom = 0;
+        double defaultShare = 0;
         for (int level = decider.lowest; level <= decider.highest; ++level) {
             const std::vector<bool> withObject = Found(crossing, level);
             const std::vector<bool> without = Found(empty, level);
-            const auto count = [](const std::vector<bool>& found, int from, int to) {
-                return double(std::count(found.begin() + from, found.begin() + to, true));
-            };
-            const QString name = QString("motion search, level %1").arg(level);
-            report_.Note(name + ": pictures found with the object", count(withObject, 0, kRoomPictures), "");
-            report_.Note(name + ": of them while it is in sight",
-                         count(withObject, kFirstCrossing, kLastCrossing + 1), "");
+            const int inSight = count(withObject, kFirstCrossing, kLastCrossing + 1);
+            report_.Detail(QString("%1   %2 (%3 of %4)   %5")
+                               .arg(level, 5)
+                               .arg(count(withObject), 27)
+                               .arg(inSight, 3)
+                               .arg(kLastCrossing + 1 - kFirstCrossing)
+                               .arg(count(without), 17));
             if (level == decider.initial)
-                report_.AtLeast(name + " (the default): share of the crossing found",
-                                count(withObject, kFirstCrossing, kLastCrossing + 1) /
-                                    (kLastCrossing + 1 - kFirstCrossing),
-                                0.9);
+                defaultShare = double(inSight) / (kLastCrossing + 1 - kFirstCrossing);
             if (level < decider.highest)
-                report_.AtMost(name + ": pictures found without the object", count(without, 0, kRoomPictures),
-                               0);
-            else
-                report_.Note(name + ": pictures found without the object", count(without, 0, kRoomPictures),
-                             "");
-            int lost = 0;
+                foundInEmptyRoom += count(without);
             for (int index = 0; index < kRoomPictures; ++index)
                 lost += below[index] && !withObject[index];
-            report_.AtMost(name + ": pictures that a lower level finds and this one does not", lost, 0);
             below = withObject;
         }
+        report_.AtLeast("motion search, default level: share of the crossing found", defaultShare, 0.9);
+        report_.AtMost("motion search, below the highest level: pictures found without the object",
+                       foundInEmptyRoom, 0);
+        report_.AtMost("motion search: pictures that a level finds and the one above it does not", lost, 0);
     }
 
     Report report_{"Detectors: 1080p H.264 at 4 Mbit/s"};

@@ -12,7 +12,8 @@ constexpr int kFirstStepThreshold = 30;
 
 // Something that moves changes blocks that touch one another, where noise changes scattered ones. So a
 // picture shows motion when its areas hold a patch of this many changed blocks, and the level sets only
-// how much a block has to change: each level finds all that the levels below it find.
+// how much a block has to change: each level finds all that the levels below it find. The share of the
+// area that the search's parameters also give rises with the level, so it is no part of this verdict.
 constexpr int kSmallestPatch = 6;
 
 class PatchAnalyzer : public PictureAnalyzer {
