@@ -1,5 +1,7 @@
 #include "core/playback/SpanReader.h"
 
+#include <ranges>
+
 #include "core/foundation/Translator.h"
 
 namespace kelvo {
@@ -22,11 +24,18 @@ FramePtr SpanReader::Next() {
     return frame;
 }
 
-// Keeps the GOP of the span's first picture, and nothing when the span has no picture.
+// Keeps the GOP of the span's first picture, with the sound that its key frame falls into, and nothing
+// when the span has no picture.
 void SpanReader::ReadLeadIn() {
     while (const FramePtr frame = Read()) {
-        if (frame->IsKey())
+        if (frame->IsKey()) {
+            const auto sound =
+                std::ranges::find(leadIn_ | std::views::reverse, FrameType::Audio, &tagFrame::type);
+            const FramePtr lastSound = sound.base() == leadIn_.begin() ? nullptr : *sound;
             std::erase_if(leadIn_, [](const FramePtr& held) { return held->type != FrameType::System; });
+            if (lastSound)
+                leadIn_.push_back(lastSound);
+        }
         leadIn_.push_back(frame);
         if (frame->IsVideo() && frame->time >= span_.start)
             return;

@@ -18,7 +18,8 @@ struct RecordSpan {
 };
 
 // Reads the system, video and audio frames of a span. The video begins with the key frame that the
-// span's first picture needs, which may lie before the start. Never on the GUI thread.
+// span's first picture needs, which may lie before the start; the sound with the frame that holds the
+// sound of that instant. Never on the GUI thread.
 class SpanReader {
 public:
     SpanReader(RecordingSource& source, const RecordSpan& span, std::stop_token stop);

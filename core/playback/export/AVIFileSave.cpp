@@ -132,8 +132,12 @@ bool AVIFileSave::AddAudioStream(const AudioFormat& format) {
 Status AVIFileSave::WriteFrame(int64_t position, const tagFrame& frame) {
     if (status_ && frame.IsVideo())
         WriteVideo(position, frame);
-    else if (status_ && frame.type == FrameType::Audio && sound_)
-        WriteAudio(position, frame);
+    return status_;
+}
+
+Status AVIFileSave::WriteSound(Ticks at, const tagFrame& frame) {
+    if (status_ && frame.type == FrameType::Audio && sound_)
+        WriteAudio(at, frame);
     return status_;
 }
 
@@ -156,19 +160,27 @@ void AVIFileSave::WritePicture(int64_t position, Bytes data, bool isKey) {
         std::ignore = Fail(UiText(Text::AVIStreamWriteIFrameError));
 }
 
-// The format has no time stamps: only silence keeps the sound in step with the video after a hole.
-void AVIFileSave::WriteAudio(int64_t position, const tagFrame& frame) {
+// The format has no time stamps: the sound keeps to its times by silence and by cuts.
+void AVIFileSave::WriteAudio(Ticks at, const tagFrame& frame) {
     const Pcm pcm = sound_->Decode(frame.Data());
     if (pcm.samples.empty())
         return;
-    const int64_t due = position * pcm_.sampleRate / rate_;
-    if (due - audioPosition_ >= pcm_.sampleRate) {
+    const int64_t rate = pcm_.sampleRate;
+    const int64_t due =
+        std::llround(double(at.count()) * double(rate) / double(Ticks(1s).count())) + audioShift_;
+    const int64_t slack = rate / (2 * rate_);
+    std::span<const int16_t> samples = pcm.samples;
+    if (const int64_t early = due - audioPosition_; early > slack) {
         while (status_ && audioPosition_ < due) {
-            const int64_t length = std::min<int64_t>(due - audioPosition_, pcm_.sampleRate);
+            const int64_t length = std::min(due - audioPosition_, rate);
             WriteSamples(std::vector<int16_t>(length * pcm_.channels));
         }
-    }
-    WriteSamples(pcm.samples);
+    } else if (const int64_t late = -early; late > rate)
+        audioShift_ -= early;
+    else if (late > slack)
+        samples = samples.subspan(std::min<size_t>(late * pcm_.channels, samples.size()));
+    if (!samples.empty())
+        WriteSamples(samples);
 }
 
 void AVIFileSave::WriteSamples(std::span<const int16_t> samples) {

@@ -22,8 +22,12 @@ public:
     // There is an audio stream when it is asked for and `stream` has sound, unless none is written.
     Status OpenFile(const QString& path, const StreamInfo& stream, bool withAudio);
     // A picture goes into the video slot `position`; slots passed over stay empty, and a player holds the
-    // picture before. Sound follows the sound before it, after silence if it would lag far behind `position`.
+    // picture before. Frames of other kinds are left out.
     Status WriteFrame(int64_t position, const tagFrame& frame);
+    // Sound plays `at` from the file's first slot, within half a slot: silence fills what lies before it,
+    // and where the sound before runs into it, as much of its beginning is left out. After a step of more
+    // than a second back, it follows on.
+    Status WriteSound(Ticks at, const tagFrame& frame);
     // Completes the file, also after a failure. A file without a picture is removed.
     Status CloseFile();
 
@@ -37,7 +41,7 @@ private:
     bool AddAudioStream(const AudioFormat& format);
     void WriteVideo(int64_t position, const tagFrame& frame);
     void WritePicture(int64_t position, Bytes data, bool isKey);
-    void WriteAudio(int64_t position, const tagFrame& frame);
+    void WriteAudio(Ticks at, const tagFrame& frame);
     void WriteSamples(std::span<const int16_t> samples);
     bool WritePacket(int streamIndex, int64_t position, Bytes data, bool isKey);
     Status Fail(const QString& message);
@@ -58,6 +62,7 @@ private:
     std::optional<AudioDecoder> sound_;
     PcmFormat pcm_;
     int64_t audioPosition_ = 0;  // in samples of one channel
+    int64_t audioShift_ = 0;     // from the sound's times to its place, after a step back
 };
 
 }  // namespace kelvo

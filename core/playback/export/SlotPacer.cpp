@@ -1,6 +1,7 @@
 #include "core/playback/export/SlotPacer.h"
 
 #include <cmath>
+#include <ranges>
 
 namespace kelvo {
 
@@ -8,8 +9,6 @@ std::vector<SlotPacer::Placed> SlotPacer::Push(FramePtr frame) {
     std::vector<Placed> placed;
     if (const FileTime second = frame->time.Floor(1s); frame->IsVideo() && second != second_) {
         placed = Flush();
-        if (const Ticks step = second - second_; step > 1s && step <= kLongestHole)
-            position_ += int64_t(std::ceil(double(step / 1s - 1) * rate_));
         second_ = second;
     }
     pending_.push_back(std::move(frame));
@@ -17,21 +16,38 @@ std::vector<SlotPacer::Placed> SlotPacer::Push(FramePtr frame) {
 }
 
 std::vector<SlotPacer::Placed> SlotPacer::Flush() {
-    const auto pictures = double(std::ranges::count_if(pending_, &tagFrame::IsVideo));
-    std::vector<Placed> placed;
-    int64_t slot = 0;
-    double written = 0;
-    for (FramePtr& frame : std::exchange(pending_, {})) {
-        const bool isVideo = frame->IsVideo();
-        while (isVideo && double(slot + 1) * pictures < written * rate_)
-            ++slot;
-        placed.push_back({position_ + slot, std::move(frame)});
-        slot += isVideo;
-        written += isVideo;
+    const auto isVideo = [](const FramePtr& frame) { return frame->IsVideo(); };
+    const auto firstPicture = std::ranges::find_if(pending_, isVideo);
+    const auto pictures = std::ranges::count_if(pending_, isVideo);
+    int64_t from = 0;
+    int64_t to = 0;
+    if (pictures > 0) {
+        // A clock that went back by more than a second starts the file's count again where it stands.
+        if (SlotOf((*firstPicture)->time) < position_ - slotsPerSecond_)
+            start_ = (*firstPicture)->time - Ticks(1s) * position_ / slotsPerSecond_;
+        const FramePtr& lastPicture = *std::ranges::find_if(pending_ | std::views::reverse, isVideo);
+        from = std::max(SlotOf((*firstPicture)->time), position_);
+        to = std::max(SlotOf(lastPicture->time), from + pictures - 1);
     }
-    if (pictures > 0)
-        position_ += std::max(slot, int64_t(rate_));
+
+    std::vector<Placed> placed;
+    int64_t written = 0;
+    for (FramePtr& frame : std::exchange(pending_, {})) {
+        int64_t slot = position_;
+        if (frame->IsVideo()) {
+            slot = pictures == 1 ? from
+                                 : from + std::llround(double(written * (to - from)) / double(pictures - 1));
+            ++written;
+            position_ = slot + 1;
+        }
+        const Ticks at = frame->time - start_;
+        placed.push_back({slot, at, std::move(frame)});
+    }
     return placed;
+}
+
+int64_t SlotPacer::SlotOf(FileTime time) const {
+    return std::llround(double((time - start_).count()) * slotsPerSecond_ / double(Ticks(1s).count()));
 }
 
 }  // namespace kelvo

@@ -6,19 +6,24 @@
 
 namespace kelvo {
 
-// Spreads the frames of each recorded second over that second's slots of a file with a fixed rate, so
-// that the file's clock keeps step with the recording. Sound takes no slot.
+// Places the frames of one file so that it keeps the recording's time. The file's slots are counted at
+// its rate from its first picture; the pictures of each recorded second are spread evenly over the slots
+// from that of its first picture to that of its last, so that a part of a second takes only its part.
+// Sound takes no slot: it is due at its own time.
 class SlotPacer {
 public:
     struct Placed {
-        int64_t position;
+        int64_t position;  // the slot of a picture
+        Ticks at;          // from the file's first picture: when the frame plays
         FramePtr frame;
     };
 
     // A longer hole is not filled with empty slots.
     static constexpr auto kLongestHole = 3s;
 
-    explicit SlotPacer(double rate) : rate_(rate) {}
+    // `start` is the time of the file's first picture. The file holds `rate` slots a second, whole ones.
+    explicit SlotPacer(double rate, FileTime start = {})
+        : slotsPerSecond_(std::max(int(rate), 1)), start_(start) {}
 
     // Returns the frames of the second that `frame` ends, if it is the first picture of another.
     std::vector<Placed> Push(FramePtr frame);
@@ -29,7 +34,10 @@ public:
     int64_t Position() const { return position_; }
 
 private:
-    double rate_;
+    int64_t SlotOf(FileTime time) const;
+
+    int slotsPerSecond_;
+    FileTime start_;
     int64_t position_ = 0;
     FileTime second_;
     std::vector<FramePtr> pending_;

@@ -45,6 +45,8 @@ Status SpanExport::Take(const FramePtr& frame) {
         if (const Status cut = CutIfDue(*frame); !cut)
             return cut;
     }
+    if (!file_ && frame->type == FrameType::Audio)
+        soundBefore_ = frame;
     const bool isWanted = file_ && (frame->IsVideo() || withSound_);
     return isWanted ? Write(pacer_.Push(frame)) : Status::Ok();
 }
@@ -52,17 +54,17 @@ Status SpanExport::Take(const FramePtr& frame) {
 Status SpanExport::CutIfDue(const tagFrame& key) {
     // The first key frame may lie before the span, even in the hour before.
     if (!file_)
-        return StartNewFile(std::max(key.time, order_.span.start), true);
+        return StartNewFile(key, std::max(key.time, order_.span.start), true);
     if (!isInterrupted_ && key.time.Floor(1h) == fileHour_)
         return Status::Ok();
     const Status finished = FinishFile();
-    return finished ? StartNewFile(key.time, !isInterrupted_) : finished;
+    return finished ? StartNewFile(key, key.time, !isInterrupted_) : finished;
 }
 
-Status SpanExport::StartNewFile(FileTime time, bool endsWithHour) {
+Status SpanExport::StartNewFile(const tagFrame& key, FileTime time, bool endsWithHour) {
     fileHour_ = time.Floor(1h);
     isInterrupted_ = false;
-    pacer_ = SlotPacer(AviSlotRate(*stream_));
+    pacer_ = SlotPacer(AviSlotRate(*stream_), key.time);
     nextSpaceCheck_ = 0;
     if (const Status space = CheckFreeSpace(); !space)
         return space;
@@ -75,6 +77,11 @@ Status SpanExport::StartNewFile(FileTime time, bool endsWithHour) {
         file_.emplace(order_.alterations).OpenFile(MakeUniquePath(from, to), *stream_, withSound_);
     if (opened)
         ++progress_.files;
+    // The first file begins with the end of the sound that its key frame falls into.
+    constexpr auto kLongestSoundFrame = 1s;
+    if (const FramePtr sound = std::exchange(soundBefore_, nullptr);
+        opened && sound && withSound_ && key.time - sound->time < kLongestSoundFrame)
+        std::ignore = pacer_.Push(sound);
     return opened;
 }
 
@@ -93,8 +100,10 @@ QString SpanExport::MakeUniquePath(FileTime from, FileTime to) const {
 Status SpanExport::Write(const std::vector<SlotPacer::Placed>& frames) {
     if (frames.empty())
         return Status::Ok();
-    for (const auto& [position, frame] : frames) {
-        if (const Status written = file_->WriteFrame(position, *frame); !written)
+    for (const auto& [position, at, frame] : frames) {
+        const Status written =
+            frame->IsVideo() ? file_->WriteFrame(position, *frame) : file_->WriteSound(at, *frame);
+        if (!written)
             return written;
         if (frame->IsVideo())
             progress_.lastPicture = frame->time;

@@ -42,7 +42,8 @@ public:
 private:
     Status Take(const FramePtr& frame);
     Status CutIfDue(const tagFrame& key);
-    Status StartNewFile(FileTime time, bool endsWithHour);
+    // `time` names the file; its first picture is `key`.
+    Status StartNewFile(const tagFrame& key, FileTime time, bool endsWithHour);
     QString MakeUniquePath(FileTime from, FileTime to) const;
     Status Write(const std::vector<SlotPacer::Placed>& frames);
     Status CheckFreeSpace();
@@ -56,6 +57,7 @@ private:
     bool isInterrupted_ = false;  // by a hole or a new stream, since the file began
     FileTime lastSecond_;
 
+    FramePtr soundBefore_;  // the last before the first file
     std::optional<AVIFileSave> file_;
     FileTime fileHour_;
     SlotPacer pacer_{1};

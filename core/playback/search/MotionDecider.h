@@ -17,6 +17,9 @@ struct MotionDecider {
     std::unique_ptr<PictureAnalyzer> (*make)(int level, const std::optional<AreaRect>& blocks);
 };
 
+// The most changed blocks that touch one another, of the runs of blocks that a block comparer gives.
+int LargestPatch(const std::vector<QRect>& runs);
+
 // The percentage of an area that has to change: for the levels 1 to 10, and for the positions 0 to 20.
 int ThresholdForLevel(int level);
 int MotionThreshold(int position);

@@ -1,3 +1,5 @@
+#include <QProcess>
+
 #include "core/playback/export/SaveHandleThread.h"
 #include "tests/core/playback/UnsteadyRecordings.h"
 #include "tests/support/AviProbe.h"
@@ -15,6 +17,35 @@ constexpr int kChannel = 2;
 
 FileTime Day(const QString& time) {
     return At("2009-12-01 " + time);
+}
+
+// A camera whose picture flashes white and whose sound beeps at the same instants, every two seconds from
+// `start`: 15 pictures a second with a key frame each second, and mu-law sound in frames of 128 ms, which
+// may begin before the pictures.
+void RecordMarks(RecordedStore& recorded, FileTime start, Ticks length, Ticks soundLead = {}) {
+    constexpr int kSampleRate = 8000;
+    constexpr auto kSoundFrame = 128ms;
+    Clip clip = MakeClip({.frameRate = 15,
+                          .frameCount = 30,
+                          .gopLength = 15,
+                          .source = "color=black:s=320x240:r=15,drawbox=t=fill:c=white:enable='eq(n,0)'"});
+    clip.info.audio = {.type = AudioType::MuLaw, .sampleRate = kSampleRate};
+    const QString beeps = QString("aevalsrc=if(lt(mod(t+%1\\,2)\\,0.1)\\,0.7*sin(2*PI*1000*t)\\,0):s=%2:d=%3")
+                              .arg(2 - soundLead / 1ms / 1000.0)
+                              .arg(kSampleRate)
+                              .arg((length + soundLead) / 1ms / 1000.0);
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg",
+                 {"-v", "error", "-f", "lavfi", "-i", beeps, "-c:a", "pcm_mulaw", "-f", "mulaw", "-"});
+    ASSERT_TRUE(ffmpeg.waitForFinished());
+    const QByteArray sound = ffmpeg.readAllStandardOutput();
+    const qsizetype frameLength = kSampleRate * (kSoundFrame / 1ms) / 1000;
+    std::vector<FramePtr> audio;
+    for (qsizetype offset = 0; offset + frameLength <= sound.size(); offset += frameLength)
+        audio.push_back(FrameFactor::CreateFrame(FrameType::Audio,
+                                                 start - soundLead + kSoundFrame * (offset / frameLength),
+                                                 AsBytes(sound.mid(offset, frameLength))));
+    recorded.Record(kChannel, clip, start, length, std::move(audio));
 }
 
 class ExportTest : public testing::Test {
@@ -50,7 +81,7 @@ TEST_F(ExportTest, CopiesEveryPictureOfEachCodecAndNeverOverwrites) {
         const Clip clip = MakeClip({.codec = codec});
         recorded.Record(kChannel, clip, Day(minute + ":00"), 4s);
         EXPECT_EQ(Export(Order(minute + ":00", minute + ":02.999")), "");
-        EXPECT_EQ(Video(index), tag + " 26 75/77");
+        EXPECT_EQ(Video(index), tag + " 26 75/78");
         EXPECT_EQ(Streams(index).size(), 1);
         EXPECT_TRUE(out.Read(Files().last()).contains(ToByteArray(clip.frames[7]->Data())));
         ++index;
@@ -84,7 +115,7 @@ TEST_F(ExportTest, FillsAShortHoleAndCutsAtALongOneOrANewStream) {
 
     EXPECT_EQ(Export(Order("10:00:00", "10:00:59")), "");
     EXPECT_THAT((std::array{Video(0), Video(1), Video(2)}),
-                ElementsAre("H264 26 50/103", "H264 26 25/25", "H264 30 30/30"));
+                ElementsAre("H264 26 50/104", "H264 26 25/26", "H264 30 30/30"));
     EXPECT_EQ(Streams(2)[0]["width"], 160);
 }
 
@@ -98,7 +129,7 @@ TEST_F(ExportTest, ReencodesForMasksAndForATurnedPicture) {
     masked.alterations.masks[1] = {true, {160, 0, 320, 120}};
     EXPECT_EQ(Export(masked), "");
     EXPECT_EQ(Export(Order("10:01:00", "10:01:59")), "");
-    EXPECT_THAT((std::array{Video(0), Video(1)}), testing::Each("DIVX 26 50/51"));
+    EXPECT_THAT((std::array{Video(0), Video(1)}), testing::Each("DIVX 26 50/52"));
     const QImage picture = FirstPicture(out.Path(Files()[0]));
     EXPECT_THAT(picture.pixel(80, 60), LooksLike(Qt::red));
     EXPECT_THAT(picture.pixel(240, 60), LooksLike(Qt::black));
@@ -112,7 +143,7 @@ TEST_F(ExportTest, ReencodingGoesOnPastADamagedFrame) {
     ExportOrder order = Order("10:00:00", "10:00:59");
     order.alterations.stampTime = true;
     EXPECT_EQ(Export(order), "");
-    EXPECT_EQ(Video(), "DIVX 26 18/25");
+    EXPECT_EQ(Video(), "DIVX 26 18/26");
 }
 
 TEST_F(ExportTest, WritesSoundAsPcmInStepWithTheVideo) {
@@ -134,11 +165,25 @@ TEST_F(ExportTest, WritesSoundAsPcmInStepWithTheVideo) {
     recorded.Record(kChannel, clip, Day("10:05:00"), 1s);
     EXPECT_EQ(Export(Order("10:05:00", "10:05:59")), "");
     EXPECT_EQ(Streams(1).size(), 1) << "sound is announced, but none is recorded";
-    EXPECT_EQ(Video(1), "H264 26 25/25");
+    EXPECT_EQ(Video(1), "H264 26 25/26");
 
     sound = false;
     EXPECT_EQ(Export(Order("10:00:01", "10:00:59")), "");
     EXPECT_EQ(Streams(1).size(), 1);
+}
+
+TEST_F(ExportTest, PictureAndSoundStayInStepWhereverTheKeyFramesLie) {
+    // The first key frame lies far into its second; a short hole later goes on at another part of a
+    // second; and the file ends inside a second, just after a mark.
+    RecordMarks(recorded, Day("10:00:00.525"), 20s, 64ms);
+    RecordMarks(recorded, Day("10:00:22.200"), 6s);
+    RecordMarks(recorded, Day("10:00:29.850"), 9s);
+    EXPECT_EQ(Export(Order("10:00:01", "10:00:37.900")), "");
+    ASSERT_EQ(Files().size(), 1);
+    const double slot = 1.0 / 16;
+    const std::vector<double> offsets = SoundAgainstPicture(out.Path(Files()[0]));
+    EXPECT_EQ(offsets.size(), 10 + 3 + 5);
+    EXPECT_THAT(offsets, testing::Each(testing::AllOf(testing::Gt(-slot), testing::Lt(slot))));
 }
 
 TEST_F(ExportTest, ARecordingThatDoesNotKnowItsRateKeepsItsLengthAndItsSound) {
@@ -203,29 +248,42 @@ TEST_F(ExportTest, HaltCompletesTheFileAndSkipsTheOtherOrders) {
     ASSERT_TRUE(WaitFor([&] { return worker.IsIdle(); }));
     EXPECT_THAT(failures, IsEmpty());
     EXPECT_EQ(Files().size(), 1);
-    EXPECT_EQ(Video(), "H264 26 50/51");
-    EXPECT_EQ(told.position, 51) << "what the file holds";
-    EXPECT_EQ(told.length, 1s);
+    EXPECT_EQ(Video(), "H264 26 50/52");
+    EXPECT_EQ(told.position, 52) << "what the file holds";
+    EXPECT_EQ(told.length, 2s);
 }
 
-TEST(SlotPacer, SpreadsASecondsPicturesOverItsSlots) {
+TEST(SlotPacer, SpreadsASecondsPicturesOverTheSlotsOfTheTimeTheyCover) {
     const struct {
+        const char* what;
         double rate;
+        double first, spacing;  // in milliseconds of the file's second
         int pictures;
         std::vector<int64_t> slotsTaken;
-        int64_t next;
     } cases[] = {
-        {6, 5, {0, 1, 2, 3, 4}, 6}, {10, 3, {0, 3, 6}, 10}, {2, 4, {0, 1, 2, 3}, 4}, {3.5, 2, {0, 1}, 3}};
+        {"a whole second", 16, 0, 1000 / 15.0, 15, {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {"a file that begins inside a second", 16.5, 500, 1000 / 15.0, 23, {0,  1,  2,  3,  4,  5,  6,  7,
+                                                                            9,  10, 11, 12, 13, 14, 15, 16,
+                                                                            17, 18, 19, 20, 21, 22, 23}},
+        {"more pictures than slots", 2, 0, 1, 4, {0, 1, 2, 3}},
+        {"a hole", 16, 0, 2000, 2, {0, 32}},
+    };
     for (const auto& test : cases) {
-        SlotPacer pacer(test.rate);
-        for (int index = 0; index < test.pictures; ++index)
-            EXPECT_THAT(pacer.Push(FrameFactor::CreateFrame(FrameType::Key, Day("10:00:00") + index * 1ms)),
-                        IsEmpty());
+        const FileTime start = Day("10:00:00") + Ticks(int64_t(test.first * 10'000));
+        SlotPacer pacer(test.rate, start);
         std::vector<int64_t> taken;
-        for (const SlotPacer::Placed& placed : pacer.Flush())
-            taken.push_back(placed.position);
-        EXPECT_EQ(taken, test.slotsTaken);
-        EXPECT_EQ(pacer.Position(), test.next);
+        const auto take = [&](const std::vector<SlotPacer::Placed>& placed) {
+            for (const auto& [position, at, frame] : placed) {
+                taken.push_back(position);
+                EXPECT_EQ(at, frame->time - start);
+            }
+        };
+        for (int index = 0; index < test.pictures; ++index)
+            take(pacer.Push(FrameFactor::CreateFrame(FrameType::Key,
+                                                     start + Ticks(int64_t(index * test.spacing * 10'000)))));
+        take(pacer.Flush());
+        EXPECT_EQ(taken, test.slotsTaken) << test.what;
+        EXPECT_EQ(pacer.Position(), test.slotsTaken.back() + 1) << test.what;
     }
 }
 

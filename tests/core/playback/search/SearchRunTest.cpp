@@ -1,3 +1,4 @@
+#include "core/codec/VideoDecoder.h"
 #include "core/playback/search/Search_Thread.h"
 #include "tests/core/playback/UnsteadyRecordings.h"
 #include "tests/support/FlashClip.h"
@@ -52,6 +53,67 @@ TEST(MotionDecider, TheFirstStepOfBothScalesHasItsOwnThreshold) {
                 ElementsAre(30, 6, 70));
     EXPECT_THAT((std::array{MotionThreshold(0), MotionThreshold(1), MotionThreshold(20)}),
                 ElementsAre(30, 6, 80));
+}
+
+TEST(MotionDecider, APatchIsChangedBlocksThatTouchAlsoAcrossACorner) {
+    const auto run = [](int column, int row, int length) {
+        return QRect(column * 4, row * 4, length * 4, 4);
+    };
+    const struct {
+        const char* what;
+        std::vector<QRect> runs;
+        int largest;
+    } cases[] = {
+        {"nothing", {}, 0},
+        {"one row", {run(3, 0, 5)}, 5},
+        {"two rows, across a corner", {run(0, 1, 2), run(2, 2, 3)}, 5},
+        {"apart in a row", {run(0, 1, 2), run(3, 1, 3)}, 3},
+        {"a row between", {run(0, 1, 2), run(0, 3, 2)}, 2},
+        {"joined by the row below", {run(0, 1, 2), run(4, 1, 2), run(1, 2, 4)}, 8},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(LargestPatch(test.runs), test.largest) << test.what;
+}
+
+// Something of 40 x 40 that crosses a grey room at 80 pixels a second, as a camera with sensor noise sees it.
+TEST(MotionDecider, TheRecordersLevelsFindWhatMovesEachAllThatTheLevelsBelowFindAndNoiseOnlyAtTheTop) {
+    const QString room =
+        "color=0x808080:s=320x240:r=15[room];color=0x585858:s=40x40:r=15[thing];[room][thing]";
+    const QString noise = ",noise=alls=6:allf=t";
+    const auto pictures = [](const QString& scene) {
+        const Clip clip = MakeClip({.frameRate = 15, .frameCount = 60, .gopLength = 15, .source = scene});
+        VideoDecoder decoder(clip.info.codec);
+        std::vector<Picture> decoded;
+        for (const FramePtr& frame : clip.frames)
+            decoded.push_back(decoder.Decode(frame->Data()));
+        return decoded;
+    };
+    const std::vector<Picture> crossing = pictures(room + "overlay=x='80*t':y=100" + noise);
+    const std::vector<Picture> empty = pictures(room + "overlay=x=0:y=100:enable=0" + noise);
+    const MotionDecider& decider = MotionDecider::Of(MotionSearchStyle::BlockAreas);
+    const auto found = [&](const std::vector<Picture>& scene, int level) {
+        const std::unique_ptr<PictureAnalyzer> analyzer = decider.make(level, std::nullopt);
+        DetectionMap settings;
+        settings[DetectType::NormalMotion].Areas = {{{0, 0, 320, 240}}};
+        analyzer->Configure(settings, {320, 240});
+        std::vector<bool> hits;
+        for (const Picture& picture : scene)
+            hits.push_back(analyzer->Analyse(picture, {}).states.at(0).Detected);
+        return hits;
+    };
+    std::vector<bool> below(crossing.size());
+    for (int level = decider.lowest; level <= decider.highest; ++level) {
+        const std::vector<bool> hits = found(crossing, level);
+        for (size_t index = 0; index < hits.size(); ++index)
+            EXPECT_TRUE(hits[index] || !below[index]) << "level " << level << ", picture " << index;
+        below = hits;
+        if (level == decider.initial) {
+            EXPECT_GE(std::ranges::count(hits, true), 55) << "of 59 after the first";
+        }
+        if (level < decider.highest) {
+            EXPECT_EQ(std::ranges::count(found(empty, level), true), 0) << "level " << level;
+        }
+    }
 }
 
 class SearchRunTest : public testing::Test {
