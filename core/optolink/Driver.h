@@ -50,6 +50,7 @@ public:
     virtual bool WritePtz(const PtzCommand&) { return false; }
     virtual bool WriteDvrKey(const DvrCommand&) { return false; }
     virtual bool WriteOutputs(const Outputs&) { return false; }
+    virtual bool SwitchOutputs(const OutputSwitch&) { return false; }
     virtual bool WriteDetection(const Detection&) { return false; }
 };
 

@@ -54,7 +54,7 @@ std::unique_ptr<Driver> Library::Open(const Endpoint& endpoint, int channel, Fra
     if (endpoint.IsBareHost())
         return std::make_unique<onvif::OnvifDriver>(context, endpoint);
     return std::make_unique<StreamDriver>(context, endpoint.videoStream,
-                                          [urls](std::stop_token) { return urls; });
+                                          [urls](std::stop_token) { return StreamDriver::Located{urls}; });
 }
 
 std::shared_ptr<SimulatedCamera> Library::Simulated(int channel) const {

@@ -13,6 +13,7 @@
 #include "core/foundation/CardFile.h"
 #include "core/foundation/StreamInfo.h"
 #include "core/optolink/Ptz.h"
+#include "core/optolink/PtzProtocols.h"
 
 namespace kelvo {
 
@@ -73,6 +74,8 @@ namespace optolink {
 
 struct Capabilities {
     uint32_t ptzProtocol = 0;  // the PtzProtocolBit in use; 0: no PTZ
+    // For a head that serves less than its protocol's row offers: that row without what it lacks.
+    std::optional<PtzProtocol> ptzKeys;
     bool customPtz = false;
     bool heldMoves = false;  // the head moves while a key is held, whatever its protocol's row says
     int dvrChannels = 0;     // 4, 8 or 16 when a DVR stands behind the link
@@ -151,6 +154,14 @@ struct Outputs {
     std::array<bool, 4> states{};
 
     bool operator==(const Outputs&) const = default;
+};
+
+// Outputs switched in the camera's own modes and times, which stay as they are: an output that triggers
+// is set off by any switch, a plain switch takes the state. Outputs without a state are left alone.
+struct OutputSwitch {
+    std::array<std::optional<bool>, 4> states;
+
+    bool operator==(const OutputSwitch&) const = default;
 };
 
 struct DvrCommand {

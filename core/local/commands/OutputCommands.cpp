@@ -1,5 +1,6 @@
 #include "core/commands/DetectionBlocks.h"
 #include "core/commands/OutputBlock.h"
+#include "core/config/CameraFields.h"
 #include "core/local/commands/Families.h"
 #include "core/local/settings/CameraWrites.h"
 
@@ -21,8 +22,36 @@ bool IsSound(const sys_camera_set& camera) {
            camera.Alarm.PresetPoint < kPresetSlots;
 }
 
+// A client is never told how the camera's outputs switch: it sends what it believes, which is the
+// default until it has sent other values itself. Only values that differ from those are its setting;
+// else it switches the outputs that it has clicked, and the camera's own modes and times hold.
+class OutputBeliefs {
+public:
+    // Those that the client's connection believes, and now these.
+    sys_camera_set Exchange(const ConnectionId& client, int channel, const sys_camera_set& sent) {
+        return std::exchange(believed_[{client, channel}], sent);
+    }
+    void Forget(const ConnectionId& client) {
+        std::erase_if(believed_, [&](const auto& entry) { return entry.first.first == client; });
+    }
+
+private:
+    std::map<std::pair<ConnectionId, int>, sys_camera_set> believed_;
+};
+
+// In delay mode a client sets on the output that it clicks; else it turns it over.
+optolink::OutputSwitch Clicked(const sys_camera_set& believed, const sys_camera_set& sent) {
+    optolink::OutputSwitch clicked;
+    for (size_t output = 0; output < clicked.states.size(); ++output) {
+        const bool on = sent.OutputState[output];
+        if (believed.OutputMode == kDelaySwitch ? on : on != believed.OutputState[output])
+            clicked.states[output] = on;
+    }
+    return clicked;
+}
+
 // The live window's output buttons send this too, so only changed reactions are worth a save.
-void HandleSetGPIO(LocalSite& site, const CommandCall& call, OutputBlock block) {
+void HandleSetGPIO(LocalSite& site, OutputBeliefs& beliefs, const CommandCall& call, OutputBlock block) {
     sys_camera_set& sent = block.camera;
     if (!IsSound(sent))
         return;
@@ -30,7 +59,13 @@ void HandleSetGPIO(LocalSite& site, const CommandCall& call, OutputBlock block) 
         event->SoundType = event->SoundType == SoundKind::Buzzer ? SoundKind::Buzzer : SoundKind::File;
 
     const int channel = call.Channel();
-    site.Settings().SetOutputs(channel, sent);
+    const sys_camera_set believed = beliefs.Exchange(call.From().Client, channel, sent);
+    if (fields::OutputTiming(believed) != fields::OutputTiming(sent))
+        site.Settings().SetOutputs(channel, sent);
+    else if (const optolink::OutputSwitch clicked = Clicked(believed, sent);
+             clicked != optolink::OutputSwitch())
+        site.Settings().SwitchOutputs(channel, sent.OutputState, clicked);
+
     const auto stored = site.Store().Cameras();
     if (!call.Has(Right::Setting) ||
         OutputBlock::Reactions(std::as_const(sent)) == OutputBlock::Reactions(stored->at(channel)))
@@ -44,7 +79,10 @@ void HandleSetGPIO(LocalSite& site, const CommandCall& call, OutputBlock block) 
 }  // namespace
 
 void ServeOutputs(NetCommandFP& service, LocalSite& site) {
-    service.On<OutputBlock>(Command::SetGPIO, std::bind_front(HandleSetGPIO, std::ref(site)));
+    auto& beliefs = service.Keep<OutputBeliefs>();
+    service.On<OutputBlock>(Command::SetGPIO,
+                            std::bind_front(HandleSetGPIO, std::ref(site), std::ref(beliefs)));
+    service.OnClientDisconnected([&beliefs](const Connect_Info& gone) { beliefs.Forget(gone.Client); });
     service.On(Command::GetCameraSet_Output_Num, [&site](const CommandCall& call) {
         call.Reply(site.Live().Camera(call.Channel()).GetOutputCount());
     });

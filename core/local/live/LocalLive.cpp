@@ -2,10 +2,26 @@
 
 #include <QCoreApplication>
 
+#include "core/commands/CameraKeys.h"
+#include "core/site/ChannelLine.h"
 #include "core/streamhub/StreamHub.h"
 #include "core/video/camera/CCameraMpeg4.h"
 
 namespace kelvo {
+namespace {
+
+// Keys that a camera lacks are offered where its protocol has them, and by clients, which cannot know.
+PtzRefused NoteRefusals(CLogFileManager& logs) {
+    return [&logs](int channel, PtzOperation operation) {
+        const auto* key = std::ranges::find(VORN_NET::kPtzKeys, operation, &VORN_NET::PtzKeyRow::operation);
+        const QString name = key != std::end(VORN_NET::kPtzKeys)
+                                 ? QString::fromLatin1(VORN_NET::RowOf(key->command).name)
+                                 : QString("PTZ operation %1").arg(int(operation));
+        logs.WriteLog(LogKind::System, ChannelLine(channel, "The camera refused " + name));
+    };
+}
+
+}  // namespace
 
 LocalLive::LocalLive(const SettingsStore& settings, optolink::Library& library, StorageSystem& storage,
                      CLogFileManager& logs, const Clock& clock)
@@ -17,7 +33,8 @@ LocalLive::LocalLive(const SettingsStore& settings, optolink::Library& library, 
       recording_(settings, storage, board_, logs, clock),
       events_(settings, *this, board_, logs),
       poll_(settings, *this, board_, logs) {
-    const CameraFactory factory = NetworkCameras(library, std::bind_front(&LocalLive::OnChannelFrame, this));
+    const CameraFactory factory =
+        NetworkCameras(library, std::bind_front(&LocalLive::OnChannelFrame, this), NoteRefusals(logs));
     for (int channel = 0; channel < settings.ChannelCount(); ++channel)
         cameras_.push_back(std::make_unique<CCamera>(factory, sys_camera_set{}, channel));
 

@@ -125,6 +125,14 @@ void ChannelControl::SetOutputs(int channel, const sys_camera_set& outputs) {
     announce_(channel);
 }
 
+void ChannelControl::SwitchOutputs(int channel, const std::array<bool, 4>& wanted,
+                                   const optolink::OutputSwitch& states) {
+    store_.EditCamera(channel, [&](sys_camera_set& camera) { camera.OutputState = wanted; });
+    reader_.Outdate(channel);
+    live_.Camera(channel).SwitchOutputs(states);
+    announce_(channel);
+}
+
 Status ChannelControl::Write(const std::map<int, SettingsService::ChannelEdit>& edits,
                              std::vector<Change>& changes) {
     for (const auto& [channel, edit] : edits) {

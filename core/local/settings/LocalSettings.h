@@ -57,6 +57,11 @@ public:
 
     // Sends the camera the record's output mode, interval and states, and notes them. Nothing is written.
     void SetOutputs(int channel, const sys_camera_set& outputs) { channels_->SetOutputs(channel, outputs); }
+    // Notes the wanted states, and sends the camera `states`, to be switched as the camera's own modes
+    // and times have them.
+    void SwitchOutputs(int channel, const std::array<bool, 4>& wanted, const optolink::OutputSwitch& states) {
+        channels_->SwitchOutputs(channel, wanted, states);
+    }
     ChannelControl::TakeRead BeginRead(int channel) { return channels_->BeginRead(channel); }
     // Runs `then` on the GUI thread when all saves called so far have been put in force.
     void AfterSaves(std::function<void()> then);

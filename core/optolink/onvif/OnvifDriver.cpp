@@ -10,6 +10,15 @@ namespace {
 
 constexpr auto kPauseBeforeSubscribing = 2s;
 
+// What a head serves of the row that it goes by: no iris, scans or patrols, and focus only through the
+// imaging service.
+PtzProtocol KeysOf(const Device& device) {
+    PtzProtocol keys = PtzProtocolNamed("PTZ");
+    keys.scan = keys.iris = keys.patrol = false;
+    keys.focus = !device.imaging.isEmpty();
+    return keys;
+}
+
 }  // namespace
 
 OnvifDriver::OnvifDriver(const LinkContext& context, const Endpoint& endpoint)
@@ -31,7 +40,7 @@ void OnvifDriver::Interrupt() {
     stream_->Interrupt();
 }
 
-std::vector<QUrl> OnvifDriver::Locate() {
+StreamDriver::Located OnvifDriver::Locate() {
     const auto earlier = Known();
     const std::optional<Device> device =
         Device::Describe(client_, endpoint_.videoStream, earlier ? *earlier : Device());
@@ -49,7 +58,7 @@ std::vector<QUrl> OnvifDriver::Locate() {
     Endpoint stream = endpoint_;
     if (device_)
         stream.address = device_->stream.toString(QUrl::FullyEncoded);
-    return stream.StreamUrls();
+    return {stream.StreamUrls(), loginRefused_};
 }
 
 void OnvifDriver::WatchEvents() {
@@ -81,6 +90,7 @@ Capabilities OnvifDriver::GetCapabilities() const {
     if (!device)
         return {};
     return {.ptzProtocol = device->ptz.isEmpty() ? 0 : PtzProtocolBit("PTZ"),
+            .ptzKeys = KeysOf(*device),
             .heldMoves = !device->ptz.isEmpty(),
             .inputs = int(device->inputs.size()),
             .outputs = int(std::min<size_t>(device->relays.size(), Outputs().states.size()))};
@@ -144,6 +154,10 @@ bool OnvifDriver::WritePtz(const PtzCommand& command) {
 
 bool OnvifDriver::WriteOutputs(const Outputs& outputs) {
     return GetCapabilities().outputs > 0 && relays_.Write(outputs);
+}
+
+bool OnvifDriver::SwitchOutputs(const OutputSwitch& states) {
+    return GetCapabilities().outputs > 0 && relays_.Switch(states);
 }
 
 }  // namespace kelvo::optolink::onvif

@@ -34,9 +34,10 @@ public:
     bool WriteMotionAreas(const MotionAreaSet& areas) override;
     bool WritePtz(const PtzCommand& command) override;
     bool WriteOutputs(const Outputs& outputs) override;
+    bool SwitchOutputs(const OutputSwitch& states) override;
 
 private:
-    std::vector<QUrl> Locate();
+    StreamDriver::Located Locate();
     void WatchEvents();
     // Null while no ONVIF camera has answered.
     std::shared_ptr<const Device> Known() const;

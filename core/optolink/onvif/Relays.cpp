@@ -33,6 +33,12 @@ std::optional<Outputs> Relays::Read() {
     return outputs;
 }
 
+bool Relays::SetState(const Element& relay, bool on) {
+    const Element token(tds("RelayOutputToken"), relay.Token());
+    const Element state(tds("LogicalState"), on ? "active" : "inactive");
+    return bool(client_.Call(client_.DeviceService(), Element(tds("SetRelayOutputState"), {token, state})));
+}
+
 bool Relays::Write(const Outputs& outputs) {
     const std::vector<Element> relays = List();
     const bool triggers = outputs.mode == Outputs::kTriggerMode;
@@ -54,12 +60,30 @@ bool Relays::Write(const Outputs& outputs) {
 
         // Only what changes is switched: the others may have been set from elsewhere.
         const bool on = outputs.states[index];
-        if (on != states_[index] &&
-            !send("SetRelayOutputState", Element(tds("LogicalState"), on ? "active" : "inactive")))
+        if (on != states_[index] && !SetState(relays[index], on))
             return false;
         states_[index] = on && !triggers;
     }
     return !relays.empty();
+}
+
+bool Relays::Switch(const OutputSwitch& wanted) {
+    const std::vector<Element> relays = List();
+    bool switched = true;
+    for (size_t index = 0; index < wanted.states.size(); ++index) {
+        if (!wanted.states[index])
+            continue;
+        if (index >= relays.size()) {
+            switched = false;
+            continue;
+        }
+        const bool triggers = ModeOf(relays[index]).mode == Outputs::kTriggerMode;
+        const bool on = triggers || *wanted.states[index];
+        if (on != states_[index] || triggers)
+            switched = SetState(relays[index], on) && switched;
+        states_[index] = on && !triggers;
+    }
+    return switched && !relays.empty();
 }
 
 }  // namespace kelvo::optolink::onvif

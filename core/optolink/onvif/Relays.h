@@ -12,10 +12,14 @@ public:
     explicit Relays(SoapClient& client) : client_(client) {}
 
     std::optional<Outputs> Read();
+    // Sets the modes and times of all relays, and switches them.
     bool Write(const Outputs& outputs);
+    // Leaves each relay's mode and time as the camera has them.
+    bool Switch(const OutputSwitch& wanted);
 
 private:
     std::vector<Element> List();
+    bool SetState(const Element& relay, bool on);
 
     SoapClient& client_;
     std::array<std::atomic<bool>, 4> states_{};

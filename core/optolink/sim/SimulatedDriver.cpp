@@ -176,6 +176,23 @@ bool SimulatedDriver::WriteOutputs(const Outputs& outputs) {
     return Note(true, outputs);
 }
 
+// It notes the outputs that come of the switch.
+bool SimulatedDriver::SwitchOutputs(const OutputSwitch& states) {
+    const auto serving = Serve();
+    if (!serving)
+        return false;
+    Outputs& outputs = camera_->outputs_;
+    const bool triggers = outputs.mode == Outputs::kTriggerMode;
+    if (triggers)
+        outputs.states = {};
+    for (size_t index = 0; index < states.states.size(); ++index) {
+        if (states.states[index])
+            outputs.states[index] = triggers || *states.states[index];
+    }
+    camera_->outputsSetAt_ = context_.clock.Steady();
+    return Note(true, outputs);
+}
+
 bool SimulatedDriver::WriteDetection(const Detection& detection) {
     return Serve() && Note(camera_->analytics_.Write(detection), detection);
 }

@@ -40,6 +40,7 @@ public:
     bool WritePtz(const PtzCommand& command) override;
     bool WriteDvrKey(const DvrCommand& command) override;
     bool WriteOutputs(const Outputs& outputs) override;
+    bool SwitchOutputs(const OutputSwitch& states) override;
     bool WriteDetection(const Detection& detection) override;
 
 private:

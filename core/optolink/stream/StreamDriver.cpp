@@ -8,6 +8,8 @@ namespace {
 
 constexpr std::chrono::milliseconds kFirstBackOff = 500ms;
 constexpr std::chrono::milliseconds kLongestBackOff = 2s;
+// Cameras lock an account after a few refused logins: those are tried again ever more rarely.
+constexpr std::chrono::milliseconds kLongestBackOffAfterRefusal = 60s;
 // The longest wait for a key frame. More pictures than this without a frame are a loss of video.
 constexpr int kLongestGop = 1500;
 
@@ -43,16 +45,18 @@ void StreamDriver::Run(std::stop_token stop) {
 
         // An attempt that waited long for its answer has backed off already.
         const bool dropped = status == LinkStatus::Dropped;
-        backOff = dropped ? kFirstBackOff : std::min(2 * backOff, kLongestBackOff);
+        const auto longest =
+            status == LinkStatus::LoginRefused ? kLongestBackOffAfterRefusal : kLongestBackOff;
+        backOff = dropped ? kFirstBackOff : std::min(2 * backOff, longest);
         next = (dropped ? RealNow() : started) + backOff;
     }
 }
 
 LinkStatus StreamDriver::Attempt(const std::stop_token& stop) {
-    std::vector<QUrl> urls = locator_(stop);
+    auto [urls, loginRefused] = locator_(stop);
     std::stable_partition(urls.begin(), urls.end(), [this](const QUrl& url) { return url == lastLinked_; });
 
-    LinkStatus failure = LinkStatus::Unreachable;
+    LinkStatus failure = loginRefused ? LinkStatus::LoginRefused : LinkStatus::Unreachable;
     for (const QUrl& url : urls) {
         StreamReader reader(context_, stop);
         const LinkStatus status = reader.Open(url, videoStream_);

@@ -10,13 +10,18 @@ namespace kelvo::optolink {
 
 class StreamReader;
 
-// A camera of which only the stream is known. It connects again for ever, and finds motion itself.
-// A driver that speaks a camera's control protocol owns one of these for the video.
+// A camera of which only the stream is known. It connects again for ever, after a refused login ever
+// more rarely, and finds motion itself. A driver that speaks a camera's control protocol owns one of
+// these for the video.
 class StreamDriver : public Driver {
 public:
+    struct Located {
+        std::vector<QUrl> urls;     // none counts as unreachable
+        bool loginRefused = false;  // by the camera that was asked for them
+    };
     // Gives the streams to try. It runs on the driver's thread before every attempt, so it may ask
-    // the camera; none counts as unreachable.
-    using Locator = std::function<std::vector<QUrl>(std::stop_token)>;
+    // the camera.
+    using Locator = std::function<Located(std::stop_token)>;
 
     StreamDriver(LinkContext context, int videoStream, Locator locator);
 

@@ -1,11 +1,18 @@
 #include "core/optolink/stream/StreamReader.h"
 
+#include "core/optolink/Sleep.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
 
 namespace kelvo::optolink {
 namespace {
+
+// How long a picture waits for the next one to tell the stream's rate, and how much sound may come
+// meanwhile. Then the stream is described without a rate, which a later count puts right.
+constexpr auto kLongestWaitForRate = 2s;
+constexpr size_t kMostHeld = 256;
 
 AVStream* Choose(std::span<AVStream*> streams, AVMediaType type, int wanted) {
     std::vector<AVStream*> found;
@@ -80,6 +87,8 @@ std::optional<StreamReader::Arrival> StreamReader::Read() {
             return Arrival{.media = std::move(sound)};
         if (sound)
             held_.push_back(std::move(sound));
+        if (RealNow() - heldSince_ >= kLongestWaitForRate || held_.size() >= kMostHeld)
+            return ReleaseHeld();
     }
     return Arrival{};
 }
@@ -93,6 +102,10 @@ std::optional<StreamReader::Arrival> StreamReader::Gather() {
         return TakePicture(picture->data, picture->isKey, VideoStamp(picture->pts, picture->cameraClock));
     if (held_.empty())
         return {};
+    return ReleaseHeld();
+}
+
+StreamReader::Arrival StreamReader::ReleaseHeld() {
     StreamInfo info = video_->Info();
     if (audio_)
         info.audio = audio_->Format();
@@ -115,6 +128,7 @@ StreamReader::Arrival StreamReader::TakePicture(Bytes picture, bool isKey, FileT
         rate_.Count(time);
         info.frameRate = rate_.Rate();
         if (info.frameRate <= 0 && !announced_ && held_.empty()) {
+            heldSince_ = RealNow();
             held_.push_back(std::move(arrival.media));
             return arrival;
         }

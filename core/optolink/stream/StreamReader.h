@@ -33,6 +33,8 @@ public:
 
 private:
     std::optional<Arrival> Gather();
+    // Describes the stream as far as it is known, and lets the held frames go.
+    Arrival ReleaseHeld();
     Arrival TakePicture(Bytes picture, bool isKey, FileTime time);
     std::optional<int64_t> CameraClock() const;
     FileTime Stamp(FrameTimer& timer, int stream, int64_t pts, std::optional<int64_t> cameraClock) const;
@@ -52,6 +54,7 @@ private:
     FrameTimer videoTimer_;
     RateGauge rate_;
     std::vector<FramePtr> held_;
+    SteadyTime heldSince_;
     int audioIndex_ = -1;
     std::optional<AudioTrack> audio_;
     FrameTimer audioTimer_;

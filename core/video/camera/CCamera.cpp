@@ -57,6 +57,10 @@ void CCamera::SetOutputState(const sys_camera_set& settings, WriteDone done) {
     Camera()->SetOutputState(settings, OrIgnored(std::move(done)));
 }
 
+void CCamera::SwitchOutputs(const optolink::OutputSwitch& states, WriteDone done) {
+    Camera()->SwitchOutputs(states, OrIgnored(std::move(done)));
+}
+
 void CCamera::SetDetectInfo(const std::vector<detect_info>& detections, WriteDone done) {
     Camera()->SetDetectInfo(detections, OrIgnored(std::move(done)));
 }

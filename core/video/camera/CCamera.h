@@ -27,6 +27,8 @@ public:
 
     // The bit of the protocol in use (see PtzProtocolOfBit); 0 without PTZ.
     uint32_t SupportsPTZ() const { return Camera()->SupportsPTZ(); }
+    // The keys that the head serves: those of its protocol's row, less what the camera is known to lack.
+    PtzProtocol PtzKeys() const { return Camera()->PtzKeys(); }
     // The channel count of a DVR behind the link; 0 for a plain camera.
     int SupportsDVR() const { return Camera()->SupportsDVR(); }
     // Whether the device plays recordings of its own.
@@ -85,6 +87,8 @@ public:
     void SetCCDOptions(const sys_camera_set& settings, WriteDone done = {});
     void SetMotionAreas(const MotionAreaSet& areas, WriteDone done = {});
     void SetOutputState(const sys_camera_set& settings, WriteDone done = {});
+    // Switches outputs as the camera's own modes and times have them, and leaves those.
+    void SwitchOutputs(const optolink::OutputSwitch& states, WriteDone done = {});
     // Taken when the camera took every one.
     void SetDetectInfo(const std::vector<detect_info>& detections, WriteDone done = {});
     // An operation that lacks its argument is not sent.

@@ -52,6 +52,7 @@ public:
     virtual LinkStatus GetLinkStatus() { return LinkStatus::NoLink; }
 
     virtual uint32_t SupportsPTZ() { return 0; }
+    virtual PtzProtocol PtzKeys() { return PtzProtocolOfBit(SupportsPTZ()); }
     virtual int SupportsDVR() { return 0; }
     virtual bool QueryCapability3() { return false; }
     virtual bool QueryCapability5() { return false; }
@@ -86,6 +87,7 @@ public:
     virtual void SetCCDOptions(const sys_camera_set&, WriteDone done) { done(false); }
     virtual void SetMotionAreas(const MotionAreaSet&, WriteDone done) { done(false); }
     virtual void SetOutputState(const sys_camera_set&, WriteDone done) { done(false); }
+    virtual void SwitchOutputs(const optolink::OutputSwitch&, WriteDone done) { done(false); }
     virtual void SetDetectInfo(const std::vector<detect_info>&, WriteDone done) { done(false); }
     virtual void PTZControl(PtzOperation, const PtzArgument&, WriteDone done) { done(false); }
     virtual void SendDVRKey(DvrKey, FileTime) {}

@@ -37,16 +37,19 @@ WriteDone WhenAll(size_t count, WriteDone done) {
 
 }  // namespace
 
-CameraFactory NetworkCameras(optolink::Library& library, optolink::FrameHandler handler) {
-    return [&library, handler = std::move(handler)](const sys_camera_set& settings, int channel) {
-        return settings.IP.isEmpty() ? nullptr
-                                     : std::make_shared<CCameraMpeg4>(library, handler, settings, channel);
+CameraFactory NetworkCameras(optolink::Library& library, optolink::FrameHandler handler, PtzRefused refused) {
+    return [&library, handler = std::move(handler), refused](const sys_camera_set& settings, int channel) {
+        return settings.IP.isEmpty()
+                   ? nullptr
+                   : std::make_shared<CCameraMpeg4>(library, handler, settings, channel, refused);
     };
 }
 
 CCameraMpeg4::CCameraMpeg4(optolink::Library& library, optolink::FrameHandler handler,
-                           const sys_camera_set& settings, int channel)
-    : link_(Connect(library, std::move(handler), settings, channel), library.Options()) {
+                           const sys_camera_set& settings, int channel, PtzRefused refused)
+    : channel_(channel),
+      refused_(std::move(refused)),
+      link_(Connect(library, std::move(handler), settings, channel), library.Options()) {
     CCameraMpeg4::SetAudioEnable(settings);
 }
 
@@ -176,6 +179,10 @@ void CCameraMpeg4::SetOutputState(const sys_camera_set& settings, WriteDone done
     link_.Write("outputs", &Driver::WriteOutputs, outputs, std::move(done));
 }
 
+void CCameraMpeg4::SwitchOutputs(const optolink::OutputSwitch& states, WriteDone done) {
+    link_.Write("", &Driver::SwitchOutputs, states, std::move(done));
+}
+
 void CCameraMpeg4::SetDetectInfo(const std::vector<detect_info>& detections, WriteDone done) {
     if (detections.empty())
         return done(true);
@@ -184,11 +191,22 @@ void CCameraMpeg4::SetDetectInfo(const std::vector<detect_info>& detections, Wri
         link_.Write("detection " + DetectTypeName(info.Type), &Driver::WriteDetection, ToCamera(info), each);
 }
 
+PtzProtocol CCameraMpeg4::PtzKeys() {
+    const optolink::Capabilities capabilities = Capabilities();
+    return capabilities.ptzKeys.value_or(PtzProtocolOfBit(capabilities.ptzProtocol));
+}
+
 void CCameraMpeg4::PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) {
-    if (const auto command = MakePtzCommand(operation, argument, Recall(protocols_)))
-        link_.Write(SubjectOf(*command), &Driver::WritePtz, *command, std::move(done));
-    else
-        done(false);
+    const auto command = MakePtzCommand(operation, argument, Recall(protocols_));
+    if (!command)
+        return done(false);
+    // A camera that is linked and still says no lacks the operation.
+    WriteDone told = [this, operation, done = std::move(done)](bool taken) {
+        if (!taken && refused_ && IsConnected())
+            refused_(channel_, operation);
+        done(taken);
+    };
+    link_.Write(SubjectOf(*command), &Driver::WritePtz, *command, std::move(told));
 }
 
 void CCameraMpeg4::SendDVRKey(DvrKey key, FileTime playFrom) {

@@ -7,22 +7,27 @@
 
 namespace kelvo {
 
+// Told, on a thread of the camera's, of a PTZ operation that a linked camera did not take.
+using PtzRefused = std::function<void(int channel, PtzOperation operation)>;
+
 // For the recorder's CCamera objects: a CCameraMpeg4 for every channel that has an address.
 // `library` must outlive them.
-CameraFactory NetworkCameras(optolink::Library& library, optolink::FrameHandler handler);
+CameraFactory NetworkCameras(optolink::Library& library, optolink::FrameHandler handler,
+                             PtzRefused refused = {});
 
 // A network camera, of any video format, reached through the camera library.
 class CCameraMpeg4 : public CCameraImpl {
 public:
     // Opens the link when the camera is enabled, its address and port are valid and `channel` is not -1.
     CCameraMpeg4(optolink::Library& library, optolink::FrameHandler handler, const sys_camera_set& settings,
-                 int channel);
+                 int channel, PtzRefused refused = {});
 
     void Disconnect() override { link_.Close(); }
     bool IsConnected() override { return kelvo::IsConnected(GetLinkStatus()); }
     LinkStatus GetLinkStatus() override;
 
     uint32_t SupportsPTZ() override { return Capabilities().ptzProtocol; }
+    PtzProtocol PtzKeys() override;
     int SupportsDVR() override { return Capabilities().dvrChannels; }
     bool QueryCapability3() override { return Capabilities().ownPlayback; }
     bool QueryCapability5() override { return Capabilities().customPtz; }
@@ -56,6 +61,7 @@ public:
     void SetCCDOptions(const sys_camera_set& settings, WriteDone done) override;
     void SetMotionAreas(const MotionAreaSet& areas, WriteDone done) override;
     void SetOutputState(const sys_camera_set& settings, WriteDone done) override;
+    void SwitchOutputs(const optolink::OutputSwitch& states, WriteDone done) override;
     void SetDetectInfo(const std::vector<detect_info>& detections, WriteDone done) override;
     void PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) override;
     void SendDVRKey(DvrKey key, FileTime playFrom) override;
@@ -79,6 +85,8 @@ private:
         member = value;
     }
 
+    const int channel_;
+    const PtzRefused refused_;
     CPemoCriticalSection lock_;
     VideoChoices video_;
     ProtocolChoices protocols_;

@@ -120,6 +120,58 @@ TEST_F(KeyCommandsTest, OutputsNeedControlAndTheirReactionsSettingToo) {
               (event_message{true, false, 3, SoundKind::File, "m", false, 4}));
 }
 
+// A client is never told how the camera's outputs switch: its clicks switch them as the camera has them.
+TEST_F(KeyCommandsTest, AClientsClickSwitchesAnOutputAsTheCameraHasItAndOnlyItsOwnChoiceIsASetting) {
+    recorder.Connect(client, "guard");
+    sys_camera_set pulse;  // the camera's own, set at the recorder
+    pulse.OutputMode = Outputs::kTriggerMode;
+    pulse.OutputInterval = 10;
+    EXPECT_EQ(Reaching<Outputs>([&] { recorder.Live().Camera(kCamera).SetOutputState(pulse); }),
+              (Outputs{Outputs::kTriggerMode, 10}));
+
+    sys_camera_set known;  // all that the client knows: on and off, 5 s
+    const auto click = [&](int output) {
+        known.OutputState[output] = known.OutputMode == Outputs::kTriggerMode || !known.OutputState[output];
+        return Reaching<Outputs>([&] { client.keys.SetOutputState(kCamera, known); });
+    };
+    EXPECT_EQ(click(1), (Outputs{Outputs::kTriggerMode, 10, {false, true}}));
+    EXPECT_EQ(click(1), (Outputs{Outputs::kTriggerMode, 10, {false, true}}));
+    EXPECT_EQ(click(3), (Outputs{Outputs::kTriggerMode, 10, {false, false, false, true}}));
+
+    // What the client chooses itself is its setting, and what it then knows.
+    known.OutputMode = 0;
+    known.OutputInterval = 7;
+    known.OutputState = {};
+    EXPECT_EQ(Reaching<Outputs>([&] { client.keys.SetOutputState(kCamera, known); }), (Outputs{0, 7}));
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputInterval, 7);
+    EXPECT_EQ(click(0), (Outputs{0, 7, {true}}));
+    EXPECT_EQ(click(2), (Outputs{0, 7, {true, false, true}}));
+    EXPECT_EQ(click(0), (Outputs{0, 7, {false, false, true}}));
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, (std::array{false, false, true, false}));
+
+    // A second client has not seen that choice: it switches, and the camera keeps its mode and time.
+    RecorderClient second;
+    recorder.Connect(second, "guard");
+    Reaching<Outputs>([&] { recorder.Live().Camera(kCamera).SetOutputState(pulse); });
+    sys_camera_set fresh;
+    fresh.OutputState[1] = true;
+    EXPECT_EQ(Reaching<Outputs>([&] { second.keys.SetOutputState(kCamera, fresh); }),
+              (Outputs{Outputs::kTriggerMode, 10, {false, true}}));
+}
+
+// A client cannot know which keys a camera lacks: the system log tells of each that the camera refused.
+TEST_F(KeyCommandsTest, AKeyThatTheCameraRefusesIsNotedInTheSystemLog) {
+    RawClient raw(recorder.LoginOf("guard", kCamera));
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
+    recorder.Simulated(kCamera)->RefuseRequests(2);  // one write and its second try
+    raw.Send(Key("SetPTZ_IRISOPEN"));
+    EXPECT_TRUE(
+        WaitFor([&] { return recorder.LogCount("System", "Ch 03 - The camera refused SetPTZ_IRISOPEN"); }));
+    EXPECT_EQ(Reaching<PtzCommand>([&] { raw.Send(Key("SetPTZ_IRISCLOSE")); }).operation,
+              PtzOperation::IrisClose);
+    EXPECT_EQ(recorder.LogCount("System", "The camera refused"), 1);
+}
+
 TEST_F(KeyCommandsTest, AlarmActionsAreSavedWholeOrNotAtAll) {
     const QByteArray area = "01000000 02000000 03000000 04000000";
     const QByteArray channel =

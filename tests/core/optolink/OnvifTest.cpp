@@ -82,7 +82,13 @@ TEST_F(Onvif, HostPortAndLoginGiveVideoAndItsSettingsByEitherKindOfLogin) {
 
         const Capabilities offers = link->GetCapabilities();
         EXPECT_EQ(std::tuple(offers.ptzProtocol, offers.heldMoves, offers.inputs, offers.outputs),
-                  std::tuple(PtzProtocolBit("PTZ"), true, 2, 2));
+                  std::tuple(PtzProtocolBit("PTZ"), true, 2, 3));
+        // Its row has them, but the head has no iris, scans or patrols.
+        const PtzProtocol keys = offers.ptzKeys.value();
+        EXPECT_EQ(std::tuple(keys.movement, keys.zoom, keys.focus, keys.presets, keys.speed),
+                  std::tuple(true, true, true, true, true));
+        EXPECT_EQ(std::tuple(keys.iris, keys.scan, keys.patrol, keys.tour),
+                  std::tuple(false, false, false, false));
         EXPECT_EQ(link->ReadImageAdjust().value().brightness, 19);
         const VideoState video = link->ReadVideo().value();
         EXPECT_EQ(video.current, (VideoSettings{QSize(320, 240), VideoCodec::H264, Quality::Standard, 30}));
@@ -119,8 +125,22 @@ TEST_F(Onvif, MovesPresetsAndOutputsReachTheCamera) {
     EXPECT_EQ(link->ReadOutputs(), second);
     EXPECT_TRUE(link->WriteOutputs({Outputs::kTriggerMode, 90, {true}}));
     EXPECT_EQ(link->ReadOutputs(), (Outputs{Outputs::kTriggerMode, 90}));
-    EXPECT_TRUE(Hears(
-        {"preset 12-Door & gate", "relay relayB active", "relay relayA active", "relay relayB inactive"}));
+    EXPECT_TRUE(Hears({"preset 12-Door & gate", "relay relayB active", "relay-settings relayC Bistable PT5S",
+                       "relay-settings relayA Monostable PT90S", "relay relayA active",
+                       "relay-settings relayB Monostable PT90S", "relay relayB inactive",
+                       "relay-settings relayC Monostable PT90S"}));
+}
+
+// Relays A and B latch, C pulses: a switch leaves each as it is.
+TEST_F(Onvif, ASwitchKeepsTheModeAndTimeOfEachRelay) {
+    StartAndOpen();
+    EXPECT_TRUE(link->SwitchOutputs({{std::nullopt, true, true}}));
+    EXPECT_TRUE(link->SwitchOutputs({{std::nullopt, false, false}}));
+    EXPECT_FALSE(link->SwitchOutputs({{std::nullopt, std::nullopt, std::nullopt, true}}));
+    EXPECT_TRUE(link->WritePtz({PtzOperation::Stop}));
+    EXPECT_TRUE(Hears({"relay relayB active", "relay relayC active", "relay relayB inactive",
+                       "relay relayC active", "stop"}));
+    EXPECT_EQ(link->ReadOutputs(), (Outputs{}));
 }
 
 // The camera's levels run from 0 to 100, and it has neither hue, nor gain, nor flicker controls.
@@ -168,7 +188,7 @@ TEST_F(Onvif, EventsBecomeFramesEndWithTheCameraAndReturnWithIt) {
         return !frames.Video().empty() && !frames.Of(FrameType::Alarm).empty() &&
                !frames.Of(FrameType::Motion).empty();
     }));
-    EXPECT_EQ(link->GetCapabilities().outputs, 2);
+    EXPECT_EQ(link->GetCapabilities().outputs, 3);
 }
 
 TEST_F(Onvif, SettingTheCamerasClockLosesNoRequest) {

@@ -1,10 +1,12 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include "core/codec/VideoDecoder.h"
 #include "core/optolink/Library.h"
 #include "tests/core/optolink/ScriptedServer.h"
+#include "tests/support/Clips.h"
 #include "tests/support/FrameLog.h"
 #include "tests/support/RtspCameras.h"
 #include "tests/support/Wait.h"
@@ -212,6 +214,111 @@ TEST_F(Stream, PicturesThatCannotBeUsedEndInVideoLoss) {
     EXPECT_TRUE(Becomes(LinkStatus::VideoLoss));
     broken = false;
     EXPECT_TRUE(GetsPictures(1) && Becomes(LinkStatus::Streaming));
+}
+
+// Cameras lock an account after a few refused logins.
+TEST_F(Stream, RefusedLoginsAreTriedEverMoreRarelyAndAtTheNormalPaceOnceOneSucceeds) {
+    std::vector<SteadyTime> attempts;
+    bool accepts = false;
+    const ScriptedServer server([&](const QByteArray&, QTcpSocket& socket) {
+        // An attempt may ask twice, the second time with what login it has.
+        const SteadyTime now = std::chrono::steady_clock::now();
+        if (attempts.empty() || now - attempts.back() > 200ms)
+            attempts.push_back(now);
+        if (!accepts) {
+            socket.write("HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"camera\"\r\n\r\n");
+            return socket.disconnectFromHost();
+        }
+        accepts = false;  // it hangs up after a few pictures, and refuses again
+        ServeMotionJpeg(socket, [] { return Jpeg({320, 240}); });
+        QTimer::singleShot(500ms, &socket, [&socket] { socket.abort(); });
+    });
+    const auto gap = [&](size_t attempt) { return attempts.at(attempt) - attempts.at(attempt - 1); };
+    Open({.address = server.Url("http")});
+    ASSERT_TRUE(WaitFor([&] { return attempts.size() == 5; }));
+    EXPECT_TRUE(Becomes(LinkStatus::LoginRefused));
+    for (size_t attempt = 2; attempt < attempts.size(); ++attempt)
+        EXPECT_GT(gap(attempt), 1.7 * gap(attempt - 1)) << attempt;
+    EXPECT_GT(gap(4), 3s);
+
+    accepts = true;
+    ASSERT_TRUE(GetsPictures(3));
+    ASSERT_TRUE(WaitFor([&] { return attempts.size() == 8; }));
+    EXPECT_LT(gap(6), 1500ms);
+    EXPECT_LT(gap(7), 2500ms);
+}
+
+// Interleaved RTP, as a camera sends it over the RTSP connection.
+QByteArray Rtp(int channel, int payloadType, bool marker, uint16_t sequence, uint32_t time,
+               const QByteArray& payload) {
+    QByteArray packet(16, 0);
+    packet[0] = '$';
+    packet[1] = char(channel);
+    qToBigEndian<uint16_t>(uint16_t(12 + payload.size()), packet.data() + 2);
+    packet[4] = char(0x80);
+    packet[5] = char((marker ? 0x80 : 0) | payloadType);
+    qToBigEndian<uint16_t>(sequence, packet.data() + 6);
+    qToBigEndian<uint32_t>(time, packet.data() + 8);
+    qToBigEndian<uint32_t>(0x4b454c00 + channel, packet.data() + 12);
+    return packet + payload;
+}
+
+// MPEG-4 tells no rate in its stream: the first picture waits for the second. This camera sends one, the
+// start of another that never ends, and then only sound.
+TEST_F(Stream, SoundThatComesWhileTheFirstPictureWaitsForTheRateIsHeldOnlyBriefly) {
+    const test::Clip clip = test::MakeClip({.codec = VideoCodec::Mpeg4, .frameCount = 2});
+    const QByteArray key = ToByteArray(clip.frames[0]->Data());
+    const QByteArray config = key.left(key.indexOf(QByteArray::fromHex("000001b6")));
+    const QByteArray sdp =
+        "v=0\r\no=- 0 0 IN IP4 127.0.0.1\r\ns=camera\r\nt=0 0\r\n"
+        "m=video 0 RTP/AVP 96\r\na=rtpmap:96 MP4V-ES/90000\r\n"
+        "a=fmtp:96 profile-level-id=1;config=" +
+        config.toHex() +
+        "\r\na=control:video\r\n"
+        "m=audio 0 RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\na=control:audio\r\n";
+    std::optional<SteadyTime> playing;
+    const ScriptedServer server([&](const QByteArray& request, QTcpSocket& socket) {
+        const QByteArray sequence =
+            QRegularExpression(R"(CSeq: (\d+))").match(request).captured(1).toLatin1();
+        const QByteArray transport =
+            QRegularExpression(R"(Transport: ([^\r]*))").match(request).captured(1).toLatin1();
+        const bool describes = request.startsWith("DESCRIBE");
+        socket.write("RTSP/1.0 200 OK\r\nCSeq: " + sequence + "\r\nSession: 4711\r\n" +
+                     (transport.isEmpty() ? QByteArray() : "Transport: " + transport + "\r\n") +
+                     (describes ? "Content-Type: application/sdp\r\nContent-Length: " +
+                                      QByteArray::number(sdp.size()) + "\r\n\r\n" + sdp
+                                : QByteArray("\r\n")));
+        if (!request.startsWith("PLAY"))
+            return;
+        playing = std::chrono::steady_clock::now();
+        uint16_t packets = 0;
+        for (qsizetype at = 0; at < key.size(); at += 1400)
+            socket.write(Rtp(0, 96, at + 1400 >= key.size(), packets++, 0, key.mid(at, 1400)));
+        socket.write(Rtp(0, 96, true, packets++, 3600, ToByteArray(clip.frames[1]->Data()).left(8)));
+        auto* sound = new QTimer(&socket);
+        sound->callOnTimeout([&socket, sound, count = uint16_t(0)]() mutable {
+            socket.write(Rtp(2, 0, true, count, count * 160U, QByteArray(160, char(0xff))));
+            ++count;
+        });
+        sound->start(20);
+    });
+    Open({.address = server.Url("rtsp")});
+    link->SetAudioDelivery(true);
+
+    ASSERT_TRUE(GetsPictures(1));
+    const auto waited = std::chrono::steady_clock::now() - *playing;
+    EXPECT_GT(waited, 1500ms);
+    EXPECT_LT(waited, 6s);
+    const size_t soundSoFar = frames.Of(FrameType::Audio).size();
+    EXPECT_GT(soundSoFar, 50U);  // what came while it waited
+    const auto all = frames.All();
+    ASSERT_GE(all.size(), 2U);
+    const auto info = StreamInfo::From(*all[0]);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->frameRate, 0);
+    EXPECT_EQ(info->PictureSize(), clip.info.PictureSize());
+    EXPECT_EQ(all[1]->type, FrameType::Key);
+    EXPECT_TRUE(WaitFor([&] { return frames.Of(FrameType::Audio).size() > soundSoFar + 10; }));
 }
 
 TEST_F(Stream, MovementRaisesMotionOnlyInsideAnEnabledArea) {

@@ -1,7 +1,10 @@
+#include <QUrl>
+
 #include "core/remote/commands/RecorderClient.h"
 #include "tests/e2e/support/DrivenProgram.h"
 #include "tests/e2e/support/RecorderHome.h"
 #include "tests/e2e/support/Screen.h"
+#include "tests/support/Paths.h"
 #include "tests/support/RtspCameras.h"
 #include "tests/support/Sockets.h"
 #include "tests/support/Wait.h"
@@ -143,9 +146,9 @@ struct ClientOfARecorder {
     const TempFolder home;
     std::optional<DrivenProgram> client;
 
-    // Starts the recorder with `camera`, then the client.
-    bool Start(const QString& camera = "sim:size=320x240") {
-        if (!recorder.RecordAndServe(recorderProcess, {camera}, port))
+    // Starts the recorder with `cameras`, then the client.
+    bool Start(const QStringList& cameras = {"sim:size=320x240"}) {
+        if (!recorder.RecordAndServe(recorderProcess, cameras, port))
             return false;
         home.Write("teleview.ini",
                    QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n").arg(port).toUtf8());
@@ -259,7 +262,7 @@ TEST(RemoteClientTest, ItsLoginAndServerPageSpeakTheLanguageFile) {
                       "[LANGUAGE]\nSelectLanguage=1\n[STRINGS]\nConnect=Verbinden\nClose=Schliessen\n"
                       "Add=Neu\nDelete=Weg\nServer_Name=Servername\nPassword=Kennwort\n"
                       "Server_Setup=Server einrichten\n");
-    ASSERT_TRUE(remote.Start(cameras.Url(0)));
+    ASSERT_TRUE(remote.Start({cameras.Url(0)}));
     DrivenProgram& client = *remote.client;
 
     ASSERT_TRUE(remote.OpenLogin());
@@ -332,6 +335,50 @@ TEST(RemoteClientTest, KeepVideoDaysSavedInTheClientReachTheRecordersSettings) {
     EXPECT_TRUE(WaitFor([&] { return client.Ask("text EditKeepDays") == "12"; }));
     remote.Keep("DiskTool", "client-keep-days");
     EXPECT_EQ(client.Stop(), 0);
+}
+
+// The recorder's ONVIF camera has a pulse relay, as for a door strike. The client never learns how its
+// outputs switch: its click pulses the relay, and the relay's mode and time stay as they were.
+TEST(RemoteClientTest, AClickedPulseRelayOfAnOnvifCameraPulsesAndKeepsItsModeAndTime) {
+    const RtspCameras streams({.cameras = 2, .login = "guard:pw"});
+    const int onvifPort = FreePort();
+    QStringList heard;
+    StoppingProcess camera;
+    QObject::connect(&camera, &QProcess::readyReadStandardOutput, [&] {
+        while (camera.canReadLine())
+            heard << QString(camera.readLine()).trimmed();
+    });
+    camera.start(SourcePath("tools/onvif-camera"),
+                 {"--port", QString::number(onvifPort), "--rtsp-port",
+                  QString::number(QUrl(streams.Url()).port()), "--login", "guard:pw"});
+    ASSERT_TRUE(WaitFor([&] { return heard.contains("ready"); }));
+
+    ClientOfARecorder remote;
+    // On every channel that the client may show alone.
+    remote.recorder.EditCameras([&](CameraList& cameras) {
+        for (sys_camera_set& camera : std::span(cameras).first(2)) {
+            camera.HttpPort = onvifPort;
+            camera.Account = "guard";
+            camera.Password = "pw";
+        }
+    });
+    ASSERT_TRUE(remote.Start({"127.0.0.1", "127.0.0.1"}));
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(remote.OpenLogin());
+    ASSERT_TRUE(remote.LogIn("admin", RecorderHome::kAdminPassword));
+    ASSERT_TRUE(client.Do("click BitBtnSplit1"));
+    ASSERT_TRUE(client.Do("click LiveShape/kelvo::CViewer"));
+
+    const auto pulses = [&] { return heard.count("relay relayC active"); };
+    for (int click = 1; click <= 2; ++click) {
+        ASSERT_TRUE(client.Do("click BitBtnOutput3"));
+        EXPECT_TRUE(WaitFor([&] { return pulses() == click; })) << heard.join('|').toStdString();
+    }
+    remote.Keep("LiveForm", "pulse-relay");
+    ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+    EXPECT_TRUE(WaitFor([&] { return heard.contains("relay relayA active"); }));
+    EXPECT_EQ(heard.filter("relay-settings"), QStringList()) << heard.join('|').toStdString();
+    EXPECT_EQ(pulses(), 2);
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ bool PtzPanel::Fit() {
     if (protocol == 0 || (settings->UsePTZ && settings->PTZType < 1))
         return false;
     continuous_ = settings->Continuous;
-    FitButtons(PtzProtocolOfBit(protocol));
+    FitButtons(Camera().PtzKeys());
     ShowLists(-1, {});
     const auto read = [&camera = Camera(), answer = *settings]() mutable {
         PresetNames presets;
