@@ -32,11 +32,6 @@ bool TUser_Admin::IsModified() const {
     return editor_.Table() != directory_.Table();
 }
 
-Status TUser_Admin::SaveSettings() {
-    FinishTyping();
-    return directory_.Save(editor_.Table());
-}
-
 void TUser_Admin::Save(Done done) {
     FinishTyping();
     directory_.SaveTable(editor_.Table(), WhileAlive(this, done));

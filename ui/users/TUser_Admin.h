@@ -32,7 +32,6 @@ public:
     bool IsModified() const override;
     // Waits for no recorder.
     void Save(Done done) override;
-    Status SaveSettings();
 
 protected:
     void showEvent(QShowEvent* event) override;

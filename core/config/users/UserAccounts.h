@@ -29,7 +29,8 @@ public:
 
     // Both save the table and then drop the remote users who are gone or have other rights; a refused
     // or failed save changes nothing. Only Save, the operator's own, updates the current user.
-    Status Save(const UserTable& table) override;
+    Status Save(const UserTable& table);
+    void SaveTable(const UserTable& table, Done done) override { done(Save(table)); }
     // `saved` runs once the save has ended, either way, and before anybody is dropped: a login that
     // follows it meets the new table, and an answer sent from it still reaches a sender who is dropped.
     Status ApplyRemoteUserGroups(const UserTable& table, const std::function<void()>& saved = {});

@@ -25,13 +25,13 @@ public:
     // Asks for the table anew, where somebody else may have changed it unnoticed; Replaced follows
     // when it differs.
     virtual void Refresh() const {}
-    virtual Status Save(const UserTable& table) = 0;
     // Nothing when it cannot be found out.
     virtual std::optional<UserPresence> PresenceOf(const QString& user) const = 0;
 
-    // The same for a window, which must not wait: each answers once, at once or later, on the GUI thread.
+    // For a window, which must not wait: each answers once, at once or later, on the GUI thread.
+    // `table` is an edited copy of Table().
     using Done = std::function<void(const Status&)>;
-    virtual void SaveTable(const UserTable& table, Done done) { done(Save(table)); }
+    virtual void SaveTable(const UserTable& table, Done done) = 0;
     using PresenceAnswer = std::function<void(std::optional<UserPresence>)>;
     virtual void FindPresence(const QString& user, PresenceAnswer answer) const { answer(PresenceOf(user)); }
 

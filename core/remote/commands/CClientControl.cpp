@@ -40,7 +40,11 @@ Status AnswerStatus(bool isAnswered) {
 
 CClientControl::CClientControl(std::chrono::milliseconds answerTime)
     : answerTime_(answerTime),
-      pending_(answerTime),
+      pending_(answerTime,
+               [this](std::chrono::milliseconds delay, std::function<void()> step) {
+                   QMetaObject::invokeMethod(
+                       this, [=, this] { QTimer::singleShot(delay, Qt::PreciseTimer, this, step); });
+               }),
       keeper_({
           .onCommand = std::bind_front(&CClientControl::Dispatch, this),
           .onFrame = std::bind_front(&CClientControl::DeliverFrame, this),
@@ -175,7 +179,12 @@ void CClientControl::DeliverFrame(int channel, const SPacket& packet) const {
 
 void CClientControl::OnStateChanged(int link, ClientState state) {
     if (state == ClientState::Connected) {
-        Post([=, this] { link == kControlLink ? AskChannelCount() : emit ChannelConnected(link); });
+        Post([=, this] {
+            if (link != kControlLink)
+                return emit ChannelConnected(link);
+            ++controlLogins_;
+            AskChannelCount();
+        });
         return;
     }
     pending_.Reset([link](int other) { return other == link; });
@@ -186,10 +195,12 @@ void CClientControl::OnStateChanged(int link, ClientState state) {
         Post([=, this] { emit AttemptFailed(state); });
 }
 
+// Each login of the control connection asks in a chain of its own, which ends with that login.
 void CClientControl::AskChannelCount() {
     const auto asked = std::chrono::steady_clock::now();
-    const auto isCurrent = [this, round = round_.load()] {
-        return round == round_ && keeper_.State(kControlLink) == ClientState::Connected;
+    const auto isCurrent = [this, round = round_.load(), login = controlLogins_] {
+        return round == round_ && login == controlLogins_ &&
+               keeper_.State(kControlLink) == ClientState::Connected;
     };
     Ask<int32_t>(Command::GetMaxChannels, [=, this](std::optional<int32_t> count) {
         if (!isCurrent())

@@ -58,7 +58,8 @@ public:
 
     // Both send the request and give its own answer; nothing when that is bad or late, or when the
     // connection is or gets lost. The listeners have had the answer by then. Ask calls `done` once, later,
-    // on the GUI thread. Wait needs no event loop, and must not be called by a listener.
+    // on the GUI thread. Wait needs no event loop, and must not be called by a listener; on the GUI thread,
+    // an answer that has to be told from a late one before it reaches it only at the end of its time.
     template <class Answer = Receipt>
     void Ask(const Request& request, std::type_identity_t<std::function<void(std::optional<Answer>)>> done,
              std::optional<std::chrono::milliseconds> answerTime = {}) {
@@ -149,6 +150,7 @@ private:
     std::atomic<bool> connected_ = false;
     std::atomic<int> channelCount_ = kMaxChannels;
     std::atomic<uint64_t> round_ = 0;  // counts the calls of Disconnect
+    uint64_t controlLogins_ = 0;       // on the GUI thread
     int shownWaits_ = 0;
     PendingAnswers pending_;
     ConnectionKeeper keeper_;

@@ -1,5 +1,6 @@
 #include "core/remote/commands/CameraClient.h"
 
+#include "core/remote/commands/LiveClient.h"
 #include "core/site/SettingsChecks.h"
 
 namespace kelvo::VORN_NET {
@@ -71,6 +72,14 @@ CameraClient::CameraClient(CClientControl& control) : control_(control) {
     });
     connect(&control, &CClientControl::Cleared, this, &CameraClient::Clear);
     connect(&enablePoll_, &QTimer::timeout, this, [this] { control_.Send(Command::GetCameraEnable); });
+}
+
+void CameraClient::FollowLinks(const LiveClient& live) {
+    connect(&live, &LiveClient::StatusChanged, this, [this, &live](int channel) {
+        const bool online = !live.Status(channel).videoLost;
+        if (std::exchange(online_.at(channel), online) != online && online)
+            control_.Send({channel, Command::GetCameraSet_Support_PTZ});
+    });
 }
 
 std::shared_ptr<const sys_camera_set> CameraClient::Camera(int channel) const {

@@ -8,6 +8,8 @@
 
 namespace kelvo::VORN_NET {
 
+class LiveClient;
+
 // Mirrors the settings of the recorder's channels, and saves changes to them. What the panes need, the
 // actions and the detections come with each login; the rest when it is loaded. What travels in no answer,
 // such as the zoom, keeps its default here. Any thread may ask for the four snapshots; the rest is the GUI
@@ -28,8 +30,11 @@ public:
     std::shared_ptr<const sys_camera_set> Camera(int channel) const;
     // As of the last LoadCamera. KeyClient knows the inputs and outputs.
     CameraCapabilities Capabilities(int channel) const { return *capabilities_.at(channel).Get(); }
-    // As of the login or the last LoadPtz.
+    // As of the login, the last time the camera came on line as `live` saw it, or the last LoadPtz.
     uint32_t SupportsPTZ(int channel) const { return ptzSupport_.at(channel); }
+    // The recorder knows what a camera supports only while it is connected to it, which after a restart
+    // of the recorder comes well after the client's connections.
+    void FollowLinks(const LiveClient& live);
 
     // The general block and the schedule, which the recorder keeps itself.
     void LoadChannel(int channel, Done done);
@@ -83,6 +88,7 @@ private:
     std::array<Snapshot<ChannelSettings>, kMaxChannels> channels_;
     std::array<Snapshot<CameraCapabilities>, kMaxChannels> capabilities_;
     std::array<std::atomic<uint32_t>, kMaxChannels> ptzSupport_{};
+    std::array<bool, kMaxChannels> online_{};
     std::array<ReservedMotionValues, kMaxChannels> reservedMotion_;
     std::array<std::deque<QueuedSave>, kMaxChannels> saves_;
     int ownRefreshes_ = 0;  // asked for by saves, and not yet answered

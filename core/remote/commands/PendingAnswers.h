@@ -17,14 +17,19 @@ namespace kelvo::VORN_NET {
 // A request that is always answered and gets no answer in time leaves a claim on its answer behind, so
 // that a late answer is not taken for that of a later request. Whether that answer was lost or is late
 // cannot be told, so a later read of the name is sent once more for each claim before it: then one
-// of its own answers reaches it either way, and each copy leaves a claim on its answer in turn. A claim
-// that no request follows ends when its answer has become unlikely to come. Thread-safe.
+// of its own answers reaches it either way, and each copy leaves a claim on its answer in turn. Any
+// other request is sent once; an answer that a claim before it takes is held for a moment instead, and
+// becomes the request's unless another answer follows it: a late answer comes right before the
+// answers to the requests sent after it. A claim that no request follows ends when its answer has
+// become unlikely to come. Thread-safe.
 class PendingAnswers {
 public:
     using Id = uint64_t;
     using Clock = std::chrono::steady_clock;
     // Called exactly once, with no lock held; without a payload when no answer came.
     using Finish = std::function<void(std::optional<Bytes> payload)>;
+    // Runs `step` once after `delay`, on any thread, with no lock held.
+    using Later = std::function<void(std::chrono::milliseconds delay, std::function<void()> step)>;
 
     struct Ticket {
         Id id;
@@ -32,7 +37,8 @@ public:
     };
 
     // `lateness`: how long after its time-out an answer may still come.
-    explicit PendingAnswers(std::chrono::milliseconds lateness) : lateness_(lateness) {}
+    PendingAnswers(std::chrono::milliseconds lateness, Later later)
+        : lateness_(lateness), later_(std::move(later)) {}
 
     // `isAlwaysAnswered`: the recorder answers each such request. `isRead`: sending it again does no harm;
     // other requests are sent once, whatever the claims before them.
@@ -52,13 +58,20 @@ private:
         bool isAlwaysAnswered;
         Finish finish;  // empty for a claim
         Clock::time_point sent;
+        int copies = 0;                              // for a request: how often it was sent once more
         Id copyOf = 0;                               // for a claim on the answer to a copy
         std::optional<Clock::time_point> claimEnds;  // for a claim
+        std::optional<QByteArray> held;              // for a claim: an answer that may be `heldFor`'s
+        Id heldFor = 0;
     };
 
+    // Under the lock; `waiting` must be `claim`'s heldFor. Returns what is to be finished.
+    Finish HandOver(std::list<Pending>::iterator claim, std::list<Pending>::iterator waiting);
+    void Settle(Id claim);
     void DropEndedClaims(int link, std::string_view reply, Clock::time_point now);
 
     const std::chrono::milliseconds lateness_;
+    const Later later_;
     std::mutex mutex_;
     Id lastId_ = 0;
     std::list<Pending> pending_;

@@ -19,6 +19,7 @@ struct RecorderClient {
         : control(answerTime), settings(control, monitorCount) {
         QObject::connect(&cameras, &CameraClient::Relinking, &live, &LiveClient::ExpectNewLink);
         QObject::connect(&cameras, &CameraClient::Relinked, &live, &LiveClient::NewLinkMade);
+        cameras.FollowLinks(live);
     }
 
     // The listeners must fall silent before their owners go.

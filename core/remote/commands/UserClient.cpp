@@ -30,59 +30,73 @@ bool SameRow(const User_Group& one, const User_Group& other) {
            (one.IsGroup() ? one.Group == other.Group : one.User == other.User);
 }
 
-bool Holds(const UserTable& table, const User_Group& row) {
-    return std::ranges::any_of(table, [&](const User_Group& held) { return SameRow(held, row); });
+const User_Group* Find(const UserTable& table, const User_Group& row) {
+    const auto found =
+        std::ranges::find_if(table, [&](const User_Group& held) { return SameRow(held, row); });
+    return found != table.end() ? &*found : nullptr;
 }
 
-// `edited` was made from `shown`; `current` is the recorder's table now. What somebody else added
-// meanwhile is kept, since the user never saw it to delete it.
-UserTable WithRowsAddedMeanwhile(const UserTable& shown, UserTable edited, const UserTable& current) {
-    for (const User_Group& row : current) {
-        if (!Holds(shown, row) && !Holds(edited, row))
-            edited.push_back(row);
+// `edited` was made from `shown`; `current` is the recorder's table now, which somebody else may have
+// changed meanwhile. What the edits left alone is taken from `current`: a row changed or added there
+// stays as it is, and a row deleted there stays deleted. A password, and a group with its rights, count
+// as changes of their own.
+UserTable Merged(const UserTable& shown, const UserTable& edited, const UserTable& current) {
+    UserTable merged;
+    for (const User_Group& row : edited) {
+        const User_Group* before = Find(shown, row);
+        const User_Group* now = Find(current, row);
+        if (!before) {
+            merged.push_back(row);
+        } else if (row != *before) {
+            User_Group& changed = merged.emplace_back(now ? *now : *before);
+            if (row.Password != before->Password)
+                changed.Password = row.Password;
+            if (row.Group != before->Group || row.Rights != before->Rights) {
+                changed.Group = row.Group;
+                changed.Rights = row.Rights;
+            }
+        } else if (now) {
+            merged.push_back(*now);
+        }
     }
-    return edited;
+    for (const User_Group& row : current) {
+        if (!Find(shown, row) && !Find(edited, row))
+            merged.push_back(row);
+    }
+    return merged;
 }
 
 }  // namespace
 
 // The recorder acknowledges a failed save too, so the table is read back.
-Status UserClient::Save(const UserTable& edited) {
-    if (const UserVerdict refusal = CheckUserTable(edited))
-        return Status::Failure(RefusalText(*refusal));
-    const UserTable shown = Table();
-    const auto current = shown.empty() ? std::nullopt : control_.Wait<UserTableBlock>(Command::GetUserGroup);
-    if (!current)
-        return AnswerStatus(false);
-    const UserTable table = WithRowsAddedMeanwhile(shown, edited, current->rows);
-    if (!control_.Wait({Command::SetUserGroup, UserTableBlock{table}}))
-        return AnswerStatus(false);
-    TakeSaved(table, table == edited && current->rows == shown);
-    // There is no answer when the new table has thrown this user off.
-    const auto stored = control_.Wait<UserTableBlock>(Command::GetUserGroup);
-    return stored && stored->rows != table ? Status::Failure(UiText(Text::SetupFailed)) : Status::Ok();
-}
-
 void UserClient::SaveTable(const UserTable& edited, Done done) {
     if (const UserVerdict refusal = CheckUserTable(edited))
         return done(Status::Failure(RefusalText(*refusal)));
     if (Table().empty())
         return done(AnswerStatus(false));
+    ++saves_;
+    const auto end = [this, done](const Status& status) {
+        --saves_;
+        done(status);
+    };
     control_.Ask<UserTableBlock>(
         Command::GetUserGroup, [=, this, shown = Table()](const std::optional<UserTableBlock>& current) {
             if (!current)
-                return done(AnswerStatus(false));
-            const UserTable table = WithRowsAddedMeanwhile(shown, edited, current->rows);
+                return end(AnswerStatus(false));
+            const UserTable table = Merged(shown, edited, current->rows);
+            if (const UserVerdict refusal = CheckUserTable(table))
+                return end(Status::Failure(RefusalText(*refusal)));
             control_.Ask(
                 {Command::SetUserGroup, UserTableBlock{table}}, [=, this](std::optional<Receipt> receipt) {
                     if (!receipt)
-                        return done(AnswerStatus(false));
-                    TakeSaved(table, table == edited && current->rows == shown);
-                    // There is no answer when the new table has thrown this user off.
+                        return end(AnswerStatus(false));
                     control_.Ask<UserTableBlock>(
-                        Command::GetUserGroup, [=](const std::optional<UserTableBlock>& stored) {
-                            done(stored && stored->rows != table ? Status::Failure(UiText(Text::SetupFailed))
-                                                                 : Status::Ok());
+                        Command::GetUserGroup, [=, this](const std::optional<UserTableBlock>& stored) {
+                            // There is no answer when the new table has thrown this user off.
+                            if (stored && stored->rows != table)
+                                return end(Status::Failure(UiText(Text::SetupFailed)));
+                            TakeSaved(table, table == edited);
+                            end(Status::Ok());
                         });
                 });
         });
@@ -109,7 +123,8 @@ std::optional<UserPresence> UserClient::PresenceOf(const QString& user) const {
 
 // As the recorder's login check does, among the rows that may log in over the network.
 void UserClient::AckUserGroup(const UserTable& table) {
-    SetTable(table);
+    if (saves_ == 0)
+        SetTable(table);
     UserTable admitted = table;
     std::erase_if(admitted, [](const User_Group& row) { return !row.Has(Right::Network); });
     const auto login = control_.Login();

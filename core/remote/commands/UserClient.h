@@ -21,9 +21,9 @@ public:
     UserTable Table() const override { return *table_.Get(); }
     // Replaced follows if the recorder has another table than this.
     void Refresh() const override { control_.Send(Command::GetUserGroup); }
-    // Fails while there is no table. Save and PresenceOf wait; the other two do not. Another client
-    // may have changed the table since it came: a save keeps the rows that were added there meanwhile.
-    Status Save(const UserTable& table) override;
+    // Fails while there is no table. Another client may have changed the table since it came: a save
+    // changes only what differs between `table` and Table(), and leaves the rest as the recorder has it
+    // then. A failed save leaves Table() as it was, so the edits can be saved again. PresenceOf waits.
     std::optional<UserPresence> PresenceOf(const QString& user) const override;
     void SaveTable(const UserTable& table, Done done) override;
     void FindPresence(const QString& user, PresenceAnswer answer) const override;
@@ -41,6 +41,7 @@ private:
 
     CClientControl& control_;
     Snapshot<UserTable> table_;
+    std::atomic<int> saves_ = 0;  // under way: the tables that they read are not taken
     Snapshot<User_Group> current_{User_Group::LoggedOut()};
 };
 

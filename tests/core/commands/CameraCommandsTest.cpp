@@ -245,6 +245,28 @@ TEST_F(CameraCommandsTest, TheClientSendsWhatHasChangedOnTopOfTheRecordersValues
     EXPECT_FALSE(Save(kEmpty, edit));
 }
 
+// After a restart the recorder serves before its cameras are connected, and knows what they support
+// only from then on.
+TEST_F(CameraCommandsTest, APtzCameraThatComesOnLineAfterTheClientIsToldOf) {
+    const auto login = [](const QString& password) {
+        return [=](ChannelSettings& settings) {
+            settings.camera.IP = "sim:size=320x240&ptz=PELCO-D&login=root:hunter2";
+            settings.camera.Password = password;
+        };
+    };
+    LocalSettings& settings = recorder.site->Settings();
+    ASSERT_TRUE(Outcome([&](auto done) { settings.SaveChannels({{kCamera, login("wrong")}}, done); }));
+    ASSERT_TRUE(WaitFor([&] { return !recorder.Live().Camera(kCamera).IsConnected(); }));
+    recorder.Connect(client);
+    ASSERT_TRUE(WaitFor([&] { return client.live.Status(kCamera).link == LinkStatus::LoginRefused; }));
+    EXPECT_EQ(client.cameras.SupportsPTZ(kCamera), 0u);
+
+    const SignalCount changes(client.cameras, &CameraClient::Changed);
+    settings.SaveChannels({{kCamera, login("hunter2")}}, {});
+    EXPECT_TRUE(WaitFor([&] { return client.cameras.SupportsPTZ(kCamera) != 0; }));
+    EXPECT_GT(changes.count, 0);
+}
+
 TEST_F(CameraCommandsTest, SavesAtTheRecorderReachTheClientOnce) {
     const SignalCount refreshes(client.cameras, &CameraClient::Refreshed);
     recorder.Connect(client);

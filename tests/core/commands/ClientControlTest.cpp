@@ -13,12 +13,15 @@ protected:
         Say("AckGetMaxChannels", channelCount);
         ASSERT_TRUE(WaitFor([&] { return client->control.IsConnected(); }));
     }
-    // Returns when the client has asked for the channel count.
+    // Returns when the client has asked for the channel count. A listener of its own leaves the
+    // connections of an earlier client behind.
     void LogIn(std::chrono::milliseconds answerTime) {
+        client.reset();
+        listener.emplace();
         client.emplace(answerTime);
         ASSERT_TRUE(
-            client->control.Connect({.recorder = {kLoopbackAddress, listener.Port()}, .user = "ann"}));
-        peer.emplace(listener.Accept());
+            client->control.Connect({.recorder = {kLoopbackAddress, listener->Port()}, .user = "ann"}));
+        peer.emplace(listener->Accept());
         Hear();
         ASSERT_TRUE(peer->Send(LoginSuccessPacket().Wire()));
         ASSERT_EQ(OffThread([&] { return Hear(); }), Request(Command::GetMaxChannels).Payload());
@@ -29,8 +32,8 @@ protected:
         const auto size = AnnouncedPacketSize(AsBytes(prefix)).value_or(SPacket::kPrefixSize);
         return ToByteArray(SPacket(prefix + peer->Read(qsizetype(size) - prefix.size())).Payload());
     }
-    void HearUpTo(Command command) const {
-        for (QByteArray heard = Hear(); !heard.isEmpty() && heard != Request(command).Payload();)
+    void HearUpTo(const Request& request) const {
+        for (QByteArray heard = Hear(); !heard.isEmpty() && heard != request.Payload();)
             heard = Hear();
     }
     void Say(std::string_view name, const auto&... values) const {
@@ -38,25 +41,24 @@ protected:
     }
 
     // Returns when the request has reached the peer.
-    std::future<std::optional<QString>> StartWait() {
-        auto answer = std::async(std::launch::async, [this] {
-            return client->control.Wait<QString>(Command::GetServerCurrentUser);
-        });
-        HearUpTo(Command::GetServerCurrentUser);
+    std::future<std::optional<QString>> StartWait(const Request& request = Command::GetServerCurrentUser) {
+        auto answer = std::async(std::launch::async,
+                                 [this, request] { return client->control.Wait<QString>(request); });
+        HearUpTo(request);
         return answer;
     }
 
-    // Answers each request for the current user as the recorder does, until the client goes.
-    std::future<void> AnswerEveryRequest(const QString& name) {
-        return std::async(std::launch::async, [this, name] {
+    // Answers each such request as the recorder does, until the client goes.
+    std::future<void> AnswerEveryRequest(const Request& request, const QString& answer) {
+        return std::async(std::launch::async, [this, request, answer] {
             for (QByteArray heard = Hear(); !heard.isEmpty(); heard = Hear()) {
-                if (heard == Request(Command::GetServerCurrentUser).Payload())
-                    Say("AckServerCurrentUser", name);
+                if (heard == request.Payload())
+                    Say(request.Row().reply, answer);
             }
         });
     }
 
-    RawListener listener;
+    std::optional<RawListener> listener;
     std::optional<RawSocket> peer;
     std::optional<RecorderClient> client;
 };
@@ -79,33 +81,44 @@ TEST_F(ClientControlTest, EachWaitGetsItsOwnAnswerOrEndsWithTheConnection) {
     EXPECT_EQ(unanswered.get(), std::nullopt);
 }
 
-TEST_F(ClientControlTest, AnUnansweredRequestEndsAndItsLateAnswerGoesToNoOther) {
-    Connect(4, 2s);
-    bool isWaiting = false;
-    QObject::connect(&client->control, &CClientControl::WaitingChanged, [&](bool now) { isWaiting = now; });
-    std::optional<std::optional<QString>> answer;
-    client->control.Ask<QString>(Command::GetServerCurrentUser, [&](auto name) { answer = name; });
-    HearUpTo(Command::GetServerCurrentUser);
-    EXPECT_TRUE(WaitFor([&] { return isWaiting; }));
-    ASSERT_TRUE(WaitFor([&] { return answer && !isWaiting; }));
-    EXPECT_EQ(*answer, std::nullopt);
+// A read, which may be sent twice, and a request that must not be.
+const Request kAnsweredRequests[] = {Command::GetServerCurrentUser,
+                                     {Command::GetMapImage, QString("plan.jpg")}};
 
-    auto next = StartWait();
-    Say("AckServerCurrentUser", QString("late"));
-    Say("AckServerCurrentUser", QString("mine"));
-    EXPECT_EQ(next.get(), "mine");
-    EXPECT_EQ(StartWait().get(), std::nullopt);
+TEST_F(ClientControlTest, AnUnansweredRequestEndsAndItsLateAnswerGoesToNoOther) {
+    for (const Request& request : kAnsweredRequests) {
+        SCOPED_TRACE(request.Row().name);
+        Connect(4, 2s);
+        bool isWaiting = false;
+        QObject::connect(&client->control, &CClientControl::WaitingChanged,
+                         [&](bool now) { isWaiting = now; });
+        std::optional<std::optional<QString>> answer;
+        client->control.Ask<QString>(request, [&](auto name) { answer = name; });
+        HearUpTo(request);
+        EXPECT_TRUE(WaitFor([&] { return isWaiting; }));
+        ASSERT_TRUE(WaitFor([&] { return answer && !isWaiting; }));
+        EXPECT_EQ(*answer, std::nullopt);
+
+        auto next = StartWait(request);
+        Say(request.Row().reply, QString("late"));
+        Say(request.Row().reply, QString("mine"));
+        EXPECT_EQ(next.get(), "mine");
+        EXPECT_EQ(StartWait(request).get(), std::nullopt);
+    }
 }
 
 TEST_F(ClientControlTest, ALostAnswerCostsOnlyItsOwnRequest) {
-    Connect(4, 1s);
-    EXPECT_EQ(StartWait().get(), std::nullopt);
+    for (const Request& request : kAnsweredRequests) {
+        SCOPED_TRACE(request.Row().name);
+        Connect(4, 1s);
+        EXPECT_EQ(StartWait(request).get(), std::nullopt);
 
-    auto answering = AnswerEveryRequest("fresh");
-    for (int request = 0; request < 3; ++request)
-        EXPECT_EQ(client->control.Wait<QString>(Command::GetServerCurrentUser), "fresh") << request;
-    client.reset();
-    answering.get();
+        auto answering = AnswerEveryRequest(request, "fresh");
+        for (int retry = 0; retry < 3; ++retry)
+            EXPECT_EQ(OffThread([&] { return client->control.Wait<QString>(request); }), "fresh") << retry;
+        client.reset();
+        answering.get();
+    }
 }
 
 TEST_F(ClientControlTest, AnUnreadableChannelCountIsAskedForAgainAtThePaceOfAMissingAnswer) {
@@ -120,6 +133,38 @@ TEST_F(ClientControlTest, AnUnreadableChannelCountIsAskedForAgainAtThePaceOfAMis
     Say("AckGetMaxChannels", int32_t(4));
     EXPECT_TRUE(WaitFor([&] { return client->control.IsConnected(); }));
     EXPECT_EQ(client->control.ChannelCount(), 4);
+}
+
+// A login asks in a chain of its own: what an earlier login of the same connection left to ask is not.
+TEST_F(ClientControlTest, AReconnectionAsksForTheChannelCountOnlyOnce) {
+    LogIn(3s);
+    Say("AckGetMaxChannels");
+    // Once a later answer has come, the client has taken the unreadable one and set its next question.
+    auto user = StartWait();
+    Say("AckServerCurrentUser", QString("ann"));
+    ASSERT_EQ(user.get(), "ann");
+    QCoreApplication::processEvents();
+    peer->Close();
+    peer.emplace(OffThread([&] { return listener->Accept(); }));
+    Hear();
+    ASSERT_TRUE(peer->Send(LoginSuccessPacket().Wire()));
+    ASSERT_EQ(OffThread([&] { return Hear(); }), Request(Command::GetMaxChannels).Payload());
+    Say("AckGetMaxChannels", int32_t(4));
+    ASSERT_TRUE(WaitFor([&] { return client->control.IsConnected(); }));
+
+    // The second poll of the video loss comes well after the first login's next question was due.
+    const int asked = OffThread([&] {
+        int count = 0;
+        for (int polls = 0; polls < 2;) {
+            const QByteArray heard = Hear();
+            if (heard.isEmpty())
+                break;
+            polls += heard == Request(Command::GetVideoLossChannel).Payload();
+            count += heard == Request(Command::GetMaxChannels).Payload();
+        }
+        return count;
+    });
+    EXPECT_EQ(asked, 0);
 }
 
 // A recorder that does not know the requests for the days to keep never answers them.

@@ -11,6 +11,19 @@ protected:
         recorder.Start();
     }
 
+    static Status Save(RecorderClient& who, const UserTable& table) {
+        return Outcome([&](auto done) { who.users.SaveTable(table, done); });
+    }
+    static QStringList UserNames(const UserTable& table) {
+        QStringList names;
+        for (const User_Group& row : table)
+            names << (row.IsGroup() ? "group " + row.Group : row.User);
+        return names;
+    }
+    static User_Group& RowOf(UserTable& table, const QString& user) {
+        return *std::ranges::find(table, user, &User_Group::User);
+    }
+
     RemoteRecorder recorder;
     RecorderClient client;
 };
@@ -43,7 +56,7 @@ TEST_F(UserCommandsTest, ADemotedUserIsToldOnceAndThrownOff) {
 
     UserTable table = client.users.Table();
     table.back().Rights[Right::Search] = false;
-    EXPECT_TRUE(OffThread([&] { return client.users.Save(table); }));
+    EXPECT_TRUE(Save(client, table));
     EXPECT_EQ(*recorder.Store().Users(), table);
 
     EXPECT_TRUE(
@@ -79,48 +92,55 @@ TEST_F(UserCommandsTest, ATableWithoutUsersOrCutShortIsRefused) {
 }
 
 // A client's table is that of its last look; a save of it must not undo what another client did since.
-TEST_F(UserCommandsTest, ASaveKeepsTheUsersThatAnotherClientAddedMeanwhile) {
+TEST_F(UserCommandsTest, ASaveChangesOnlyWhatWasEditedSinceTheTableCame) {
     RecorderClient other;
     recorder.Connect(client);
     recorder.Connect(other);
-    const auto userNames = [](const UserTable& table) {
-        QStringList names;
-        for (const User_Group& row : table)
-            names << (row.IsGroup() ? "group " + row.Group : row.User);
-        return names;
-    };
-    const User_Group guest = client.users.Table().front();
+    UserTable edited = client.users.Table();
+    const User_Group guest = RowOf(edited, "guest");
 
-    for (const bool waits : {true, false}) {
-        SCOPED_TRACE(waits ? "Save" : "SaveTable");
-        const QString added = waits ? "bob" : "dave";
-        const QString ours = waits ? "carol" : "erin";
-        other.users.Refresh();
-        ASSERT_TRUE(WaitFor([&] { return other.users.Table() == *recorder.Store().Users(); }));
-        UserTable theirs = other.users.Table();
-        theirs.push_back(User_Group::GroupRow("g-" + added, guest.Rights));
-        theirs.push_back({guest.Group, added, "pw", guest.Rights});
-        ASSERT_TRUE(OffThread([&] { return other.users.Save(theirs); }));
+    UserTable theirs = other.users.Table();
+    theirs.push_back(User_Group::GroupRow("g-bob", guest.Rights));
+    theirs.push_back({"g-bob", "bob", "pw", guest.Rights});
+    std::erase_if(theirs, [](const User_Group& row) { return row.User == "guest"; });
+    RowOf(theirs, "ann").Rights[Right::Search] = false;
+    RowOf(theirs, "admin").Password = "theirs";
+    ASSERT_TRUE(Save(other, theirs));
 
-        UserTable edited = client.users.Table();
-        ASSERT_FALSE(userNames(edited).contains(added));
-        edited.push_back({guest.Group, ours, "pw", guest.Rights});
-        std::erase_if(edited, [](const User_Group& row) { return row.User == "ann"; });
-        if (waits) {
-            EXPECT_TRUE(OffThread([&] { return client.users.Save(edited); }));
-        } else {
-            std::optional<Status> saved;
-            client.users.SaveTable(edited, [&](const Status& status) { saved = status; });
-            ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }));
-            EXPECT_TRUE(*saved);
-        }
-        const QStringList stored = userNames(*recorder.Store().Users());
-        EXPECT_TRUE(stored.contains(added)) << stored.join(", ").toStdString();
-        EXPECT_TRUE(stored.contains("group g-" + added));
-        EXPECT_TRUE(stored.contains(ours));
-        EXPECT_FALSE(stored.contains("ann"));
-        EXPECT_TRUE(WaitFor([&] { return client.users.Table() == *recorder.Store().Users(); }));
-    }
+    edited.push_back({guest.Group, "carol", "pw", guest.Rights});
+    RowOf(edited, "ann").Password = "ours";
+    ASSERT_TRUE(Save(client, edited));
+    UserTable stored = *recorder.Store().Users();
+    const QStringList names = UserNames(stored);
+    EXPECT_FALSE(names.contains("guest")) << names.join(", ").toStdString();
+    for (const char* kept : {"carol", "bob", "group g-bob", "group guest"})
+        EXPECT_TRUE(names.contains(kept)) << kept;
+    EXPECT_EQ(RowOf(stored, "admin").Password, "theirs");
+    EXPECT_EQ(RowOf(stored, "ann").Password, "ours");
+    EXPECT_FALSE(RowOf(stored, "ann").Rights[Right::Search]);
+    EXPECT_TRUE(WaitFor([&] { return client.users.Table() == *recorder.Store().Users(); }));
+}
+
+// The table that a save would put in force is checked as the edited one was; a save that fails leaves
+// the client's table as it was, so that the edits made on it still count.
+TEST_F(UserCommandsTest, ASaveThatTheOthersChangesWouldSpoilIsRefused) {
+    recorder.AddUser("chief", {Right::Setting});
+    RecorderClient other;
+    recorder.Connect(client, "chief");
+    recorder.Connect(other);
+    const UserTable shown = client.users.Table();
+    UserTable theirs = other.users.Table();
+    RowOf(theirs, "admin").Rights[Right::Setting] = false;
+    ASSERT_TRUE(Save(other, theirs));
+
+    const SignalCount replaced(client.users, &UserDirectory::Replaced);
+    UserTable edited = shown;
+    RowOf(edited, "chief").Rights[Right::Setting] = false;
+    EXPECT_EQ(Save(client, edited).Message(), "At least one user must keep the Setting right!");
+    EXPECT_EQ(*recorder.Store().Users(), theirs);
+    EXPECT_EQ(client.users.Table(), shown);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(replaced.count, 0);
 }
 
 TEST_F(UserCommandsTest, AClientFollowsTheOperator) {

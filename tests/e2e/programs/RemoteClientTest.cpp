@@ -185,8 +185,9 @@ bool HoldsUser(const UserTable& table, const QString& name) {
 }
 
 // Two clients of one recorder: ann in the remote client, and the admin in a second client, who adds dave
-// before ann opens the users page and bob while it is open. Ann's save of carol keeps bob. When the admin
-// then takes a right from ann, the recorder ends ann's login: the set-up closes before the box says so.
+// before ann opens the users page, and while it is open adds bob, deletes guest and takes dave's right
+// away. Ann's save of carol keeps all of that. When the admin then takes a right from ann, the recorder
+// ends ann's login: the set-up closes before the box says so.
 TEST(RemoteClientTest, AUsersSaveKeepsAnotherClientsUserAndALoginThrownOffClosesTheSetup) {
     ClientOfARecorder remote;
     RecorderHome& recorder = remote.recorder;
@@ -222,6 +223,11 @@ TEST(RemoteClientTest, AUsersSaveKeepsAnotherClientsUserAndALoginThrownOffCloses
     ASSERT_TRUE(WaitFor([&] { return client.Ask("rows StringGridUser") == QString::number(shownUsers); }));
 
     ASSERT_TRUE(add("bob"));
+    UserTable changed = admin.users.Table();
+    std::erase_if(changed, [](const User_Group& row) { return row.User == "guest"; });
+    const auto dave = std::ranges::find(changed, QString("dave"), &User_Group::User);
+    dave->Rights[Right::Default] = false;
+    ASSERT_TRUE(save(changed));
     ASSERT_TRUE(HoldsUser(recorder.Users(), "bob"));
 
     ASSERT_TRUE(client.Do("type Edit1 carol"));
@@ -234,8 +240,11 @@ TEST(RemoteClientTest, AUsersSaveKeepsAnotherClientsUserAndALoginThrownOffCloses
     ASSERT_TRUE(client.Do("key QMessageBox Return"));
     EXPECT_TRUE(WaitFor([&] { return HoldsUser(recorder.Users(), "carol"); }));
     EXPECT_TRUE(HoldsUser(recorder.Users(), "bob"));
-    EXPECT_TRUE(WaitFor([&] { return client.Ask("rows StringGridUser") == QString::number(shownUsers + 2); }))
-        << "the page shows what was saved, bob too";
+    EXPECT_FALSE(HoldsUser(recorder.Users(), "guest"));
+    const UserTable stored = recorder.Users();
+    EXPECT_FALSE(std::ranges::find(stored, QString("dave"), &User_Group::User)->Rights[Right::Default]);
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("rows StringGridUser") == QString::number(shownUsers + 1); }))
+        << "the page shows what was saved: bob and carol, and no guest";
 
     UserTable demoted = recorder.Users();
     for (User_Group& row : demoted) {

@@ -130,6 +130,26 @@ TEST_F(CameraSetupTest, ALinkThatWasTriedIsTakenBackUnlessItIsSaved) {
     EXPECT_EQ(Recorded(2).IP, "sim:size=320x240");
 }
 
+// What the camera offers is read again once an attempt to link it has ended, so that a link that failed
+// and then held shows the new camera's lists.
+TEST_F(CameraSetupTest, ALinkThatHoldsAfterOneThatFailedOffersTheCamerasChoices) {
+    Press("BitBtn3");
+    Press("EnableChannel");
+    const auto tryLink = [&](const QString& address) {
+        Type(Get("IP"), address);
+        const qsizetype before = boxes.texts.size();
+        Press("BitBtnReConnect");
+        EXPECT_TRUE(WaitFor([&] { return boxes.texts.size() > before; }));
+        return boxes.texts.last();
+    };
+    EXPECT_EQ(tryLink("sim:size=320x240&login=root:hunter2"), "Connect Failed");
+    EXPECT_EQ(tryLink("sim:size=320x240"), "Connect successed");
+    for (const char* name : {"Resolution", "Quality", "VideoFormat", "FrameRate"}) {
+        auto* list = Get<QComboBox>(name);
+        EXPECT_TRUE(WaitFor([&] { return list->isEnabled() && list->count() > 0; })) << name;
+    }
+}
+
 // No request carries an output's contact, so the client neither shows nor offers it.
 TEST_F(CameraSetupTest, AnOutputsContactIsNotOfferedForItCannotBeSent) {
     Turn("GPIO");

@@ -78,6 +78,13 @@ protected:
         return rows;
     }
 
+    Status Save() {
+        std::optional<Status> saved;
+        window->Save([&](const Status& status) { saved = status; });
+        EXPECT_TRUE(WaitFor([&] { return saved.has_value(); }));
+        return saved.value_or(Status::Failure("There was no end."));
+    }
+
     RightSet SavedRightsOf(const QString& user) {
         const UserTable table = *store->Users();
         const auto row = std::ranges::find(table, user, &User_Group::User);
@@ -110,7 +117,7 @@ TEST_F(UserAdminTest, AGroupsRightsReachItsUsersAndSurviveARestartWithTheHiddenB
     QTest::mouseClick(Find<QCheckBox>(*window, "CheckBoxSearch"), Qt::LeftButton);
     EXPECT_TRUE(window->IsModified());
     Screenshot(*window, "user-admin");
-    ASSERT_TRUE(window->SaveSettings());
+    ASSERT_TRUE(Save());
     EXPECT_FALSE(window->IsModified());
 
     window.reset();
@@ -157,7 +164,7 @@ TEST_F(UserAdminTest, DeletingAUserIsGuarded) {
 
     boxes.answer = QMessageBox::Yes;
     DeleteUser(0);
-    ASSERT_TRUE(window->SaveSettings());
+    ASSERT_TRUE(Save());
     EXPECT_THAT(ShownUsers(), ElementsAre("admin/admin", "ann/admin"));
     EXPECT_THAT(remote.dropped, ElementsAre("guest"));
 }
@@ -170,7 +177,7 @@ TEST_F(UserAdminTest, AUserIsRenamedInPlace) {
         EXPECT_EQ(ShownUsers().first(), "guest/guest");
     }
     TypeName(0, "visitor");
-    ASSERT_TRUE(window->SaveSettings());  // while the name is still being typed
+    ASSERT_TRUE(Save());  // while the name is still being typed
     EXPECT_TRUE(SavedRightsOf("visitor")[Right::Default]);
 
     TypeName(0, QString(33, 'n'));
@@ -204,7 +211,7 @@ TEST_F(UserAdminTest, AUserChangesGroupByDoubleClickOrMenu) {
     }
     EXPECT_EQ(groups->rowCount(), 2);
     EXPECT_EQ(ShownUsers().first(), "guest/Guest");
-    ASSERT_TRUE(window->SaveSettings());
+    ASSERT_TRUE(Save());
     EXPECT_EQ(SavedRightsOf("guest"), RightSet::Of({Right::Search}));
 }
 

@@ -222,6 +222,11 @@ Status CameraEditSession::Reconnect() {
     return sound;
 }
 
+void CameraEditSession::ReadLinkedCamera() {
+    ReadCamera();
+    emit Changed();
+}
+
 // What was chosen for one camera means nothing to another.
 void CameraEditSession::OpenLink() {
     WorkingCopy& copy = copies_.at(channel_);

@@ -64,6 +64,8 @@ public:
     void SetKind(CameraKind kind);
     // Opens a link with the edited address and login, and does not wait for it.
     Status Reconnect();
+    // Once the attempt has ended: what the camera of the link keeps and offers is asked for anew.
+    void ReadLinkedCamera();
 
 signals:
     void Changed();

@@ -150,6 +150,9 @@ void ConnectionGroup::EndWaiting(bool connected) {
     busyBox_->hide();
     if (!connected)
         session_.GetSite().Live().Camera(waitingChannel_).Disconnect();
+    // While the link was being made, the camera could tell little of itself.
+    if (session_.Channel() == waitingChannel_)
+        session_.ReadLinkedCamera();
     ShowMessage(this, Text::CameraConnecting,
                 UiText(connected ? Text::ConnectSuccessed : Text::ConnectFailed));
 }
