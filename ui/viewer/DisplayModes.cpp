@@ -228,8 +228,8 @@ SecondaryModes::SecondaryModes(DisplayModes& modes, QSize designSize, const Log&
             changed_.emplace_back(monitor.name, monitor.size);
             monitor.size = designSize;
         } else {
-            log(QString::asprintf(qUtf8Printable(UiText(Text::UnsupportedDisplayMode)), designSize.width(),
-                                  designSize.height(), kBitsPerColour, kBitsPerColour, kBitsPerColour) +
+            log(UiText(Text::UnsupportedDisplayMode, designSize.width(), designSize.height(), kBitsPerColour,
+                       kBitsPerColour, kBitsPerColour) +
                 " - " + monitor.name + ": " + set.Message());
         }
     }
