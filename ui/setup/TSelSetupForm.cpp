@@ -148,7 +148,7 @@ void TSelSetupForm::Open(SetupWindow window) {
                 Page(*current_)->Leave();
             BringToFront(window);
         } else {
-            ShowMessage(this, Text::Info, entered.Message());
+            Tell(this, Text::Info, entered.Message());
         }
         EndWaiting();
     }));
@@ -234,10 +234,7 @@ void TSelSetupForm::FinishSaving(const SaveOutcome& outcome, bool thenClose) {
         caption = isFailed ? Text::Error : Text::Warning;
         text = (outcome.failures + outcome.refusals).join("\n\n");
     }
-    if (answerWithin_)
-        ShowMessage(front, caption, text, *answerWithin_);
-    else
-        ShowMessage(front, caption, text);
+    Tell(front, caption, text);
     isCloseDue_ |= thenClose && !isFailed;
     if (thenClose && isFailed) {  // the one who answered is there to see it
         whenClosed_ = {};
@@ -305,6 +302,14 @@ void TSelSetupForm::closeEvent(QCloseEvent* event) {
     answerWithin_.reset();
     if (auto closed = std::exchange(whenClosed_, {}))
         QTimer::singleShot(0, qApp, std::move(closed));
+}
+
+// While a logout waits for the bar, nobody may be there to close the box.
+void TSelSetupForm::Tell(QWidget* parent, Text caption, const QString& text) {
+    if (answerWithin_)
+        ShowMessage(parent, caption, text, *answerWithin_);
+    else
+        ShowMessage(parent, caption, text);
 }
 
 void TSelSetupForm::Log(Text line) {

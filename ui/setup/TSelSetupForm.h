@@ -69,6 +69,7 @@ private:
     void AskAndClose();
     void AskAndCloseForOther();
     void EndWaiting();
+    void Tell(QWidget* parent, Text caption, const QString& text);
     void Log(Text line);
     void Log(const QString& line);
 

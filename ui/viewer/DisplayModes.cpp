@@ -16,6 +16,18 @@ namespace {
 
 constexpr int kBitsPerColour = 8;  // of the 32-bit mode that the windows are drawn in
 
+// A monitor grows to the right and down from its corner: not over another of its desktop.
+Status RoomFor(const QList<DisplayModes::Monitor>& monitors, const DisplayModes::Monitor& monitor,
+               QSize size) {
+    const QRect wanted(monitor.position, size);
+    for (const DisplayModes::Monitor& other : monitors) {
+        if (other.name != monitor.name && other.desktop == monitor.desktop &&
+            wanted.intersects(QRect(other.position, other.size)))
+            return Status::Failure("it would cover part of " + other.name);
+    }
+    return Status::Ok();
+}
+
 // Xlib ends the process on an error that nobody handles; one request's error is a refused change here.
 class XErrorCatcher {
 public:
@@ -73,7 +85,9 @@ public:
                     continue;
                 monitors << Monitor{.name = QString("%1/%2").arg(screen).arg(QString::fromUtf8(info->name)),
                                     .size = QSize(int(crtc->width), int(crtc->height)),
-                                    .isFirst = screen == DefaultScreen(display_) && output == primary};
+                                    .isFirst = screen == DefaultScreen(display_) && output == primary,
+                                    .position = QPoint(crtc->x, crtc->y),
+                                    .desktop = screen};
             }
         }
         // Without a primary output that shows a picture, the first of the default screen stands for it.
@@ -168,7 +182,8 @@ public:
     QList<Monitor> Monitors() override {
         QList<Monitor> monitors;
         for (const QScreen* screen : QGuiApplication::screens())
-            monitors << Monitor{screen->name(), screen->size(), monitors.isEmpty()};
+            monitors << Monitor{screen->name(), screen->size(), monitors.isEmpty(),
+                                screen->geometry().topLeft()};
         return monitors;
     }
 
@@ -202,15 +217,21 @@ std::unique_ptr<DisplayModes> DesktopDisplayModes() {
 
 SecondaryModes::SecondaryModes(DisplayModes& modes, QSize designSize, const Log& log)
     : modes_(modes), log_(log) {
-    for (const DisplayModes::Monitor& monitor : modes.Monitors()) {
+    QList<DisplayModes::Monitor> monitors = modes.Monitors();
+    for (DisplayModes::Monitor& monitor : monitors) {
         if (monitor.isFirst || monitor.size == designSize)
             continue;
-        if (const Status set = modes.SetSize(monitor.name, designSize); set)
+        Status set = RoomFor(monitors, monitor, designSize);
+        if (set)
+            set = modes.SetSize(monitor.name, designSize);
+        if (set) {
             changed_.emplace_back(monitor.name, monitor.size);
-        else
-            log(QString::asprintf(qUtf8Printable(UiText(Text::UnsupportedDisplayMode)), designSize.width(),
-                                  designSize.height(), kBitsPerColour, kBitsPerColour, kBitsPerColour) +
+            monitor.size = designSize;
+        } else {
+            log(UiText(Text::UnsupportedDisplayMode, designSize.width(), designSize.height(), kBitsPerColour,
+                       kBitsPerColour, kBitsPerColour) +
                 " - " + monitor.name + ": " + set.Message());
+        }
     }
 }
 

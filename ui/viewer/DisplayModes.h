@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -20,6 +21,9 @@ public:
         QString name;
         QSize size;
         bool isFirst = false;  // the one that the windows' design size comes from
+        // Where it lies on its desktop; the monitors of one desktop share its coordinates.
+        QPoint position;
+        int desktop = 0;
     };
 
     virtual ~DisplayModes() = default;
@@ -35,8 +39,8 @@ std::unique_ptr<DisplayModes> DesktopDisplayModes();
 std::unique_ptr<DisplayModes> XRandrDisplayModes(const QByteArray& display);
 
 // While it lives, every monitor but the first is in a mode of the design size where it offers one, as
-// the windows are laid out for that size. It puts back what it changed. A monitor that cannot change is
-// left as it is, with one line to `log`.
+// the windows are laid out for that size. It puts back what it changed. A monitor that cannot change, or
+// that would then cover part of another, is left as it is, with one line to `log`.
 class SecondaryModes {
 public:
     using Log = std::function<void(const QString& line)>;

@@ -18,11 +18,17 @@ public:
     bool IsModified() const override { return true; }
     void Save(Done done) override { finishSave = done; }
     void Revert() override { calls_ << "revert"; }
-    void Enter(Done done) override { done(isLocked ? Status::Failure("locked") : Status::Ok()); }
+    void Enter(Done done) override {
+        if (holdsEnter)
+            return void(finishEnter = done);
+        done(isLocked ? Status::Failure("locked") : Status::Ok());
+    }
     void Leave() override { calls_ << "leave"; }
 
     Done finishSave;
     bool isLocked = false;
+    bool holdsEnter = false;  // until the test finishes it
+    Done finishEnter;
 
 private:
     QStringList& calls_;
@@ -152,6 +158,45 @@ TEST_F(SetupBarTest, CloseAskingWaitsForASaveUnderWay) {
         EXPECT_EQ(boxes.texts.value(0), saves ? "Saved successfully" : "The disk is full.");
         EXPECT_EQ(LogCount("User", "Map setup saved"), 1);
     }
+}
+
+// A window that could not be entered while the logout waited says so in a box that closes by itself too.
+TEST_F(SetupBarTest, CloseAskingOutlastsAWindowThatCouldNotBeEntered) {
+    Click(Open(SetupWindow::System), "CheckMinLive");
+    bar.AddPage(SetupWindow::Map, [this] {
+        auto page = std::make_unique<SlowPage>(calls);
+        page->holdsEnter = true;
+        return page;
+    });
+    Click(bar, "BitBtnMap");
+    auto* map = static_cast<SlowPage*>(bar.Page(SetupWindow::Map));
+    ASSERT_TRUE(map && map->finishEnter);
+    boxes.answer = BoxAnswerer::kNobody;
+    int closed = 0;
+    bar.CloseAsking([&] { ++closed; }, 300ms);
+    EXPECT_EQ(closed, 0);
+
+    // A box left standing would hold the test too: it is closed after a while, and that is the fault.
+    bool isStuck = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    guard.callOnTimeout([&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                isStuck = true;
+                box->done(QMessageBox::Cancel);
+            }
+        }
+    });
+    guard.start(10s);
+    std::exchange(map->finishEnter, {})(Status::Failure("locked"));
+    EXPECT_TRUE(WaitFor([&] { return closed == 1; }));
+    EXPECT_FALSE(isStuck);
+    EXPECT_FALSE(bar.isVisible());
+    ASSERT_EQ(boxes.texts.size(), 2);
+    EXPECT_EQ(boxes.texts[0], "locked");
+    EXPECT_TRUE(boxes.texts[1].startsWith("There are settings not be saved."));
+    EXPECT_FALSE(Settings().System()->MinLive);
 }
 
 TEST_F(SetupBarTest, SaveStoresEveryOpenWindowAndKeepsOnlyTheFrontOne) {

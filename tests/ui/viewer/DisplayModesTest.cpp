@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <csignal>
 
+#include "core/foundation/Translator.h"
+
 namespace kelvo::test {
 namespace {
 
@@ -45,24 +47,49 @@ public:
     QStringList calls;
 };
 
+// One that would reach over its neighbour stays as it is, as does one that offers no such mode.
 TEST(DisplayModesTest, TheOtherMonitorsTakeTheFirstOnesModeUntilTheEnd) {
     FakeModes modes;
-    modes.fakes = {{{"0/left", {1280, 1024}, false}, true},
-                   {{"0/main", {1600, 1200}, true}, true},
-                   {{"0/same", {1600, 1200}, false}, true},
-                   {{"1/old", {1280, 1024}, false}, false}};
+    modes.fakes = {{{"0/right", {1280, 1024}, false, {1600, 0}}, true},
+                   {{"0/main", {1600, 1200}, true, {0, 0}}, true},
+                   {{"0/far", {1280, 1024}, false, {2880, 0}}, true},
+                   {{"0/below", {1280, 1024}, false, {0, 1200}}, true},
+                   {{"0/same", {1600, 1200}, false, {0, 2400}}, true},
+                   {{"1/old", {1280, 1024}, false, {0, 0}, 1}, false}};
     QStringList log;
     {
         const SecondaryModes secondary(modes, {1600, 1200}, [&](const QString& line) { log << line; });
-        EXPECT_THAT(modes.calls, ElementsAre("0/left 1600x1200"));
-        ASSERT_EQ(log.size(), 1);
-        EXPECT_EQ(log[0],
-                  "The display doesn't support 1600 x1200 8/8/8 bit mode. - 1/old: it offers no mode "
-                  "of that size");
-        EXPECT_EQ(modes.Monitors()[3].size, QSize(1280, 1024));
+        EXPECT_THAT(modes.calls, ElementsAre("0/far 1600x1200", "0/below 1600x1200"));
+        EXPECT_THAT(log, ElementsAre("The display doesn't support 1600 x1200 8/8/8 bit mode. - 0/right: it "
+                                     "would cover part of 0/far",
+                                     "The display doesn't support 1600 x1200 8/8/8 bit mode. - 1/old: it "
+                                     "offers no mode of that size"));
+        EXPECT_EQ(modes.Monitors()[0].size, QSize(1280, 1024));
     }
-    EXPECT_THAT(modes.calls, ElementsAre("0/left 1600x1200", "0/left 1280x1024"));
-    EXPECT_EQ(log.size(), 1);
+    EXPECT_THAT(modes.calls,
+                ElementsAre("0/far 1600x1200", "0/below 1600x1200", "0/far 1280x1024", "0/below 1280x1024"));
+    EXPECT_EQ(log.size(), 2);
+}
+
+// The log line is filled as the English text is, and a translation of other places is not used.
+TEST(DisplayModesTest, TheLogLineTakesATranslationOfTheSamePlacesOnly) {
+    FakeModes modes;
+    modes.fakes = {{{"0/main", {1600, 1200}, true}, true}, {{"1/old", {1280, 1024}, false, {}, 1}, false}};
+    const struct {
+        QString translation, line;
+    } cases[] = {
+        {"Kein Modus %d x %d (%d/%d/%d)", "Kein Modus 1600 x 1200 (8/8/8)"},
+        {"Kein Modus %s x %s", "The display doesn't support 1600 x1200 8/8/8 bit mode."},
+    };
+    for (const auto& [translation, line] : cases) {
+        InstallLanguage(LoadStringToTranslate(
+            {{LoadStringToTranslate::MakeTranslationKey(EnglishText(Text::UnsupportedDisplayMode)),
+              translation}}));
+        QStringList log;
+        const SecondaryModes secondary(modes, {1600, 1200}, [&](const QString& logged) { log << logged; });
+        EXPECT_THAT(log, ElementsAre(line + " - 1/old: it offers no mode of that size"));
+    }
+    InstallLanguage({});
 }
 
 // An X server of two screens that offer one mode each, as Xvfb does: the second stays as it is.
