@@ -41,17 +41,6 @@ QMessageBox* MakeBox(QWidget* parent, Text caption, const QString& text,
     return box;
 }
 
-// For a box that the program posts by itself. A window manager keeps a window that fills the screen, such as
-// the live window, above the others while it has the focus, unless they are its own: the box becomes one
-// of the window in front, without belonging to it, and so stays above the program's windows only.
-void KeepAboveOwnWindows(QMessageBox* box) {
-    const QWidget* front = QApplication::activeWindow();
-    if (!front || !front->windowHandle())
-        return;
-    box->winId();
-    box->windowHandle()->setTransientParent(front->windowHandle());
-}
-
 constexpr int kUnanswered = -1;
 
 // The parent may go while the box is open, and take the box with it.
@@ -74,6 +63,17 @@ std::optional<QMessageBox::StandardButton> Ask(QWidget* parent, Text caption, co
 }
 
 }  // namespace
+
+// A window manager keeps a window that fills the screen, such as the live window, above the others while it
+// has the focus, unless they are its own: the window becomes one of the window in front, without belonging
+// to it.
+void KeepAboveOwnWindows(QWidget* window) {
+    const QWidget* front = QApplication::activeWindow();
+    if (!front || front == window || !front->windowHandle())
+        return;
+    window->winId();
+    window->windowHandle()->setTransientParent(front->windowHandle());
+}
 
 void ShowMessage(QWidget* parent, Text caption, const QString& text) {
     Ask(parent, caption, text, QMessageBox::Ok);

@@ -35,6 +35,10 @@ void PostMessage(QWidget* parent, Text caption, const QString& text);
 void PostWarning(QWidget* parent, const QString& caption, const QString& text,
                  Qt::WindowModality modality = Qt::NonModal, std::function<void()> closed = {});
 
+// For a window that the program shows by itself: it stays above the program's window that has the focus, and
+// so above the program's windows only.
+void KeepAboveOwnWindows(QWidget* window);
+
 // Says on standard error why the program will not run, and in a box too if anybody can see one.
 void ReportFailedStart(const QString& caption, const QString& reason);
 

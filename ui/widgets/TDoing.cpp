@@ -1,6 +1,7 @@
 #include "ui/widgets/TDoing.h"
 
 #include "core/foundation/Texts.h"
+#include "ui/widgets/Dialogs.h"
 #include "ui/widgets/Theme.h"
 
 namespace kelvo {
@@ -18,9 +19,7 @@ QString WithDots(const QString& text, int dots) {
 }  // namespace
 
 TDoing::TDoing(QWidget* parent)
-    : QDialog(parent, Qt::WindowStaysOnTopHint),
-      label_(Named<TLabel>("Label1", QString(), this)),
-      noticeTimer_(new QTimer(this)) {
+    : QDialog(parent), label_(Named<TLabel>("Label1", QString(), this)), noticeTimer_(new QTimer(this)) {
     setObjectName("Doing");
     setPalette(LightPalette());
     SetText(UiText(Text::Loading), UiText(Text::Busy), Mode::WithDots);
@@ -55,6 +54,7 @@ void TDoing::ShowNotice(const QString& text, const QString& caption, std::chrono
     Step();
     noticeStepsLeft_ = int(duration / kNoticeStep);
     noticeTimer_->start(kNoticeStep);
+    KeepAboveOwnWindows(this);
     show();
 }
 

@@ -147,6 +147,21 @@ TEST(Dialogs, APostedBoxBelongsToTheWindowInFront) {
     EXPECT_EQ(posted, 2);
 }
 
+// A notice of the live window that comes while another of the program's windows is in front.
+TEST(Dialogs, ANoticeBelongsToTheWindowInFrontAndFloatsOverNoOtherProgram) {
+    QWidget live;
+    TDoing notice(&live);
+    QWidget front;
+    live.show();
+    front.show();
+    front.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&front));
+    notice.ShowNotice("Map Setup Changed By Remote", "Warning", 1s);
+    ASSERT_TRUE(notice.isVisible());
+    EXPECT_FALSE(notice.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(notice.windowHandle()->transientParent(), front.windowHandle());
+}
+
 TEST(Dialogs, HoldOffAutoLogoutAndSurviveTheLossOfTheirParent) {
     auto* parent = new QWidget;
     QTimer::singleShot(0, [&] {
