@@ -53,7 +53,8 @@ QByteArrayList MailHeaders(const Mail& mail) {
 
 QByteArrayList EnvelopeAddresses(const QString& list) {
     QByteArrayList addresses;
-    for (const QString& entry : AddressEntries(list)) {
+    QSet<QString> named;
+    for (const QString& entry : NewEntries(list, named)) {
         const QByteArray address = OnOneLine(AddressOf(entry)).trimmed();
         if (!address.isEmpty())
             addresses.append('<' + address + '>');
@@ -81,6 +82,16 @@ QStringList AddressEntries(const QString& list) {
 
 QString MailboxOf(const QString& entry) {
     return AddressOf(entry).toLower();
+}
+
+QStringList NewEntries(const QString& list, QSet<QString>& named) {
+    QStringList entries = AddressEntries(list);
+    entries.removeIf([&](const QString& entry) {
+        const qsizetype before = named.size();
+        named.insert(MailboxOf(entry));
+        return named.size() == before;
+    });
+    return entries;
 }
 
 }  // namespace kelvo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSet>
+
 #include "core/mail/Mail.h"
 
 namespace kelvo {
@@ -8,13 +10,15 @@ namespace kelvo {
 // SMTP command of its own.
 
 QByteArrayList MailHeaders(const Mail& mail);
-// "Ann <a@b>, c@d" gives "<a@b>" and "<c@d>".
+// "Ann <a@b>, c@d; A@B" gives "<a@b>" and "<c@d>": each mailbox once.
 QByteArrayList EnvelopeAddresses(const QString& list);
 // The entries of a list separated by commas or semicolons, trimmed, as they are written: "\"B, Ben\" <b@d>;
 // c@d" gives "\"B, Ben\" <b@d>" and "c@d".
 QStringList AddressEntries(const QString& list);
 // The mailbox that an entry names, in lower case: "Ann <Ann@B.org>" and "ann@b.org" are one mailbox.
 QString MailboxOf(const QString& entry);
+// The entries of `list` whose mailboxes `named` does not hold yet; `named` then holds them.
+QStringList NewEntries(const QString& list, QSet<QString>& named);
 QByteArray OnOneLine(const QString& text);
 
 }  // namespace kelvo

@@ -29,13 +29,16 @@ public:
         throw std::runtime_error("The SMTP server did not start.");
     }
     ~SmtpServer() {
+        // The trust goes with the server, so that no later test finds a certificate that is gone.
+        if (qgetenv("SSL_CERT_FILE") == CertificatePath())
+            qunsetenv("SSL_CERT_FILE");
         server_.kill();
         server_.waitForFinished();
     }
 
     int Port() const { return port_; }
     // For this process and those that it starts.
-    void Trust() const { qputenv("SSL_CERT_FILE", folder_.Path("certificate.pem").toUtf8()); }
+    void Trust() const { qputenv("SSL_CERT_FILE", CertificatePath()); }
     bool SawLogin() const { return folder_.Has("login-tried"); }
 
     QList<QJsonObject> Mails() const {
@@ -47,6 +50,8 @@ public:
 
 private:
     static constexpr int kAttempts = 5;
+
+    QByteArray CertificatePath() const { return folder_.Path("certificate.pem").toUtf8(); }
 
     int port_ = 0;
     TempFolder folder_;

@@ -4,6 +4,7 @@
 
 #include "core/foundation/Formats.h"
 #include "core/mail/EmailStream.h"
+#include "core/mail/MailHeaders.h"
 #include "core/video/decode/Snapshot.h"
 
 namespace kelvo {
@@ -11,12 +12,22 @@ namespace {
 
 constexpr int kJpegQuality = 85;
 
-// The positions of the enabled recipients who do, or do not, want a picture.
+// For each entry of the list, whom its mails go to: a mailbox that an earlier enabled entry names, or
+// the entry itself before, gets the event once, by that earlier mail. Empty for an entry that is off.
+std::vector<QString> Addressees(const system_configure& system) {
+    std::vector<QString> addressees;
+    QSet<QString> named;
+    for (const contact_property& recipient : system.ContactList)
+        addressees.push_back(recipient.ListEnable ? NewEntries(recipient.To, named).join(", ") : QString());
+    return addressees;
+}
+
+// The positions of the enabled recipients who do, or do not, want a picture, and have someone to mail.
 std::vector<int> Recipients(const system_configure& system, bool wantPicture) {
+    const std::vector<QString> addressees = Addressees(system);
     std::vector<int> found;
     for (int index = 0; index < system.SendMailListSize(); ++index) {
-        const contact_property& recipient = system.ContactList[index];
-        if (recipient.ListEnable && !recipient.To.isEmpty() && recipient.AttachImg == wantPicture)
+        if (!addressees[index].isEmpty() && system.ContactList[index].AttachImg == wantPicture)
             found.push_back(index);
     }
     return found;
@@ -87,7 +98,7 @@ Mail MailComposer::MailFor(const UnsendMailInfo& event, const system_configure& 
     return {
         .server = MailServer::Of(system),
         .from = contact.From,
-        .to = contact.To,
+        .to = Addressees(system)[recipient],
         .subject = contact.Subject + QString::asprintf(" - Ch%02d ", event.channel + 1) +
                    event.time.ToDateTime().toString("MM/dd HH:mm:ss") + " - " + tag,
         .body = contact.Content + "\n\n" +

@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QImage>
 #include <csignal>
 
@@ -95,6 +96,35 @@ TEST(EventMail, WithoutARecordingThePictureIsGivenUpAndNobodyGetsACopyTooMany) {
     blocks = TakeAll(queue);
     ASSERT_EQ(blocks.size(), 1);
     EXPECT_TRUE(blocks[0].contains("picture@x.org") && !blocks[0].contains("<ATTACHFILE>"));
+}
+
+// A list saved with a mailbox twice, or edited into it, still mails each event there once: the first
+// enabled entry that names it has it.
+TEST(EventMail, EachMailboxGetsAnEventOnceWhateverTheListRepeats) {
+    FakeClock clock;
+    TestRecorder recorder(clock);
+    recorder.Store().EditSystem([](system_configure& system) {
+        system.UseEmail = true;
+        system.SMTPServerHost = "127.0.0.1";
+        system.ContactList = {{"v@x.org", "Ann <ann@x.org>; ben@x.org", "E", "", false, 60, true},
+                              {"v@x.org", "\"Ann, A\" <ANN@x.org>", "E", "", true, 60, true},
+                              {"v@x.org", "di@x.org", "E", "", false, 60, false},
+                              {"v@x.org", "cy@x.org, Ben@X.org,cy@x.org", "E", "", true, 60, true},
+                              {"v@x.org", "di@x.org, ,", "E", "", false, 60, true}};
+    });
+    MailQueue queue(clock);
+    MailComposer composer(recorder.Store(), recorder.site->Storage(), queue);
+    composer.Request(0, clock.Now(), "Motion");
+    for (int pass = 0; pass <= MailComposer::kSnapshotAttempts; ++pass)
+        composer.ComposeEventMails();
+
+    QStringList addressees;
+    for (QByteArray block : TakeAll(queue)) {
+        QBuffer input(&block);
+        input.open(QIODevice::ReadOnly);
+        addressees << EmailStream::Read(input).value_or(Mail()).to;
+    }
+    EXPECT_THAT(addressees, testing::ElementsAre("Ann <ann@x.org>, ben@x.org", "di@x.org", "cy@x.org"));
 }
 
 TEST(MailQueue, KeepsIntervalLimitAndPace) {

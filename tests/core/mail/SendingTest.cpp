@@ -31,13 +31,13 @@ TEST(EmailStream, WritesTheLayoutAndReadsBlockAfterBlock) {
     EXPECT_EQ(EmailStream::Read(input), std::nullopt);
 }
 
-TEST(Smtp, DeliversTextAndPictureAndLetsNoFieldStartAHeader) {
+TEST(Smtp, DeliversTextAndPictureToEachMailboxOnceAndLetsNoFieldStartAHeader) {
     const SmtpServer server;
     const QString subject = QString("Tür 門 ").repeated(8);
-    const SmtpResult result =
-        SendMail({Reach(server.Port()), "Vault <v@example.org>", "a@example.org; \"B, Ben\" <b@example.org>",
-                  subject + "\r\nBcc: eve@example.org", "one\n.\ntwo",
-                  MailAttachment{"SendList01 Ch03.jpg", QByteArray(5000, '\xFF')}});
+    const SmtpResult result = SendMail({Reach(server.Port()), "Vault <v@example.org>",
+                                        "a@example.org; \"B, Ben\" <b@example.org>, A@Example.org",
+                                        subject + "\r\nBcc: eve@example.org", "one\n.\ntwo",
+                                        MailAttachment{"SendList01 Ch03.jpg", QByteArray(5000, '\xFF')}});
     ASSERT_TRUE(result) << result.error.toStdString();
 
     const QJsonObject mail = server.Mails().value(0);

@@ -105,6 +105,45 @@ TEST_F(EmailForm, AnAddressThatIsListedIsNotAddedAgain) {
     EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
+// After an Add the new entry is selected, so the next recipient's To is typed into it: Add then makes
+// that the next entry and gives the selected one back what it had, rather than lose it.
+TEST_F(EmailForm, WhatIsTypedIntoTheSelectedEntryAndAddedIsANewEntry) {
+    Open();
+    auto* list = Find<QListWidget>(form, "CheckSendMailList");
+    const auto listed = [&] {
+        system_configure stored;
+        form.StoreInto(stored);
+        QStringList lines;
+        for (const contact_property& recipient : stored.ContactList)
+            lines << recipient.To + (recipient.ListEnable ? "" : " off") + " " + recipient.Subject;
+        return lines;
+    };
+
+    Type("LabeledEditTo", "ann@x.org");
+    Click(form, "AddSendList");
+    list->item(0)->setCheckState(Qt::Unchecked);
+    Type("LabeledEditTo", "ben@x.org");
+    Click(form, "AddSendList");
+    EXPECT_THAT(listed(), ElementsAre("ann@x.org off Event", "ben@x.org Event"));
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(list->item(0)->text(), "1 - ann");
+
+    // Typed into the second, an address of the first: the first is shown, the second is as it was.
+    Type("LabeledEditTo", "Ann@x.org");
+    EXPECT_EQ(list->item(1)->text(), "2 - Ann");
+    Click(form, "AddSendList");
+    EXPECT_THAT(listed(), ElementsAre("ann@x.org off Event", "ben@x.org Event"));
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(list->item(1)->text(), "2 - ben");
+
+    // Its own address: an edit in place, which Add leaves as it is.
+    Type("LabeledEditSubject", "Door");
+    Click(form, "AddSendList");
+    EXPECT_THAT(listed(), ElementsAre("ann@x.org off Door", "ben@x.org Event"));
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(boxes.texts.isEmpty());
+}
+
 TEST_F(EmailForm, HandsBackTheNoticesThatItDoesNotShow) {
     settings.RebootNotify = true;
     settings.EventNotify = false;

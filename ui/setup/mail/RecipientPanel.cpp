@@ -137,6 +137,7 @@ void RecipientPanel::ShowSelected() {
         return;
     const QScopedValueRollback filling(filling_, true);
     const contact_property& recipient = recipients_[*row];
+    shown_ = recipient;
     from_->setText(recipient.From);
     to_->setText(recipient.To);
     subject_->setText(recipient.Subject);
@@ -164,6 +165,15 @@ void RecipientPanel::Add() {
     contact_property added = Fields();
     added.To.replace(';', ',');
 
+    // What was typed into the selected entry and then added belongs to the new entry: the selected one
+    // keeps what it had when it was selected, so that adding never loses it.
+    std::vector<contact_property> kept = recipients_;
+    const std::optional<int> selected = SelectedRow();
+    if (selected) {
+        kept[*selected] = shown_;
+        kept[*selected].ListEnable = recipients_[*selected].ListEnable;
+    }
+
     // A mailbox that is listed twice gets every event mail twice: what is listed already is not added
     // again, and where nothing is left to add, the entry that has it is shown.
     const QStringList entries = AddressEntries(added.To);
@@ -171,21 +181,28 @@ void RecipientPanel::Add() {
     std::optional<int> holder;
     for (const QString& entry : entries) {
         const QString mailbox = MailboxOf(entry);
-        const auto listed = std::ranges::find_if(recipients_, [&](const contact_property& recipient) {
+        const auto listed = std::ranges::find_if(kept, [&](const contact_property& recipient) {
             return std::ranges::count(AddressEntries(recipient.To), mailbox, &MailboxOf) > 0;
         });
         const bool repeated = std::ranges::count(fresh, mailbox, &MailboxOf) > 0;
-        if (listed != recipients_.end())
-            holder = holder.value_or(int(listed - recipients_.begin()));
+        if (listed != kept.end())
+            holder = holder.value_or(int(listed - kept.begin()));
         else if (!repeated)
             fresh.append(entry);
     }
     if (!entries.isEmpty() && fresh.isEmpty()) {
-        list_->setCurrentRow(holder.value_or(list_->currentRow()));
+        // Only where the selected entry had these addresses itself is what was typed an edit of it.
+        if (holder && holder != selected) {
+            recipients_ = std::move(kept);
+            RefreshMailList(*holder);
+        } else {
+            list_->setCurrentRow(holder.value_or(list_->currentRow()));
+        }
         return;
     }
     if (fresh.size() < entries.size())
         added.To = fresh.join(',');
+    recipients_ = std::move(kept);
     recipients_.push_back(added);
     RefreshMailList(int(recipients_.size()) - 1);
 }

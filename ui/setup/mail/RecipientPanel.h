@@ -45,6 +45,8 @@ private:
     QCheckBox* const attachImage_;
     QComboBox* const interval_;
     std::vector<contact_property> recipients_;
+    // The selected entry as it was when it was selected, before the fields changed it.
+    contact_property shown_;
     bool filling_ = false;
 };
 
