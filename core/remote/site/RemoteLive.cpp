@@ -108,11 +108,25 @@ void RemoteLive::OnFrame(int channel, const FramePtr& frame) {
     if (frame->type == FrameType::System) {
         const std::scoped_lock lock(line.mutex);
         line.systemFrame = frame;
-    } else if ((!line.video && frame->IsVideo()) || line.hidden ||
-               (overloaded_ && frame->IsVideo() && !frame->IsKey())) {
+    } else if (line.hidden) {
+        line.awaitsKeyFrame = true;
+        return;
+    } else if (frame->IsVideo() && !AdmitsPicture(line, *frame)) {
         return;
     }
     line.subscribers.Deliver(frame);
+}
+
+// A picture that is dropped leaves the next ones without the pictures they are told against: after it
+// the panes get nothing until a key frame.
+bool RemoteLive::AdmitsPicture(Channel& line, const tagFrame& frame) const {
+    if (!line.video || (overloaded_ && !frame.IsKey())) {
+        line.awaitsKeyFrame = true;
+        return false;
+    }
+    if (frame.IsKey())
+        line.awaitsKeyFrame = false;
+    return !line.awaitsKeyFrame;
 }
 
 void RemoteLive::OnDetectorFrame(int channel, const FramePtr& frame) {
