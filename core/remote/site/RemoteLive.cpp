@@ -106,6 +106,8 @@ void RemoteLive::OnFrame(int channel, const FramePtr& frame) {
         return;
     }
     if (frame->type == FrameType::System) {
+        const std::optional<StreamInfo> stream = StreamInfo::From(*frame);
+        line.motionJpeg = stream && stream->codec == VideoCodec::MotionJpeg;
         const std::scoped_lock lock(line.mutex);
         line.systemFrame = frame;
     } else if (line.hidden) {
@@ -118,15 +120,22 @@ void RemoteLive::OnFrame(int channel, const FramePtr& frame) {
 }
 
 // A picture that is dropped leaves the next ones without the pictures they are told against: after it
-// the panes get nothing until a key frame.
+// the panes get nothing until a key frame. Under overload a motion JPEG channel, whose pictures are all
+// key frames, gives one a second.
 bool RemoteLive::AdmitsPicture(Channel& line, const tagFrame& frame) const {
-    if (!line.video || (overloaded_ && !frame.IsKey())) {
+    const FileTime second = frame.time.Floor(1s);
+    const bool thinned =
+        overloaded_ && (!frame.IsKey() || (line.motionJpeg && second == line.lastPictureSecond));
+    if (!line.video || thinned) {
         line.awaitsKeyFrame = true;
         return false;
     }
     if (frame.IsKey())
         line.awaitsKeyFrame = false;
-    return !line.awaitsKeyFrame;
+    if (line.awaitsKeyFrame)
+        return false;
+    line.lastPictureSecond = second;
+    return true;
 }
 
 void RemoteLive::OnDetectorFrame(int channel, const FramePtr& frame) {

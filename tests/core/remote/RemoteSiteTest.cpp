@@ -123,7 +123,8 @@ TEST_F(RemoteSiteTest, EveryChannelsEventsComeWhicheverChannelsShow) {
 }
 
 // Pictures that were dropped, for a window that showed none of the channel or for an overloaded display,
-// leave the next ones without what they are told against: the panes start again at a key frame.
+// leave the next ones without what they are told against: the panes start again at a key frame. An
+// overloaded display takes key frames only, and of motion JPEG one a second.
 TEST_F(RemoteSiteTest, PicturesStartAgainAtAKeyFrameAfterADrop) {
     constexpr int kChannel = 1;  // fed by the test alone
     std::mutex mutex;
@@ -140,17 +141,21 @@ TEST_F(RemoteSiteTest, PicturesStartAgainAtAKeyFrameAfterADrop) {
         const std::scoped_lock lock(mutex);
         return std::exchange(pictures, {});
     };
-    // Upper case is a key frame; each batch is known to have arrived when the description behind it has.
+    // Upper case is a key frame, each 400 ms after the one before; each batch is known to have arrived
+    // when the description behind it has.
     int sent = 0;
+    VideoCodec codec = VideoCodec::Mpeg4;
+    FileTime time = FileTime::From({2026, 1, 1});
     const auto send = [&](const QByteArray& labels) {
         for (const char label : labels) {
-            recorder.Send(kChannel,
-                          FrameFactor::CreateFrame(isupper(label) ? FrameType::Key : FrameType::Predicted, {},
-                                                   AsBytes(QByteArray(1, label))));
+            recorder.Send(kChannel, FrameFactor::CreateFrame(
+                                        isupper(label) ? FrameType::Key : FrameType::Predicted,
+                                        std::exchange(time, time + 400ms), AsBytes(QByteArray(1, label))));
         }
         const int mark = ++sent;
-        recorder.Send(kChannel,
-                      StreamInfo{.width = 320, .height = 240, .frameRate = double(mark)}.ToFrame({}));
+        recorder.Send(
+            kChannel,
+            StreamInfo{.codec = codec, .width = 320, .height = 240, .frameRate = double(mark)}.ToFrame({}));
         return WaitFor([&] { return marks == mark; });
     };
     // Known to be in force at the recorder once the same request, asked after it, has its answer.
@@ -182,6 +187,14 @@ TEST_F(RemoteSiteTest, PicturesStartAgainAtAKeyFrameAfterADrop) {
     ASSERT_TRUE(show());
     ASSERT_TRUE(send("jKl"));
     EXPECT_EQ(seen(), "Kl");
+
+    // Of motion JPEG, all key frames, one a second.
+    codec = VideoCodec::MotionJpeg;
+    ASSERT_TRUE(send(""));
+    time = FileTime::From({2026, 1, 2});
+    site.Live().SetDisplayOverloaded(true);
+    ASSERT_TRUE(send("MNOQR"));
+    EXPECT_EQ(seen(), "MQ");
 }
 
 }  // namespace
