@@ -71,12 +71,10 @@ Teleview::Teleview(const QString& folder, TFormWelcome& splash)
         live_.show();
         caption.isEmpty() ? PostMessage(&live_, Text::Warning, text) : PostWarning(&live_, caption, text);
     });
-    // Out of sight the panes' channels keep coming, and with them the events whose pop-ups bring the
-    // window back; showing it again lets go.
-    connect(&live_, &TLiveForm::MinimizeRequested, this, [this] {
-        desk_.Feeds().Hold(true);
-        tray_.Minimize(site_.Settings().System()->MinLive);
-    });
+    // Out of sight the panes' channels send their key frames alone, and with them the events whose
+    // pop-ups bring the window back.
+    connect(&live_, &TLiveForm::MinimizeRequested, this,
+            [this] { tray_.Minimize(site_.Settings().System()->MinLive); });
     live_.installEventFilter(this);
     connect(&tray_, &Tray::Activated, &tray_, &Tray::Restore);
     connect(&site_.Client().control, &VORN_NET::CClientControl::WaitingChanged, &wait_,
@@ -109,8 +107,6 @@ Teleview::~Teleview() {
 }
 
 bool Teleview::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &live_ && event->type() == QEvent::Show)
-        desk_.Feeds().Hold(false);
     // The channel indicators are asked for only while someone looks at them.
     if (watched == &live_ &&
         (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate))

@@ -106,13 +106,36 @@ void RemoteLive::OnFrame(int channel, const FramePtr& frame) {
         return;
     }
     if (frame->type == FrameType::System) {
+        const std::optional<StreamInfo> stream = StreamInfo::From(*frame);
+        line.motionJpeg = stream && stream->codec == VideoCodec::MotionJpeg;
         const std::scoped_lock lock(line.mutex);
         line.systemFrame = frame;
-    } else if ((!line.video && frame->IsVideo()) || line.hidden ||
-               (overloaded_ && frame->IsVideo() && !frame->IsKey())) {
+    } else if (line.hidden) {
+        line.awaitsKeyFrame = true;
+        return;
+    } else if (frame->IsVideo() && !AdmitsPicture(line, *frame)) {
         return;
     }
     line.subscribers.Deliver(frame);
+}
+
+// A picture that is dropped leaves the next ones without the pictures they are told against: after it
+// the panes get nothing until a key frame. Under overload a motion JPEG channel, whose pictures are all
+// key frames, gives one a second.
+bool RemoteLive::AdmitsPicture(Channel& line, const tagFrame& frame) const {
+    const FileTime second = frame.time.Floor(1s);
+    const bool thinned =
+        overloaded_ && (!frame.IsKey() || (line.motionJpeg && second == line.lastPictureSecond));
+    if (!line.video || thinned) {
+        line.awaitsKeyFrame = true;
+        return false;
+    }
+    if (frame.IsKey())
+        line.awaitsKeyFrame = false;
+    if (line.awaitsKeyFrame)
+        return false;
+    line.lastPictureSecond = second;
+    return true;
 }
 
 void RemoteLive::OnDetectorFrame(int channel, const FramePtr& frame) {

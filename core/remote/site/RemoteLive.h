@@ -42,7 +42,8 @@ public:
     bool IsDisplayOverloaded() const override { return overloaded_; }
     void SetChannelUse(int channel, bool video, bool audio) override;
 
-    // While it is on, panes get key frames only.
+    // While it is on, panes get key frames only, of motion JPEG one a second; after it, nothing until the
+    // next key frame.
     void SetDisplayOverloaded(bool overloaded);
     // The events of this side's own detectors, as a camera's would come. Any thread; it never waits.
     void OnDetectorFrame(int channel, const FramePtr& frame);
@@ -60,9 +61,14 @@ private:
         CameraKind kind = CameraKind::Normal;
         std::atomic<bool> video = false;
         bool audio = false;
+        // The network thread's.
+        bool awaitsKeyFrame = true;
+        bool motionJpeg = false;
+        std::optional<FileTime> lastPictureSecond;
     };
 
     void OnFrame(int channel, const FramePtr& frame);
+    bool AdmitsPicture(Channel& line, const tagFrame& frame) const;
     void OnEvent(const EventReport& report);
     void Alert(const ChannelEvent& event);
     void FollowStatus(int channel);

@@ -122,5 +122,80 @@ TEST_F(RemoteSiteTest, EveryChannelsEventsComeWhicheverChannelsShow) {
     EXPECT_EQ(pictures.While(kUnseen, kShown, 30), 0);
 }
 
+// Pictures that were dropped, for a window that showed none of the channel or for an overloaded display,
+// leave the next ones without what they are told against: the panes start again at a key frame. An
+// overloaded display takes key frames only, and of motion JPEG one a second.
+TEST_F(RemoteSiteTest, PicturesStartAgainAtAKeyFrameAfterADrop) {
+    constexpr int kChannel = 1;  // fed by the test alone
+    std::mutex mutex;
+    QByteArray pictures;
+    std::atomic<int> marks = 0;
+    const LiveSource::Subscription subscription = site.Live().Subscribe(kChannel, [&](const FramePtr& frame) {
+        const std::scoped_lock lock(mutex);
+        if (frame->type == FrameType::System)
+            marks = int(StreamInfo::From(*frame)->frameRate);
+        else if (frame->IsVideo())
+            pictures += char(frame->Data()[0]);
+    });
+    const auto seen = [&] {
+        const std::scoped_lock lock(mutex);
+        return std::exchange(pictures, {});
+    };
+    // Upper case is a key frame, each 400 ms after the one before; each batch is known to have arrived
+    // when the description behind it has.
+    int sent = 0;
+    VideoCodec codec = VideoCodec::Mpeg4;
+    FileTime time = FileTime::From({2026, 1, 1});
+    const auto send = [&](const QByteArray& labels) {
+        for (const char label : labels) {
+            recorder.Send(kChannel, FrameFactor::CreateFrame(
+                                        isupper(label) ? FrameType::Key : FrameType::Predicted,
+                                        std::exchange(time, time + 400ms), AsBytes(QByteArray(1, label))));
+        }
+        const int mark = ++sent;
+        recorder.Send(
+            kChannel,
+            StreamInfo{.codec = codec, .width = 320, .height = 240, .frameRate = double(mark)}.ToFrame({}));
+        return WaitFor([&] { return marks == mark; });
+    };
+    // Known to be in force at the recorder once the same request, asked after it, has its answer.
+    const auto show = [&] {
+        site.Live().SetChannelUse(kChannel, true, false);
+        bool switched = false;
+        client.control.Ask<VORN_NET::Receipt>(
+            {kChannel, VORN_NET::Command::SetStartCaptureVideo, true, VORN_NET::CaptureMode::AllFrames},
+            [&](std::optional<VORN_NET::Receipt>) { switched = true; });
+        return WaitFor([&] { return switched; });
+    };
+    ASSERT_TRUE(Connect("admin", TestRecorder::kAdminPassword));
+    ASSERT_TRUE(WaitFor([&] { return client.control.IsChannelConnected(kChannel); }));
+    ASSERT_TRUE(show());
+    ASSERT_TRUE(send("A"));
+    EXPECT_EQ(seen(), "A");
+
+    site.Live().SetDisplayOverloaded(true);
+    ASSERT_TRUE(send("bCd"));
+    site.Live().SetDisplayOverloaded(false);
+    ASSERT_TRUE(send("eFg"));
+    EXPECT_EQ(seen(), "CFg");
+
+    // Out of sight the key frames still come, for the events; shown again, the recorder may go on with
+    // the pictures after the last of them.
+    site.Live().SetChannelUse(kChannel, false, false);
+    ASSERT_TRUE(send("hI"));
+    EXPECT_EQ(seen(), "");
+    ASSERT_TRUE(show());
+    ASSERT_TRUE(send("jKl"));
+    EXPECT_EQ(seen(), "Kl");
+
+    // Of motion JPEG, all key frames, one a second.
+    codec = VideoCodec::MotionJpeg;
+    ASSERT_TRUE(send(""));
+    time = FileTime::From({2026, 1, 2});
+    site.Live().SetDisplayOverloaded(true);
+    ASSERT_TRUE(send("MNOQR"));
+    EXPECT_EQ(seen(), "MQ");
+}
+
 }  // namespace
 }  // namespace kelvo::test

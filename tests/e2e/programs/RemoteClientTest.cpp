@@ -65,7 +65,7 @@ TEST(RemoteClientTest, HidesInTheTrayAndComesBackFromItsIconOrAPopUp) {
     ASSERT_TRUE(client.Do("double QSystemTrayIconSys"));
     EXPECT_TRUE(WaitFor(showsLive));
 
-    // The pictures, and with them the events, keep coming while it is in the tray.
+    // In the tray the channel sends its key frames alone, and with them its events.
     ASSERT_TRUE(client.Do("click BitBtnMin"));
     EXPECT_TRUE(WaitFor([&] { return !showsLive(); }));
     EXPECT_TRUE(WaitFor(showsLive, std::chrono::seconds(30)));

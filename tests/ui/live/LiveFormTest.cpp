@@ -172,15 +172,23 @@ TEST_F(AlertTest, PopUpsEndAndAutoTurnGoesOnButSoundAndMarkWaitForAClick) {
     EXPECT_EQ(Grid().Selected(), 2);
 }
 
+// Also when a second pop-up, of a channel on the page, takes over from the first.
 TEST_F(AlertTest, APopUpGivesTheOperatorsSelectionBackWhenItEnds) {
-    Click(Pane(1));
-    ASSERT_TRUE(Shows("ZoomGroup"));
-    Alarm(0);
-    EXPECT_THAT(Shown(), ElementsAre(4));
-    EXPECT_TRUE(WaitFor([&] { return Grid().Enlarged() == PaneGrid::kNone; }));
-    EXPECT_THAT(Shown(), ElementsAre(0, 1, 2, 3));
-    EXPECT_EQ(Grid().Selected(), 1);
-    EXPECT_TRUE(Shows("ZoomGroup"));
+    const struct {
+        int selected;
+        std::vector<uint8_t> inputs;
+    } cases[] = {{1, {0}}, {3, {0, 1}}};
+    for (const auto& [selected, inputs] : cases) {
+        Click(Pane(selected));
+        ASSERT_TRUE(Shows("ZoomGroup"));
+        for (const uint8_t input : inputs)
+            Alarm(input);
+        EXPECT_NE(Grid().Enlarged(), PaneGrid::kNone);
+        EXPECT_TRUE(WaitFor([&] { return Grid().Enlarged() == PaneGrid::kNone; }));
+        EXPECT_THAT(Shown(), ElementsAre(0, 1, 2, 3));
+        EXPECT_EQ(Grid().Selected(), selected);
+        EXPECT_TRUE(Shows("ZoomGroup"));
+    }
 }
 
 TEST_F(AlertTest, AnAlarmChangesTheViewOnlyWhileTheOperatorWorksInTheWindow) {

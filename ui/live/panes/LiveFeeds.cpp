@@ -35,18 +35,9 @@ void LiveFeeds::FollowChannelCount() {
     }
 }
 
-void LiveFeeds::Hold(bool on) {
-    held_.assign(feeds_.size(), false);
-    for (int channel = 0; channel < std::ssize(feeds_); ++channel) {
-        held_[channel] = on && Filter(channel)->IsVideoNeeded();
-        TellUse(channel);
-    }
-}
-
 void LiveFeeds::TellUse(int channel) {
     const Feed& feed = *feeds_.at(channel);
-    const bool held = channel < std::ssize(held_) && held_[channel];
-    site_.Live().SetChannelUse(channel, held || feed.in.Filter()->IsVideoNeeded(), feed.audible);
+    site_.Live().SetChannelUse(channel, feed.in.Filter()->IsVideoNeeded(), feed.audible);
 }
 
 void LiveFeeds::ApplySettings(int channel) {

@@ -17,9 +17,6 @@ public:
     }
     // Each window hears one channel, or with a negative number none.
     void Listen(const QObject* window, int channel);
-    // While held, the channels in use stay so although no window shows them any more: a window gone to
-    // the tray still hears of their events, which may bring it back.
-    void Hold(bool on);
 
 private:
     struct Feed {
@@ -40,7 +37,6 @@ private:
     SoundDevices& sound_;
     std::vector<std::unique_ptr<Feed>> feeds_;
     std::map<const QObject*, int> listeners_;
-    std::vector<bool> held_;  // by channel
 };
 
 }  // namespace kelvo
