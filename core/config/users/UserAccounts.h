@@ -36,7 +36,8 @@ public:
     Status ApplyRemoteUserGroups(const UserTable& table, const std::function<void()>& saved = {});
 
     UserTable Table() const override { return *store_.Users(); }
-    std::optional<UserPresence> PresenceOf(const QString& user) const override;
+    std::optional<UserPresence> PresenceOf(const QString& user) const;
+    void FindPresence(const QString& user, PresenceAnswer answer) const override { answer(PresenceOf(user)); }
 
 signals:
     void CurrentUserChanged();

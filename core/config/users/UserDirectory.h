@@ -25,15 +25,13 @@ public:
     // Asks for the table anew, where somebody else may have changed it unnoticed; Replaced follows
     // when it differs.
     virtual void Refresh() const {}
-    // Nothing when it cannot be found out.
-    virtual std::optional<UserPresence> PresenceOf(const QString& user) const = 0;
-
     // For a window, which must not wait: each answers once, at once or later, on the GUI thread.
     // `table` is an edited copy of Table().
     using Done = std::function<void(const Status&)>;
     virtual void SaveTable(const UserTable& table, Done done) = 0;
+    // Nothing when it cannot be found out.
     using PresenceAnswer = std::function<void(std::optional<UserPresence>)>;
-    virtual void FindPresence(const QString& user, PresenceAnswer answer) const { answer(PresenceOf(user)); }
+    virtual void FindPresence(const QString& user, PresenceAnswer answer) const = 0;
 
 signals:
     // Somebody else has replaced the table.

@@ -123,13 +123,15 @@ PendingAnswers::Id CClientControl::Begin(const Request& request, PayloadDone don
     };
     CountShownWait(row.code, +1);
     const bool isRead = row.kind == CommandKind::Get;
-    const auto ticket = pending_.AddPending(request.Link(), row.reply, isAlwaysAnswered, isRead, finish);
-    if (!IsAllowed(row, *rights_.Get()) || !Send(request))
-        pending_.Cancel(ticket.id);
-    else
-        for (int copy = 1; copy < ticket.copies; ++copy)
-            Send(request);
-    return ticket.id;
+    const bool isAllowed = IsAllowed(row, *rights_.Get());
+    return pending_.AddPending(request.Link(), row.reply, isAlwaysAnswered, isRead, finish,
+                               [this, request, isAllowed](int times) {
+                                   if (!isAllowed || !Send(request))
+                                       return false;
+                                   for (int copy = 1; copy < times; ++copy)
+                                       Send(request);
+                                   return true;
+                               });
 }
 
 void CClientControl::AskPayload(const Request& request, std::chrono::milliseconds answerTime,

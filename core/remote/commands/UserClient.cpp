@@ -36,19 +36,34 @@ const User_Group* Find(const UserTable& table, const User_Group& row) {
     return found != table.end() ? &*found : nullptr;
 }
 
+// A user that the page renamed and changed in nothing else: its row as `shown` had it.
+const User_Group* RenamedFrom(const UserTable& shown, const UserTable& edited, const User_Group& row) {
+    if (row.IsGroup())
+        return nullptr;
+    const auto found = std::ranges::find_if(shown, [&](const User_Group& before) {
+        User_Group renamed = before;
+        renamed.User = row.User;
+        return !before.IsGroup() && renamed == row && !Find(edited, before);
+    });
+    return found != shown.end() ? &*found : nullptr;
+}
+
 // `edited` was made from `shown`; `current` is the recorder's table now, which somebody else may have
 // changed meanwhile. What the edits left alone is taken from `current`: a row changed or added there
 // stays as it is, and a row deleted there stays deleted. A password, and a group with its rights, count
-// as changes of their own.
+// as changes of their own; a renamed user keeps what `current` has for it. Rights that the page gave a
+// group are its users' too, also of those that came to it meanwhile.
 UserTable Merged(const UserTable& shown, const UserTable& edited, const UserTable& current) {
     UserTable merged;
     for (const User_Group& row : edited) {
-        const User_Group* before = Find(shown, row);
-        const User_Group* now = Find(current, row);
+        const User_Group* kept = Find(shown, row);
+        const User_Group* before = kept ? kept : RenamedFrom(shown, edited, row);
+        const User_Group* now = Find(current, before ? *before : row);
         if (!before) {
             merged.push_back(row);
         } else if (row != *before) {
             User_Group& changed = merged.emplace_back(now ? *now : *before);
+            changed.User = row.User;
             if (row.Password != before->Password)
                 changed.Password = row.Password;
             if (row.Group != before->Group || row.Rights != before->Rights) {
@@ -62,6 +77,15 @@ UserTable Merged(const UserTable& shown, const UserTable& edited, const UserTabl
     for (const User_Group& row : current) {
         if (!Find(shown, row) && !Find(edited, row))
             merged.push_back(row);
+    }
+    for (const User_Group& group : edited) {
+        const User_Group* before = group.IsGroup() ? Find(shown, group) : nullptr;
+        if (!before || before->Rights == group.Rights)
+            continue;
+        for (User_Group& row : merged) {
+            if (row.Group == group.Group)
+                row.Rights = group.Rights;
+        }
     }
     return merged;
 }
@@ -110,15 +134,6 @@ void UserClient::FindPresence(const QString& user, PresenceAnswer answer) const 
             return answer(std::nullopt);
         answer(user == *atRecorder ? UserPresence::AtRecorder : UserPresence::Absent);
     });
-}
-
-std::optional<UserPresence> UserClient::PresenceOf(const QString& user) const {
-    if (user == CurrentUser().User)
-        return UserPresence::Here;
-    const std::optional<QString> atRecorder = control_.Wait<QString>(Command::GetServerCurrentUser);
-    if (!atRecorder)
-        return std::nullopt;
-    return user == *atRecorder ? UserPresence::AtRecorder : UserPresence::Absent;
 }
 
 // As the recorder's login check does, among the rows that may log in over the network.

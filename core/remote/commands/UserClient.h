@@ -23,8 +23,7 @@ public:
     void Refresh() const override { control_.Send(Command::GetUserGroup); }
     // Fails while there is no table. Another client may have changed the table since it came: a save
     // changes only what differs between `table` and Table(), and leaves the rest as the recorder has it
-    // then. A failed save leaves Table() as it was, so the edits can be saved again. PresenceOf waits.
-    std::optional<UserPresence> PresenceOf(const QString& user) const override;
+    // then. A failed save leaves Table() as it was, so the edits can be saved again.
     void SaveTable(const UserTable& table, Done done) override;
     void FindPresence(const QString& user, PresenceAnswer answer) const override;
 

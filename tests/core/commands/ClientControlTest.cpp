@@ -121,6 +121,31 @@ TEST_F(ClientControlTest, ALostAnswerCostsOnlyItsOwnRequest) {
     }
 }
 
+// Which of two answers behind a claim is the claim's late one tells itself only by a third answer or by
+// silence, also when a request of the name is made meanwhile: each request gets its own answer.
+TEST_F(ClientControlTest, RequestsBehindAClaimGetTheirOwnAnswers) {
+    const Request& request = kAnsweredRequests[1];
+    for (const bool claimAnswers : {false, true}) {
+        SCOPED_TRACE(claimAnswers ? "late" : "lost");
+        Connect(4, 2s);
+        EXPECT_EQ(StartWait(request).get(), std::nullopt);
+
+        auto first = StartWait(request);
+        auto second = StartWait(request);
+        if (claimAnswers)
+            Say(request.Row().reply, QString("late"));
+        Say(request.Row().reply, QString("first"));
+        auto third = std::async(std::launch::async,
+                                [this, request] { return client->control.Wait<QString>(request); });
+        Say(request.Row().reply, QString("second"));
+        OffThread([&] { HearUpTo(request); });
+        Say(request.Row().reply, QString("third"));
+        EXPECT_EQ(first.get(), "first");
+        EXPECT_EQ(second.get(), "second");
+        EXPECT_EQ(third.get(), "third");
+    }
+}
+
 TEST_F(ClientControlTest, AnUnreadableChannelCountIsAskedForAgainAtThePaceOfAMissingAnswer) {
     constexpr std::chrono::milliseconds kAnswerTime = 1s;
     LogIn(kAnswerTime);

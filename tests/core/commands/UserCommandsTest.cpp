@@ -1,4 +1,5 @@
 #include "core/commands/UserTableBlock.h"
+#include "core/config/users/UserTableEditor.h"
 #include "tests/core/commands/RemoteRecorder.h"
 
 namespace kelvo::test {
@@ -13,6 +14,12 @@ protected:
 
     static Status Save(RecorderClient& who, const UserTable& table) {
         return Outcome([&](auto done) { who.users.SaveTable(table, done); });
+    }
+    static std::optional<UserPresence> PresenceOf(RecorderClient& who, const QString& user) {
+        std::optional<std::optional<UserPresence>> found;
+        who.users.FindPresence(user, [&](std::optional<UserPresence> presence) { found = presence; });
+        EXPECT_TRUE(WaitFor([&] { return found.has_value(); }));
+        return found.value_or(std::nullopt);
     }
     static QStringList UserNames(const UserTable& table) {
         QStringList names;
@@ -121,6 +128,41 @@ TEST_F(UserCommandsTest, ASaveChangesOnlyWhatWasEditedSinceTheTableCame) {
     EXPECT_TRUE(WaitFor([&] { return client.users.Table() == *recorder.Store().Users(); }));
 }
 
+// A rename carries what another client changed of that user meanwhile, and rights taken from a group
+// are those of the users that came to it meanwhile too.
+TEST_F(UserCommandsTest, ARenameAndAGroupsNewRightsKeepTheOthersChanges) {
+    RecorderClient other;
+    recorder.Connect(client);
+    recorder.Connect(other);
+    const UserTable shown = client.users.Table();
+    const User_Group guest = *std::ranges::find(shown, "guest", &User_Group::User);
+
+    UserTable theirs = other.users.Table();
+    RowOf(theirs, "ann").Rights[Right::Search] = false;
+    RowOf(theirs, "ann").Password = "theirs";
+    theirs.push_back({guest.Group, "dave", "pw", guest.Rights});
+    ASSERT_TRUE(Save(other, theirs));
+
+    UserTableEditor editor(shown);
+    const UserTable users = editor.UserRows();
+    const auto ann = std::ranges::find(users, "ann", &User_Group::User) - users.begin();
+    ASSERT_FALSE(editor.RenameUser(int(ann), "anna"));
+    RightSet changed = guest.Rights;
+    changed[Right::Search] = !changed[Right::Search];
+    ASSERT_FALSE(editor.SetGroupRights(guest.Group, changed));
+    ASSERT_TRUE(Save(client, editor.Table()));
+
+    UserTable stored = *recorder.Store().Users();
+    const QStringList names = UserNames(stored);
+    EXPECT_FALSE(names.contains("ann")) << names.join(", ").toStdString();
+    ASSERT_TRUE(names.contains("anna")) << names.join(", ").toStdString();
+    EXPECT_EQ(RowOf(stored, "anna").Password, "theirs");
+    EXPECT_FALSE(RowOf(stored, "anna").Rights[Right::Search]);
+    ASSERT_TRUE(names.contains("dave"));
+    EXPECT_EQ(RowOf(stored, "dave").Rights, changed);
+    EXPECT_EQ(RowOf(stored, "guest").Rights, changed);
+}
+
 // The table that a save would put in force is checked as the edited one was; a save that fails leaves
 // the client's table as it was, so that the edits made on it still count.
 TEST_F(UserCommandsTest, ASaveThatTheOthersChangesWouldSpoilIsRefused) {
@@ -145,9 +187,9 @@ TEST_F(UserCommandsTest, ASaveThatTheOthersChangesWouldSpoilIsRefused) {
 
 TEST_F(UserCommandsTest, AClientFollowsTheOperator) {
     recorder.Connect(client);
-    EXPECT_EQ(OffThread([&] { return client.users.PresenceOf("ann"); }), UserPresence::Absent);
+    EXPECT_EQ(PresenceOf(client, "ann"), UserPresence::Absent);
     ASSERT_TRUE(recorder.site->Accounts().Login("ann", "ann-pw"));
-    EXPECT_EQ(OffThread([&] { return client.users.PresenceOf("ann"); }), UserPresence::AtRecorder);
+    EXPECT_EQ(PresenceOf(client, "ann"), UserPresence::AtRecorder);
 
     const SignalCount replaced(client.users, &UserDirectory::Replaced);
     UserTable table = *recorder.Store().Users();
