@@ -166,8 +166,7 @@ void AVIFileSave::WriteAudio(Ticks at, const tagFrame& frame) {
     if (pcm.samples.empty())
         return;
     const int64_t rate = pcm_.sampleRate;
-    const int64_t due =
-        std::llround(double(at.count()) * double(rate) / double(Ticks(1s).count())) + audioShift_;
+    const int64_t due = std::llround(double(at.count()) * double(rate) / double(Ticks(1s).count()));
     const int64_t slack = rate / (2 * rate_);
     std::span<const int16_t> samples = pcm.samples;
     if (const int64_t early = due - audioPosition_; early > slack) {
@@ -175,9 +174,7 @@ void AVIFileSave::WriteAudio(Ticks at, const tagFrame& frame) {
             const int64_t length = std::min(due - audioPosition_, rate);
             WriteSamples(std::vector<int16_t>(length * pcm_.channels));
         }
-    } else if (const int64_t late = -early; late > rate)
-        audioShift_ -= early;
-    else if (late > slack)
+    } else if (const int64_t late = -early; late > slack)
         samples = samples.subspan(std::min<size_t>(late * pcm_.channels, samples.size()));
     if (!samples.empty())
         WriteSamples(samples);

@@ -25,8 +25,7 @@ public:
     // picture before. Frames of other kinds are left out.
     Status WriteFrame(int64_t position, const tagFrame& frame);
     // Sound plays `at` from the file's first slot, within half a slot: silence fills what lies before it,
-    // and where the sound before runs into it, as much of its beginning is left out. After a step of more
-    // than a second back, it follows on.
+    // and where the sound before runs into it, as much of its beginning is left out.
     Status WriteSound(Ticks at, const tagFrame& frame);
     // Completes the file, also after a failure. A file without a picture is removed.
     Status CloseFile();
@@ -62,7 +61,6 @@ private:
     std::optional<AudioDecoder> sound_;
     PcmFormat pcm_;
     int64_t audioPosition_ = 0;  // in samples of one channel
-    int64_t audioShift_ = 0;     // from the sound's times to its place, after a step back
 };
 
 }  // namespace kelvo

@@ -9,7 +9,8 @@ namespace kelvo {
 // Places the frames of one file so that it keeps the recording's time. The file's slots are counted at
 // its rate from its first picture; the pictures of each recorded second are spread evenly over the slots
 // from that of its first picture to that of its last, so that a part of a second takes only its part.
-// Sound takes no slot: it is due at its own time.
+// Sound takes no slot: it is due at its own time. Where the pictures cannot keep their time, the file's
+// time follows them, and the sound with it.
 class SlotPacer {
 public:
     struct Placed {
@@ -18,7 +19,7 @@ public:
         FramePtr frame;
     };
 
-    // A longer hole is not filled with empty slots.
+    // A longer hole is not filled with empty slots, nor with silence.
     static constexpr auto kLongestHole = 3s;
 
     // `start` is the time of the file's first picture. The file holds `rate` slots a second, whole ones.
@@ -27,13 +28,16 @@ public:
 
     // Returns the frames of the second that `frame` ends, if it is the first picture of another.
     std::vector<Placed> Push(FramePtr frame);
-    // Returns the frames that are still held.
+    // Returns the frames that are still held, but sound beyond a hole.
     std::vector<Placed> Flush();
 
     // The next free slot.
     int64_t Position() const { return position_; }
 
 private:
+    // Also holds back sound beyond a hole, unless it is `isLast`.
+    std::vector<Placed> Place(bool isLast);
+    int64_t SlotsIn(Ticks length) const;
     int64_t SlotOf(FileTime time) const;
 
     int slotsPerSecond_;

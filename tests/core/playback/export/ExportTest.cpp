@@ -21,8 +21,8 @@ FileTime Day(const QString& time) {
 
 // A camera whose picture flashes white and whose sound beeps at the same instants, every two seconds from
 // `start`: 15 pictures a second with a key frame each second, and mu-law sound in frames of 128 ms, which
-// may begin before the pictures.
-void RecordMarks(RecordedStore& recorded, FileTime start, Ticks length, Ticks soundLead = {}) {
+// may begin before the pictures. The frames come in the order of their times, after the system frame.
+std::vector<FramePtr> Marks(FileTime start, Ticks length, Ticks soundLead = {}) {
     constexpr int kSampleRate = 8000;
     constexpr auto kSoundFrame = 128ms;
     Clip clip = MakeClip({.frameRate = 15,
@@ -37,15 +37,23 @@ void RecordMarks(RecordedStore& recorded, FileTime start, Ticks length, Ticks so
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg",
                  {"-v", "error", "-f", "lavfi", "-i", beeps, "-c:a", "pcm_mulaw", "-f", "mulaw", "-"});
-    ASSERT_TRUE(ffmpeg.waitForFinished());
+    EXPECT_TRUE(ffmpeg.waitForFinished());
     const QByteArray sound = ffmpeg.readAllStandardOutput();
     const qsizetype frameLength = kSampleRate * (kSoundFrame / 1ms) / 1000;
-    std::vector<FramePtr> audio;
+    std::vector<FramePtr> frames{clip.info.ToFrame(start - soundLead)};
+    for (int index = 0; Ticks(1s) * index / 15 < length; ++index)
+        frames.push_back(Retimed(*clip.frames[index % clip.frames.size()], start + Ticks(1s) * index / 15));
     for (qsizetype offset = 0; offset + frameLength <= sound.size(); offset += frameLength)
-        audio.push_back(FrameFactor::CreateFrame(FrameType::Audio,
-                                                 start - soundLead + kSoundFrame * (offset / frameLength),
-                                                 AsBytes(sound.mid(offset, frameLength))));
-    recorded.Record(kChannel, clip, start, length, std::move(audio));
+        frames.push_back(FrameFactor::CreateFrame(FrameType::Audio,
+                                                  start - soundLead + kSoundFrame * (offset / frameLength),
+                                                  AsBytes(sound.mid(offset, frameLength))));
+    std::stable_sort(frames.begin() + 1, frames.end(),
+                     [](const FramePtr& one, const FramePtr& other) { return one->time < other->time; });
+    return frames;
+}
+
+void RecordMarks(RecordedStore& recorded, FileTime start, Ticks length, Ticks soundLead = {}) {
+    recorded.Write(kChannel, Marks(start, length, soundLead));
 }
 
 class ExportTest : public testing::Test {
@@ -251,6 +259,41 @@ TEST_F(ExportTest, HaltCompletesTheFileAndSkipsTheOtherOrders) {
     EXPECT_EQ(Video(), "H264 26 50/52");
     EXPECT_EQ(told.position, 52) << "what the file holds";
     EXPECT_EQ(told.length, 2s);
+}
+
+TEST_F(ExportTest, PictureAndSoundStayInStepWhereTheClockStepsBackOrForward) {
+    // After the step the sound comes before the next picture, as often as not.
+    for (const Ticks back : {500ms, 2500ms}) {
+        TempFolder folder;
+        RecordedStore store;
+        std::vector<FramePtr> frames = Marks(Day("10:00:00.3"), 10s);
+        const std::vector<FramePtr> after = Marks(Day("10:00:10.3") - back, 10s, 64ms);
+        frames.insert(frames.end(), after.begin() + 1, after.end());
+        store.Write(kChannel, frames);
+        ExportOrder order{{kChannel, Day("10:00:00"), Day("10:00:59")}, folder.Path()};
+        EXPECT_EQ(SpanExport(order, sound, [](auto&) {}).Run(store.recordings, {}).Message(), "");
+        const QStringList files = QDir(folder.Path()).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        const std::vector<double> offsets = SoundAgainstPicture(folder.Path(files[0]));
+        EXPECT_EQ(offsets.size(), 9) << back / 1ms << " ms back";
+        EXPECT_THAT(offsets, testing::Each(testing::AllOf(testing::Gt(-1.0 / 16), testing::Lt(1.0 / 16))))
+            << back / 1ms << " ms back";
+    }
+
+    // A clock that jumps forward inside a GOP: its pictures follow on, and the file is not stretched.
+    std::vector<FramePtr> frames = Marks(Day("10:00:00.3"), 10s);
+    std::vector<FramePtr> after = Marks(Day("11:30:00.3"), 10s);
+    after.erase(after.begin(), after.begin() + 5);
+    frames.insert(frames.end(), after.begin(), after.end());
+    recorded.Write(kChannel, frames);
+    EXPECT_EQ(Export(Order("10:00:00", "11:59:59")), "");
+    ASSERT_EQ(Files().size(), 2);
+    const QList<QJsonObject> streams = Streams(0);
+    ASSERT_EQ(streams.size(), 2);
+    EXPECT_NEAR(streams[0]["duration"].toString().toDouble(), 10.7, 0.5);
+    EXPECT_NEAR(streams[1]["nb_frames"].toString().toDouble() / 8000, 10.7, 0.5) << "seconds of sound";
+    EXPECT_THAT(SoundAgainstPicture(out.Path(Files()[0])),
+                testing::AllOf(testing::SizeIs(4), testing::Each(testing::DoubleNear(0, 1.0 / 16))));
 }
 
 TEST(SlotPacer, SpreadsASecondsPicturesOverTheSlotsOfTheTimeTheyCover) {
