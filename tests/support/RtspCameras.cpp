@@ -9,6 +9,23 @@
 #include "tests/support/Sockets.h"
 
 namespace kelvo::test {
+namespace {
+
+// Runs one of the project's camera servers and returns once it listens.
+void StartServer(QProcess& server, const QString& tool, const QStringList& arguments,
+                 const TempFolder& scratch) {
+    constexpr int kStartLimitMs = 150'000;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", scratch.Path());
+    server.setProcessEnvironment(environment);
+    server.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(SourcePath(tool), arguments);
+    if (!server.waitForReadyRead(kStartLimitMs) || !server.readAll().startsWith("ready"))
+        qFatal("%s did not start", qPrintable(tool));
+}
+
+}  // namespace
 
 RtspCameras::RtspCameras(RtspCameraOptions options) : options_(std::move(options)), port_(FreePort()) {
     Start();
@@ -28,7 +45,6 @@ void RtspCameras::Kill() {
 }
 
 void RtspCameras::Start() {
-    constexpr int kStartLimitMs = 150'000;
     QStringList arguments = QString("--port %1 --cameras %2 --size %3x%4 --bitrate %5k --seconds %6")
                                 .arg(port_)
                                 .arg(options_.cameras)
@@ -39,15 +55,7 @@ void RtspCameras::Start() {
                                 .split(' ');
     if (!options_.login.isEmpty())
         arguments << "--login" << options_.login;
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TMPDIR", scratch_.Path());
-    server_.setProcessEnvironment(environment);
-    server_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server_.start(SourcePath("tools/rtsp-cameras"), arguments);
-    if (!server_.waitForReadyRead(kStartLimitMs) || !server_.readAll().startsWith("ready"))
-        qFatal("tools/rtsp-cameras did not start");
+    StartServer(server_, "tools/rtsp-cameras", arguments, scratch_);
 }
 
 void RtspCameras::Freeze() {
@@ -58,6 +66,22 @@ void RtspCameras::Freeze() {
 void RtspCameras::Thaw() {
     if (server_.processId() > 0)
         kill(pid_t(server_.processId()), SIGCONT);
+}
+
+SyncCamera::SyncCamera(const SyncCameraOptions& options) : port_(FreePort()) {
+    StartServer(server_, "tools/sync-camera",
+                {"--port", QString::number(port_), "--seconds", QString::number(options.lifeSeconds), "--fps",
+                 QString::number(kFrameRate), "--video", options.video, "--sound", options.sound},
+                scratch_);
+}
+
+SyncCamera::~SyncCamera() {
+    server_.kill();
+    server_.waitForFinished();
+}
+
+QString SyncCamera::Url() const {
+    return QString("rtsp://127.0.0.1:%1/sync").arg(port_);
 }
 
 }  // namespace kelvo::test

@@ -45,4 +45,28 @@ private:
     QProcess server_;
 };
 
+struct SyncCameraOptions {
+    QString video = "h264";  // or "mpeg4"
+    QString sound = "pcmu";  // "aac" or "mp2"
+    int lifeSeconds = 60;    // then the server stops by itself
+};
+
+// A camera, served by tools/sync-camera, whose picture flashes white for one frame and whose sound beeps
+// at the same instants, kMarkSpacing apart; its clip starts with the first connection.
+class SyncCamera {
+public:
+    static constexpr std::chrono::seconds kMarkSpacing{3};
+    static constexpr int kFrameRate = 15;  // and one key frame a second
+
+    explicit SyncCamera(const SyncCameraOptions& options = {});
+    ~SyncCamera();
+
+    QString Url() const;
+
+private:
+    const int port_;
+    TempFolder scratch_;
+    QProcess server_;
+};
+
 }  // namespace kelvo::test

@@ -16,21 +16,25 @@ constexpr Ticks kLeastSpacing = 1ms;
 
 }  // namespace
 
-FileTime FrameTimer::Stamp(std::optional<Ticks> streamTime) {
-    const auto now = std::chrono::duration_cast<Ticks>(clock_.Steady().time_since_epoch());
-    lastStamp_ = std::max(streamTime ? Follow(*streamTime, now) : now, lastStamp_ + kLeastSpacing);
-    lastStamp_ = std::min(lastStamp_, now + 2 * kEarliest);
-    return clock_.Now() + (lastStamp_ - now);
+FileTime FrameTimer::Stamp(std::optional<Ticks> streamTime, std::optional<SteadyTime> arrival) {
+    const auto sinceStart = [](SteadyTime time) {
+        return std::chrono::duration_cast<Ticks>(time.time_since_epoch());
+    };
+    const SteadyTime now = clock_.Steady();
+    const Ticks came = sinceStart(std::min(arrival.value_or(now), now));
+    lastStamp_ = std::max(streamTime ? Follow(*streamTime, came) : came, lastStamp_ + kLeastSpacing);
+    lastStamp_ = std::min(lastStamp_, came + 2 * kEarliest);
+    return clock_.Now() + (lastStamp_ - sinceStart(now));
 }
 
-Ticks FrameTimer::Follow(Ticks streamTime, Ticks now) {
+Ticks FrameTimer::Follow(Ticks streamTime, Ticks arrival) {
     const Ticks step = streamTime - lastStreamTime_.value_or(streamTime);
-    const Ticks lateness = now - (streamTime + offset_);
+    const Ticks lateness = arrival - (streamTime + offset_);
     const bool jumped =
         !lastStreamTime_ || step < -kLongestStepBack || lateness > kLatest || lateness < -kEarliest;
     const Ticks slew = std::chrono::abs(step) / kSlew;
     // Frames that come faster than their spacing are a backlog, whose lateness tells nothing of drift.
-    const bool catchingUp = now - lastArrival_ < step;
+    const bool catchingUp = arrival - lastArrival_ < step;
 
     // A frame that comes earlier than expected shows that the one the offset was taken from came late,
     // as the first of a connection often does: stamps would run ahead of the PC's clock for minutes.
@@ -39,7 +43,7 @@ Ticks FrameTimer::Follow(Ticks streamTime, Ticks now) {
     else if (!catchingUp)
         offset_ += std::min(lateness, slew);
     lastStreamTime_ = streamTime;
-    lastArrival_ = now;
+    lastArrival_ = arrival;
     return streamTime + offset_;
 }
 

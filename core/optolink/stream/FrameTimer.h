@@ -14,11 +14,12 @@ class FrameTimer {
 public:
     explicit FrameTimer(const Clock& clock) : clock_(clock) {}
 
-    // For a frame that has just arrived. Without a stream time it gets the time of arrival.
-    FileTime Stamp(std::optional<Ticks> streamTime);
+    // For a frame that has just arrived, or that began to arrive at `arrival`: a picture that is handed
+    // out only when the next one begins. Without a stream time it gets the time of arrival.
+    FileTime Stamp(std::optional<Ticks> streamTime, std::optional<SteadyTime> arrival = {});
 
 private:
-    Ticks Follow(Ticks streamTime, Ticks now);
+    Ticks Follow(Ticks streamTime, Ticks arrival);
 
     const Clock& clock_;
     std::optional<Ticks> lastStreamTime_;

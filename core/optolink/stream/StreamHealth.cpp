@@ -39,9 +39,11 @@ void StreamHealth::Measure(const tagFrame& frame) {
     const std::chrono::duration<double> span = frame.time - countingSince_;
     if (span >= 0s && span < kCountingTime)
         return;
-    // Any other span is the first one, or a jump of the clock.
-    if (span >= kCountingTime && span < 2 * kCountingTime)
+    // Any other span is the first one, or a jump of the clock. The first count after a description
+    // starts with the pictures that a connection hands out at once, closer than their spacing.
+    if (span >= kCountingTime && span < 2 * kCountingTime && !firstCount_)
         video_->frameRate = std::max<int>(1, std::lround(picturesCounted_ / span.count()));
+    firstCount_ = countingSince_ == FileTime{};
     countingSince_ = frame.time;
     picturesCounted_ = 0;
 }

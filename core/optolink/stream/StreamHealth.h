@@ -30,6 +30,7 @@ private:
     std::optional<VideoSettings> video_;
     FileTime countingSince_;
     int picturesCounted_ = 0;
+    bool firstCount_ = false;
 };
 
 }  // namespace kelvo::optolink

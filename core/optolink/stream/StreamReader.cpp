@@ -74,6 +74,7 @@ std::optional<StreamReader::Arrival> StreamReader::Read() {
             const FileTime time = VideoStamp(packet_->pts, CameraClock());
             return TakePicture(Bytes(packet_->data, packet_->size), packet_->flags & AV_PKT_FLAG_KEY, time);
         }
+        pictureBegan_ = pictureBegan_.value_or(context_.clock.Steady());
         const auto picture = pictures_->Push(
             {.data = Bytes(packet_->data, packet_->size), .pts = packet_->pts, .cameraClock = CameraClock()});
         if (picture)
@@ -153,14 +154,25 @@ std::optional<int64_t> StreamReader::CameraClock() const {
     return report->wallclock;
 }
 
-FileTime StreamReader::Stamp(FrameTimer& timer, int stream, int64_t pts,
-                             std::optional<int64_t> cameraClock) const {
+// A picture is handed out when the next one begins, by the assembler or by FFmpeg's parser, so it
+// began to arrive when the one before it was handed out; the first, where the assembler saw its first
+// piece. Stamped as it is handed out, it would lie a picture's spacing behind the sound that came with it.
+FileTime StreamReader::VideoStamp(int64_t pts, std::optional<int64_t> cameraClock) {
+    const AVCodecParserContext* parser = av_stream_get_parser(connection_.Streams()[videoIndex_]);
+    const bool handedOutAtTheNext = pictures_ || (parser && !(parser->flags & PARSER_FLAG_COMPLETE_FRAMES));
+    const SteadyTime now = context_.clock.Steady();
+    const auto began = handedOutAtTheNext ? std::exchange(pictureBegan_, now) : std::nullopt;
+    return Stamp(videoTimer_, videoIndex_, pts, cameraClock, began);
+}
+
+FileTime StreamReader::Stamp(FrameTimer& timer, int stream, int64_t pts, std::optional<int64_t> cameraClock,
+                             std::optional<SteadyTime> arrival) const {
     if (cameraClock)
         return FileTime::From(QDateTime::fromMSecsSinceEpoch(*cameraClock / 1000));
     if (!hasStreamTimes_ || pts == AV_NOPTS_VALUE)
-        return timer.Stamp(std::nullopt);
+        return timer.Stamp(std::nullopt, arrival);
     const AVRational unit = connection_.Streams()[stream]->time_base;
-    return timer.Stamp(Ticks(av_rescale_q(pts, unit, {1, Ticks::period::den})));
+    return timer.Stamp(Ticks(av_rescale_q(pts, unit, {1, Ticks::period::den})), arrival);
 }
 
 }  // namespace kelvo::optolink

@@ -37,10 +37,10 @@ private:
     Arrival ReleaseHeld();
     Arrival TakePicture(Bytes picture, bool isKey, FileTime time);
     std::optional<int64_t> CameraClock() const;
-    FileTime Stamp(FrameTimer& timer, int stream, int64_t pts, std::optional<int64_t> cameraClock) const;
-    FileTime VideoStamp(int64_t pts, std::optional<int64_t> cameraClock) {
-        return Stamp(videoTimer_, videoIndex_, pts, cameraClock);
-    }
+    FileTime Stamp(FrameTimer& timer, int stream, int64_t pts, std::optional<int64_t> cameraClock,
+                   std::optional<SteadyTime> arrival = {}) const;
+    // For the picture being handed out.
+    FileTime VideoStamp(int64_t pts, std::optional<int64_t> cameraClock);
 
     const LinkContext& context_;
     Connection connection_;
@@ -52,6 +52,7 @@ private:
     // When set, the connection hands out H.264 unparsed and this makes the pictures.
     std::optional<PictureAssembler> pictures_;
     FrameTimer videoTimer_;
+    std::optional<SteadyTime> pictureBegan_;  // of the picture that comes next
     RateGauge rate_;
     std::vector<FramePtr> held_;
     SteadyTime heldSince_;

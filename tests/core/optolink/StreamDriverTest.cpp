@@ -3,6 +3,9 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
+#include <numeric>
+
+#include "core/codec/AudioDecoder.h"
 #include "core/codec/VideoDecoder.h"
 #include "core/optolink/Library.h"
 #include "tests/core/optolink/ScriptedServer.h"
@@ -52,6 +55,56 @@ qsizetype EntriesIn(const char* folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::System).size();
 }
 
+// For a camera whose picture flashes and whose sound beeps at the same instants: for each flash, the
+// time stamp of the nearest beep minus that of the flash.
+std::vector<Ticks> SoundAgainstPicture(const std::vector<FramePtr>& frames) {
+    constexpr int kBright = 100;
+    constexpr int kLoud = 32768 / 10;
+    std::optional<VideoDecoder> video;
+    std::optional<AudioDecoder> audio;
+    std::vector<FileTime> flashes, beeps;
+    bool wasBright = false;
+    std::optional<FileTime> firstSound, lastLoud;
+    for (const FramePtr& frame : frames) {
+        if (const auto info = StreamInfo::From(*frame)) {
+            video.emplace(info->codec);
+            audio.emplace(info->audio);
+        } else if (frame->IsVideo() && video) {
+            const Picture picture = video->Decode(frame->Data());
+            if (picture.Size().isEmpty())
+                continue;
+            const Plane luma = picture.PlaneAt(0);
+            int64_t sum = 0;
+            for (int y = 0; y < luma.height; ++y)
+                sum = std::accumulate(luma.Row(y).begin(), luma.Row(y).end(), sum);
+            const bool isBright = sum > int64_t{kBright} * luma.width * luma.height;
+            if (isBright && !wasBright)
+                flashes.push_back(frame->time);
+            wasBright = isBright;
+        } else if (frame->type == FrameType::Audio && audio) {
+            const Pcm pcm = audio->Decode(frame->Data());
+            firstSound = firstSound.value_or(frame->time);
+            for (size_t index = 0; index < pcm.samples.size(); ++index) {
+                const FileTime time = frame->time + Ticks(1s) * int64_t(index) / pcm.format.sampleRate;
+                if (std::abs(pcm.samples[index]) < kLoud)
+                    continue;
+                // A beep that was already sounding when the sound began does not tell its start.
+                if ((!lastLoud || time - *lastLoud > 1s) && time - *firstSound > 1s)
+                    beeps.push_back(time);
+                lastLoud = time;
+            }
+        }
+    }
+    std::vector<Ticks> offsets;
+    for (const FileTime flash : flashes) {
+        const auto nearest = std::ranges::min_element(
+            beeps, {}, [&](FileTime beep) { return std::chrono::abs(beep - flash); });
+        if (nearest != beeps.end() && std::chrono::abs(*nearest - flash) < SyncCamera::kMarkSpacing / 2)
+            offsets.push_back(*nearest - flash);
+    }
+    return offsets;
+}
+
 TEST_F(Stream, EveryFrameOfAnRtspCameraArrivesAndDecodes) {
     const RtspCameras cameras({.login = "guard:p@ss/w:%41 #d"});
     Open({.address = cameras.Url(), .account = "guard", .password = "wrong"});
@@ -74,6 +127,36 @@ TEST_F(Stream, EveryFrameOfAnRtspCameraArrivesAndDecodes) {
     EXPECT_NEAR((video[70]->time - video[40]->time) / 1ms, 1000, 15);
     EXPECT_EQ(link->ReadVideo().value().current, (VideoSettings{{{320, 240}}, VideoCodec::H264, {}, 30}));
     EXPECT_FALSE(link->WritePtz({.operation = PtzOperation::Up}));
+}
+
+// A picture is handed out only when the next one begins, while sound goes out as it comes.
+TEST_F(Stream, PictureAndSoundThatACameraMarksAtOnceGetTheSameTime) {
+    // Pictures that the library gathers itself, and those of FFmpeg's parsers: H.264 with MPEG sound,
+    // and MPEG-4.
+    const SyncCameraOptions kinds[] = {{}, {.sound = "mp2"}, {.video = "mpeg4"}};
+    std::deque<SyncCamera> cameras;
+    std::array<FrameLog, std::size(kinds)> logs;
+    std::vector<std::unique_ptr<Driver>> links;
+    library.emplace(folder.Path());
+    for (size_t kind = 0; kind < std::size(kinds); ++kind) {
+        cameras.emplace_back(kinds[kind]);
+        links.push_back(library->Open({.address = cameras.back().Url()}, int(kind), logs[kind].Handler()));
+        links.back()->SetAudioDelivery(true);
+    }
+    const auto tenSeconds = [](const FrameLog& log) {
+        const auto video = log.Video();
+        return !video.empty() && video.back()->time - video.front()->time > 10s;
+    };
+    ASSERT_TRUE(WaitFor([&] { return std::ranges::all_of(logs, tenSeconds); }, 90s));
+    links.clear();
+
+    for (size_t kind = 0; kind < std::size(kinds); ++kind) {
+        const std::vector<Ticks> offsets = SoundAgainstPicture(logs[kind].All());
+        const auto what = (kinds[kind].video + " with " + kinds[kind].sound).toStdString();
+        EXPECT_GE(offsets.size(), 3U) << what;
+        for (const Ticks offset : offsets)
+            EXPECT_LT(std::chrono::abs(offset), 15ms) << what << ": " << offset / 1us << " us";
+    }
 }
 
 TEST_F(Stream, FollowsACameraThatDiesAndHangsWithoutLeaking) {
