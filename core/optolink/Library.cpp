@@ -42,7 +42,8 @@ std::unique_ptr<Driver> Library::Open(const Endpoint& endpoint, int channel, Fra
                               clock_,
                               motionAreas_,
                               closing_.get_token(),
-                              OneAtATime(std::move(handler), channel)};
+                              OneAtATime(std::move(handler), channel),
+                              logins_.For(endpoint)};
 
     if (endpoint.address.startsWith(SimOptions::kScheme)) {
         auto camera = SimulatedAt(endpoint.address, channel);

@@ -36,6 +36,7 @@ private:
     const LinkOptions options_;
     MotionAreaFile motionAreas_;
     std::stop_source closing_;
+    LoginPaces logins_;
 
     mutable std::mutex mutex_;
     std::map<int, std::pair<QString, std::shared_ptr<SimulatedCamera>>> simulated_;

@@ -60,13 +60,15 @@ void HandleSetGPIO(LocalSite& site, OutputBeliefs& beliefs, const CommandCall& c
 
     const int channel = call.Channel();
     const sys_camera_set believed = beliefs.Exchange(call.From().Client, channel, sent);
-    if (fields::OutputTiming(believed) != fields::OutputTiming(sent))
+    // A client that comes back with a choice that it made before sets nothing anew.
+    const auto stored = site.Store().Cameras();
+    if (fields::OutputTiming(believed) != fields::OutputTiming(sent) &&
+        fields::OutputTiming(stored->at(channel)) != fields::OutputTiming(sent))
         site.Settings().SetOutputs(channel, sent);
     else if (const optolink::OutputSwitch clicked = Clicked(believed, sent);
              clicked != optolink::OutputSwitch())
         site.Settings().SwitchOutputs(channel, sent.OutputState, clicked);
 
-    const auto stored = site.Store().Cameras();
     if (!call.Has(Right::Setting) ||
         OutputBlock::Reactions(std::as_const(sent)) == OutputBlock::Reactions(stored->at(channel)))
         return call.Reply();

@@ -15,6 +15,12 @@ Outputs ModeOf(const Element& relay) {
                               delay.captured(3).toInt()};
 }
 
+// Whether outputs in `wanted` would switch as they do in `current`; the time counts only for triggers.
+bool SameTiming(const Outputs& current, const Outputs& wanted) {
+    return current.mode == wanted.mode &&
+           (wanted.mode != Outputs::kTriggerMode || current.triggerSeconds == wanted.triggerSeconds);
+}
+
 }  // namespace
 
 std::vector<Element> Relays::List() {
@@ -39,32 +45,37 @@ bool Relays::SetState(const Element& relay, bool on) {
     return bool(client_.Call(client_.DeviceService(), Element(tds("SetRelayOutputState"), {token, state})));
 }
 
+// Read tells the first relay's mode and time: a block that has those sets no relay's, so that a click
+// on one output never makes a pulse relay latch, nor a latched one pulse.
 bool Relays::Write(const Outputs& outputs) {
     const std::vector<Element> relays = List();
+    if (relays.empty())
+        return false;
+    const bool setsTiming = !SameTiming(ModeOf(relays.front()), outputs);
     const bool triggers = outputs.mode == Outputs::kTriggerMode;
     for (size_t index = 0; index < relays.size(); ++index) {
-        const auto send = [&](const char* operation, const Element& argument) {
+        Outputs own = ModeOf(relays[index]);
+        if (setsTiming && !SameTiming(own, outputs)) {
             const Element token(tds("RelayOutputToken"), relays[index].Token());
-            return bool(client_.Call(client_.DeviceService(), Element(tds(operation), {token, argument})));
-        };
-        const Outputs current = ModeOf(relays[index]);
-        const Element properties(tds("Properties"),
-                                 {Element(tt("Mode"), triggers ? "Monostable" : "Bistable"),
-                                  Element(tt("DelayTime"), QString("PT%1S").arg(outputs.triggerSeconds)),
-                                  relays[index][tt("Properties")][tt("IdleState")]});
-        const bool keepsMode =
-            triggers ? current.mode == outputs.mode && current.triggerSeconds == outputs.triggerSeconds
-                     : current.mode == 0;
-        if (!keepsMode && !send("SetRelayOutputSettings", properties))
-            return false;
+            const Element properties(tds("Properties"),
+                                     {Element(tt("Mode"), triggers ? "Monostable" : "Bistable"),
+                                      Element(tt("DelayTime"), QString("PT%1S").arg(outputs.triggerSeconds)),
+                                      relays[index][tt("Properties")][tt("IdleState")]});
+            if (!client_.Call(client_.DeviceService(),
+                              Element(tds("SetRelayOutputSettings"), {token, properties})))
+                return false;
+            own = outputs;
+        }
 
-        // Only what changes is switched: the others may have been set from elsewhere.
+        // Only what changes is switched: the others may have been set from elsewhere. A pulse relay
+        // among switches pulses each time its output is turned over.
         const bool on = outputs.states[index];
-        if (on != states_[index] && !SetState(relays[index], on))
+        const bool pulsesAlone = !triggers && own.mode == Outputs::kTriggerMode;
+        if (on != states_[index] && !SetState(relays[index], on || pulsesAlone))
             return false;
         states_[index] = on && !triggers;
     }
-    return !relays.empty();
+    return true;
 }
 
 bool Relays::Switch(const OutputSwitch& wanted) {

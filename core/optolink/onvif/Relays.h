@@ -12,7 +12,8 @@ public:
     explicit Relays(SoapClient& client) : client_(client) {}
 
     std::optional<Outputs> Read();
-    // Sets the modes and times of all relays, and switches them.
+    // Sets the modes and times of all relays where they differ from those that Read tells, and switches
+    // them.
     bool Write(const Outputs& outputs);
     // Leaves each relay's mode and time as the camera has them.
     bool Switch(const OutputSwitch& wanted);

@@ -39,9 +39,16 @@ std::optional<VideoState> StreamDriver::ReadVideo() {
 void StreamDriver::Run(std::stop_token stop) {
     auto backOff = kFirstBackOff;
     for (SteadyTime next = RealNow(); SleepUntil(next, stop);) {
+        // After a refused login, the links to that account of the camera take turns.
+        if (const auto turn = context_.logins ? context_.logins->Take(RealNow()) : std::nullopt) {
+            next = *turn;
+            continue;
+        }
         const SteadyTime started = RealNow();
         const LinkStatus status = Attempt(stop);
         health_.Ended(status);
+        if (status == LinkStatus::LoginRefused && context_.logins)
+            context_.logins->Refused(started);
 
         // An attempt that waited long for its answer has backed off already.
         const bool dropped = status == LinkStatus::Dropped;
@@ -71,6 +78,8 @@ LinkStatus StreamDriver::Attempt(const std::stop_token& stop) {
 
 LinkStatus StreamDriver::Play(StreamReader& reader) {
     health_.Linked();
+    if (context_.logins)
+        context_.logins->Accepted();
     bool hadPictures = false;
     int64_t unusable = 0;
     while (const auto arrival = reader.Read()) {

@@ -23,8 +23,30 @@ bool RemoteCamera::GetPTZSettings(sys_camera_set& settings, PresetNames& presets
     return true;
 }
 
+bool RemoteCamera::GetOutputState(sys_camera_set& settings) {
+    const std::lock_guard lock(switched_->mutex);
+    settings.OutputState = switched_->states.value_or(settings.OutputState);
+    return true;
+}
+
+// The recorder may tell of the change before it answers: the states count from the sending on.
 void RemoteCamera::SetOutputState(const sys_camera_set& settings, WriteDone done) {
-    client_.keys.SetOutputState(channel_, settings, std::move(done));
+    std::optional<std::array<bool, sys_camera_set::kOutputCount>> before;
+    {
+        const std::lock_guard lock(switched_->mutex);
+        before = std::exchange(switched_->states, settings.OutputState);
+    }
+    const auto taken = [switched = switched_, before, sent = settings.OutputState,
+                        done = std::move(done)](bool ok) {
+        if (!ok) {
+            const std::lock_guard lock(switched->mutex);
+            if (switched->states == sent)
+                switched->states = before;
+        }
+        if (done)
+            done(ok);
+    };
+    client_.keys.SetOutputState(channel_, settings, taken);
 }
 
 void RemoteCamera::PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 #include "core/remote/commands/RecorderClient.h"
 
 namespace kelvo {
@@ -26,7 +28,8 @@ public:
     bool GetMotionAreas(MotionAreaSet&) override { return true; }
     // Asks the recorder, which asks its camera; without an answer, what the recorder last told.
     bool GetPTZSettings(sys_camera_set& settings, PresetNames& presets) override;
-    bool GetOutputState(sys_camera_set&) override { return true; }
+    // The states that this client last switched, which the recorder holds; before any, those of `settings`.
+    bool GetOutputState(sys_camera_set& settings) override;
 
     QStringList GetResolutionList() override { return Capabilities().resolutions; }
     QStringList GetQualityList() override { return Capabilities().qualities; }
@@ -45,8 +48,15 @@ public:
 private:
     CameraCapabilities Capabilities() const { return client_.cameras.Capabilities(channel_); }
 
+    struct Switched {
+        std::mutex mutex;
+        std::optional<std::array<bool, sys_camera_set::kOutputCount>> states;
+    };
+
     VORN_NET::RecorderClient& client_;
     const int channel_;
+    // Shared with the answers to the switches, which may come after this is gone.
+    const std::shared_ptr<Switched> switched_ = std::make_shared<Switched>();
 };
 
 // Behind the facades of a remote client's channels: the attached ones show another channel, the others

@@ -157,6 +157,14 @@ TEST_F(KeyCommandsTest, AClientsClickSwitchesAnOutputAsTheCameraHasItAndOnlyItsO
     fresh.OutputState[1] = true;
     EXPECT_EQ(Reaching<Outputs>([&] { second.keys.SetOutputState(kCamera, fresh); }),
               (Outputs{Outputs::kTriggerMode, 10, {false, true}}));
+
+    // The first client's choice, which the recorder holds, sent again over a new connection is no new
+    // setting: it only switches.
+    RecorderClient back;
+    recorder.Connect(back, "guard");
+    known.OutputState[1] = true;
+    EXPECT_EQ(Reaching<Outputs>([&] { back.keys.SetOutputState(kCamera, known); }),
+              (Outputs{Outputs::kTriggerMode, 10, {false, true, true}}));
 }
 
 // A client cannot know which keys a camera lacks: the system log tells of each that the camera refused.

@@ -125,10 +125,26 @@ TEST_F(Onvif, MovesPresetsAndOutputsReachTheCamera) {
     EXPECT_EQ(link->ReadOutputs(), second);
     EXPECT_TRUE(link->WriteOutputs({Outputs::kTriggerMode, 90, {true}}));
     EXPECT_EQ(link->ReadOutputs(), (Outputs{Outputs::kTriggerMode, 90}));
-    EXPECT_TRUE(Hears({"preset 12-Door & gate", "relay relayB active", "relay-settings relayC Bistable PT5S",
-                       "relay-settings relayA Monostable PT90S", "relay relayA active",
-                       "relay-settings relayB Monostable PT90S", "relay relayB inactive",
-                       "relay-settings relayC Monostable PT90S"}));
+    EXPECT_TRUE(
+        Hears({"preset 12-Door & gate", "relay relayB active", "relay-settings relayA Monostable PT90S",
+               "relay relayA active", "relay-settings relayB Monostable PT90S", "relay relayB inactive",
+               "relay-settings relayC Monostable PT90S"}));
+}
+
+// Relays A and B latch, C pulses: what the camera tells is A's mode, and written back it leaves each relay
+// as it is, as the live window's buttons do. C pulses at every click of its button.
+TEST_F(Onvif, OutputsWrittenAsTheyWereReadKeepTheModeAndTimeOfEachRelay) {
+    StartAndOpen();
+    Outputs outputs = link->ReadOutputs().value();
+    EXPECT_EQ(outputs, (Outputs{0, 5}));
+    for (const size_t clicked : {2, 2, 1, 2, 1}) {
+        outputs.states[clicked] = !outputs.states[clicked];
+        EXPECT_TRUE(link->WriteOutputs(outputs));
+        EXPECT_EQ(link->ReadOutputs(), outputs);
+    }
+    EXPECT_TRUE(link->WritePtz({PtzOperation::Stop}));
+    EXPECT_TRUE(Hears({"relay relayC active", "relay relayC active", "relay relayB active",
+                       "relay relayC active", "relay relayB inactive", "stop"}));
 }
 
 // Relays A and B latch, C pulses: a switch leaves each as it is.

@@ -331,6 +331,32 @@ TEST_F(Stream, RefusedLoginsAreTriedEverMoreRarelyAndAtTheNormalPaceOnceOneSucce
     EXPECT_LT(gap(7), 2500ms);
 }
 
+// Channels that show one camera with one account take turns once a login is refused, so that the camera
+// sees no more refusals than from one; another password is tried at once.
+TEST_F(Stream, LinksToOneAccountOfACameraShareThePaceOfRefusedLogins) {
+    std::map<QByteArray, std::vector<SteadyTime>> attempts;  // by the login tried
+    const ScriptedServer server([&](const QByteArray& request, QTcpSocket& socket) {
+        const QByteArray login =
+            QRegularExpression("Authorization: ([^\r]*)").match(request).captured(1).toLatin1();
+        if (!login.isEmpty())
+            attempts[login].push_back(std::chrono::steady_clock::now());
+        socket.write("HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"camera\"\r\n\r\n");
+        socket.disconnectFromHost();
+    });
+    const Endpoint wrong{.address = server.Url("http"), .account = "guard", .password = "wrong"};
+    Open(wrong);
+    const std::unique_ptr<Driver> second = library->Open(wrong, 1, frames.Handler());
+    const auto tried = [&](const Endpoint& endpoint) -> const std::vector<SteadyTime>& {
+        return attempts[("Basic " + (endpoint.account + ':' + endpoint.password).toUtf8().toBase64())];
+    };
+    ASSERT_TRUE(WaitFor([&] { return tried(wrong).size() == 4; }, 15s));
+    EXPECT_GT(tried(wrong)[3] - tried(wrong)[0], 4s);
+
+    const Endpoint other{.address = wrong.address, .account = "guard", .password = "other"};
+    const std::unique_ptr<Driver> third = library->Open(other, 2, frames.Handler());
+    EXPECT_TRUE(WaitFor([&] { return tried(other).size() == 1; }, 1s));
+}
+
 // Interleaved RTP, as a camera sends it over the RTSP connection.
 QByteArray Rtp(int channel, int payloadType, bool marker, uint16_t sequence, uint32_t time,
                const QByteArray& payload) {

@@ -78,6 +78,32 @@ TEST_F(RemoteSiteTest, EmergencyRecordingIsToldInTheUserLog) {
 
 // A window that shows one channel alone still hears of motion and alarms on the others, which may pop
 // them up; their pictures go no further than the connection.
+// The settings do not follow the outputs that the client switches: a second look at them, as when the
+// live window's panel shows again between two clicks, tells those switched, so the next click turns the
+// clicked output over once more.
+TEST_F(RemoteSiteTest, OutputsLookedAtAgainAreThoseThatTheClientSwitched) {
+    constexpr int kCamera = 1;
+    recorder.AddCamera(kCamera);
+    recorder.site->ConnectCameras();
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().State(kCamera).message.isEmpty(); }));
+    ASSERT_TRUE(Connect("admin", TestRecorder::kAdminPassword));
+    ASSERT_TRUE(WaitFor([&] {
+        return client.users.CurrentUser().User == "admin" && client.control.IsChannelConnected(kCamera);
+    }));
+    CCamera& camera = site.Live().Camera(kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.GetOutputCount() > 0; }));
+    sys_camera_set outputs = *site.Settings().Camera(kCamera);
+    outputs.OutputState[2] = true;
+    std::optional<bool> taken;
+    camera.SetOutputState(outputs, [&](bool ok) { taken = ok; });
+    ASSERT_TRUE(WaitFor([&] { return taken.has_value(); }));
+    EXPECT_TRUE(*taken);
+
+    sys_camera_set read = *site.Settings().Camera(kCamera);
+    ASSERT_TRUE(camera.GetOutputState(read));
+    EXPECT_EQ(read.OutputState, (std::array{false, false, true, false}));
+}
+
 TEST_F(RemoteSiteTest, EveryChannelsEventsComeWhicheverChannelsShow) {
     constexpr int kShown = 0;
     constexpr int kUnseen = 2;

@@ -1,5 +1,7 @@
 #include <csignal>
 
+#include <QUrl>
+
 #include "core/config/SettingsStore.h"
 #include "core/storage/StorageSystem.h"
 #include "tests/e2e/support/DrivenProgram.h"
@@ -167,6 +169,59 @@ TEST(RecorderOnADesktopTest, ARestoreFromTheTrayKeepsTheLayout) {
     EXPECT_TRUE(WaitFor([&] { return !showsBars(*panes); }, 30s)) << "the pop-up";
     KeepPicture(screen.Grab(*panes), "recorder-popped-up");
     EXPECT_TRUE(WaitFor(showsFirstAlone, 10s));
+    EXPECT_EQ(recorder.Stop(), 0);
+}
+
+// An ONVIF camera with relays A and B that latch and C that pulses, as for a door strike. The live window
+// tells the first relay's mode; its buttons switch the relays and leave every relay's mode and time.
+TEST(RecorderOnADesktopTest, ItsOutputButtonsPulseAPulseRelayAndKeepEachRelaysModeAndTime) {
+    const RtspCameras streams({.cameras = 2, .login = "guard:pw"});
+    const int onvifPort = FreePort();
+    QStringList heard;
+    StoppingProcess camera;
+    QObject::connect(&camera, &QProcess::readyReadStandardOutput, [&] {
+        while (camera.canReadLine())
+            heard << QString(camera.readLine()).trimmed();
+    });
+    camera.start(SourcePath("tools/onvif-camera"),
+                 {"--port", QString::number(onvifPort), "--rtsp-port",
+                  QString::number(QUrl(streams.Url()).port()), "--login", "guard:pw"});
+    ASSERT_TRUE(WaitFor([&] { return heard.contains("ready"); }));
+
+    Screen screen;
+    RecorderHome home;
+    home.RecordAlways({"127.0.0.1", "127.0.0.1"});
+    // On both channels that the first pane may show.
+    home.EditCameras([&](CameraList& cameras) {
+        for (sys_camera_set& camera : std::span(cameras).first(2)) {
+            camera.HttpPort = onvifPort;
+            camera.Account = "guard";
+            camera.Password = "pw";
+        }
+    });
+    QProcessEnvironment environment = home.Environment();
+    screen.Use(environment);
+    DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+    ASSERT_TRUE(home.Logs("Ch 01 - Connect\r") && home.Logs("Ch 02 - Connect\r"));
+    ASSERT_TRUE(recorder.Do("click BitBtnSplit1"));
+    ASSERT_TRUE(recorder.Do("click BitBtnLogin"));
+    ASSERT_TRUE(recorder.Do("type UserCheck/LogName admin"));
+    ASSERT_TRUE(recorder.Do(QString("type UserCheck/PassWord ") + RecorderHome::kAdminPassword));
+    ASSERT_TRUE(recorder.Do("click UserCheck/BitBtnOk"));
+    ASSERT_TRUE(recorder.Do("click LiveShape/kelvo::CViewer"));
+    ASSERT_TRUE(WaitFor([&] { return recorder.Ask("text LabelOutput3") == "OFF"; }));
+
+    const auto pulses = [&] { return heard.count("relay relayC active"); };
+    for (int click = 1; click <= 2; ++click) {
+        ASSERT_TRUE(recorder.Do("click BitBtnOutput3"));
+        EXPECT_TRUE(WaitFor([&] { return pulses() == click; })) << heard.join('|').toStdString();
+    }
+    ASSERT_TRUE(recorder.Do("click BitBtnOutput1"));
+    EXPECT_TRUE(WaitFor([&] { return heard.contains("relay relayA active"); }));
+    if (const std::optional<QRect> place = recorder.Place("LiveForm"))
+        KeepPicture(screen.Grab(*place), "recorder-outputs");
+    EXPECT_EQ(heard.filter("relay-settings"), QStringList()) << heard.join('|').toStdString();
+    EXPECT_EQ(pulses(), 2);
     EXPECT_EQ(recorder.Stop(), 0);
 }
 
