@@ -5,6 +5,7 @@
 #include "core/config/SettingsStore.h"
 #include "core/storage/StorageSystem.h"
 #include "tests/e2e/support/DrivenProgram.h"
+#include "tests/e2e/support/OnvifCamera.h"
 #include "tests/e2e/support/RecorderHome.h"
 #include "tests/e2e/support/Screen.h"
 #include "tests/support/Paths.h"
@@ -175,30 +176,14 @@ TEST(RecorderOnADesktopTest, ARestoreFromTheTrayKeepsTheLayout) {
 // An ONVIF camera with relays A and B that latch and C that pulses, as for a door strike. The live window
 // tells the first relay's mode; its buttons switch the relays and leave every relay's mode and time.
 TEST(RecorderOnADesktopTest, ItsOutputButtonsPulseAPulseRelayAndKeepEachRelaysModeAndTime) {
-    const RtspCameras streams({.cameras = 2, .login = "guard:pw"});
-    const int onvifPort = FreePort();
-    QStringList heard;
-    StoppingProcess camera;
-    QObject::connect(&camera, &QProcess::readyReadStandardOutput, [&] {
-        while (camera.canReadLine())
-            heard << QString(camera.readLine()).trimmed();
-    });
-    camera.start(SourcePath("tools/onvif-camera"),
-                 {"--port", QString::number(onvifPort), "--rtsp-port",
-                  QString::number(QUrl(streams.Url()).port()), "--login", "guard:pw"});
-    ASSERT_TRUE(WaitFor([&] { return heard.contains("ready"); }));
+    OnvifCamera onvif;
+    ASSERT_TRUE(onvif.Ready());
 
     Screen screen;
     RecorderHome home;
     home.RecordAlways({"127.0.0.1", "127.0.0.1"});
     // On both channels that the first pane may show.
-    home.EditCameras([&](CameraList& cameras) {
-        for (sys_camera_set& camera : std::span(cameras).first(2)) {
-            camera.HttpPort = onvifPort;
-            camera.Account = "guard";
-            camera.Password = "pw";
-        }
-    });
+    home.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 2); });
     QProcessEnvironment environment = home.Environment();
     screen.Use(environment);
     DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
@@ -211,16 +196,16 @@ TEST(RecorderOnADesktopTest, ItsOutputButtonsPulseAPulseRelayAndKeepEachRelaysMo
     ASSERT_TRUE(recorder.Do("click LiveShape/kelvo::CViewer"));
     ASSERT_TRUE(WaitFor([&] { return recorder.Ask("text LabelOutput3") == "OFF"; }));
 
-    const auto pulses = [&] { return heard.count("relay relayC active"); };
+    const auto pulses = [&] { return onvif.heard.count("relay relayC active"); };
     for (int click = 1; click <= 2; ++click) {
         ASSERT_TRUE(recorder.Do("click BitBtnOutput3"));
-        EXPECT_TRUE(WaitFor([&] { return pulses() == click; })) << heard.join('|').toStdString();
+        EXPECT_TRUE(WaitFor([&] { return pulses() == click; })) << onvif.heard.join('|').toStdString();
     }
     ASSERT_TRUE(recorder.Do("click BitBtnOutput1"));
-    EXPECT_TRUE(WaitFor([&] { return heard.contains("relay relayA active"); }));
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.contains("relay relayA active"); }));
     if (const std::optional<QRect> place = recorder.Place("LiveForm"))
         KeepPicture(screen.Grab(*place), "recorder-outputs");
-    EXPECT_EQ(heard.filter("relay-settings"), QStringList()) << heard.join('|').toStdString();
+    EXPECT_EQ(onvif.heard.filter("relay-settings"), QStringList()) << onvif.heard.join('|').toStdString();
     EXPECT_EQ(pulses(), 2);
     EXPECT_EQ(recorder.Stop(), 0);
 }

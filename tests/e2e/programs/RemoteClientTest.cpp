@@ -2,6 +2,7 @@
 
 #include "core/remote/commands/RecorderClient.h"
 #include "tests/e2e/support/DrivenProgram.h"
+#include "tests/e2e/support/OnvifCamera.h"
 #include "tests/e2e/support/RecorderHome.h"
 #include "tests/e2e/support/Screen.h"
 #include "tests/support/Paths.h"
@@ -349,28 +350,12 @@ TEST(RemoteClientTest, KeepVideoDaysSavedInTheClientReachTheRecordersSettings) {
 // The recorder's ONVIF camera has a pulse relay, as for a door strike. The client never learns how its
 // outputs switch: its click pulses the relay, and the relay's mode and time stay as they were.
 TEST(RemoteClientTest, AClickedPulseRelayOfAnOnvifCameraPulsesAndKeepsItsModeAndTime) {
-    const RtspCameras streams({.cameras = 2, .login = "guard:pw"});
-    const int onvifPort = FreePort();
-    QStringList heard;
-    StoppingProcess camera;
-    QObject::connect(&camera, &QProcess::readyReadStandardOutput, [&] {
-        while (camera.canReadLine())
-            heard << QString(camera.readLine()).trimmed();
-    });
-    camera.start(SourcePath("tools/onvif-camera"),
-                 {"--port", QString::number(onvifPort), "--rtsp-port",
-                  QString::number(QUrl(streams.Url()).port()), "--login", "guard:pw"});
-    ASSERT_TRUE(WaitFor([&] { return heard.contains("ready"); }));
+    OnvifCamera onvif;
+    ASSERT_TRUE(onvif.Ready());
 
     ClientOfARecorder remote;
     // On every channel that the client may show alone.
-    remote.recorder.EditCameras([&](CameraList& cameras) {
-        for (sys_camera_set& camera : std::span(cameras).first(2)) {
-            camera.HttpPort = onvifPort;
-            camera.Account = "guard";
-            camera.Password = "pw";
-        }
-    });
+    remote.recorder.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 2); });
     ASSERT_TRUE(remote.Start({"127.0.0.1", "127.0.0.1"}));
     DrivenProgram& client = *remote.client;
     ASSERT_TRUE(remote.OpenLogin());
@@ -378,15 +363,15 @@ TEST(RemoteClientTest, AClickedPulseRelayOfAnOnvifCameraPulsesAndKeepsItsModeAnd
     ASSERT_TRUE(client.Do("click BitBtnSplit1"));
     ASSERT_TRUE(client.Do("click LiveShape/kelvo::CViewer"));
 
-    const auto pulses = [&] { return heard.count("relay relayC active"); };
+    const auto pulses = [&] { return onvif.heard.count("relay relayC active"); };
     for (int click = 1; click <= 2; ++click) {
         ASSERT_TRUE(client.Do("click BitBtnOutput3"));
-        EXPECT_TRUE(WaitFor([&] { return pulses() == click; })) << heard.join('|').toStdString();
+        EXPECT_TRUE(WaitFor([&] { return pulses() == click; })) << onvif.heard.join('|').toStdString();
     }
     remote.Keep("LiveForm", "pulse-relay");
     ASSERT_TRUE(client.Do("click BitBtnOutput1"));
-    EXPECT_TRUE(WaitFor([&] { return heard.contains("relay relayA active"); }));
-    EXPECT_EQ(heard.filter("relay-settings"), QStringList()) << heard.join('|').toStdString();
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.contains("relay relayA active"); }));
+    EXPECT_EQ(onvif.heard.filter("relay-settings"), QStringList()) << onvif.heard.join('|').toStdString();
     EXPECT_EQ(pulses(), 2);
 }
 

@@ -1,0 +1,34 @@
+#include "tests/e2e/support/OnvifCamera.h"
+
+#include <QUrl>
+#include <span>
+
+#include "tests/support/Paths.h"
+#include "tests/support/Sockets.h"
+#include "tests/support/Wait.h"
+
+namespace kelvo::test {
+
+OnvifCamera::OnvifCamera() : streams_({.cameras = 2, .login = "guard:pw"}), port_(FreePort()) {
+    QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] {
+        while (process_.canReadLine())
+            heard << QString(process_.readLine()).trimmed();
+    });
+    process_.start(SourcePath("tools/onvif-camera"),
+                   {"--port", QString::number(port_), "--rtsp-port",
+                    QString::number(QUrl(streams_.Url()).port()), "--login", "guard:pw"});
+}
+
+bool OnvifCamera::Ready() const {
+    return WaitFor([this] { return heard.contains("ready"); });
+}
+
+void OnvifCamera::Serve(CameraList& cameras, int channels) const {
+    for (sys_camera_set& camera : std::span(cameras).first(channels)) {
+        camera.HttpPort = port_;
+        camera.Account = "guard";
+        camera.Password = "pw";
+    }
+}
+
+}  // namespace kelvo::test

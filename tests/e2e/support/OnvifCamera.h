@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QStringList>
+
+#include "core/config/CameraSettings.h"
+#include "tests/e2e/support/RecorderHome.h"
+#include "tests/support/RtspCameras.h"
+
+namespace kelvo::test {
+
+// The ONVIF test camera in front of streams that need the login guard:pw. Its relays A and B latch and C
+// pulses, as for a door strike; what it prints ("relay relayC active", "relay-settings ...") gathers in
+// `heard`.
+class OnvifCamera {
+public:
+    OnvifCamera();
+    bool Ready() const;
+    // Puts the camera on the first `channels` channels.
+    void Serve(CameraList& cameras, int channels) const;
+
+    QStringList heard;
+
+private:
+    const RtspCameras streams_;
+    const int port_;
+    StoppingProcess process_;
+};
+
+}  // namespace kelvo::test
