@@ -12,6 +12,7 @@ constexpr Features kClientFeatures{
     .imageEnhancement = true,
     .exportHoldsPlay = true,
     .detectorSetup = true,
+    .siteSetup = true,
     .keepDaysSetup = true,
     .autoLogoutSetup = true,
     .maskSetup = true,

@@ -1,5 +1,7 @@
 #include <QUrl>
 
+#include "core/foundation/IniFile.h"
+#include "core/foundation/Product.h"
 #include "core/remote/commands/RecorderClient.h"
 #include "tests/e2e/support/DrivenProgram.h"
 #include "tests/e2e/support/OnvifCamera.h"
@@ -344,6 +346,36 @@ TEST(RemoteClientTest, KeepVideoDaysSavedInTheClientReachTheRecordersSettings) {
     ASSERT_TRUE(openPage());
     EXPECT_TRUE(WaitFor([&] { return client.Ask("text EditKeepDays") == "12"; }));
     remote.Keep("DiskTool", "client-keep-days");
+    EXPECT_EQ(client.Stop(), 0);
+}
+
+// The site's name and location, which only the client shows, are changed there and reach the recorder's
+// settings file. The client, started in a folder without a skin file, left one there to start from.
+TEST(RemoteClientTest, TheSiteNameAndLocationChangedInTheClientReachTheRecordersSettings) {
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.Start());
+    DrivenProgram& client = *remote.client;
+    const IniFile skin = IniFile::Parse(remote.home.Read("LoadIconString.ini"));
+    EXPECT_EQ(skin.Sections().value(0), "ABOUT");
+    EXPECT_EQ(skin.ReadString("ABOUT", "Product Name"), "Kelvo Suite");
+    EXPECT_EQ(skin.ReadString("ABOUT", "Type"), "IP");
+    EXPECT_FALSE(skin.KeysOf("ABOUT").contains("Summary"));
+    EXPECT_TRUE(skin.KeysOf("CameraSet").contains("BtnAlarmSelectFile"));
+    ASSERT_TRUE(remote.OpenLogin());
+    ASSERT_TRUE(remote.LogIn("admin", RecorderHome::kAdminPassword));
+
+    ASSERT_TRUE(client.Do("click BitBtnSetup"));
+    ASSERT_TRUE(client.Do("click BitBtnSystem"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text Edit1") == kProductTitle; })) << "the recorder's name";
+    ASSERT_TRUE(client.Do("type Edit1 North Gate"));
+    ASSERT_TRUE(client.Do("type Edit2 Gatehouse 2"));
+    remote.Keep("SystemConf", "client-system-site");
+    ASSERT_TRUE(client.Do("click BitBtnSave"));
+    EXPECT_EQ(client.Ask("text QMessageBox"), "Saved successfully");
+    ASSERT_TRUE(client.Do("key QMessageBox Return"));
+    const QByteArray settings = remote.recorder.folder.Read("SystemConfig.xml");
+    EXPECT_TRUE(settings.contains(R"(SiteName="North Gate")")) << settings.toStdString();
+    EXPECT_TRUE(settings.contains(R"(SiteLocation="Gatehouse 2")"));
     EXPECT_EQ(client.Stop(), 0);
 }
 

@@ -29,7 +29,7 @@ protected:
     ChannelStatusImages Dress(const QByteArray& skinFile = {}) {
         if (!skinFile.isEmpty())
             folder.Write("LoadIconString.ini", skinFile);
-        return LoadViewerSkin(form, ViewerSkinFiles::Load(folder.Path()));
+        return LoadViewerSkin(form, LoadViewerSkinSource(folder.Path()));
     }
 
     TempFolder folder;
@@ -91,11 +91,12 @@ TEST_F(ViewerSkinTest, KeysMatchLetterForLetterAndFormlessSkinsLeaveTheBackgroun
         "LoadIconString.ini",
         "[LIVEFORM]\nBitBtnConnect = [244,164,499,216,155,657]\nbitbtnsplit16 = [002,005,241,048,100,100]\n"
         "BitBtnSplit16 = [002,005,241,048,110,120]\n");
-    ViewerSkinFiles skin = ViewerSkinFiles::Load(folder.Path());
+    const SkinSource skin = LoadViewerSkinSource(folder.Path());
     EXPECT_EQ(skin.Value("liveform", "BitBtnSplit16"), "[002,005,241,048,110,120]");
     EXPECT_EQ(skin.Value("LiveForm", "bitbtnsplit16"), "[002,005,241,048,100,100]");
-    skin.sections.removeIf([](const auto& section) { return section.name == "Form"; });
-    LoadViewerSkin(form, skin);
+    IniFile formless = skin.File();
+    formless.EraseSection("Form");
+    LoadViewerSkin(form, SkinSource(formless, {":/"}));
     EXPECT_EQ(form.Control("BitBtnSplit16")->pos(), QPoint(110, 120));
     EXPECT_FALSE(background->isHidden());
     EXPECT_EQ(background->geometry(), QRect(5, 5, 105, 105));

@@ -21,15 +21,21 @@ QString FirstLocalAddress() {
 
 }  // namespace
 
-NetworkGroup::NetworkGroup(SystemDraft& draft, bool editable)
+NetworkGroup::NetworkGroup(SystemDraft& draft, const Features& features)
     : QGroupBox("Network"), draft_(draft), address_(Named<TStaticText>("LocalAddress", FirstLocalAddress())) {
+    using System = system_configure;
     auto* grid = new QGridLayout(this);
     grid->setColumnStretch(0, 1);
-    grid->addWidget(new TLabel("Local IP"), 0, 0);
-    grid->addWidget(address_, 0, 1, 1, 2, Qt::AlignRight);
+    if (features.siteSetup) {
+        AddSiteText("Edit1", "Site Name", &System::SiteName, System::kMaxSiteNameLength);
+        AddSiteText("Edit2", "Site Location", &System::SiteLocation, System::kMaxSiteLocationLength);
+    }
+    const int addressRow = grid->rowCount();
+    grid->addWidget(new TLabel("Local IP"), addressRow, 0);
+    grid->addWidget(address_, addressRow, 1, 1, 2, Qt::AlignRight);
     address_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    using System = system_configure;
+    const bool editable = features.serverSetup;
     const QCheckBox* streaming = AddServer({"CheckTeleView", "Enable Tele View Server", &System::WebServer,
                                             "EditTeleViewPort", &System::ServerPort},
                                            editable);
@@ -43,6 +49,23 @@ NetworkGroup::NetworkGroup(SystemDraft& draft, bool editable)
             [&draft](bool on) { draft.Edit([on](System& values) { values.HTTPServer &= on; }); });
     connect(web, &QCheckBox::clicked, this,
             [&draft](bool on) { draft.Edit([on](System& values) { values.WebServer |= on; }); });
+}
+
+// The settings file keeps no more than `longest` characters.
+void NetworkGroup::AddSiteText(const char* name, const char* caption, QString system_configure::*field,
+                               int longest) {
+    auto* edit = Named<QLineEdit>(name);
+    edit->setMaxLength(longest);
+    edit->setAccessibleName(Translate(caption));
+    auto* grid = static_cast<QGridLayout*>(layout());
+    const int row = grid->rowCount();
+    grid->addWidget(new TLabel(caption), row, 0);
+    grid->addWidget(edit, row, 1, 1, 2);
+    draft_.Follow(edit, [=](const system_configure& values) {
+        if (edit->text() != values.*field)
+            edit->setText(values.*field);
+    });
+    connect(edit, &QLineEdit::textEdited, this, [=, this](const QString& text) { draft_.Set(field, text); });
 }
 
 QCheckBox* NetworkGroup::AddServer(const Server& server, bool editable) {
