@@ -19,7 +19,10 @@ QStringList SkinFolders(const QString& programFolder, const SkinFileTest& isOurs
     QStringList folders;
     for (const QString& folder : {programFolder, QCoreApplication::applicationDirPath()}) {
         const QString path = QFileInfo(folder + '/').absoluteFilePath();
-        const auto counts = [&] { return isOurs(IniFile::Load(FindFileIgnoringCase(path + kSkinFileName))); };
+        const auto counts = [&] {
+            const QString file = FindFileIgnoringCase(path + kSkinFileName);
+            return !file.isEmpty() && isOurs(IniFile::Load(file));
+        };
         if (!folder.isEmpty() && !folders.contains(path) && (!isOurs || counts()))
             folders << path;
     }
@@ -28,8 +31,10 @@ QStringList SkinFolders(const QString& programFolder, const SkinFileTest& isOurs
 
 IniFile MergedSkinFile(const QStringList& folders) {
     QStringList paths;
-    for (const QString& folder : folders)
-        paths << FindFileIgnoringCase(folder + kSkinFileName);
+    for (const QString& folder : folders) {
+        if (const QString file = FindFileIgnoringCase(folder + kSkinFileName); !file.isEmpty())
+            paths << file;
+    }
     return IniFile::LoadAll(paths);
 }
 

@@ -355,12 +355,6 @@ TEST(RemoteClientTest, TheSiteNameAndLocationChangedInTheClientReachTheRecorders
     ClientOfARecorder remote;
     ASSERT_TRUE(remote.Start());
     DrivenProgram& client = *remote.client;
-    const IniFile skin = IniFile::Parse(remote.home.Read("LoadIconString.ini"));
-    EXPECT_EQ(skin.Sections().value(0), "ABOUT");
-    EXPECT_EQ(skin.ReadString("ABOUT", "Product Name"), "Kelvo Suite");
-    EXPECT_EQ(skin.ReadString("ABOUT", "Type"), "IP");
-    EXPECT_FALSE(skin.KeysOf("ABOUT").contains("Summary"));
-    EXPECT_TRUE(skin.KeysOf("CameraSet").contains("BtnAlarmSelectFile"));
     ASSERT_TRUE(remote.OpenLogin());
     ASSERT_TRUE(remote.LogIn("admin", RecorderHome::kAdminPassword));
 
@@ -376,6 +370,13 @@ TEST(RemoteClientTest, TheSiteNameAndLocationChangedInTheClientReachTheRecorders
     const QByteArray settings = remote.recorder.folder.Read("SystemConfig.xml");
     EXPECT_TRUE(settings.contains(R"(SiteName="North Gate")")) << settings.toStdString();
     EXPECT_TRUE(settings.contains(R"(SiteLocation="Gatehouse 2")"));
+
+    const IniFile skin = IniFile::Parse(remote.home.Read("LoadIconString.ini"));
+    EXPECT_EQ(skin.Sections().value(0), "ABOUT");
+    EXPECT_EQ(skin.ReadString("ABOUT", "Product Name"), "Kelvo Suite");
+    EXPECT_EQ(skin.ReadString("ABOUT", "Type"), "IP");
+    EXPECT_FALSE(skin.KeysOf("ABOUT").contains("Summary"));
+    EXPECT_TRUE(skin.KeysOf("CameraSet").contains("BtnAlarmSelectFile"));
     EXPECT_EQ(client.Stop(), 0);
 }
 

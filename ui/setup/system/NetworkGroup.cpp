@@ -11,6 +11,8 @@
 namespace kelvo {
 namespace {
 
+constexpr int kSiteTextWidth = 200;
+
 QString FirstLocalAddress() {
     for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
         if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
@@ -56,6 +58,7 @@ void NetworkGroup::AddSiteText(const char* name, const char* caption, QString sy
                                int longest) {
     auto* edit = Named<QLineEdit>(name);
     edit->setMaxLength(longest);
+    edit->setMinimumWidth(kSiteTextWidth);
     edit->setAccessibleName(Translate(caption));
     auto* grid = static_cast<QGridLayout*>(layout());
     const int row = grid->rowCount();
