@@ -67,6 +67,18 @@ TEST_F(LightViewersTest, TheViewerExportedWithItsDefaultsLogsIn) {
     ASSERT_TRUE(recorder.Do("type RemoteExportForm/EditTarget " + program));
     if (const std::optional<QRect> place = recorder.Place("RemoteExportForm"))
         KeepPicture(screen.Grab(*place), "recorder-viewer-export");
+
+    // The guest may not log in from a viewer, and nobody knows its password.
+    ASSERT_TRUE(recorder.Do("type RemoteExportForm/ComboAccount guest"));
+    ASSERT_TRUE(recorder.Do("click RemoteExportForm/BtnExport"));
+    EXPECT_EQ(recorder.Ask("text QMessageBox"),  // in one line
+              "Export failed The user \"guest\" may not log in from a viewer. Choose a user with the right "
+              "Network.");
+    if (const std::optional<QRect> box = recorder.Place("QMessageBox"))
+        KeepPicture(screen.Grab(*box), "recorder-viewer-export-refused");
+    ASSERT_TRUE(recorder.Do("key QMessageBox Return"));
+    EXPECT_FALSE(QFile::exists(program));
+    ASSERT_TRUE(recorder.Do("type RemoteExportForm/ComboAccount admin"));
     ASSERT_TRUE(recorder.Do("click RemoteExportForm/BtnExport"));
     EXPECT_EQ(recorder.Ask("text QMessageBox"), "Export successfully");
     ASSERT_TRUE(recorder.Do("key QMessageBox Return"));

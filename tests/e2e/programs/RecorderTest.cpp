@@ -39,6 +39,7 @@ TEST_F(RecorderTest, RecordsACameraReportsItsLossAndStopsOnASignal) {
     EXPECT_TRUE(home.Logs("Kelvo Vault shutdown"));
     const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
     EXPECT_FALSE(store.GetRecordPeriods(0, RecordKind::Video).empty());
+    EXPECT_FALSE(home.folder.Has("LoadIconString.ini")) << "the recorder only reads its skin";
 }
 
 TEST_F(RecorderTest, ASecondStartLeavesTheFirstAlone) {

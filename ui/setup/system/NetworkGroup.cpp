@@ -1,5 +1,6 @@
 #include "ui/setup/system/NetworkGroup.h"
 
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QNetworkInterface>
 
@@ -10,8 +11,6 @@
 
 namespace kelvo {
 namespace {
-
-constexpr int kSiteTextWidth = 200;
 
 QString FirstLocalAddress() {
     for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
@@ -58,12 +57,13 @@ void NetworkGroup::AddSiteText(const char* name, const char* caption, QString sy
                                int longest) {
     auto* edit = Named<QLineEdit>(name);
     edit->setMaxLength(longest);
-    edit->setMinimumWidth(kSiteTextWidth);
     edit->setAccessibleName(Translate(caption));
+    // A row of its own, so that the text takes all the room that its caption leaves.
+    auto* row = new QHBoxLayout;
+    row->addWidget(new TLabel(caption));
+    row->addWidget(edit, 1);
     auto* grid = static_cast<QGridLayout*>(layout());
-    const int row = grid->rowCount();
-    grid->addWidget(new TLabel(caption), row, 0);
-    grid->addWidget(edit, row, 1, 1, 2);
+    grid->addLayout(row, grid->rowCount(), 0, 1, 3);
     draft_.Follow(edit, [=](const system_configure& values) {
         if (edit->text() != values.*field)
             edit->setText(values.*field);
