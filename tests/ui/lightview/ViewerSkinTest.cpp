@@ -115,7 +115,11 @@ TEST_F(ViewerSkinTest, AnEntryWithoutAPlaceRemovesItsControl) {
 
 // The recorder's skin lies beside a viewer that is exported to the recorder's folder.
 TEST_F(ViewerSkinTest, ASkinThatDoesNotPlaceConnectIsNotTheViewersAndIsLeftAlone) {
+    QImage recordersSheet(8, 8, QImage::Format_RGB32);
+    recordersSheet.fill(Qt::red);
+    ASSERT_TRUE(recordersSheet.save(folder.Write("Resource/DVRBtns.bmp", ""), "BMP"));
     Dress("[LiveForm]\nBitBtnSplit16 = [002,005,241,048,100,100]\n[Shape]\nLiveShape = [0,0,10,10]\n");
+    EXPECT_NE(LoadViewerSkinSource(folder.Path()).ButtonSheet().size(), recordersSheet.size());
     EXPECT_EQ(form.Control("BitBtnSplit16")->pos(), QPoint(923, 261));
     EXPECT_EQ(form.Control("LiveShape")->geometry(), QRect(7, 18, 874, 620));
     EXPECT_FALSE(form.Control("BitBtnConnect")->isHidden());
@@ -124,6 +128,7 @@ TEST_F(ViewerSkinTest, ASkinThatDoesNotPlaceConnectIsNotTheViewersAndIsLeftAlone
 TEST_F(ViewerSkinTest, TheDefaultSkinFileIsWrittenOnceAndThenLeftToTheUser) {
     ASSERT_TRUE(WriteDefaultViewerSkin(folder.Path()));
     const QByteArray text = folder.Read("LoadIconString.ini");
+    EXPECT_EQ(text, BuiltInSkinFile()) << "the built-in skin is the one written";
     EXPECT_TRUE(text.startsWith("[LiveForm]\r\nBitBtnSplit16 =[002,005,241,048,923,261]\r\n")) << text.data();
     for (const char* line :
          {"\r\nBitBtnClose   =[244,003,603,091,908,655]\r\n", "\r\nConnectServerPanel=[20,655] \r\n",
