@@ -16,6 +16,8 @@ namespace kelvo {
 // Yes or OK, but No or Cancel where the question comes before something is deleted.
 enum class EnterAnswers { Yes, No };
 void ShowMessage(QWidget* parent, Text caption, const QString& text);
+// The same with the warning symbol, whatever the caption.
+void ShowWarning(QWidget* parent, Text caption, const QString& text);
 bool AskYesNo(QWidget* parent, Text caption, const QString& text, EnterAnswers enter = EnterAnswers::Yes);
 bool AskOkCancel(QWidget* parent, Text caption, const QString& text, EnterAnswers enter = EnterAnswers::Yes);
 QMessageBox::StandardButton AskYesNoCancel(QWidget* parent, Text caption, const QString& text);
