@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "ui/widgets/AutoLogoutHold.h"
 #include "ui/widgets/Dialogs.h"
 
 namespace kelvo {
@@ -28,8 +29,16 @@ bool IdleWatch::eventFilter(QObject*, QEvent* event) {
 }
 
 void IdleWatch::Check() {
-    if (clock_.Steady() - lastInput_ < threshold_ || !AutoLogoutAllowed())
+    const auto idle = clock_.Steady() - lastInput_;
+    if (idle < threshold_ || AutoLogoutHold::IsAnyHeld())
         return;
+    if (!AutoLogoutAllowed()) {
+        // One a second, the one in front first, so that what opened it has gone on before the next: it
+        // may open another, or close the one beneath.
+        if (idle >= threshold_ + kAnswerWithin)
+            AnswerStandingDialog();
+        return;
+    }
     lastInput_ = clock_.Steady();
     emit Elapsed();
 }

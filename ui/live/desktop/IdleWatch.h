@@ -16,8 +16,13 @@ public:
     // 0 for never. The idle time starts anew.
     void SetThreshold(std::chrono::minutes threshold);
 
+    // How long a logout that has fallen due waits for an open dialog or box to be answered. Then nobody is
+    // taken to be there: each is closed with the answer that changes nothing, and the logout goes on.
+    static constexpr std::chrono::seconds kAnswerWithin{60};
+
 signals:
-    // Waits for an open dialog to be closed. The idle time then starts anew.
+    // Waits for the dialogs as above, and for a long job that holds the logout back. The idle time then
+    // starts anew.
     void Elapsed();
 
 protected:
