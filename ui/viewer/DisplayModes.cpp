@@ -191,11 +191,19 @@ private:
             return Status::Failure("the X screen cannot grow to hold it");
 
         XErrorCatcher errors(display_);
-        const QSize screenSize(DisplayWidth(display_, screen), DisplayHeight(display_, screen));
+        // From the server: Xlib's own figures stay as they were at the start while nobody reads its events.
+        Window rootOfRoot = 0;
+        int x = 0, y = 0;
+        unsigned width = 0, height = 0, border = 0, depth = 0;
+        if (!XGetGeometry(display_, root, &rootOfRoot, &x, &y, &width, &height, &border, &depth))
+            return Status::Failure("the size of its X screen cannot be read");
+        const QSize screenSize{int(width), int(height)};
         const QSize wanted(extent.right() + 1, extent.bottom() + 1);
         const auto resize = [&](QSize to) {
-            const int widthMm = DisplayWidthMM(display_, screen) * to.width() / screenSize.width();
-            const int heightMm = DisplayHeightMM(display_, screen) * to.height() / screenSize.height();
+            const int widthMm =
+                DisplayWidthMM(display_, screen) * to.width() / DisplayWidth(display_, screen);
+            const int heightMm =
+                DisplayHeightMM(display_, screen) * to.height() / DisplayHeight(display_, screen);
             XRRSetScreenSize(display_, root, to.width(), to.height(), widthMm, heightMm);
         };
         if (wanted != wanted.boundedTo(screenSize))
