@@ -142,7 +142,8 @@ TEST(IdleWatchTest, InputStartsTheTimeAnewAndADialogHoldsTheLogoutBack) {
 // answer that changes nothing, the one in front first, and the logout goes on. A long job still holds it.
 TEST(IdleWatchTest, ALogoutDueForAMinuteClosesWhatStandsButWaitsForALongJob) {
     FakeClock clock;
-    IdleWatch watch(clock);
+    bool hasUser = false;
+    IdleWatch watch(clock, [&] { return hasUser; });
     int elapsed = 0;
     QObject::connect(&watch, &IdleWatch::Elapsed, [&] { ++elapsed; });
     watch.SetThreshold(1min);
@@ -159,8 +160,10 @@ TEST(IdleWatchTest, ALogoutDueForAMinuteClosesWhatStandsButWaitsForALongJob) {
 
     clock.Advance(1min + IdleWatch::kAnswerWithin - 1s);
     EXPECT_FALSE(WaitFor([&] { return !closed.isEmpty(); }, 1200ms));
-    std::optional<AutoLogoutHold> job(std::in_place);
     clock.Advance(1s);
+    EXPECT_FALSE(WaitFor([&] { return !closed.isEmpty(); }, 1200ms)) << "nobody to log out";
+    hasUser = true;
+    std::optional<AutoLogoutHold> job(std::in_place);
     EXPECT_FALSE(WaitFor([&] { return !closed.isEmpty(); }, 1200ms));
     job.reset();
     EXPECT_TRUE(WaitFor([&] { return elapsed == 1; }, 30s));

@@ -7,7 +7,8 @@
 
 namespace kelvo {
 
-IdleWatch::IdleWatch(const Clock& clock) : clock_(clock) {
+IdleWatch::IdleWatch(const Clock& clock, std::function<bool()> hasUser)
+    : clock_(clock), hasUser_(std::move(hasUser)) {
     connect(&timer_, &QTimer::timeout, this, &IdleWatch::Check);
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -35,7 +36,7 @@ void IdleWatch::Check() {
     if (!AutoLogoutAllowed()) {
         // One a second, the one in front first, so that what opened it has gone on before the next: it
         // may open another, or close the one beneath.
-        if (idle >= threshold_ + kAnswerWithin)
+        if (idle >= threshold_ + kAnswerWithin && hasUser_())
             AnswerStandingDialog();
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTimer>
+#include <functional>
 
 #include "core/platform/Clock.h"
 
@@ -11,7 +12,9 @@ class IdleWatch : public QObject {
     Q_OBJECT
 
 public:
-    explicit IdleWatch(const Clock& clock = SystemClock());
+    // `hasUser` tells whether anybody is logged in, who is to be logged out: without one no dialog is closed.
+    explicit IdleWatch(
+        const Clock& clock = SystemClock(), std::function<bool()> hasUser = [] { return true; });
 
     // 0 for never. The idle time starts anew.
     void SetThreshold(std::chrono::minutes threshold);
@@ -32,6 +35,7 @@ private:
     void Check();
 
     const Clock& clock_;
+    std::function<bool()> hasUser_;
     std::chrono::minutes threshold_{0};
     SteadyTime lastInput_;
     QTimer timer_;
