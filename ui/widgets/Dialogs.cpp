@@ -155,4 +155,24 @@ bool AutoLogoutAllowed() {
     return !QApplication::activeModalWidget() && !AutoLogoutHold::IsAnyHeld();
 }
 
+bool AnswerStandingDialog() {
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front)
+        return false;
+    if (auto* box = qobject_cast<QMessageBox*>(front)) {
+        for (const QMessageBox::StandardButton safe :
+             {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok}) {
+            if (QAbstractButton* button = box->button(safe))
+                return button->click(), true;
+        }
+        if (QAbstractButton* escape = box->escapeButton())
+            return escape->click(), true;
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(front))
+        dialog->reject();
+    else
+        front->close();
+    return true;
+}
+
 }  // namespace kelvo

@@ -112,7 +112,8 @@ TEST(RecorderOnADesktopTest, AWarningOfTheStartOpensAboveTheLiveWindow) {
     EXPECT_EQ(recorder.Stop(), 0);
 }
 
-// The windows are drawn for 1024 x 768 at least: on a smaller screen the start ends after its box.
+// The windows are drawn for 1024 x 768 at least: on a smaller screen the start ends after its box, and
+// fails as a start that did not come about.
 TEST(RecorderOnADesktopTest, AScreenBelowTheBaseSizeEndsTheStartAfterItsBox) {
     const Screen screen({800, 600});
     RecorderHome home;
@@ -127,7 +128,7 @@ TEST(RecorderOnADesktopTest, AScreenBelowTheBaseSizeEndsTheStartAfterItsBox) {
     ASSERT_TRUE(recorder.Do("key QMessageBox Return"));
     EXPECT_TRUE(recorder.Process().waitForFinished());
     EXPECT_EQ(recorder.Process().exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(recorder.Process().exitCode(), 0);
+    EXPECT_EQ(recorder.Process().exitCode(), 1);
     EXPECT_FALSE(home.folder.Read("System.log").contains("startup"));
 }
 
@@ -343,6 +344,44 @@ TEST(RecorderOnADesktopTest, EventMailReachesEachMailboxOnceAndThePictureWins) {
     if (const std::optional<QRect> place = recorder.Place("EmailPropertyForm"))
         KeepPicture(screen.Grab(*place), "recorder-mail-window");
     EXPECT_EQ(recorder.Ask("text EmailPropertyForm/LabeledEditTo"), "Smith, John <j@x.org>; both@x.org");
+    EXPECT_EQ(recorder.Stop(), 0);
+}
+
+// Nobody at the console: the e-mail window, left open with an edit, keeps nobody logged in. A minute after
+// the logout is due it is closed as by Cancel, the set-up after it, and the edit is not stored.
+TEST(RecorderOnADesktopTest, AWindowLeftOpenIsClosedByTheAutoLogoutAndItsEditDropped) {
+    const RtspCameras cameras;
+    Screen screen;
+    screen.StartWindowManager();
+    RecorderHome home;
+    home.RecordAlways({cameras.Url()});
+    home.EditSystem([](system_configure& system) {
+        system.AutoLogout = 1;
+        system.UseEmail = system.UserLog = true;
+    });
+    QProcessEnvironment environment = home.Environment();
+    screen.Use(environment);
+    DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+    ASSERT_TRUE(recorder.Do("click BitBtnSetup"));
+    ASSERT_TRUE(recorder.Do("type UserCheck/LogName admin"));
+    ASSERT_TRUE(recorder.Do(QString("type UserCheck/PassWord ") + RecorderHome::kAdminPassword));
+    ASSERT_TRUE(recorder.Do("click UserCheck/BitBtnOk"));
+    ASSERT_TRUE(recorder.Do("click BtnMailProperty"));
+    ASSERT_TRUE(recorder.Do("type EmailPropertyForm/LabeledEditServerHost mail.unsaved.test"));
+    const auto left = std::chrono::steady_clock::now();
+    EXPECT_EQ(recorder.Ask("text StaticUserName"), "admin@admin");
+    if (const std::optional<QRect> place = recorder.Place("EmailPropertyForm"))
+        KeepPicture(screen.Grab({{0, 0}, Screen::kSize}), "recorder-mail-window-left-open");
+
+    const auto names = [&] { return recorder.Ask("names").value_or(QString()); };
+    ASSERT_TRUE(WaitFor([&] { return recorder.Ask("text StaticUserName") == "Default"; }, 200s));
+    const auto waited = std::chrono::steady_clock::now() - left;
+    EXPECT_GT(waited, 100s) << "a minute after the logout was due";
+    EXPECT_FALSE(names().contains("EmailPropertyForm") || names().contains("SelSetupForm"))
+        << names().toStdString();
+    EXPECT_FALSE(home.folder.Read("SystemConfig.xml").contains("mail.unsaved.test"));
+    EXPECT_EQ(home.folder.Read("User.log").count("Exit Setup"), 1);
+    KeepPicture(screen.Grab({{0, 0}, Screen::kSize}), "recorder-logged-out");
     EXPECT_EQ(recorder.Stop(), 0);
 }
 
