@@ -114,7 +114,7 @@ void PendingAnswers::Release(int link, std::string_view reply, Outcome& outcome)
     }
 }
 
-// No other answer can come for the request now: from here on it is a claim.
+// The request's time is up: from here on it claims the answer that may still come.
 void PendingAnswers::TimeOut(Id id) {
     std::unique_lock lock(mutex_);
     const auto found = std::ranges::find(sent_, id, &Pending::id);
