@@ -59,6 +59,11 @@ const Features& RemoteSite::GetFeatures() const {
     return kClientFeatures;
 }
 
+bool RemoteSite::IsLearningUser() const {
+    return client_.control.ControlState() == VORN_NET::ClientState::Connected &&
+           client_.users.CurrentUser() == User_Group::LoggedOut() && client_.users.Table().empty();
+}
+
 Status RemoteSite::Connect(const VORN_NET::Endpoint& recorder, const QString& user, const QString& password) {
     return client_.control.Connect({.recorder = recorder,
                                     .user = user,
