@@ -139,8 +139,8 @@ TEST(RemoteClientTest, AMotionOffThePagePopsUpAndTheOperatorsViewComesBack) {
 }
 
 // In "Play Two I-Frame Interval" the recorder sends every second key frame, but every motion with them.
-// Channel 3 sees motion every 8 s and pops up for 2 s: each time, off the page and on it, so that no
-// pop-up waits longer than a round.
+// Channel 3 sees motion every 8 s and pops up for 2 s: each time, off the page and on it, and after the
+// recorder's restart, so that no pop-up waits longer than a round.
 TEST(RemoteClientTest, EveryMotionPopsUpWithEverySecondKeyFrame) {
     const RtspCameras cameras{{.cameras = 2}};
     RecorderHome recorder;
@@ -169,18 +169,26 @@ TEST(RemoteClientTest, EveryMotionPopsUpWithEverySecondKeyFrame) {
     ASSERT_TRUE(panes);
 
     // Channel 1 shows the test bars, alone or in the first quarter; channel 3's camera shows none.
+    // Last, the recorder starts anew, and the client connects again by itself.
     struct Case {
         const char* split;
         QRect first;
         const char* name;
+        bool restart = false;
     };
+    const QRect firstQuarter(panes->topLeft(), panes->size() / 2);
     const Case cases[] = {
         {nullptr, *panes, "off-page"},
-        {"click BitBtnSplit4", QRect(panes->topLeft(), panes->size() / 2), "on-page"},
+        {"click BitBtnSplit4", firstQuarter, "on-page"},
+        {nullptr, firstQuarter, "after-restart", true},
     };
     for (const Case& c : cases) {
         if (c.split) {
             ASSERT_TRUE(client.Do(c.split));
+        }
+        if (c.restart) {
+            ASSERT_EQ(RecorderHome::Stop(recorderProcess), 0);
+            recorder.Start(recorderProcess);
         }
         const auto showsFirstChannel = [&] { return ShowsTestPicture(screen.Grab(c.first)); };
         ASSERT_TRUE(WaitFor(showsFirstChannel, 20s)) << c.name;
