@@ -159,7 +159,8 @@ void RemoteLive::OnEvent(const EventReport& report) {
     else if (event.on && shown)
         board_.Set(event.channel, &ChannelState::alarmMark, true);
     emit EventOccurred(event);
-    if (event.on && shown)
+    // A hidden camera is out of sight, not out of mind: its events sound and pop up all the same.
+    if (event.on)
         Alert(event);
 }
 

@@ -140,6 +140,71 @@ TEST(RemoteClientTest, AMotionOffThePagePopsUpAndTheOperatorsViewComesBack) {
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// In "Play Two I-Frame Interval" the recorder sends every second key frame, but every motion with them.
+// Channel 3 sees motion every 8 s and pops up for 2 s: each time, off the page and on it, and after the
+// recorder's restart, so that no pop-up waits longer than a round.
+TEST(RemoteClientTest, EveryMotionPopsUpWithEverySecondKeyFrame) {
+    const RtspCameras cameras{{.cameras = 2}};
+    RecorderHome recorder;
+    recorder.EditCameras([](CameraList& cameras) {
+        cameras[2].Motion.Popup = true;
+        cameras[2].Motion.PopupTimer = 2;
+    });
+    recorder.EditSystem([](system_configure& system) { system.InitSplit = 0; });
+    StoppingProcess recorderProcess;
+    const int port = FreePort();
+    ASSERT_TRUE(recorder.RecordAndServe(
+        recorderProcess,
+        {cameras.Url(0), cameras.Url(1), "sim:size=320x240&script=3:motion:1,4:motion:0&repeat=8"}, port));
+
+    ClientOnADesktop desktop(port);
+    const Screen& screen = desktop.screen;
+    DrivenProgram& client = *desktop.client;
+    ASSERT_TRUE(
+        WaitFor([&] { return client.Ask("names").value_or(QString()).contains("QSystemTrayIconSys:"); }));
+    ASSERT_TRUE(client.Do("double LogListBox 0"));
+    ASSERT_TRUE(client.Do("type ConnectServerForm/EditName admin"));
+    ASSERT_TRUE(client.Do(QString("type ConnectServerForm/EditPassword ") + RecorderHome::kAdminPassword));
+    ASSERT_TRUE(client.Do("click ConnectServerForm/FlatBitBtnConnect"));
+    ASSERT_TRUE(client.Do("type LiveIntervalComboBox Play Two I-Frame Interval"));
+    const std::optional<QRect> panes = client.Place("LiveShape");
+    ASSERT_TRUE(panes);
+
+    // Channel 1 shows the test bars, alone or in the first quarter; channel 3's camera shows none.
+    // Last, the recorder starts anew, and the client connects again by itself.
+    struct Case {
+        const char* split;
+        QRect first;
+        const char* name;
+        bool restart = false;
+    };
+    const QRect firstQuarter(panes->topLeft(), panes->size() / 2);
+    const Case cases[] = {
+        {nullptr, *panes, "off-page"},
+        {"click BitBtnSplit4", firstQuarter, "on-page"},
+        {nullptr, firstQuarter, "after-restart", true},
+    };
+    for (const Case& c : cases) {
+        if (c.split) {
+            ASSERT_TRUE(client.Do(c.split));
+        }
+        if (c.restart) {
+            ASSERT_EQ(RecorderHome::Stop(recorderProcess), 0);
+            recorder.Start(recorderProcess);
+        }
+        const auto showsFirstChannel = [&] { return ShowsTestPicture(screen.Grab(c.first)); };
+        ASSERT_TRUE(WaitFor(showsFirstChannel, 20s)) << c.name;
+        ASSERT_TRUE(WaitFor([&] { return !showsFirstChannel(); }, 20s)) << c.name << ": the first pop-up";
+        ASSERT_TRUE(WaitFor(showsFirstChannel, 10s)) << c.name;
+        for (int round = 1; round <= 3; ++round) {
+            EXPECT_TRUE(WaitFor([&] { return !showsFirstChannel(); }, 10s)) << c.name << " round " << round;
+            KeepPicture(screen.Grab(*panes), QString("%1-popped-up-%2").arg(c.name).arg(round));
+            EXPECT_TRUE(WaitFor(showsFirstChannel, 10s)) << c.name << " round " << round;
+        }
+    }
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 // The remote client on a screen of its own, with a recorder as the first server of its list.
 struct ClientOfARecorder {
     RecorderHome recorder;
