@@ -398,5 +398,35 @@ TEST(RemoteClientTest, AClickedRelayOfAnOnvifCameraSwitchesAloneAndKeepsItsModeA
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// The record button asks the recorder whether it records before it switches: two clicks in the same
+// instant start one recording, and the client's user log tells it once.
+TEST(RemoteClientTest, TwoRecordClicksAtOnceStartOneRecordingAndWriteItOnce) {
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.Start());
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(remote.OpenLogin());
+    ASSERT_TRUE(remote.LogIn("admin", RecorderHome::kAdminPassword));
+    const auto starts = [&] { return remote.home.Read("User.log").count("admin : Emergency recordStart"); };
+    const auto switches = [&] {
+        return remote.recorder.folder.Read("Server.log").count("Command: AckSetEmergencyRecord");
+    };
+    // The user log is switched on in the set-up.
+    ASSERT_TRUE(client.Do("click BitBtnSetup"));
+    ASSERT_TRUE(client.Do("click BitBtnSystem"));
+    ASSERT_TRUE(client.Do("click CheckUserLog"));
+    ASSERT_TRUE(client.Do("click BitBtnSave"));
+    EXPECT_EQ(client.Ask("text QMessageBox"), "Saved successfully");
+    ASSERT_TRUE(client.Do("key QMessageBox Return"));
+    ASSERT_TRUE(client.Do("click SelSetupForm/BitBtnClose"));
+    ASSERT_TRUE(WaitFor([&] { return !client.Ask("names").value_or("").contains("SelSetupForm:"); }));
+
+    ASSERT_TRUE(client.Do("double BitBtnRec"));
+    EXPECT_TRUE(WaitFor([&] { return starts() > 0 && switches() > 0; }))
+        << remote.home.Read("User.log").toStdString();
+    EXPECT_EQ(starts(), 1) << remote.home.Read("User.log").toStdString();
+    EXPECT_EQ(switches(), 1);
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 }  // namespace
 }  // namespace kelvo::test
