@@ -166,19 +166,22 @@ TEST_F(KeyCommandsTest, AClientsClickSwitchesTheOutputClickedAsTheCameraHasItAnd
     // The first client loses the channel's connection, which carries the outputs, or all of them, and
     // gets them back: the recorder has forgotten what it switched, and so has the client. Its choice,
     // which the recorder holds, is no new setting, and a click switches the output clicked alone.
-    const SignalCount logins(client.control, &CClientControl::ChannelConnected);
+    int logins = 0;  // of the channel's connection
+    const QObject scope;
+    QObject::connect(&client.control, &CClientControl::ChannelConnected, &scope,
+                     [&](int channel) { logins += channel == kCamera; });
     for (const Connect_Info& connection : recorder.site->Server().Connections()) {
         if (connection.Client.channel == kCamera)
             VORN_M4_ServerDisconnect(connection.Client);
     }
-    ASSERT_TRUE(WaitFor([&] { return logins.count == 1 && client.control.IsChannelConnected(kCamera); }));
+    ASSERT_TRUE(WaitFor([&] { return logins == 1; }));
     EXPECT_EQ(click(1), (Outputs{Outputs::kTriggerMode, 10, {false, true}}));
     EXPECT_EQ(click(2), (Outputs{Outputs::kTriggerMode, 10, {false, false, true}}));
 
     ASSERT_TRUE(recorder.site->Server().EnableStreamingServer(false));
     ASSERT_TRUE(WaitFor([&] { return !client.control.IsConnected(); }));
     ASSERT_TRUE(recorder.site->Server().EnableStreamingServer(true));
-    ASSERT_TRUE(WaitFor([&] { return client.control.IsChannelConnected(kCamera); }));
+    ASSERT_TRUE(WaitFor([&] { return logins == 2; }));
     EXPECT_EQ(click(3), (Outputs{Outputs::kTriggerMode, 10, {false, false, false, true}}));
 }
 
