@@ -63,9 +63,10 @@ std::optional<StreamInfo> RemoteLive::Stream(int channel) const {
 void RemoteLive::SetManualRecording(bool on) {
     if (!client_.control.IsConnected())
         return;
-    logs_.WriteLog(LogKind::User, UiText(Text::EmergencyRecord) + UiText(on ? Text::Start : Text::Stop),
-                   client_.users.CurrentUser().User);
-    client_.live.SetManualRecording(on);
+    client_.live.SetManualRecording(on, [this](bool sent) {
+        logs_.WriteLog(LogKind::User, UiText(Text::EmergencyRecord) + UiText(sent ? Text::Start : Text::Stop),
+                       client_.users.CurrentUser().User);
+    });
 }
 
 // Video that nobody sees and sound that nobody hears cost the recorder and the link; they are not asked

@@ -210,8 +210,18 @@ TEST(RecorderOnADesktopTest, ItsOutputButtonsPulseAPulseRelayAndKeepEachRelaysMo
     EXPECT_TRUE(WaitFor([&] { return onvif.heard.contains("relay relayA active"); }));
     if (const std::optional<QRect> place = recorder.Place("LiveForm"))
         KeepPicture(screen.Grab(*place), "recorder-outputs");
+
+    // After the camera has started again, a click switches the relay clicked and no other.
+    ASSERT_TRUE(onvif.Restart());
+    EXPECT_EQ(pulses(), 2) << onvif.heard.join('|').toStdString();
+    const qsizetype switchedA = onvif.heard.filter("relay relayA").size();
+    ASSERT_TRUE(recorder.Do("click BitBtnOutput3"));
+    EXPECT_TRUE(WaitFor([&] { return pulses() == 3; })) << onvif.heard.join('|').toStdString();
+    ASSERT_TRUE(recorder.Do("click BitBtnOutput2"));
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.contains("relay relayB active"); }));
+    EXPECT_EQ(onvif.heard.filter("relay relayA").size(), switchedA) << onvif.heard.join('|').toStdString();
     EXPECT_EQ(onvif.heard.filter("relay-settings"), QStringList()) << onvif.heard.join('|').toStdString();
-    EXPECT_EQ(pulses(), 2);
+    EXPECT_EQ(pulses(), 3);
     EXPECT_EQ(recorder.Stop(), 0);
 }
 

@@ -446,8 +446,9 @@ TEST(RemoteClientTest, TheSiteNameAndLocationChangedInTheClientReachTheRecorders
 }
 
 // The recorder's ONVIF camera has a pulse relay, as for a door strike. The client never learns how its
-// outputs switch: its click pulses the relay, and the relay's mode and time stay as they were.
-TEST(RemoteClientTest, AClickedPulseRelayOfAnOnvifCameraPulsesAndKeepsItsModeAndTime) {
+// outputs switch: its click pulses the relay, and the relay's mode and time stay as they were. A click
+// switches the relay clicked and no other, also after the recorder or the camera has started again.
+TEST(RemoteClientTest, AClickedRelayOfAnOnvifCameraSwitchesAloneAndKeepsItsModeAndTime) {
     OnvifCamera onvif;
     ASSERT_TRUE(onvif.Ready());
 
@@ -462,15 +463,67 @@ TEST(RemoteClientTest, AClickedPulseRelayOfAnOnvifCameraPulsesAndKeepsItsModeAnd
     ASSERT_TRUE(client.Do("click LiveShape/kelvo::CViewer"));
 
     const auto pulses = [&] { return onvif.heard.count("relay relayC active"); };
-    for (int click = 1; click <= 2; ++click) {
+    const auto switchesOfA = [&] { return onvif.heard.filter("relay relayA").size(); };
+    for (int click = 1; click <= 3; ++click) {
         ASSERT_TRUE(client.Do("click BitBtnOutput3"));
         EXPECT_TRUE(WaitFor([&] { return pulses() == click; })) << onvif.heard.join('|').toStdString();
     }
     remote.Keep("LiveForm", "pulse-relay");
+
+    // The client's connection is lost while the recorder starts again, and comes back.
+    ASSERT_EQ(RecorderHome::Stop(remote.recorderProcess), 0);
+    remote.recorder.Start(remote.recorderProcess);
+    ASSERT_TRUE(
+        WaitFor([&] { return remote.recorder.folder.Read("System.log").count("Ch 01 - Connect\r") == 2; }));
+    ASSERT_TRUE(client.Do("click LiveShape/kelvo::CViewer"));
+    EXPECT_EQ(client.Ask("text LabelOutput1"), "OFF");
     ASSERT_TRUE(client.Do("click BitBtnOutput1"));
     EXPECT_TRUE(WaitFor([&] { return onvif.heard.contains("relay relayA active"); }));
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "ON"; }));
+    remote.Keep("LiveForm", "outputs-after-a-recorder-restart");
+
+    // The camera starts again, its relays at rest. All that it did before has been heard by then.
+    ASSERT_TRUE(onvif.Restart());
+    EXPECT_EQ(pulses(), 3) << onvif.heard.join('|').toStdString();
+    const qsizetype switchedA = switchesOfA();
+    ASSERT_TRUE(client.Do("click BitBtnOutput3"));
+    EXPECT_TRUE(WaitFor([&] { return pulses() == 4; })) << onvif.heard.join('|').toStdString();
+    ASSERT_TRUE(client.Do("click BitBtnOutput2"));
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.contains("relay relayB active"); }));
+    EXPECT_EQ(switchesOfA(), switchedA) << onvif.heard.join('|').toStdString();
+    EXPECT_EQ(pulses(), 4) << onvif.heard.join('|').toStdString();
     EXPECT_EQ(onvif.heard.filter("relay-settings"), QStringList()) << onvif.heard.join('|').toStdString();
-    EXPECT_EQ(pulses(), 2);
+    EXPECT_EQ(client.Stop(), 0);
+}
+
+// The record button asks the recorder whether it records before it switches: two clicks in the same
+// instant start one recording, and the client's user log tells it once.
+TEST(RemoteClientTest, TwoRecordClicksAtOnceStartOneRecordingAndWriteItOnce) {
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.Start());
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(remote.OpenLogin());
+    ASSERT_TRUE(remote.LogIn("admin", RecorderHome::kAdminPassword));
+    const auto starts = [&] { return remote.home.Read("User.log").count("admin : Emergency recordStart"); };
+    const auto switches = [&] {
+        return remote.recorder.folder.Read("Server.log").count("Command: AckSetEmergencyRecord");
+    };
+    // The user log is switched on in the set-up.
+    ASSERT_TRUE(client.Do("click BitBtnSetup"));
+    ASSERT_TRUE(client.Do("click BitBtnSystem"));
+    ASSERT_TRUE(client.Do("click CheckUserLog"));
+    ASSERT_TRUE(client.Do("click BitBtnSave"));
+    EXPECT_EQ(client.Ask("text QMessageBox"), "Saved successfully");
+    ASSERT_TRUE(client.Do("key QMessageBox Return"));
+    ASSERT_TRUE(client.Do("click SelSetupForm/BitBtnClose"));
+    ASSERT_TRUE(WaitFor([&] { return !client.Ask("names").value_or("").contains("SelSetupForm:"); }));
+
+    ASSERT_TRUE(client.Do("double BitBtnRec"));
+    EXPECT_TRUE(WaitFor([&] { return starts() > 0 && switches() > 0; }))
+        << remote.home.Read("User.log").toStdString();
+    EXPECT_EQ(starts(), 1) << remote.home.Read("User.log").toStdString();
+    EXPECT_EQ(switches(), 1);
+    EXPECT_EQ(client.Stop(), 0);
 }
 
 }  // namespace
