@@ -107,7 +107,11 @@ TEST(RecorderOnADesktopTest, AWarningOfTheStartOpensAboveTheLiveWindow) {
     ASSERT_TRUE(box);
     EXPECT_EQ(recorder.Ask("text QMessageBox"),
               QString("Port %1 has been used already, please set another port.").arg(taken.Port()));
-    EXPECT_TRUE(WaitFor([&] { return LooksLikeABox(screen.Grab(*box)); }));
+    // The window manager may still move the box after it first shows: judge it where it stands.
+    EXPECT_TRUE(WaitFor([&] {
+        const std::optional<QRect> place = recorder.Place("QMessageBox");
+        return place && LooksLikeABox(screen.Grab(*place));
+    }));
     KeepPicture(screen.Grab({{0, 0}, Screen::kSize}), "recorder-start-warning");
     EXPECT_EQ(recorder.Stop(), 0);
 }
