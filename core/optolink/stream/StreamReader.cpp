@@ -9,8 +9,9 @@ extern "C" {
 namespace kelvo::optolink {
 namespace {
 
-// How long a picture waits for the next one to tell the stream's rate, and how much sound may come
-// meanwhile. Then the stream is described without a rate, which a later count puts right.
+// How long pictures wait for the next one to tell the stream's rate, or for the sound to tell its own,
+// and how many frames may come meanwhile. Then the stream is described as far as it is known: a later
+// count puts the rate right, and the sound's description comes with a later key frame.
 constexpr auto kLongestWaitForRate = 2s;
 constexpr size_t kMostHeld = 256;
 
@@ -81,11 +82,14 @@ std::optional<StreamReader::Arrival> StreamReader::Read() {
             return TakePicture(picture->data, picture->isKey, VideoStamp(picture->pts, picture->cameraClock));
         return Arrival{};
     }
-    if (packet_->stream_index == audioIndex_ && (announced_ || !held_.empty())) {
+    if (packet_->stream_index == audioIndex_ && (announced_ || !held_.empty() || !audio_->IsDescribed())) {
         FramePtr sound =
             audio_->ToFrame(*packet_, Stamp(audioTimer_, audioIndex_, packet_->pts, CameraClock()));
         if (announced_)
             return Arrival{.media = std::move(sound)};
+        // Sound before the first picture only tells how it is described.
+        if (held_.empty())
+            return Arrival{};
         if (sound)
             held_.push_back(std::move(sound));
         if (RealNow() - heldSince_ >= kLongestWaitForRate || held_.size() >= kMostHeld)
@@ -108,6 +112,8 @@ std::optional<StreamReader::Arrival> StreamReader::Gather() {
 
 StreamReader::Arrival StreamReader::ReleaseHeld() {
     StreamInfo info = video_->Info();
+    if (info.frameRate <= 0)
+        info.frameRate = rate_.Rate();
     if (audio_)
         info.audio = audio_->Format();
     announced_ = info;
@@ -123,16 +129,21 @@ StreamReader::Arrival StreamReader::TakePicture(Bytes picture, bool isKey, FileT
     StreamInfo info = video_->Info();
     if (audio_)
         info.audio = audio_->Format();
-    // Many cameras state no rate in their stream. The first picture waits for the second, which tells
-    // it, so that the description of the recording holds it from the start.
+    // Many cameras state no rate in their stream: the first picture waits for the second, which tells
+    // it. MPEG sound tells its rate in its frames: the pictures wait for the first of them. So the
+    // description of the recording holds both from the start.
     if (info.frameRate <= 0) {
         rate_.Count(time);
         info.frameRate = rate_.Rate();
-        if (info.frameRate <= 0 && !announced_ && held_.empty()) {
+    }
+    const bool awaitsRate = info.frameRate <= 0 && held_.empty();
+    const bool awaitsSound =
+        audio_ && !audio_->IsDescribed() && (held_.empty() || RealNow() - heldSince_ < kLongestWaitForRate);
+    if (!announced_ && (awaitsRate || awaitsSound) && held_.size() < kMostHeld) {
+        if (held_.empty())
             heldSince_ = RealNow();
-            held_.push_back(std::move(arrival.media));
-            return arrival;
-        }
+        held_.push_back(std::move(arrival.media));
+        return arrival;
     }
     // A new description starts a new group of pictures in the store: only a key frame may follow it.
     if (info != announced_ && (!announced_ || !held_.empty() || arrival.media->IsKey())) {

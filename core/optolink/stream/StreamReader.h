@@ -17,8 +17,8 @@ public:
     struct Arrival {
         bool isPicture = false;
         FramePtr system;  // goes first
-        // A picture that waited for the stream's rate to be known, and the sound that came meanwhile; they
-        // go before media.
+        // Pictures that waited for the stream's rate or the sound's description to be known, and the sound
+        // that came meanwhile; they go before media.
         std::vector<FramePtr> held;
         FramePtr media;
     };

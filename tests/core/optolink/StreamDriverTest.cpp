@@ -153,6 +153,10 @@ TEST_F(Stream, PictureAndSoundThatACameraMarksAtOnceGetTheSameTime) {
     for (size_t kind = 0; kind < std::size(kinds); ++kind) {
         const std::vector<Ticks> offsets = SoundAgainstPicture(logs[kind].All());
         const auto what = (kinds[kind].video + " with " + kinds[kind].sound).toStdString();
+        // MPEG sound over RTSP comes with its clock's rate, 90000, not its own.
+        const auto described = StreamInfo::From(*logs[kind].All().front());
+        ASSERT_TRUE(described) << what;
+        EXPECT_EQ(described->audio.sampleRate, kinds[kind].sound == "pcmu" ? 8000 : 16000) << what;
         EXPECT_GE(offsets.size(), 3U) << what;
         for (const Ticks offset : offsets)
             EXPECT_LT(std::chrono::abs(offset), 15ms) << what << ": " << offset / 1us << " us";
