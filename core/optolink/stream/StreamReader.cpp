@@ -14,6 +14,9 @@ namespace {
 // count puts the rate right, and the sound's description comes with a later key frame.
 constexpr auto kLongestWaitForRate = 2s;
 constexpr size_t kMostHeld = 256;
+// The sound before a connection's first picture that goes out with it: the sound that the picture falls
+// into, and what a decoder needs before that to give it whole.
+constexpr auto kSoundBeforeFirstPicture = 500ms;
 
 AVStream* Choose(std::span<AVStream*> streams, AVMediaType type, int wanted) {
     std::vector<AVStream*> found;
@@ -82,14 +85,19 @@ std::optional<StreamReader::Arrival> StreamReader::Read() {
             return TakePicture(picture->data, picture->isKey, VideoStamp(picture->pts, picture->cameraClock));
         return Arrival{};
     }
-    if (packet_->stream_index == audioIndex_ && (announced_ || !held_.empty() || !audio_->IsDescribed())) {
+    if (packet_->stream_index == audioIndex_) {
         FramePtr sound =
             audio_->ToFrame(*packet_, Stamp(audioTimer_, audioIndex_, packet_->pts, CameraClock()));
         if (announced_)
             return Arrival{.media = std::move(sound)};
-        // Sound before the first picture only tells how it is described.
-        if (held_.empty())
+        // Sound before the first picture waits for it.
+        if (held_.empty()) {
+            if (sound)
+                soundBefore_.push_back(std::move(sound));
+            if (soundBefore_.size() > kMostHeld)
+                soundBefore_.erase(soundBefore_.begin());
             return Arrival{};
+        }
         if (sound)
             held_.push_back(std::move(sound));
         if (RealNow() - heldSince_ >= kLongestWaitForRate || held_.size() >= kMostHeld)
@@ -136,12 +144,17 @@ StreamReader::Arrival StreamReader::TakePicture(Bytes picture, bool isKey, FileT
         rate_.Count(time);
         info.frameRate = rate_.Rate();
     }
-    const bool awaitsRate = info.frameRate <= 0 && held_.empty();
+    const bool isFirst = !announced_ && held_.empty();
+    const bool awaitsRate = info.frameRate <= 0 && isFirst;
     const bool awaitsSound =
-        audio_ && !audio_->IsDescribed() && (held_.empty() || RealNow() - heldSince_ < kLongestWaitForRate);
+        audio_ && !audio_->IsDescribed() && (isFirst || RealNow() - heldSince_ < kLongestWaitForRate);
+    if (isFirst) {
+        heldSince_ = RealNow();
+        std::erase_if(soundBefore_,
+                      [&](const FramePtr& sound) { return sound->time < time - kSoundBeforeFirstPicture; });
+        held_ = std::exchange(soundBefore_, {});
+    }
     if (!announced_ && (awaitsRate || awaitsSound) && held_.size() < kMostHeld) {
-        if (held_.empty())
-            heldSince_ = RealNow();
         held_.push_back(std::move(arrival.media));
         return arrival;
     }

@@ -18,7 +18,7 @@ public:
         bool isPicture = false;
         FramePtr system;  // goes first
         // Pictures that waited for the stream's rate or the sound's description to be known, and the sound
-        // that came meanwhile; they go before media.
+        // that came meanwhile, or just before the first picture; they go before media.
         std::vector<FramePtr> held;
         FramePtr media;
     };
@@ -56,6 +56,7 @@ private:
     RateGauge rate_;
     std::vector<FramePtr> held_;
     SteadyTime heldSince_;
+    std::vector<FramePtr> soundBefore_;  // the first picture
     int audioIndex_ = -1;
     std::optional<AudioTrack> audio_;
     FrameTimer audioTimer_;

@@ -163,6 +163,23 @@ TEST_F(Stream, PictureAndSoundThatACameraMarksAtOnceGetTheSameTime) {
     }
 }
 
+// The camera's clip, and its first mark, begin with the connection: the sound that came before the first
+// picture goes out with it, so that the mark is heard from its beginning.
+TEST_F(Stream, TheSoundJustBeforeTheFirstPictureGoesOutWithIt) {
+    const SyncCamera camera({.sound = "aac"});
+    Open({.address = camera.Url()});
+    link->SetAudioDelivery(true);
+    ASSERT_TRUE(GetsPictures(SyncCamera::kFrameRate));
+    link.reset();
+    const auto all = frames.All();
+    ASSERT_EQ(all.front()->type, FrameType::System);
+    const auto sound = frames.Of(FrameType::Audio);
+    ASSERT_FALSE(sound.empty());
+    EXPECT_EQ(all.front()->time, std::min(sound.front()->time, frames.Video().front()->time));
+    EXPECT_LE(sound.front()->time, frames.Video().front()->time);
+    EXPECT_GT(sound.front()->time, frames.Video().front()->time - 500ms);
+}
+
 TEST_F(Stream, FollowsACameraThatDiesAndHangsWithoutLeaking) {
     folder.Write(LinkOptions::kFileName, "Ping_Timeout=5000<E>\r\nGet_Timeout=3000<E>\r\n");
     RtspCameras cameras;
