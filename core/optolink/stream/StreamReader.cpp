@@ -148,14 +148,21 @@ StreamReader::Arrival StreamReader::TakePicture(Bytes picture, bool isKey, FileT
     const bool awaitsRate = info.frameRate <= 0 && isFirst;
     const bool awaitsSound =
         audio_ && !audio_->IsDescribed() && (isFirst || RealNow() - heldSince_ < kLongestWaitForRate);
+    std::vector<FramePtr> soundBefore;
     if (isFirst) {
         heldSince_ = RealNow();
         std::erase_if(soundBefore_,
                       [&](const FramePtr& sound) { return sound->time < time - kSoundBeforeFirstPicture; });
-        held_ = std::exchange(soundBefore_, {});
+        soundBefore = std::exchange(soundBefore_, {});
     }
-    if (!announced_ && (awaitsRate || awaitsSound) && held_.size() < kMostHeld) {
+    // A recording keeps no sound before the first key frame of a group: the sound that came just before
+    // the first picture goes after it.
+    const auto holdPicture = [&] {
         held_.push_back(std::move(arrival.media));
+        std::ranges::move(soundBefore, std::back_inserter(held_));
+    };
+    if (!announced_ && (awaitsRate || awaitsSound) && held_.size() < kMostHeld) {
+        holdPicture();
         return arrival;
     }
     // A new description starts a new group of pictures in the store: only a key frame may follow it.
@@ -163,6 +170,8 @@ StreamReader::Arrival StreamReader::TakePicture(Bytes picture, bool isKey, FileT
         announced_ = info;
         arrival.system = info.ToFrame(held_.empty() ? time : held_.front()->time);
     }
+    if (!soundBefore.empty())
+        holdPicture();
     arrival.held = std::exchange(held_, {});
     return arrival;
 }

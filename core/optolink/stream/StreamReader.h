@@ -18,7 +18,8 @@ public:
         bool isPicture = false;
         FramePtr system;  // goes first
         // Pictures that waited for the stream's rate or the sound's description to be known, and the sound
-        // that came meanwhile, or just before the first picture; they go before media.
+        // that came meanwhile or just before the first picture; they go before media, which is null when
+        // the first picture is among them.
         std::vector<FramePtr> held;
         FramePtr media;
     };

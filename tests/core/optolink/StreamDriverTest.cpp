@@ -164,7 +164,7 @@ TEST_F(Stream, PictureAndSoundThatACameraMarksAtOnceGetTheSameTime) {
 }
 
 // The camera's clip, and its first mark, begin with the connection: the sound that came before the first
-// picture goes out with it, so that the mark is heard from its beginning.
+// picture goes out with it, after it, so that a recording keeps the mark's sound from its beginning.
 TEST_F(Stream, TheSoundJustBeforeTheFirstPictureGoesOutWithIt) {
     const SyncCamera camera({.sound = "aac"});
     Open({.address = camera.Url()});
@@ -175,7 +175,7 @@ TEST_F(Stream, TheSoundJustBeforeTheFirstPictureGoesOutWithIt) {
     ASSERT_EQ(all.front()->type, FrameType::System);
     const auto sound = frames.Of(FrameType::Audio);
     ASSERT_FALSE(sound.empty());
-    EXPECT_EQ(all.front()->time, std::min(sound.front()->time, frames.Video().front()->time));
+    EXPECT_EQ(all.front()->time, frames.Video().front()->time);
     EXPECT_LE(sound.front()->time, frames.Video().front()->time);
     EXPECT_GT(sound.front()->time, frames.Video().front()->time - 500ms);
 }
