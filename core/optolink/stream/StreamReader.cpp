@@ -93,7 +93,7 @@ std::optional<StreamReader::Arrival> StreamReader::Read() {
         // Sound before the first picture waits for it.
         if (held_.empty()) {
             if (sound)
-                soundBefore_.push_back(std::move(sound));
+                soundBefore_.push_back({std::move(sound), StreamTime(audioIndex_, packet_->pts)});
             if (soundBefore_.size() > kMostHeld)
                 soundBefore_.erase(soundBefore_.begin());
             return Arrival{};
@@ -151,9 +151,7 @@ StreamReader::Arrival StreamReader::TakePicture(Bytes picture, bool isKey, FileT
     std::vector<FramePtr> soundBefore;
     if (isFirst) {
         heldSince_ = RealNow();
-        std::erase_if(soundBefore_,
-                      [&](const FramePtr& sound) { return sound->time < time - kSoundBeforeFirstPicture; });
-        soundBefore = std::exchange(soundBefore_, {});
+        soundBefore = TakeSoundBefore(time);
     }
     // A recording keeps no sound before the first key frame of a group: the sound that came just before
     // the first picture goes after it.
@@ -174,6 +172,28 @@ StreamReader::Arrival StreamReader::TakePicture(Bytes picture, bool isKey, FileT
         holdPicture();
     arrival.held = std::exchange(held_, {});
     return arrival;
+}
+
+// The first frames of a connection often come in a burst, and the first is stamped late. The last of them
+// is stamped best: the others keep the stream's spacing from it.
+std::vector<FramePtr> StreamReader::TakeSoundBefore(FileTime picture) {
+    std::vector<FramePtr> sound;
+    const auto& [last, lastStreamTime] = soundBefore_.empty() ? EarlySound{} : soundBefore_.back();
+    for (const auto& [frame, streamTime] : std::exchange(soundBefore_, {})) {
+        FileTime time = frame->time;
+        if (streamTime && lastStreamTime)
+            time = std::min(time, last->time - (*lastStreamTime - *streamTime));
+        if (time >= picture - kSoundBeforeFirstPicture)
+            sound.push_back(time == frame->time ? frame
+                                                : FrameFactor::CreateFrame(frame->type, time, frame->Data()));
+    }
+    return sound;
+}
+
+std::optional<Ticks> StreamReader::StreamTime(int stream, int64_t pts) const {
+    if (!hasStreamTimes_ || pts == AV_NOPTS_VALUE)
+        return {};
+    return Ticks(av_rescale_q(pts, connection_.Streams()[stream]->time_base, {1, Ticks::period::den}));
 }
 
 // The camera's own clock in microseconds, once it has sent a report of it.
@@ -202,10 +222,7 @@ FileTime StreamReader::Stamp(FrameTimer& timer, int stream, int64_t pts, std::op
                              std::optional<SteadyTime> arrival) const {
     if (cameraClock)
         return FileTime::From(QDateTime::fromMSecsSinceEpoch(*cameraClock / 1000));
-    if (!hasStreamTimes_ || pts == AV_NOPTS_VALUE)
-        return timer.Stamp(std::nullopt, arrival);
-    const AVRational unit = connection_.Streams()[stream]->time_base;
-    return timer.Stamp(Ticks(av_rescale_q(pts, unit, {1, Ticks::period::den})), arrival);
+    return timer.Stamp(StreamTime(stream, pts), arrival);
 }
 
 }  // namespace kelvo::optolink

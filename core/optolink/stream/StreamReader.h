@@ -37,6 +37,9 @@ private:
     // Describes the stream as far as it is known, and lets the held frames go.
     Arrival ReleaseHeld();
     Arrival TakePicture(Bytes picture, bool isKey, FileTime time);
+    // The sound of the moments before the first picture at `picture`.
+    std::vector<FramePtr> TakeSoundBefore(FileTime picture);
+    std::optional<Ticks> StreamTime(int stream, int64_t pts) const;
     std::optional<int64_t> CameraClock() const;
     FileTime Stamp(FrameTimer& timer, int stream, int64_t pts, std::optional<int64_t> cameraClock,
                    std::optional<SteadyTime> arrival = {}) const;
@@ -57,7 +60,11 @@ private:
     RateGauge rate_;
     std::vector<FramePtr> held_;
     SteadyTime heldSince_;
-    std::vector<FramePtr> soundBefore_;  // the first picture
+    struct EarlySound {
+        FramePtr frame;
+        std::optional<Ticks> streamTime;
+    };
+    std::vector<EarlySound> soundBefore_;  // the first picture
     int audioIndex_ = -1;
     std::optional<AudioTrack> audio_;
     FrameTimer audioTimer_;

@@ -178,6 +178,9 @@ TEST_F(Stream, TheSoundJustBeforeTheFirstPictureGoesOutWithIt) {
     EXPECT_EQ(all.front()->time, frames.Video().front()->time);
     EXPECT_LE(sound.front()->time, frames.Video().front()->time);
     EXPECT_GT(sound.front()->time, frames.Video().front()->time - 500ms);
+    // It came in a burst, but keeps the stream's spacing: 1024 samples at 16 kHz.
+    for (size_t index = 1; index < sound.size() && sound[index]->time < frames.Video().front()->time; ++index)
+        EXPECT_NEAR((sound[index]->time - sound[index - 1]->time) / 1us, 64'000, 1'000) << index;
 }
 
 TEST_F(Stream, FollowsACameraThatDiesAndHangsWithoutLeaking) {
