@@ -28,7 +28,10 @@ foreach(program IN LISTS KELVO_PROGRAMS)
     install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
         file(CREATE_LINK ${target} \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${link}\" SYMBOLIC)")
 endforeach()
+# The README's links lead into docs/, which lies beside it as in the source.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvo)
+install(FILES cmake/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvo)
+install(DIRECTORY docs DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvo)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelvo)

@@ -40,12 +40,12 @@ QString LanguageFile(int lang) {
 struct QuickviewX::Parts {
     explicit Parts(const QString& folder)
         : folder(folder),
-          skin(ViewerSkinFiles::Load(folder)),
+          skin(LoadViewerSkinSource(folder)),
           link(VORN_NET::LoginKind::BrowserViewer, "QuickviewX"),
           form(kTraits, link, texts, pool, &sound, skin) {}
 
     const QString folder;
-    const ViewerSkinFiles skin;
+    const SkinSource skin;
     QString address;
     int port = kDefaultPort;
     int language = 0;

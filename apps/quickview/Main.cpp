@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     ViewerTexts texts;
     texts.Load(ViewerLanguage::Load(FindResources(folder, "recorder.ini").value(0)));
 
-    const ViewerSkinFiles skin = ViewerSkinFiles::Load(folder);
+    const SkinSource skin = LoadViewerSkinSource(folder);
     QApplication::setWindowIcon(QPixmap::fromImage(skin.Picture("Program.png")));
     ProcThread pool;
     SystemSoundDevices sound;

@@ -30,7 +30,7 @@ bool EndsWait(int state) {
 }  // namespace
 
 QuickviewWindow::QuickviewWindow(const QString& program, ViewerLink& link, ViewerTexts& texts,
-                                 ProcThread& pool, SoundDevices* sound, const ViewerSkinFiles& skin)
+                                 ProcThread& pool, SoundDevices* sound, const SkinSource& skin)
     : program_(program),
       texts_(texts),
       form_(new lightview::TLiveForm(kTraits, link, texts, pool, sound, skin, this)),

@@ -16,7 +16,7 @@ public:
 
     // `program` is the file whose block is read: its ".dat" twin, or else its own end.
     QuickviewWindow(const QString& program, ViewerLink& link, ViewerTexts& texts, ProcThread& pool,
-                    SoundDevices* sound, const ViewerSkinFiles& skin);
+                    SoundDevices* sound, const SkinSource& skin);
 
     lightview::TLiveForm& Form() { return *form_; }
     // Reads the block and starts the attempt; the busy box follows it.

@@ -21,7 +21,7 @@ int Run() {
     // Before any window: the windows are drawn for the base size at least.
     if (HasScreen() && CMultiMonitor().HasMonitorBelowBaseSize()) {
         ReportFailedStart(UiText(Text::Warning), UiText(Text::MinimumResolution));
-        return EXIT_SUCCESS;
+        return EXIT_FAILURE;
     }
     const InstanceLock lock(folder);
     if (lock.GetState() == InstanceLock::State::HeldByAnother) {

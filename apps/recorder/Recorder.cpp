@@ -10,6 +10,12 @@
 #include "ui/widgets/Dialogs.h"
 
 namespace kelvo {
+namespace {
+
+// The modes that the other monitors are to be put back to, while they are changed.
+constexpr const char* kSavedDisplayModesFile = "DisplayModes.ini";
+
+}  // namespace
 
 Recorder::Recorder(const QString& folder)
     : skin_(folder, monitors_.GetMonitorRect(0).size()),
@@ -65,12 +71,14 @@ DisplayPlan Recorder::PlanDisplay() {
     const DisplayPlan plan = monitors_.PlanDisplay(options.WindowsControl, options.DisplayOriginalRatio);
     for (const QString& warning : HasScreen() ? plan.warnings : QStringList())
         Warn(warning);
-    // The other monitors take the first one's mode, unless the windows keep to the base size.
-    if (HasScreen() && !plan.windowsControl) {
+    // The other monitors take the first one's mode, unless the windows keep to the base size. What a run
+    // that was killed left changed is put back either way.
+    if (HasScreen()) {
         displayModes_ = DesktopDisplayModes();
-        secondaryModes_.emplace(*displayModes_, plan.designSize, [this](const QString& line) {
-            site_.Logs().WriteLog(LogKind::System, line);
-        });
+        secondaryModes_.emplace(
+            *displayModes_, plan.windowsControl ? std::nullopt : std::optional(plan.designSize),
+            site_.Folder() + "/" + kSavedDisplayModesFile,
+            [this](const QString& line) { site_.Logs().WriteLog(LogKind::System, line); });
     }
     return plan;
 }

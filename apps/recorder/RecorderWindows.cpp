@@ -40,7 +40,8 @@ RecorderWindows::RecorderWindows(LocalSite& site, LiveDesk& desk, ProcThread& po
                 .framed = framed},
       live_(desk, framed),
       bigWindows_(desk, live_, CMultiMonitor()),
-      tray_(live_) {
+      tray_(live_),
+      idleWatch_(SystemClock(), [this] { return site_.IsLoggedIn(); }) {
     const CMultiMonitor monitors;
     skin.Dress(live_);
     live_.move(monitors.GetMonitorRect(0).topLeft());

@@ -4,6 +4,7 @@
 #include "core/foundation/Translator.h"
 #include "core/platform/Folders.h"
 #include "core/platform/StopSignals.h"
+#include "ui/skin/SkinSource.h"
 #include "ui/users/SettingsStart.h"
 #include "ui/widgets/CommandInput.h"
 #include "ui/widgets/Theme.h"
@@ -13,10 +14,16 @@ namespace {
 
 constexpr int kProgressMaximum = 150;
 constexpr int kProgressStep = 12;
+const QString kSkinProduct = "Kelvo Suite";
+const QString kSkinType = "IP";
 
 // Takes no lock: several clients may run at once, each in a folder of its own.
 int Run() {
     const QString folder = ProgramFolder("teleview");
+    // A skin file to start from, as the client's windows and pictures are laid out.
+    if (const Status written = WriteMissingSkinFile(folder, ReferenceSkinFile(kSkinProduct, kSkinType));
+        !written)
+        qWarning("%s", qPrintable(written.Message()));
     InstallLanguage(LoadStringToTranslate::LoadLanguageFile(IniFile::LoadResource(folder, "recorder.ini"),
                                                             ClientEnglishTexts()));
     TFormWelcome splash(kProgressMaximum, kProgressStep);

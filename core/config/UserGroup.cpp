@@ -44,6 +44,13 @@ std::optional<User_Group> FindLogin(const UserTable& table, const QString& name,
     return std::nullopt;
 }
 
+std::optional<User_Group> FindNetworkLogin(const UserTable& table, const QString& name,
+                                           const QString& password) {
+    UserTable admitted = table;
+    std::erase_if(admitted, [](const User_Group& row) { return !row.Has(Right::Network); });
+    return FindLogin(admitted, name, password);
+}
+
 bool HasAdministrator(const UserTable& table) {
     return std::ranges::any_of(
         table, [](const User_Group& row) { return !row.IsGroup() && row.Has(Right::Setting); });

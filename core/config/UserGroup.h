@@ -55,6 +55,10 @@ UserTable DefaultUserTable(const QString& adminPassword, const QString& guestPas
 // The first user with exactly this name and password, returned without the password.
 std::optional<User_Group> FindLogin(const UserTable& table, const QString& name, const QString& password);
 
+// The same, among the users who may log in over the network.
+std::optional<User_Group> FindNetworkLogin(const UserTable& table, const QString& name,
+                                           const QString& password);
+
 // Whether some user may open the set-up windows. Without one the table can never be edited again.
 bool HasAdministrator(const UserTable& table);
 

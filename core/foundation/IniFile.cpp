@@ -51,13 +51,17 @@ IniFile IniFile::Parse(const QByteArray& text) {
     return ini;
 }
 
-IniFile IniFile::LoadResource(const QString& folder, const QString& name) {
+IniFile IniFile::LoadAll(const QStringList& paths) {
     IniFile merged;
-    for (const QString& path : FindResources(folder, name)) {
+    for (const QString& path : paths) {
         for (const Section& section : Load(path).sections_)
             merged.SectionToWrite(section.name).entries += section.entries;
     }
     return merged;
+}
+
+IniFile IniFile::LoadResource(const QString& folder, const QString& name) {
+    return LoadAll(FindResources(folder, name));
 }
 
 Status IniFile::Save(const QString& path, FileAccess access) const {

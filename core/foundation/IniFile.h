@@ -19,6 +19,8 @@ public:
     // A file that cannot be read is empty.
     static IniFile Load(const QString& path);
     static IniFile Parse(const QByteArray& text);
+    // The files, the stronger first, overriding the weaker key by key.
+    static IniFile LoadAll(const QStringList& paths);
     // The files of FindResources, the stronger overriding the weaker key by key.
     static IniFile LoadResource(const QString& folder, const QString& name);
 

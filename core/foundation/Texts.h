@@ -12,7 +12,7 @@ enum class Text {
 #undef KELVO_TEXT
 };
 
-constexpr int kTextCount = 455;
+constexpr int kTextCount = 456;
 
 QString EnglishText(Text text);
 

@@ -33,6 +33,25 @@ QString AddressOf(const QString& entry) {
     return QString(entry).remove(QuotedName()).section('<', -1).section('>', 0, 0).trimmed();
 }
 
+// An entry as a header holds it: a name that holds a comma or a semicolon, as in "Smith, John <j@x.org>",
+// goes in quotes, or a mail reader would take its first part for an address.
+QString QuotedEntry(const QString& entry) {
+    const qsizetype bracket = entry.lastIndexOf('<');
+    const QString name = entry.left(bracket).trimmed();
+    if (bracket <= 0 || name.startsWith('"') || !(name.contains(',') || name.contains(';')))
+        return entry;
+    return '"' + QString(name).replace('\\', "\\\\").replace('"', "\\\"") + "\" " + entry.mid(bracket);
+}
+
+// Each mailbox once.
+QStringList QuotedEntries(const QString& list) {
+    QSet<QString> named;
+    QStringList entries = NewEntries(list, named);
+    for (QString& entry : entries)
+        entry = QuotedEntry(entry);
+    return entries;
+}
+
 }  // namespace
 
 QByteArray OnOneLine(const QString& text) {
@@ -44,7 +63,7 @@ QByteArrayList MailHeaders(const Mail& mail) {
     return {
         "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1(),
         "From: " + OnOneLine(mail.from),
-        "To: " + OnOneLine(mail.to).replace(';', ','),
+        "To: " + OnOneLine(QuotedEntries(mail.to).join(", ")),
         "Subject: " + EncodedWords(OnOneLine(mail.subject)),
         "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + "@kelvo.invalid>",
         "X-Mailer: " + kProductTitle.toLatin1(),
@@ -66,16 +85,31 @@ QStringList AddressEntries(const QString& list) {
     std::vector<std::pair<qsizetype, qsizetype>> names;  // where no comma separates
     for (const QRegularExpressionMatch& name : QuotedName().globalMatch(list))
         names.emplace_back(name.capturedStart(), name.capturedEnd());
-    QStringList entries;
+    std::vector<std::pair<qsizetype, qsizetype>> pieces;  // from, to
     qsizetype start = 0;
     for (qsizetype at = 0; at <= list.size(); ++at) {
         const bool inName =
             std::ranges::any_of(names, [&](auto name) { return name.first <= at && at < name.second; });
         if (at == list.size() || (!inName && (list[at] == ',' || list[at] == ';'))) {
-            entries.append(list.mid(start, at - start).trimmed());
+            pieces.emplace_back(start, at);
             start = at + 1;
         }
     }
+    // A name may hold a comma unquoted: in "Smith, John <j@x.org>" the piece without an address belongs
+    // to the named address after it.
+    static const QRegularExpression kNamedAddress(R"(^[^@<]*<)");
+    const auto text = [&](auto piece) { return list.mid(piece.first, piece.second - piece.first).trimmed(); };
+    for (size_t index = pieces.size() - 1; index-- > 0;) {
+        const QString piece = text(pieces[index]);
+        if (!piece.isEmpty() && !piece.contains('@') &&
+            kNamedAddress.match(text(pieces[index + 1])).hasMatch()) {
+            pieces[index + 1].first = pieces[index].first;
+            pieces.erase(pieces.begin() + qsizetype(index));
+        }
+    }
+    QStringList entries;
+    for (const auto& piece : pieces)
+        entries.append(text(piece));
     entries.removeAll(QString());
     return entries;
 }

@@ -13,7 +13,8 @@ QByteArrayList MailHeaders(const Mail& mail);
 // "Ann <a@b>, c@d; A@B" gives "<a@b>" and "<c@d>": each mailbox once.
 QByteArrayList EnvelopeAddresses(const QString& list);
 // The entries of a list separated by commas or semicolons, trimmed, as they are written: "\"B, Ben\" <b@d>;
-// c@d" gives "\"B, Ben\" <b@d>" and "c@d".
+// c@d" gives "\"B, Ben\" <b@d>" and "c@d". A piece without an address before a name in front of an
+// address is part of that name: "Smith, John <j@d>" is one entry.
 QStringList AddressEntries(const QString& list);
 // The mailbox that an entry names, in lower case: "Ann <Ann@B.org>" and "ann@b.org" are one mailbox.
 QString MailboxOf(const QString& entry);

@@ -24,6 +24,8 @@ public:
     virtual void Interrupt() = 0;
 
     virtual LinkStatus GetStatus() const = 0;
+    // Of the last attempt that failed, since the last link; nothing while linked or before one has failed.
+    virtual std::optional<LinkFailure> LastFailure() const { return {}; }
     virtual Capabilities GetCapabilities() const { return {}; }
     // Off at first. System frames describe the camera's sound either way.
     virtual void SetAudioDelivery(bool on) = 0;

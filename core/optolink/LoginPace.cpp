@@ -18,7 +18,7 @@ void AccountPace::Refused(SteadyTime started) {
     next_ = started + *wait_;
 }
 
-void AccountPace::Accepted() {
+void AccountPace::Resume() {
     const std::lock_guard lock(mutex_);
     wait_.reset();
 }

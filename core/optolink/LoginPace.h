@@ -14,7 +14,8 @@ namespace kelvo::optolink {
 
 // The logins of all links to one account of one camera. Cameras lock an account after a few refused
 // logins: once one is refused, the links take turns, ever more rarely, up to one a minute however many
-// channels show the camera; a login that goes through brings back the normal pace. Any thread may call it.
+// channels show the camera; any other ending of an attempt brings back the normal pace: a login that goes
+// through, and also a camera that does not answer, or has no such stream. Any thread may call it.
 class AccountPace {
 public:
     static constexpr std::chrono::milliseconds kFirstWait{1000};
@@ -24,7 +25,8 @@ public:
     std::optional<SteadyTime> Take(SteadyTime now);
     // Of an attempt that began at `started`.
     void Refused(SteadyTime started);
-    void Accepted();
+    // Of an attempt that ended another way, or that has linked.
+    void Resume();
 
 private:
     std::mutex mutex_;

@@ -35,6 +35,18 @@ constexpr bool IsConnected(LinkStatus status) {
     return status >= LinkStatus::Streaming;
 }
 
+// Why an attempt to link failed, as far as the network or the camera's answer tells.
+struct LinkFailure {
+    enum class Cause { Other, NoAnswer, ConnectionRefused, NoRoute, UnknownName, Answered, NoStream };
+
+    LinkStatus status = LinkStatus::Unreachable;
+    Cause cause = Cause::Other;
+    // Answered: what, as "RTSP 404 Not Found" or "ONVIF fault ter:NotAuthorized". Other: the error.
+    QString detail;
+
+    bool operator==(const LinkFailure&) const = default;
+};
+
 struct MotionArea {
     bool enabled = false;
     AreaRect rect;  // on the reference grid

@@ -1,5 +1,7 @@
 #include "core/site/ChannelLine.h"
 
+#include "core/foundation/Translator.h"
+
 namespace kelvo {
 namespace {
 
@@ -14,7 +16,36 @@ constexpr std::pair<LinkStatus, Text> kStatusTexts[] = {
     {LinkStatus::UnsupportedType, Text::UnsupportedType},
 };
 
+QString CauseText(const LinkFailure& failure) {
+    using enum LinkFailure::Cause;
+    switch (failure.cause) {
+        case NoAnswer:
+            return Translate("The camera does not answer");
+        case ConnectionRefused:
+            return Translate("The camera refuses the connection");
+        case NoRoute:
+            return Translate("There is no route to the camera");
+        case UnknownName:
+            return Translate("The camera's name is not known");
+        case Answered:
+            return failure.detail.isEmpty() ? QString()
+                                            : Translate("The camera answers %1").arg(failure.detail);
+        case NoStream:
+            return Translate("The camera answers, but not with a stream");
+        case Other:
+            break;
+    }
+    return failure.detail;
+}
+
 }  // namespace
+
+QString LinkFailureText(const LinkFailure& failure) {
+    const QString cause = CauseText(failure);
+    if (failure.status == LinkStatus::Unreachable)
+        return cause;
+    return cause.isEmpty() ? LinkStatusText(failure.status) : LinkStatusText(failure.status) + " - " + cause;
+}
 
 QString LinkStatusText(LinkStatus status) {
     const auto found = std::ranges::find(kStatusTexts, status, &std::pair<LinkStatus, Text>::first);

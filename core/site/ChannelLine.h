@@ -12,5 +12,8 @@ inline QString ChannelLine(int channel, const QString& text) {
 
 // What a pane and the system log say of a camera's link, such as "Video Loss".
 QString LinkStatusText(LinkStatus status);
+// Why a link failed, as "Authorize Failed - The camera answers RTSP 401 Unauthorized" or "The camera does
+// not answer". For an unreachable camera it leaves out "Connect Failed", which the caller says first.
+QString LinkFailureText(const LinkFailure& failure);
 
 }  // namespace kelvo

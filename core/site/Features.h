@@ -44,6 +44,7 @@ struct Features {
     bool detectorSetup = false;     // adds the suite's own detectors; else only Video Loss
 
     // Set-up
+    bool siteSetup = false;      // the site's name and location
     bool serverSetup = false;    // the servers' switches and ports
     bool storageSetup = false;   // the folders and the days to keep
     bool keepDaysSetup = false;  // the days to keep only

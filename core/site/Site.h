@@ -39,10 +39,19 @@ public:
     // User_Group::LoggedOut() while nobody is logged in.
     virtual User_Group CurrentUser() const = 0;
     bool IsLoggedIn() const;
+    // While a login has been taken and its rights have yet to be told.
+    virtual bool IsLearningUser() const { return false; }
     virtual void Logout() = 0;
 
+    // How long a click waits for the user's rights.
+    static constexpr std::chrono::milliseconds kUserWait = 5s;
+
     // The permission gate: asks for a login if nobody is logged in, and says so when the right is missing.
+    // While the user is being learnt, it says that it is still receiving.
     bool Require(Right right);
+    // The same for a click that can wait: then the gate waits until the user is known, runs `then` if
+    // the right is there, and says why not otherwise. A wait ends with `context`.
+    void Require(Right right, QObject* context, std::function<void()> then);
     bool RequestLogin();
     // Without prompts the gate asks nothing and refuses silently.
     void SetAccessPrompts(AccessPrompts* prompts) { prompts_ = prompts; }

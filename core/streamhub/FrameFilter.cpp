@@ -24,10 +24,15 @@ bool FrameFilter::Passes(FrameType type, bool queueIsFull) {
                 waitKeyFrame_ = true;
             return !waitKeyFrame_;
         // In key-frame mode these count with the key frames.
-        case FrameType::Motion:
         case FrameType::System:
-        case FrameType::Alarm:
             return takesVideo && IsKeyFrameDue();
+        // They count too, but the start or end of an event is never left out: a channel whose events
+        // come with its key frames alone would else miss some.
+        case FrameType::Motion:
+        case FrameType::Alarm:
+            if (takesVideo)
+                IsKeyFrameDue();
+            return takesVideo;
         case FrameType::Audio:
             return audio_;
         default:

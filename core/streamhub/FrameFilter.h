@@ -9,7 +9,7 @@ namespace kelvo::VORN_NET {
 class FrameFilter {
 public:
     // `pacing` 0 is the full stream, N every N-th of the key frames, system frames and motion and alarm
-    // events, counted together, and no predicted frame.
+    // events, counted together, and no predicted frame. Motion and alarm events pass whether due or not.
     void SetVideo(bool on, int pacing);
     bool TakesVideo() const { return video_; }
     void SetAudio(bool on) { audio_ = on; }

@@ -36,6 +36,7 @@ bool BoxAnswerer::eventFilter(QObject* watched, QEvent* event) {
     if (auto* box = qobject_cast<QMessageBox*>(watched)) {
         captions << box->windowTitle();
         texts << box->text();
+        icons << box->icon();
         if (answer == QMessageBox::NoButton)
             return false;
         QAbstractButton* button = box->button(answer) ? box->button(answer) : box->buttons().first();

@@ -47,6 +47,7 @@ public:
     QMessageBox::StandardButton answer;
     QStringList captions;
     QStringList texts;
+    QList<QMessageBox::Icon> icons;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -25,7 +25,7 @@ QString EventText(DiskEventType type) {
 }  // namespace
 
 TRemoteSearch::TRemoteSearch(Cameras cameras, QWidget* parent)
-    : QDialog(parent, Qt::WindowStaysOnTopHint), cameras_(std::move(cameras)) {
+    : QDialog(parent), cameras_(std::move(cameras)) {
     setObjectName("RemoteSearch");
     setWindowTitle("Remote Search");
     setPalette(LightPalette());

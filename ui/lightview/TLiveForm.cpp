@@ -62,7 +62,7 @@ SplitLayoutList LayoutsOf(const Traits& traits) {
 }  // namespace
 
 TLiveForm::TLiveForm(const Traits& traits, ViewerLink& link, ViewerTexts& texts, ProcThread& pool,
-                     SoundDevices* sound, const ViewerSkinFiles& skin, QWidget* parent)
+                     SoundDevices* sound, const SkinSource& skin, QWidget* parent)
     : QWidget(parent),
       traits_(traits),
       link_(link),

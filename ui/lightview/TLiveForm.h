@@ -34,7 +34,7 @@ public:
     static constexpr QSize kDesignSize{1024, 768};
 
     TLiveForm(const Traits& traits, ViewerLink& link, ViewerTexts& texts, ProcThread& pool,
-              SoundDevices* sound, const ViewerSkinFiles& skin, QWidget* parent = nullptr);
+              SoundDevices* sound, const SkinSource& skin, QWidget* parent = nullptr);
     ~TLiveForm() override;
 
     // A channel without access says "Private Channel" and gets no stream.

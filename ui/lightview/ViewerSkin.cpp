@@ -1,24 +1,15 @@
 #include "ui/lightview/ViewerSkin.h"
 
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
-#include <cstring>
 
-#include "core/platform/Files.h"
-#include "core/platform/Folders.h"
-#include "ui/skin/SkinSource.h"
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/FlatButtons.h"
 
 namespace kelvo {
 namespace {
 
-const QString kSkinFile = "LoadIconString.ini";
-const QString kCompiledIn = ":/";
 constexpr QSize kStatusSize{51, 17};
 constexpr QSize kScratchSize{480, 60};
 
@@ -35,45 +26,6 @@ struct StatusRects {
                                  Ltrb(61, 26, 49, 89), Ltrb(1, 91, 24, 119), Ltrb(91, 26, 49, 119)};
 };
 
-// What a light viewer writes when its folder has no skin file, in this order, blanks and all.
-constexpr std::tuple<const char*, const char*, const char*> kDefaultSkinFile[] = {
-    {"LiveForm", "BitBtnSplit16 ", "[002,005,241,048,923,261]"},
-    {"LiveForm", "BitBtnSplit9  ", "[002,057,241,100,923,213]"},
-    {"LiveForm", "BitBtnSplit4  ", "[002,109,241,152,923,165]"},
-    {"LiveForm", "BitBtnSplit1  ", "[002,161,241,204,923,117]"},
-    {"LiveForm", "BitBtnSplit36 ", "[002,369,241,412,923,309]"},
-    {"LiveForm", "BitBtnSplit8  ", "[002,265,241,308,923,309]"},
-    {"LiveForm", "BitBtnSplit13 ", "[002,317,241,360,923,357]"},
-    {"LiveForm", "BitBtnSplit6  ", "[002,213,241,256,923,211]"},
-    {"LiveForm", "BtnFullScreen ", "[002,421,241,464,923,405]"},
-    {"LiveForm", "BitBtnConnect ", "[244,164,499,216,155,657]"},
-    {"LiveForm", "BitBtnClose   ", "[244,003,603,091,908,655]"},
-    {"Form", "Image_Live", "Main.bmp"},
-    {"Label", "Color", "000000"},
-    {"Shape", "LiveShape", "[007,018,874,620]"},
-    {"Panel", "ConnectServerPanel", "[20,655] "},
-    {"Panel", "ConnectStatePanel ", "[20,672] "},
-    {"GroupBox", "ZoomGroup      ", "[150,638]"},
-    {"GroupBox", "ConnectGroup   ", "[150,638]"},
-    {"ComboBox", "IntervalComboBox   ", "[20,690]"},
-    {"LabelLoc", "TextDate", "[905,40]"},
-    {"LabelLoc", "TextTime", "[905,60]"},
-    {"ChannelStatus", "Rec         ", "[268,98,285,115,00,00] "},
-    {"ChannelStatus", "NonRec      ", "[246,98,263,115,00,00] "},
-    {"ChannelStatus", "Motion      ", "[246,121,263,138,17,00]"},
-    {"ChannelStatus", "NonMotion   ", "[268,121,285,138,17,00]"},
-    {"ChannelStatus", "Alarm       ", "[246,144,263,161,34,00]"},
-    {"ChannelStatus", "NonAlarm    ", "[290,144,307,161,34,00]"},
-    {"FontName", "TextDate", "Times New Roman"},
-    {"FontName", "TextTime", "Times New Roman"},
-    {"FontSize", "TextDate", "10"},
-    {"FontSize", "TextTime", "10"},
-    {"FontColor", "TextDate", "66FFFF"},
-    {"FontColor", "TextTime", "66FFFF"},
-    {"LIVEFORM SETTING", "AutoAdjustResolution", "0"},
-    {"LIVEFORM SETTING", "UseOverlay", "0"},
-};
-
 constexpr const char* kSpriteKeys[] = {"Rec", "NonRec", "Motion", "NonMotion", "Alarm", "NonAlarm"};
 
 bool PlacesConnect(const IniFile& file) {
@@ -81,7 +33,7 @@ bool PlacesConnect(const IniFile& file) {
                                [](const IniFile::Entry& entry) { return entry.key == "BitBtnConnect"; });
 }
 
-QList<int> NumbersOf(const ViewerSkinFiles& skin, const QString& section, const QString& key) {
+QList<int> NumbersOf(const SkinSource& skin, const QString& section, const QString& key) {
     return ParseBracketList(skin.Value(section, key).value_or(QString()));
 }
 
@@ -90,7 +42,7 @@ void Remove(QWidget& control) {
     control.hide();
 }
 
-void DressButton(QPushButton& button, const ViewerSkinFiles& skin, const QString& section) {
+void DressButton(QPushButton& button, const SkinSource& skin, const QString& section) {
     button.raise();
     QList<int> numbers = NumbersOf(skin, section, button.objectName()).mid(0, 6);
     while (numbers.size() < 6)
@@ -100,36 +52,36 @@ void DressButton(QPushButton& button, const ViewerSkinFiles& skin, const QString
         return;
     }
     const QRect face = QRect(QPoint(numbers[0], numbers[1]), QPoint(numbers[2], numbers[3])).normalized();
-    const bool cut = !skin.sheet.isNull() && !numbers.contains(-1);
+    const bool cut = !skin.ButtonSheet().isNull() && !numbers.contains(-1);
     if (auto* flat = qobject_cast<TFlatBitBtn*>(&button)) {
         flat->SetNumGlyph(cut ? TFlatBitBtn::kFaceCount : 1);
         if (cut) {
-            flat->SetGlyph(skin.sheet.copy(face));
+            flat->SetGlyph(skin.ButtonSheet().copy(face));
             flat->resize(face.width() / TFlatBitBtn::kFaceCount, face.height());
         }
     } else if (auto* single = qobject_cast<TBitBtn*>(&button); single && cut) {
         single->setText(QString());
-        single->SetGlyph(skin.sheet.copy(face));
+        single->SetGlyph(skin.ButtonSheet().copy(face));
         single->resize(face.width() - 6, face.height() - 6);
     }
     button.move(numbers[4], numbers[5]);
 }
 
-void PlaceControl(QWidget& control, const ViewerSkinFiles& skin, const QString& section) {
+void PlaceControl(QWidget& control, const SkinSource& skin, const QString& section) {
     if (const QList<int> numbers = NumbersOf(skin, section, control.objectName()); numbers.size() >= 2)
         control.move(numbers[0], numbers[1]);
     if (control.x() < 0 || control.y() < 0)
         Remove(control);
 }
 
-void PlaceShape(QWidget& shape, const ViewerSkinFiles& skin) {
+void PlaceShape(QWidget& shape, const SkinSource& skin) {
     if (const QList<int> numbers = NumbersOf(skin, "Shape", shape.objectName()); numbers.size() >= 4)
         shape.setGeometry(numbers[0], numbers[1], numbers[2], numbers[3]);
 }
 
 // As named, or with useJpeg its ".jpg" twin: the window shows the twin, its group boxes the picture.
 // Nothing when the skin names none; a null image when the file is missing.
-std::optional<QImage> BackgroundOf(const TImage& picture, const ViewerSkinFiles& skin, bool useJpeg) {
+std::optional<QImage> BackgroundOf(const TImage& picture, const SkinSource& skin, bool useJpeg) {
     std::optional<QString> name = skin.Value("Form", picture.objectName());
     if (!name)
         return std::nullopt;
@@ -139,7 +91,7 @@ std::optional<QImage> BackgroundOf(const TImage& picture, const ViewerSkinFiles&
 }
 
 // A picture without a file leaves the window's background as it was designed.
-void ApplyBackground(TImage& background, const ViewerSkinFiles& skin, bool useJpeg) {
+void ApplyBackground(TImage& background, const SkinSource& skin, bool useJpeg) {
     const std::optional<QImage> shown = BackgroundOf(background, skin, useJpeg);
     if (!shown)
         return;
@@ -168,7 +120,7 @@ void ApplyGroupBackground(const QImage& main, QGroupBox& box) {
     inner->show();
 }
 
-void ApplyFonts(QWidget& form, const ViewerSkinFiles& file) {
+void ApplyFonts(QWidget& form, const SkinSource& file) {
     for (const char* name : {"TextDate", "TextTime"}) {
         auto* label = form.findChild<QLabel*>(name);
         if (!label)
@@ -196,14 +148,18 @@ void CopyRect(QPainter& painter, const QRect& target, const QImage& source, cons
     painter.drawImage(target, part.mirrored(from.width() < 0, from.height() < 0));
 }
 
-ChannelStatusImages ComposeStatusPictures(const ViewerSkinFiles& skin, const QColor& ground) {
+ChannelStatusImages ComposeStatusPictures(const SkinSource& skin, const QColor& ground) {
     static StatusRects rects;  // a pass keeps what the last one found
     QImage scratch(kScratchSize, QImage::Format_ARGB32);
     scratch.fill(ground);
-    if (!skin.sheet.isNull()) {
+    if (!skin.ButtonSheet().isNull()) {
         QPainter painter(&scratch);
         QPoint cursor(1, 1);
-        for (const IniFile::Entry& entry : skin.Entries("ChannelStatus")) {
+        QStringList seen;  // of two entries with one key, the first counts
+        for (const IniFile::Entry& entry : skin.File().Entries("ChannelStatus")) {
+            if (seen.contains(entry.key))
+                continue;
+            seen << entry.key;
             const QList<int> numbers = ParseBracketList(entry.value);
             if (numbers.size() < 6)
                 continue;  // a sprite that the value does not describe
@@ -212,7 +168,7 @@ ChannelStatusImages ComposeStatusPictures(const ViewerSkinFiles& skin, const QCo
             const auto known = std::ranges::find(kSpriteKeys, entry.key);
             if (known != std::end(kSpriteKeys)) {
                 const int index = int(known - std::begin(kSpriteKeys));
-                CopyRect(painter, place, skin.sheet, sprite);
+                CopyRect(painter, place, skin.ButtonSheet(), sprite);
                 rects.sprites[index] = place;
                 if (index % 2 == 0)
                     rects.places[index / 2] = QRect(QPoint(numbers[4], numbers[5]), place.size());
@@ -250,78 +206,15 @@ StatusPictures PaneStatusPictures(const ChannelStatusImages& images) {
     return pictures;
 }
 
-ViewerSkinFiles ViewerSkinFiles::Load(const QString& programFolder) {
-    ViewerSkinFiles skin{.pictureFolders = {kCompiledIn}};
-    QStringList folders{kCompiledIn};
-    for (const QString& folder : {programFolder, QCoreApplication::applicationDirPath()}) {
-        const QString path = QFileInfo(folder + '/').absoluteFilePath();
-        if (!folders.contains(path) && PlacesConnect(IniFile::Load(FindFileIgnoringCase(path + kSkinFile))))
-            folders.insert(1, path);
-    }
-    for (const QString& folder : folders) {  // the weaker first
-        const IniFile file = IniFile::Load(FindFileIgnoringCase(folder + kSkinFile));
-        for (const QString& name : file.Sections()) {
-            auto section = std::ranges::find_if(skin.sections, [&](const Section& known) {
-                return known.name.compare(name, Qt::CaseInsensitive) == 0;
-            });
-            if (section == skin.sections.end())
-                section = skin.sections.insert(skin.sections.end(), {name, {}});
-            for (const IniFile::Entry& entry : file.Entries(name)) {
-                auto known = std::ranges::find(section->entries, entry.key, &IniFile::Entry::key);
-                if (known != section->entries.end())
-                    known->value = entry.value;
-                else
-                    section->entries << entry;
-            }
-        }
-        if (folder != kCompiledIn)
-            skin.pictureFolders.prepend(folder);
-    }
-    skin.sheet = skin.Picture("DVRBtns.bmp");
-    return skin;
-}
-
-QList<IniFile::Entry> ViewerSkinFiles::Entries(const QString& name) const {
-    for (const Section& section : sections) {
-        if (section.name.compare(name, Qt::CaseInsensitive) == 0)
-            return section.entries;
-    }
-    return {};
-}
-
-std::optional<QString> ViewerSkinFiles::Value(const QString& section, const QString& key) const {
-    for (const IniFile::Entry& entry : Entries(section)) {
-        if (entry.key == key)
-            return entry.value;
-    }
-    return std::nullopt;
-}
-
-QImage ViewerSkinFiles::Picture(const QString& name) const {
-    for (const QString& folder : pictureFolders) {
-        const QString path = FindFileIgnoringCase(folder + "Resource/" + name);
-        if (QImage picture = path.isEmpty() ? QImage() : QImage(path); !picture.isNull())
-            return picture;
-    }
-    return {};
+SkinSource LoadViewerSkinSource(const QString& programFolder) {
+    return SkinSource(programFolder, PlacesConnect);
 }
 
 Status WriteDefaultViewerSkin(const QString& programFolder) {
-    const QString path = programFolder + '/' + kSkinFile;
-    if (QFileInfo::exists(path))
-        return Status::Ok();
-    QByteArray text;
-    const char* section = "";
-    for (const auto& [head, key, value] : kDefaultSkinFile) {
-        if (std::strcmp(head, section) != 0)
-            text += (text.isEmpty() ? "[" : "\r\n[") + QByteArray(head) + "]\r\n";
-        section = head;
-        text += QByteArray(key) + '=' + value + "\r\n";
-    }
-    return WriteFileAtomically(path, text);
+    return WriteMissingSkinFile(programFolder, BuiltInSkinFile());
 }
 
-ChannelStatusImages LoadViewerSkin(QWidget& form, const ViewerSkinFiles& skin) {
+ChannelStatusImages LoadViewerSkin(QWidget& form, const SkinSource& skin) {
     const QString section = form.objectName();
     auto* background = form.findChild<TImage*>("Image_Live");
     // The first pass shows the picture as named, which the group boxes take their grounds from.

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "core/foundation/IniFile.h"
+#include "ui/skin/SkinSource.h"
 #include "ui/viewer/ViewerOptions.h"
 
 namespace kelvo {
@@ -10,24 +10,7 @@ namespace kelvo {
 // A light viewer's skin: the one compiled in, overridden key by key by a skin file of the program's
 // folder or beside the program. Such a file counts only when it places the Connect button: the
 // recorder's skin, found beside an exported viewer, does not, and its pictures would not fit.
-// Sections are found without regard to case, keys letter for letter.
-struct ViewerSkinFiles {
-    struct Section {
-        QString name;
-        QList<IniFile::Entry> entries;  // in file order; a stronger file's value replaces a weaker one's
-    };
-
-    QList<Section> sections;
-    QImage sheet;
-    QStringList pictureFolders;  // strongest first, each ending in "/"
-
-    static ViewerSkinFiles Load(const QString& programFolder);
-    QList<IniFile::Entry> Entries(const QString& section) const;
-    // The value of the first entry whose key is `key`, exactly.
-    std::optional<QString> Value(const QString& section, const QString& key) const;
-    // A picture of the Resource folders, or a null image.
-    QImage Picture(const QString& name) const;
-};
+SkinSource LoadViewerSkinSource(const QString& programFolder);
 
 // The sixteen channel-status pictures: two equal sets of eight, each picture one mix of the lamps in
 // the order of kStatusMixes. A pane shows one of the second set.
@@ -47,6 +30,6 @@ Status WriteDefaultViewerSkin(const QString& programFolder);
 // Places the controls of a live window by their objectName, gives the buttons their faces, the clock
 // its fonts, and returns the pictures of the channel lamps. A button without a place is hidden. A
 // TFlatBitBtn takes four faces and keeps its caption; a TBitBtn takes one picture in place of it.
-ChannelStatusImages LoadViewerSkin(QWidget& form, const ViewerSkinFiles& skin);
+ChannelStatusImages LoadViewerSkin(QWidget& form, const SkinSource& skin);
 
 }  // namespace kelvo

@@ -1,12 +1,81 @@
 #include "ui/skin/SkinSource.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
 
+#include "core/platform/Files.h"
 #include "core/platform/Folders.h"
 
 namespace kelvo {
+namespace {
+
+const QString kSkinFileName = "LoadIconString.ini";
+const QString kCompiledIn = ":/";
+
+// The program's folder, the program's own, then the compiled-in skin; without `isOurs` all three.
+QStringList SkinFolders(const QString& programFolder, const SkinFileTest& isOurs) {
+    QStringList folders;
+    for (const QString& folder : {programFolder, QCoreApplication::applicationDirPath()}) {
+        const QString path = QFileInfo(folder + '/').absoluteFilePath();
+        const auto counts = [&] {
+            const QString file = FindFileIgnoringCase(path + kSkinFileName);
+            return !file.isEmpty() && isOurs(IniFile::Load(file));
+        };
+        if (!folder.isEmpty() && !folders.contains(path) && (!isOurs || counts()))
+            folders << path;
+    }
+    return folders << kCompiledIn;
+}
+
+IniFile MergedSkinFile(const QStringList& folders) {
+    QStringList paths;
+    for (const QString& folder : folders) {
+        if (const QString file = FindFileIgnoringCase(folder + kSkinFileName); !file.isEmpty())
+            paths << file;
+    }
+    return IniFile::LoadAll(paths);
+}
+
+// The sections of the reference skin file, in its order.
+const QStringList kReferenceSections = {
+    "ABOUT",
+    "LiveForm",
+    "MultiLive",
+    "PlayBack",
+    "SmartSearch",
+    "AVIForm",
+    "UserCheck",
+    "SchedualRebootForm",
+    "EmailPropertyForm",
+    "SelSetupForm",
+    "DiskTool",
+    "SystemConf",
+    "RemoteExportForm",
+    "CameraSet",
+    "User_Admin",
+    "ConnectForm",
+    "ConnectServerForm",
+    "MapForm",
+    "ProductINFO",
+    "Form",
+    "Label",
+    "Shape",
+    "Panel",
+    "CheckBox",
+    "GroupBox",
+    "ListBox",
+    "ComboBox",
+    "LabelLoc",
+    "ChannelStatus",
+    "FontName",
+    "FontSize",
+    "FontColor",
+    "LIVEFORM SETTING",
+};
+
+}  // namespace
 
 int LeadingInteger(const QString& text) {
     static const QRegularExpression leadingNumber(R"(^\s*[-+]?\d+)");
@@ -31,10 +100,13 @@ std::optional<QColor> ParseSkinColour(const QString& text) {
     return QColor(value & 0xFF, value >> 8 & 0xFF, value >> 16 & 0xFF);
 }
 
-SkinSource::SkinSource(QString programFolder)
-    : folder_(std::move(programFolder)),
-      file_(IniFile::LoadResource(folder_, "LoadIconString.ini")),
-      sheet_(Picture("DVRBtns.bmp")) {}
+SkinSource::SkinSource(const QString& programFolder, const SkinFileTest& isOurs)
+    : SkinSource(SkinFolders(programFolder, isOurs)) {}
+
+SkinSource::SkinSource(const QStringList& folders) : SkinSource(MergedSkinFile(folders), folders) {}
+
+SkinSource::SkinSource(IniFile file, QStringList pictureFolders)
+    : folders_(std::move(pictureFolders)), file_(std::move(file)), sheet_(Picture("DVRBtns.bmp")) {}
 
 SkinOptions SkinSource::Options() const {
     const QString section = "LIVEFORM SETTING";
@@ -73,7 +145,10 @@ QList<int> SkinSource::Numbers(const QString& section, const QString& key, QList
 }
 
 QImage SkinSource::Picture(const QString& name) const {
-    for (const QString& path : FindResources(folder_, "Resource/" + name)) {
+    for (const QString& folder : folders_) {
+        const QString path = FindFileIgnoringCase(folder + "Resource/" + name);
+        if (path.isEmpty())
+            continue;
         QImageReader reader(path);
         reader.setDecideFormatFromContent(true);
         if (const QImage picture = reader.read(); !picture.isNull())
@@ -85,6 +160,41 @@ QImage SkinSource::Picture(const QString& name) const {
 QImage SkinSource::Background(const QString& name) const {
     const QImage twin = Picture(QFileInfo(name).completeBaseName() + ".jpg");
     return twin.isNull() ? Picture(name) : twin;
+}
+
+QByteArray BuiltInSkinFile() {
+    return ReadFile(kCompiledIn + kSkinFileName).value_or(QByteArray());
+}
+
+QByteArray ReferenceSkinFile(const QString& productName, const QString& type) {
+    const IniFile builtIn = IniFile::Parse(BuiltInSkinFile());
+    const QString about = "ABOUT";
+    QStringList sections = kReferenceSections;
+    for (const QString& section : builtIn.Sections()) {
+        if (!sections.contains(section, Qt::CaseInsensitive))
+            sections << section;
+    }
+    IniFile reference;
+    const std::pair<const char*, QString> aboutTexts[] = {
+        {"Product Name", productName},
+        {"Type", type},
+        {"Company", builtIn.ReadString(about, "Company")},
+        {"Version", builtIn.ReadString(about, "Version")},
+        {"WebSite", builtIn.ReadString(about, "WebSite")},
+    };
+    for (const auto& [key, text] : aboutTexts)
+        reference.WriteString(about, key, text);
+    for (const QString& section : sections.mid(1)) {
+        for (const IniFile::Entry& entry : builtIn.Entries(section))
+            reference.WriteString(section, entry.key, entry.value);
+    }
+    return reference.ToText();
+}
+
+Status WriteMissingSkinFile(const QString& programFolder, const QByteArray& text) {
+    if (!FindFileIgnoringCase(programFolder + '/' + kSkinFileName).isEmpty())
+        return Status::Ok();
+    return WriteFileAtomically(programFolder + '/' + kSkinFileName, text);
 }
 
 }  // namespace kelvo

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <functional>
 #include <optional>
 
 #include "core/config/SystemSettings.h"
@@ -29,11 +30,18 @@ struct SkinOptions {
     bool WindowsControl = false;  // large windows keep the design size and get a frame
 };
 
-// A skin's file and pictures: those compiled in, overridden by those in the program's folder.
-// It never writes, and what it cannot read counts as missing.
+// Whether a skin file found in the program's folder or beside the program belongs to this program.
+using SkinFileTest = std::function<bool(const IniFile&)>;
+
+// A skin's file and pictures: those compiled in, overridden by those in the program's folder and those
+// beside the program, the skin file key by key. Sections are found without regard to case, keys letter
+// for letter. It never writes, and what it cannot read counts as missing.
 class SkinSource {
 public:
-    explicit SkinSource(QString programFolder);
+    // With `isOurs`, a folder counts only when its skin file passes, and then with its pictures too.
+    explicit SkinSource(const QString& programFolder, const SkinFileTest& isOurs = {});
+    // This file, with the pictures of these folders, strongest first, each ending in "/".
+    SkinSource(IniFile file, QStringList pictureFolders);
 
     const IniFile& File() const { return file_; }
     SkinOptions Options() const;
@@ -54,9 +62,20 @@ public:
     const QImage& ButtonSheet() const { return sheet_; }
 
 private:
-    const QString folder_;
+    explicit SkinSource(const QStringList& folders);
+
+    const QStringList folders_;
     const IniFile file_;
     const QImage sheet_;
 };
+
+// The skin file compiled into the program.
+QByteArray BuiltInSkinFile();
+// The built-in skin file as a program hands it out to start from: its About texts with this product
+// and type and without the summary, then the sections in the order of the reference skin, then those
+// that the built-in skin has besides.
+QByteArray ReferenceSkinFile(const QString& productName, const QString& type);
+// Writes `text` as the skin file of the program's folder, unless it has one in any letter case.
+Status WriteMissingSkinFile(const QString& programFolder, const QByteArray& text);
 
 }  // namespace kelvo

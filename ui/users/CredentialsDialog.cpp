@@ -14,7 +14,7 @@ constexpr int kGap = 8;
 
 CredentialsDialog::CredentialsDialog(const Entry& first, const Entry& second, const QString& introduction,
                                      QWidget* parent)
-    : QDialog(parent, Qt::WindowStaysOnTopHint),
+    : QDialog(parent),
       background_(Named<TImage>("Image_UserCheck", this)),
       first_(Named<QuickClearEdit>(first.objectName)),
       second_(Named<QuickClearEdit>(second.objectName)),

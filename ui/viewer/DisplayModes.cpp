@@ -1,9 +1,12 @@
 #include "ui/viewer/DisplayModes.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
 
+#include "core/foundation/IniFile.h"
 #include "core/foundation/Texts.h"
 
 // Last, for their macros.
@@ -63,6 +66,28 @@ using Resources = std::unique_ptr<XRRScreenResources, XFree<XRRScreenResources, 
 using OutputInfo = std::unique_ptr<XRROutputInfo, XFree<XRROutputInfo, XRRFreeOutputInfo>>;
 using CrtcInfo = std::unique_ptr<XRRCrtcInfo, XFree<XRRCrtcInfo, XRRFreeCrtcInfo>>;
 
+DisplayModes::Mode ModeOf(const XRRModeInfo& info) {
+    return {.size = QSize(int(info.width), int(info.height)),
+            .name = QString::fromUtf8(info.name, int(info.nameLength)),
+            .dotClock = qint64(info.dotClock),
+            .hTotal = int(info.hTotal),
+            .vTotal = int(info.vTotal),
+            .flags = quint64(info.modeFlags)};
+}
+
+// The first mode that the output offers, in its order of preference, that passes `fits`.
+RRMode FindMode(const XRRScreenResources& resources, const XRROutputInfo& output,
+                const std::function<bool(const DisplayModes::Mode&)>& fits) {
+    for (int offered = 0; offered < output.nmode; ++offered) {
+        for (int known = 0; known < resources.nmode; ++known) {
+            const XRRModeInfo& info = resources.modes[known];
+            if (info.id == output.modes[offered] && fits(ModeOf(info)))
+                return info.id;
+        }
+    }
+    return 0;
+}
+
 // A monitor is an output that shows a picture, named "<X screen>/<output>".
 class XRandrModes : public DisplayModes {
 public:
@@ -83,11 +108,16 @@ public:
                 const CrtcInfo crtc(XRRGetCrtcInfo(display_, resources.get(), info->crtc));
                 if (!crtc || !crtc->mode)
                     continue;
-                monitors << Monitor{.name = QString("%1/%2").arg(screen).arg(QString::fromUtf8(info->name)),
-                                    .size = QSize(int(crtc->width), int(crtc->height)),
-                                    .isFirst = screen == DefaultScreen(display_) && output == primary,
-                                    .position = QPoint(crtc->x, crtc->y),
-                                    .desktop = screen};
+                Monitor monitor{.name = QString("%1/%2").arg(screen).arg(QString::fromUtf8(info->name)),
+                                .size = QSize(int(crtc->width), int(crtc->height)),
+                                .isFirst = screen == DefaultScreen(display_) && output == primary,
+                                .position = QPoint(crtc->x, crtc->y),
+                                .desktop = screen};
+                for (int known = 0; known < resources->nmode; ++known) {
+                    if (resources->modes[known].id == crtc->mode)
+                        monitor.mode = ModeOf(resources->modes[known]);
+                }
+                monitors << monitor;
             }
         }
         // Without a primary output that shows a picture, the first of the default screen stands for it.
@@ -102,6 +132,20 @@ public:
     }
 
     Status SetSize(const QString& monitor, QSize size) override {
+        return Set(
+            monitor, [size](const Mode& mode) { return mode.size == size; },
+            "it offers no mode of that size");
+    }
+
+    Status SetMode(const QString& monitor, const Mode& wanted) override {
+        return Set(
+            monitor, [&wanted](const Mode& mode) { return mode.IsSameAs(wanted); },
+            "it no longer offers that mode");
+    }
+
+private:
+    Status Set(const QString& monitor, const std::function<bool(const Mode&)>& fits,
+               const QString& unoffered) {
         const int screen = monitor.section('/', 0, 0).toInt();
         const QByteArray name = monitor.section('/', 1).toUtf8();
         if (screen < 0 || screen >= ScreenCount(display_))
@@ -111,28 +155,25 @@ public:
         for (int index = 0; resources && index < resources->noutput; ++index) {
             RROutput output = resources->outputs[index];
             const OutputInfo info(XRRGetOutputInfo(display_, resources.get(), output));
-            if (info && info->crtc && name == QByteArray(info->name, info->nameLen))
-                return SetCrtc(screen, *resources, *info, size);
+            if (!info || !info->crtc || name != QByteArray(info->name, info->nameLen))
+                continue;
+            const RRMode mode = FindMode(*resources, *info, fits);
+            if (!mode)
+                return Status::Failure(unoffered);
+            return SetCrtc(screen, *resources, *info, mode);
         }
         return Status::Failure("no such monitor");
     }
 
-private:
-    Status SetCrtc(int screen, XRRScreenResources& resources, const XRROutputInfo& output, QSize size) {
+    Status SetCrtc(int screen, XRRScreenResources& resources, const XRROutputInfo& output, RRMode mode) {
         const CrtcInfo crtc(XRRGetCrtcInfo(display_, &resources, output.crtc));
         if (!crtc)
             return Status::Failure("its mode cannot be read");
-        RRMode mode = 0;
-        for (int offered = 0; offered < output.nmode && !mode; ++offered) {
-            for (int known = 0; known < resources.nmode; ++known) {
-                const XRRModeInfo& info = resources.modes[known];
-                if (info.id == output.modes[offered] && int(info.width) == size.width() &&
-                    int(info.height) == size.height())
-                    mode = info.id;
-            }
+        QSize size;
+        for (int known = 0; known < resources.nmode; ++known) {
+            if (resources.modes[known].id == mode)
+                size = ModeOf(resources.modes[known]).size;
         }
-        if (!mode)
-            return Status::Failure("it offers no mode of that size");
 
         // The X screen holds every monitor of it.
         QRect extent(crtc->x, crtc->y, size.width(), size.height());
@@ -150,11 +191,19 @@ private:
             return Status::Failure("the X screen cannot grow to hold it");
 
         XErrorCatcher errors(display_);
-        const QSize screenSize(DisplayWidth(display_, screen), DisplayHeight(display_, screen));
+        // From the server: Xlib's own figures stay as they were at the start while nobody reads its events.
+        Window rootOfRoot = 0;
+        int x = 0, y = 0;
+        unsigned width = 0, height = 0, border = 0, depth = 0;
+        if (!XGetGeometry(display_, root, &rootOfRoot, &x, &y, &width, &height, &border, &depth))
+            return Status::Failure("the size of its X screen cannot be read");
+        const QSize screenSize{int(width), int(height)};
         const QSize wanted(extent.right() + 1, extent.bottom() + 1);
         const auto resize = [&](QSize to) {
-            const int widthMm = DisplayWidthMM(display_, screen) * to.width() / screenSize.width();
-            const int heightMm = DisplayHeightMM(display_, screen) * to.height() / screenSize.height();
+            const int widthMm =
+                DisplayWidthMM(display_, screen) * to.width() / DisplayWidth(display_, screen);
+            const int heightMm =
+                DisplayHeightMM(display_, screen) * to.height() / DisplayHeight(display_, screen);
             XRRSetScreenSize(display_, root, to.width(), to.height(), widthMm, heightMm);
         };
         if (wanted != wanted.boundedTo(screenSize))
@@ -182,14 +231,19 @@ public:
     QList<Monitor> Monitors() override {
         QList<Monitor> monitors;
         for (const QScreen* screen : QGuiApplication::screens())
-            monitors << Monitor{screen->name(), screen->size(), monitors.isEmpty(),
-                                screen->geometry().topLeft()};
+            monitors << Monitor{.name = screen->name(),
+                                .size = screen->size(),
+                                .isFirst = monitors.isEmpty(),
+                                .position = screen->geometry().topLeft(),
+                                .mode = {.size = screen->size()}};
         return monitors;
     }
 
-    Status SetSize(const QString&, QSize) override {
-        return Status::Failure("this desktop lets no program change a display mode");
-    }
+    Status SetSize(const QString&, QSize) override { return Refused(); }
+    Status SetMode(const QString&, const Mode&) override { return Refused(); }
+
+private:
+    static Status Refused() { return Status::Failure("this desktop lets no program change a display mode"); }
 };
 
 }  // namespace
@@ -215,30 +269,124 @@ std::unique_ptr<DisplayModes> DesktopDisplayModes() {
     return std::make_unique<FixedModes>();
 }
 
-SecondaryModes::SecondaryModes(DisplayModes& modes, QSize designSize, const Log& log)
-    : modes_(modes), log_(log) {
+QString DisplayModes::Mode::Describe() const {
+    QString text = QString("%1x%2").arg(size.width()).arg(size.height());
+    QStringList details;
+    if (!name.isEmpty())
+        details << name;
+    if (dotClock > 0 && hTotal > 0 && vTotal > 0)
+        details << QString::number(double(dotClock) / hTotal / vTotal, 'f', 2) + " Hz";
+    return details.isEmpty() ? text : text + " (" + details.join(", ") + ")";
+}
+
+SecondaryModes::SecondaryModes(DisplayModes& modes, std::optional<QSize> designSize, const QString& savedFile,
+                               const Log& log)
+    : modes_(modes), savedFile_(savedFile), log_(log) {
     QList<DisplayModes::Monitor> monitors = modes.Monitors();
+    if (QFileInfo::exists(savedFile_)) {
+        PutBackLeftModes(monitors);
+        monitors = modes.Monitors();
+    }
+    if (designSize)
+        Switch(monitors, *designSize);
+}
+
+SecondaryModes::~SecondaryModes() {
+    std::erase_if(changed_, [this](const auto& entry) {
+        const auto& [monitor, mode] = entry;
+        const Status set = modes_.SetMode(monitor, mode);
+        if (!set)
+            log_(monitor + ": " + mode.Describe() + ": " + set.Message());
+        return bool(set);
+    });
+    KeepStored();
+}
+
+SecondaryModes::Saved SecondaryModes::Load(const QString& file) {
+    const IniFile ini = IniFile::Load(file);
+    Saved saved;
+    for (const QString& monitor : ini.Sections()) {
+        DisplayModes::Mode mode{
+            .size = QSize(ini.ReadInteger(monitor, "Width"), ini.ReadInteger(monitor, "Height")),
+            .name = ini.ReadString(monitor, "Name"),
+            .dotClock = ini.ReadString(monitor, "DotClock").toLongLong(),
+            .hTotal = ini.ReadInteger(monitor, "HTotal"),
+            .vTotal = ini.ReadInteger(monitor, "VTotal"),
+            .flags = ini.ReadString(monitor, "Flags").toULongLong()};
+        if (!mode.size.isEmpty())
+            saved.emplace_back(monitor, mode);
+    }
+    return saved;
+}
+
+// Without the file a crash could leave a monitor changed for good, so a change waits for it.
+Status SecondaryModes::Store() {
+    if (changed_.empty()) {
+        if (QFile::exists(savedFile_) && !QFile::remove(savedFile_))
+            return Status::Failure("cannot remove " + savedFile_);
+        return Status::Ok();
+    }
+    IniFile ini;
+    for (const auto& [monitor, mode] : changed_) {
+        ini.WriteInteger(monitor, "Width", mode.size.width());
+        ini.WriteInteger(monitor, "Height", mode.size.height());
+        ini.WriteString(monitor, "Name", mode.name);
+        ini.WriteString(monitor, "DotClock", QString::number(mode.dotClock));
+        ini.WriteInteger(monitor, "HTotal", mode.hTotal);
+        ini.WriteInteger(monitor, "VTotal", mode.vTotal);
+        ini.WriteString(monitor, "Flags", QString::number(mode.flags));
+    }
+    return ini.Save(savedFile_);
+}
+
+void SecondaryModes::KeepStored() {
+    if (const Status stored = Store(); !stored)
+        log_(stored.Message());
+}
+
+// A monitor whose mode cannot be put back now is tried again at the end.
+void SecondaryModes::PutBackLeftModes(const QList<DisplayModes::Monitor>& monitors) {
+    for (const auto& [name, mode] : Load(savedFile_)) {
+        const auto monitor = std::ranges::find(monitors, name, &DisplayModes::Monitor::name);
+        const QString line = name + ": the mode that the last run left changed, " + mode.Describe();
+        if (monitor == monitors.end()) {
+            log_(line + ", cannot be put back: no such monitor");
+        } else if (monitor->mode.IsSameAs(mode)) {
+            continue;
+        } else if (const Status set = modes_.SetMode(name, mode); set) {
+            log_(line + ", is put back");
+        } else {
+            log_(line + ", cannot be put back: " + set.Message());
+            changed_.emplace_back(name, mode);
+        }
+    }
+    KeepStored();
+}
+
+void SecondaryModes::Switch(QList<DisplayModes::Monitor>& monitors, QSize designSize) {
     for (DisplayModes::Monitor& monitor : monitors) {
         if (monitor.isFirst || monitor.size == designSize)
             continue;
         Status set = RoomFor(monitors, monitor, designSize);
-        if (set)
-            set = modes.SetSize(monitor.name, designSize);
-        if (set) {
-            changed_.emplace_back(monitor.name, monitor.size);
-            monitor.size = designSize;
-        } else {
-            log(UiText(Text::UnsupportedDisplayMode, designSize.width(), designSize.height(), kBitsPerColour,
-                       kBitsPerColour, kBitsPerColour) +
-                " - " + monitor.name + ": " + set.Message());
+        const bool isKept =
+            std::ranges::any_of(changed_, [&](const auto& entry) { return entry.first == monitor.name; });
+        if (set && !isKept) {
+            changed_.emplace_back(monitor.name, monitor.mode);
+            set = Store();
         }
-    }
-}
-
-SecondaryModes::~SecondaryModes() {
-    for (const auto& [monitor, size] : changed_) {
-        if (const Status set = modes_.SetSize(monitor, size); !set)
-            log_(monitor + ": " + set.Message());
+        if (set)
+            set = modes_.SetSize(monitor.name, designSize);
+        if (set) {
+            monitor.size = designSize;
+            continue;
+        }
+        if (!isKept && !changed_.empty() && changed_.back().first == monitor.name) {
+            changed_.pop_back();
+            KeepStored();
+        }
+        log_(UiText(Text::UnsupportedDisplayMode, designSize.width(), designSize.height(), kBitsPerColour,
+                    kBitsPerColour, kBitsPerColour) +
+             " - " + monitor.name + ": " + set.Message());
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,10 +14,26 @@
 
 namespace kelvo {
 
-// The display modes of the monitors, as the window system lets a program change them. A mode here is
-// its size: the colour depth is the X screen's, and no program changes it.
+// The display modes of the monitors, as the window system lets a program change them. The colour depth
+// is the X screen's, and no program changes it.
 class DisplayModes {
 public:
+    // One size may come in several modes, told apart by their timing.
+    struct Mode {
+        QSize size;
+        QString name;  // as the window system calls it; only shown
+        qint64 dotClock = 0;
+        int hTotal = 0;
+        int vTotal = 0;
+        quint64 flags = 0;
+
+        bool IsSameAs(const Mode& other) const {
+            return size == other.size && dotClock == other.dotClock && hTotal == other.hTotal &&
+                   vTotal == other.vTotal && flags == other.flags;
+        }
+        // "1280x1024 (name, 60.02 Hz)"
+        QString Describe() const;
+    };
     struct Monitor {
         QString name;
         QSize size;
@@ -24,6 +41,7 @@ public:
         // Where it lies on its desktop; the monitors of one desktop share its coordinates.
         QPoint position;
         int desktop = 0;
+        Mode mode;  // the one it shows in, of `size`
     };
 
     virtual ~DisplayModes() = default;
@@ -31,6 +49,8 @@ public:
     virtual QList<Monitor> Monitors() = 0;
     // Puts the monitor into a mode of that size that it offers. A failure says why and changes nothing.
     virtual Status SetSize(const QString& monitor, QSize size) = 0;
+    // Puts it into that very mode, which it must offer.
+    virtual Status SetMode(const QString& monitor, const Mode& mode) = 0;
 };
 
 // Those of the desktop: XRandR on an X server; elsewhere the screens that refuse every change.
@@ -39,21 +59,34 @@ std::unique_ptr<DisplayModes> DesktopDisplayModes();
 std::unique_ptr<DisplayModes> XRandrDisplayModes(const QByteArray& display);
 
 // While it lives, every monitor but the first is in a mode of the design size where it offers one, as
-// the windows are laid out for that size. It puts back what it changed. A monitor that cannot change, or
-// that would then cover part of another, is left as it is, with one line to `log`.
+// the windows are laid out for that size. It puts back the very modes that it changed. A monitor that
+// cannot change, or that would then cover part of another, is left as it is, with one line to `log`.
+//
+// Before a change the mode to put back is written to `savedFile`, and it is taken out once it is back.
+// So a run that ended without putting them back, killed or crashed, leaves them there, and the next
+// puts them back first. Without a design size it only does that.
 class SecondaryModes {
 public:
     using Log = std::function<void(const QString& line)>;
 
-    SecondaryModes(DisplayModes& modes, QSize designSize, const Log& log);
+    SecondaryModes(DisplayModes& modes, std::optional<QSize> designSize, const QString& savedFile,
+                   const Log& log);
     ~SecondaryModes();
     SecondaryModes(const SecondaryModes&) = delete;
     SecondaryModes& operator=(const SecondaryModes&) = delete;
 
 private:
+    using Saved = std::vector<std::pair<QString, DisplayModes::Mode>>;  // by monitor
+    static Saved Load(const QString& file);
+    Status Store();
+    void KeepStored();
+    void PutBackLeftModes(const QList<DisplayModes::Monitor>& monitors);
+    void Switch(QList<DisplayModes::Monitor>& monitors, QSize designSize);
+
     DisplayModes& modes_;
+    QString savedFile_;
     Log log_;
-    std::vector<std::pair<QString, QSize>> changed_;  // with the size it had
+    Saved changed_;  // with the mode it had
 };
 
 }  // namespace kelvo

@@ -62,6 +62,31 @@ QWidget* Find(const QString& path) {
     return found;
 }
 
+QWidget* Root(QWidget* widget) {
+    while (widget->parentWidget())
+        widget = widget->parentWidget();
+    return widget;
+}
+
+// Whether a modal window stands between a person and the widget: the latest modal window and the windows
+// that it opened take the input, for the whole program or, if it is window-modal, for its own windows.
+bool IsBehindModal(QWidget* widget) {
+    QWidget* const modal = QApplication::activeModalWidget();
+    if (!modal)
+        return false;
+    for (QWidget* window = widget->window(); window;
+         window = window->parentWidget() ? window->parentWidget()->window() : nullptr) {
+        if (window == modal)
+            return false;
+    }
+    return modal->windowModality() == Qt::ApplicationModal || Root(modal) == Root(widget);
+}
+
+// These act, as a person would; the others only look.
+bool IsAction(const QString& verb) {
+    return verb == "click" || verb == "double" || verb == "type" || verb == "key";
+}
+
 void Mouse(QWidget* target, QEvent::Type type, QPoint at) {
     QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
@@ -179,12 +204,15 @@ private:
                 continue;
             }
             QWidget* widget = Find(line.name);
+            const bool isBlocked = widget && IsAction(line.verb) && IsBehindModal(widget);
             const std::optional<QString> answer =
-                widget && widget->isEnabled() ? Do(line, widget) : std::optional<QString>();
+                widget && widget->isEnabled() && !isBlocked ? Do(line, widget) : std::optional<QString>();
             if (answer)
                 Answer(*answer);
             else if (std::chrono::milliseconds(started_.elapsed()) < kWidgetLimit)
                 return retry_.start();
+            else if (isBlocked)
+                Answer("error behind a modal window: " + lines_.front());
             else
                 Answer("error no enabled widget or row for: " + lines_.front());
         }

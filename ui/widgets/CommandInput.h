@@ -5,8 +5,9 @@ namespace kelvo {
 // With $KELVO_DRIVE set, the program also takes its input as lines on standard input, so that a test
 // can drive the real program the way a person would. Each line names a visible widget by its
 // objectName, or an unnamed one by its class ("QMessageBox"), optionally below its ancestors' names
-// ("ConnectServerForm/EditName"). It waits up to a minute for that widget to be shown and enabled, and for
-// the row it names, then answers with one line, "ok ..." or "error ...":
+// ("ConnectServerForm/EditName"). It waits up to a minute for that widget to be shown and enabled, for the
+// row it names, and for an action also for no modal window to stand in its way, then answers with one
+// line, "ok ..." or "error ...":
 //
 //   click NAME [ROW]    clicks a button, the middle of another widget, or that row of a list or tree:
 //                       "2" is the third row, "0/1" the second one below the first

@@ -47,8 +47,11 @@ constexpr int kUnanswered = -1;
 std::optional<QMessageBox::StandardButton> Ask(QWidget* parent, Text caption, const QString& text,
                                                QMessageBox::StandardButtons buttons,
                                                QMessageBox::StandardButton enter = QMessageBox::NoButton,
-                                               std::optional<std::chrono::milliseconds> wait = {}) {
+                                               std::optional<std::chrono::milliseconds> wait = {},
+                                               std::optional<QMessageBox::Icon> icon = {}) {
     const QPointer box = MakeBox(parent, caption, text, buttons);
+    if (icon)
+        box->setIcon(*icon);
     if (enter != QMessageBox::NoButton)
         box->setDefaultButton(enter);
     if (wait)
@@ -77,6 +80,10 @@ void KeepAboveOwnWindows(QWidget* window) {
 
 void ShowMessage(QWidget* parent, Text caption, const QString& text) {
     Ask(parent, caption, text, QMessageBox::Ok);
+}
+
+void ShowWarning(QWidget* parent, Text caption, const QString& text) {
+    Ask(parent, caption, text, QMessageBox::Ok, QMessageBox::NoButton, std::nullopt, QMessageBox::Warning);
 }
 
 void ShowMessage(QWidget* parent, Text caption, const QString& text, std::chrono::milliseconds wait) {
@@ -146,6 +153,26 @@ std::optional<QString> BrowseForFolder(QWidget* parent, const QString& startFold
 
 bool AutoLogoutAllowed() {
     return !QApplication::activeModalWidget() && !AutoLogoutHold::IsAnyHeld();
+}
+
+bool AnswerStandingDialog() {
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front)
+        return false;
+    if (auto* box = qobject_cast<QMessageBox*>(front)) {
+        for (const QMessageBox::StandardButton safe :
+             {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok}) {
+            if (QAbstractButton* button = box->button(safe))
+                return button->click(), true;
+        }
+        if (QAbstractButton* escape = box->escapeButton())
+            return escape->click(), true;
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(front))
+        dialog->reject();
+    else
+        front->close();
+    return true;
 }
 
 }  // namespace kelvo

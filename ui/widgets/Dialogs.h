@@ -16,6 +16,8 @@ namespace kelvo {
 // Yes or OK, but No or Cancel where the question comes before something is deleted.
 enum class EnterAnswers { Yes, No };
 void ShowMessage(QWidget* parent, Text caption, const QString& text);
+// The same with the warning symbol, whatever the caption.
+void ShowWarning(QWidget* parent, Text caption, const QString& text);
 bool AskYesNo(QWidget* parent, Text caption, const QString& text, EnterAnswers enter = EnterAnswers::Yes);
 bool AskOkCancel(QWidget* parent, Text caption, const QString& text, EnterAnswers enter = EnterAnswers::Yes);
 QMessageBox::StandardButton AskYesNoCancel(QWidget* parent, Text caption, const QString& text);
@@ -50,5 +52,9 @@ std::optional<QString> BrowseForFolder(QWidget* parent, const QString& startFold
 
 // False while a modal dialog or box is open, so that nobody is logged out under it.
 bool AutoLogoutAllowed();
+// Closes the modal dialog or box in front as nobody at the console would have answered it: a question as
+// No (or Cancel where it has no No), a notice as OK, any other window as Cancel. What opened it goes on
+// as after that answer, and may open another. False when none stands.
+bool AnswerStandingDialog();
 
 }  // namespace kelvo

@@ -1,8 +1,9 @@
 #include "core/local/mail/MailComposer.h"
 
 #include <QBuffer>
+#include <QLocale>
+#include <QRegularExpression>
 
-#include "core/foundation/Formats.h"
 #include "core/mail/EmailStream.h"
 #include "core/mail/MailHeaders.h"
 #include "core/video/decode/Snapshot.h"
@@ -12,13 +13,19 @@ namespace {
 
 constexpr int kJpegQuality = 85;
 
-// For each entry of the list, whom its mails go to: a mailbox that an earlier enabled entry names, or
-// the entry itself before, gets the event once, by that earlier mail. Empty for an entry that is off.
+// For each entry of the list, whom its mails go to. A mailbox gets an event once: by the first enabled
+// entry that names it and wants a picture, else by the first enabled entry that names it. Empty for an
+// entry that is off.
 std::vector<QString> Addressees(const system_configure& system) {
-    std::vector<QString> addressees;
+    std::vector<QString> addressees(system.ContactList.size());
     QSet<QString> named;
-    for (const contact_property& recipient : system.ContactList)
-        addressees.push_back(recipient.ListEnable ? NewEntries(recipient.To, named).join(", ") : QString());
+    for (const bool picture : {true, false}) {
+        for (size_t index = 0; index < addressees.size(); ++index) {
+            const contact_property& recipient = system.ContactList[index];
+            if (recipient.ListEnable && recipient.AttachImg == picture)
+                addressees[index] = NewEntries(recipient.To, named).join(", ");
+        }
+    }
     return addressees;
 }
 
@@ -31,6 +38,17 @@ std::vector<int> Recipients(const system_configure& system, bool wantPicture) {
             found.push_back(index);
     }
     return found;
+}
+
+// As the system writes a date and a time, with the seconds and the year in full.
+QString StandardDateTime(FileTime time) {
+    static const QRegularExpression kTimeZone(R"(\s*\bt+\b)");
+    const QLocale locale;
+    QString date = locale.dateFormat(QLocale::ShortFormat);
+    if (!date.contains("yyyy"))
+        date.replace("yy", "yyyy");
+    const QString clock = locale.timeFormat(QLocale::LongFormat).remove(kTimeZone).trimmed();
+    return locale.toString(time.ToDateTime(), date + ' ' + clock);
 }
 
 QString PictureName(int recipient, int channel, FileTime time) {
@@ -101,8 +119,7 @@ Mail MailComposer::MailFor(const UnsendMailInfo& event, const system_configure& 
         .to = Addressees(system)[recipient],
         .subject = contact.Subject + QString::asprintf(" - Ch%02d ", event.channel + 1) +
                    event.time.ToDateTime().toString("MM/dd HH:mm:ss") + " - " + tag,
-        .body = contact.Content + "\n\n" +
-                FormatDateTimeBySetting(event.time, system.DateFormat, TimeDetail::Seconds) + " Ch " +
+        .body = contact.Content + "\n\n" + StandardDateTime(event.time) + " Ch " +
                 QString::number(event.channel + 1) + " - " + tag + " - " + event.text,
     };
 }

@@ -20,11 +20,6 @@ bool CheckRemoteIP(const ConnectionId&) {
     return true;
 }
 
-std::optional<User_Group> FindNetworkLogin(UserTable users, const LoginRequest& request) {
-    std::erase_if(users, [](const User_Group& row) { return !row.Has(Right::Network); });
-    return FindLogin(users, request.account, request.password);
-}
-
 }  // namespace
 
 Status StreamingServer::EnableStreamingServer(bool on) {
@@ -77,7 +72,8 @@ bool StreamingServer::CheckRemoteLogin(const ConnectionId& client, const LoginRe
     {
         // Under the lock, so that a user who is being dropped is either refused or found by the drop.
         const std::lock_guard lock(mutex_);
-        const std::optional<User_Group> account = FindNetworkLogin(*settings_.Users(), request);
+        const std::optional<User_Group> account =
+            FindNetworkLogin(*settings_.Users(), request.account, request.password);
         if (!account)
             return false;
         admitted_ = {client, *account};

@@ -58,7 +58,7 @@ StreamDriver::Located OnvifDriver::Locate() {
     Endpoint stream = endpoint_;
     if (device_)
         stream.address = device_->stream.toString(QUrl::FullyEncoded);
-    return {stream.StreamUrls(), loginRefused_};
+    return {stream.StreamUrls(), loginRefused_, loginRefused_ ? client_.Refusal() : QString()};
 }
 
 void OnvifDriver::WatchEvents() {

@@ -17,6 +17,7 @@ public:
 
     void Interrupt() override;
     LinkStatus GetStatus() const override;
+    std::optional<LinkFailure> LastFailure() const override { return stream_->LastFailure(); }
     Capabilities GetCapabilities() const override;
     void SetAudioDelivery(bool on) override { stream_->SetAudioDelivery(on); }
 

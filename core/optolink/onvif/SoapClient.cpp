@@ -114,11 +114,19 @@ std::optional<Element> SoapClient::TryCall(const QUrl& service, const Element& r
     const Response response = Post(service, Envelope(std::move(headers), request), timeout);
     const Element body = BodyOf(response.body);
 
-    const QString fault =
-        body[soap("Fault")][soap("Code")][soap("Subcode")][soap("Value")].text.section(':', -1);
-    if (response.status == kUnauthorized || fault == "NotAuthorized" || fault == "FailedAuthentication")
+    const QString subcode = body[soap("Fault")][soap("Code")][soap("Subcode")][soap("Value")].text.trimmed();
+    const QString fault = subcode.section(':', -1);
+    if (response.status == kUnauthorized || fault == "NotAuthorized" || fault == "FailedAuthentication") {
+        const std::lock_guard lock(refusalMutex_);
+        refusal_ = fault.isEmpty() ? "HTTP 401 Unauthorized" : "ONVIF fault " + subcode;
         return std::nullopt;
+    }
     return body[{request.name.space, request.name.local + "Response"}];
+}
+
+QString SoapClient::Refusal() const {
+    const std::lock_guard lock(refusalMutex_);
+    return refusal_;
 }
 
 Element SoapClient::Security() const {

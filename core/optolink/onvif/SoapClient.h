@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <stop_token>
 
 #include "core/optolink/Endpoint.h"
@@ -29,6 +30,8 @@ public:
                  std::chrono::milliseconds extraTime = {});
     // Whether the camera has refused the login since it was last greeted.
     bool LoginRefused() const { return loginRefused_; }
+    // The camera's answer to the last login that it refused, as "ONVIF fault ter:NotAuthorized".
+    QString Refusal() const;
 
 private:
     struct Response {
@@ -49,6 +52,8 @@ private:
     QUrl deviceService_;
     std::atomic<qint64> cameraAheadSeconds_ = 0;
     std::atomic<bool> loginRefused_ = false;
+    mutable std::mutex refusalMutex_;
+    mutable QString refusal_;
 };
 
 }  // namespace kelvo::optolink::onvif

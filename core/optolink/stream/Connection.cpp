@@ -31,6 +31,24 @@ constexpr std::pair<int, LinkStatus> kFailures[] = {
     {AVERROR(EPROTONOSUPPORT), LinkStatus::UnsupportedType},
 };
 
+// The answers that FFmpeg tells apart.
+constexpr std::pair<int, const char*> kAnswers[] = {
+    {AVERROR_HTTP_BAD_REQUEST, "400 Bad Request"},
+    {AVERROR_HTTP_UNAUTHORIZED, "401 Unauthorized"},
+    {AVERROR_HTTP_FORBIDDEN, "403 Forbidden"},
+    {AVERROR_HTTP_NOT_FOUND, "404 Not Found"},
+    {AVERROR_HTTP_OTHER_4XX, "4xx"},
+    {AVERROR_HTTP_SERVER_ERROR, "5xx"},
+};
+
+constexpr std::pair<int, LinkFailure::Cause> kCauses[] = {
+    {AVERROR(ECONNREFUSED), LinkFailure::Cause::ConnectionRefused},
+    {AVERROR(ETIMEDOUT), LinkFailure::Cause::NoAnswer},
+    {AVERROR(EHOSTUNREACH), LinkFailure::Cause::NoRoute},
+    {AVERROR(ENETUNREACH), LinkFailure::Cause::NoRoute},
+    {AVERROR_INVALIDDATA, LinkFailure::Cause::NoStream},
+};
+
 LinkStatus StatusOf(int error) {
     const auto* known = std::ranges::find(kFailures, error, [](const auto& row) { return row.first; });
     return known != std::end(kFailures) ? known->second : LinkStatus::Unreachable;
@@ -64,12 +82,12 @@ Connection::~Connection() {
 
 LinkStatus Connection::Open(const QUrl& url, std::chrono::milliseconds limit) {
     if (!NameResolves(url.host(QUrl::FullyEncoded)))
-        return LinkStatus::Unreachable;
+        return Fail(url, 0, LinkFailure::Cause::UnknownName);
 
     deadline_ = RoughlyNow() + limit;
     input_ = avformat_alloc_context();
     if (!input_)
-        return LinkStatus::Unreachable;
+        return Fail(url, AVERROR(ENOMEM));
     input_->interrupt_callback = {[](void* self) -> int { return static_cast<Connection*>(self)->GivesUp(); },
                                   this};
 
@@ -82,8 +100,27 @@ LinkStatus Connection::Open(const QUrl& url, std::chrono::milliseconds limit) {
     av_dict_free(&options);
 
     if (result < 0)
-        return GivesUp() ? LinkStatus::Unreachable : StatusOf(result);
+        return GivesUp() ? Fail(url, result, LinkFailure::Cause::NoAnswer) : Fail(url, result);
     return LinkStatus::Streaming;
+}
+
+LinkStatus Connection::Fail(const QUrl& url, int error, std::optional<LinkFailure::Cause> cause) {
+    failure_ = {.status = cause ? LinkStatus::Unreachable : StatusOf(error)};
+    const auto* answer = std::ranges::find(kAnswers, error, [](const auto& row) { return row.first; });
+    const auto* known = std::ranges::find(kCauses, error, [](const auto& row) { return row.first; });
+    if (cause) {
+        failure_.cause = *cause;
+    } else if (answer != std::end(kAnswers)) {
+        failure_.cause = LinkFailure::Cause::Answered;
+        failure_.detail = url.scheme().toUpper().replace("HTTPS", "HTTP") + ' ' + answer->second;
+    } else if (known != std::end(kCauses)) {
+        failure_.cause = known->second;
+    } else {
+        std::array<char, AV_ERROR_MAX_STRING_SIZE> text{};
+        av_strerror(error, text.data(), text.size());
+        failure_.detail = QString::fromLocal8Bit(text.data());
+    }
+    return failure_.status;
 }
 
 std::span<AVStream*> Connection::Streams() const {

@@ -20,8 +20,10 @@ public:
     Connection(const Connection&) = delete;
     ~Connection();
 
-    // Streaming, or why not.
+    // Streaming, or why not; Failure() tells more.
     LinkStatus Open(const QUrl& url, std::chrono::milliseconds limit);
+    // Of an Open that failed.
+    const LinkFailure& Failure() const { return failure_; }
     std::span<AVStream*> Streams() const;
     // From the next Read on, packets come as the stream carries them, without FFmpeg's parsers: an
     // H.264 picture then comes unit by unit, and in pieces. Only before the first Read.
@@ -37,11 +39,13 @@ private:
     bool TimedOut() const;
     bool GivesUp() const { return stop_.stop_requested() || TimedOut(); }
     bool NameResolves(const QString& host) const;
+    LinkStatus Fail(const QUrl& url, int error, std::optional<LinkFailure::Cause> cause = {});
 
     std::stop_token stop_;
     SteadyTime deadline_;
     AVFormatContext* input_ = nullptr;
     int readResult_ = 0;
+    LinkFailure failure_;
 };
 
 }  // namespace kelvo::optolink

@@ -14,8 +14,9 @@ constexpr std::chrono::milliseconds kLongestBackOffAfterRefusal = 60s;
 constexpr int kLongestGop = 1500;
 
 // Of the failures of several streams, the one that says most.
-LinkStatus MoreTelling(LinkStatus first, LinkStatus second) {
-    return first == LinkStatus::Unreachable || second == LinkStatus::LoginRefused ? second : first;
+const LinkFailure& MoreTelling(const LinkFailure& first, const LinkFailure& second) {
+    return first.status == LinkStatus::Unreachable || second.status == LinkStatus::LoginRefused ? second
+                                                                                                : first;
 }
 
 }  // namespace
@@ -38,6 +39,7 @@ std::optional<VideoState> StreamDriver::ReadVideo() {
 
 void StreamDriver::Run(std::stop_token stop) {
     auto backOff = kFirstBackOff;
+    bool wasRefused = false;
     for (SteadyTime next = RealNow(); SleepUntil(next, stop);) {
         // After a refused login, the links to that account of the camera take turns.
         if (const auto turn = context_.logins ? context_.logins->Take(RealNow()) : std::nullopt) {
@@ -45,25 +47,37 @@ void StreamDriver::Run(std::stop_token stop) {
             continue;
         }
         const SteadyTime started = RealNow();
-        const LinkStatus status = Attempt(stop);
-        health_.Ended(status);
-        if (status == LinkStatus::LoginRefused && context_.logins)
-            context_.logins->Refused(started);
+        std::optional<LinkFailure> failure;
+        const LinkStatus status = Attempt(stop, failure);
+        health_.Ended(status, stop.stop_requested() ? std::nullopt : failure);
+        // A link that is closed tells nothing of the camera.
+        if (context_.logins && !stop.stop_requested()) {
+            if (status == LinkStatus::LoginRefused)
+                context_.logins->Refused(started);
+            else
+                context_.logins->Resume();
+        }
 
-        // An attempt that waited long for its answer has backed off already.
+        // An attempt that waited long for its answer has backed off already. Refusals and other endings
+        // each count their own waits.
         const bool dropped = status == LinkStatus::Dropped;
-        const auto longest =
-            status == LinkStatus::LoginRefused ? kLongestBackOffAfterRefusal : kLongestBackOff;
-        backOff = dropped ? kFirstBackOff : std::min(2 * backOff, longest);
+        const bool refused = status == LinkStatus::LoginRefused;
+        if (dropped || refused != wasRefused)
+            backOff = kFirstBackOff;
+        if (!dropped)
+            backOff = std::min(2 * backOff, refused ? kLongestBackOffAfterRefusal : kLongestBackOff);
+        wasRefused = refused;
         next = (dropped ? RealNow() : started) + backOff;
     }
 }
 
-LinkStatus StreamDriver::Attempt(const std::stop_token& stop) {
-    auto [urls, loginRefused] = locator_(stop);
+LinkStatus StreamDriver::Attempt(const std::stop_token& stop, std::optional<LinkFailure>& failure) {
+    auto [urls, loginRefused, refusal] = locator_(stop);
     std::stable_partition(urls.begin(), urls.end(), [this](const QUrl& url) { return url == lastLinked_; });
 
-    LinkStatus failure = loginRefused ? LinkStatus::LoginRefused : LinkStatus::Unreachable;
+    LinkFailure failed = loginRefused
+                             ? LinkFailure{LinkStatus::LoginRefused, LinkFailure::Cause::Answered, refusal}
+                             : LinkFailure{};
     for (const QUrl& url : urls) {
         StreamReader reader(context_, stop);
         const LinkStatus status = reader.Open(url, videoStream_);
@@ -71,15 +85,16 @@ LinkStatus StreamDriver::Attempt(const std::stop_token& stop) {
             lastLinked_ = url;
             return Play(reader);
         }
-        failure = MoreTelling(failure, status);
+        failed = MoreTelling(failed, reader.Failure());
     }
-    return failure;
+    failure = failed;
+    return failed.status;
 }
 
 LinkStatus StreamDriver::Play(StreamReader& reader) {
     health_.Linked();
     if (context_.logins)
-        context_.logins->Accepted();
+        context_.logins->Resume();
     bool hadPictures = false;
     int64_t unusable = 0;
     while (const auto arrival = reader.Read()) {

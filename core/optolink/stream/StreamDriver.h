@@ -18,6 +18,7 @@ public:
     struct Located {
         std::vector<QUrl> urls;     // none counts as unreachable
         bool loginRefused = false;  // by the camera that was asked for them
+        QString refusal;            // its answer, as "ONVIF fault ter:NotAuthorized"
     };
     // Gives the streams to try. It runs on the driver's thread before every attempt, so it may ask
     // the camera.
@@ -27,6 +28,7 @@ public:
 
     void Interrupt() override { thread_.request_stop(); }
     LinkStatus GetStatus() const override { return health_.GetStatus(); }
+    std::optional<LinkFailure> LastFailure() const override { return health_.LastFailure(); }
     void SetAudioDelivery(bool on) override { audioOn_ = on; }
 
     // Off for a camera that reports motion itself.
@@ -39,8 +41,8 @@ public:
 
 private:
     void Run(std::stop_token stop);
-    // These return the status in which they end.
-    LinkStatus Attempt(const std::stop_token& stop);
+    // These return the status in which they end. `failure` is that of an attempt that never linked.
+    LinkStatus Attempt(const std::stop_token& stop, std::optional<LinkFailure>& failure);
     LinkStatus Play(StreamReader& reader);
     void Deliver(const FramePtr& frame);
 

@@ -15,6 +15,7 @@ constexpr double kHighestCredibleRate = 240;
 
 void StreamHealth::Linked() {
     const std::lock_guard lock(mutex_);
+    failure_.reset();
     pictureDue_ = RealNow() + kVideoLossAfter;
 }
 
@@ -48,9 +49,11 @@ void StreamHealth::Measure(const tagFrame& frame) {
     picturesCounted_ = 0;
 }
 
-void StreamHealth::Ended(LinkStatus status) {
+void StreamHealth::Ended(LinkStatus status, std::optional<LinkFailure> failure) {
     const std::lock_guard lock(mutex_);
     status_ = status;
+    if (failure)
+        failure_ = std::move(failure);
     pictureDue_.reset();
     video_.reset();
 }
@@ -63,6 +66,11 @@ LinkStatus StreamHealth::GetStatus() const {
 std::optional<VideoSettings> StreamHealth::Video() const {
     const std::lock_guard lock(mutex_);
     return video_;
+}
+
+std::optional<LinkFailure> StreamHealth::LastFailure() const {
+    const std::lock_guard lock(mutex_);
+    return failure_;
 }
 
 }  // namespace kelvo::optolink

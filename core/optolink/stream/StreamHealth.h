@@ -15,11 +15,13 @@ public:
     void PictureArrived();
     // Takes the system and video frames.
     void Measure(const tagFrame& frame);
-    void Ended(LinkStatus status);
+    // `failure` of an attempt that never linked.
+    void Ended(LinkStatus status, std::optional<LinkFailure> failure = {});
 
     // A new link keeps the status before it until a picture comes or is overdue: the wait for the
     // first one is no video loss.
     LinkStatus GetStatus() const;
+    std::optional<LinkFailure> LastFailure() const;
     // Nothing while no video comes. The rate is measured, or as declared until then.
     std::optional<VideoSettings> Video() const;
 
@@ -28,6 +30,7 @@ private:
     LinkStatus status_ = LinkStatus::NoLink;
     std::optional<SteadyTime> pictureDue_;  // while linked
     std::optional<VideoSettings> video_;
+    std::optional<LinkFailure> failure_;  // since the last link
     FileTime countingSince_;
     int picturesCounted_ = 0;
     bool firstCount_ = false;

@@ -58,8 +58,10 @@ LinkStatus StreamReader::Open(const QUrl& url, int videoStream) {
         audioIndex_ = audio->index;
         audio_.emplace(*audio->codecpar);
     }
-    if (!video_)
-        return LinkStatus::UnsupportedType;
+    if (!video_) {
+        failure_ = {.status = LinkStatus::UnsupportedType};
+        return failure_->status;
+    }
 
     // FFmpeg's parser finds where a picture ends by reading every byte of it, and copies it twice: a
     // sixth of what the reading costs. The first bytes of each unit tell the same.

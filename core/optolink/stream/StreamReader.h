@@ -31,6 +31,8 @@ public:
     // Nothing when the connection has ended.
     std::optional<Arrival> Read();
     LinkStatus WhyEnded() const { return connection_.WhyEnded(); }
+    // Of an Open that failed.
+    LinkFailure Failure() const { return failure_.value_or(connection_.Failure()); }
 
 private:
     std::optional<Arrival> Gather();
@@ -69,6 +71,7 @@ private:
     std::optional<AudioTrack> audio_;
     FrameTimer audioTimer_;
     std::optional<StreamInfo> announced_;
+    std::optional<LinkFailure> failure_;  // when the connection opened
 };
 
 }  // namespace kelvo::optolink

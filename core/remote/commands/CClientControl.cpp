@@ -40,11 +40,8 @@ Status AnswerStatus(bool isAnswered) {
 
 CClientControl::CClientControl(std::chrono::milliseconds answerTime)
     : answerTime_(answerTime),
-      pending_(answerTime,
-               [this](std::chrono::milliseconds delay, std::function<void()> step) {
-                   QMetaObject::invokeMethod(
-                       this, [=, this] { QTimer::singleShot(delay, Qt::PreciseTimer, this, step); });
-               }),
+      pending_(answerTime, [this](std::chrono::milliseconds delay,
+                                  std::function<void()> step) { timer_.After(delay, std::move(step)); }),
       keeper_({
           .onCommand = std::bind_front(&CClientControl::Dispatch, this),
           .onFrame = std::bind_front(&CClientControl::DeliverFrame, this),
@@ -89,7 +86,15 @@ void CClientControl::Dismiss(const QString& reason, const QString& caption) {
     });
 }
 
-bool CClientControl::Send(const Request& request) const {
+// The answer, if one comes, is claimed, so that it goes to no other request.
+bool CClientControl::Send(const Request& request) {
+    const CommandRow& row = request.Row();
+    if (row.reply.empty() || !IsAllowed(row, *rights_.Get()))
+        return SendPacket(request);
+    return pending_.AddSent(request.Link(), row.reply, answerTime_, [&] { return SendPacket(request); });
+}
+
+bool CClientControl::SendPacket(const Request& request) const {
     return keeper_.Send(request.Link(), TransportPacket(request.Payload()));
 }
 
@@ -113,7 +118,7 @@ void CClientControl::Post(std::function<void()> step) {
     QMetaObject::invokeMethod(this, unlessOutdated, Qt::QueuedConnection);
 }
 
-PendingAnswers::Id CClientControl::Begin(const Request& request, PayloadDone done) {
+void CClientControl::Begin(const Request& request, std::chrono::milliseconds answerTime, PayloadDone done) {
     const CommandRow& row = request.Row();
     // A change that the recorder cannot make gets no answer.
     const bool isAlwaysAnswered = row.logging == Logging::Quiet;
@@ -124,32 +129,28 @@ PendingAnswers::Id CClientControl::Begin(const Request& request, PayloadDone don
     CountShownWait(row.code, +1);
     const bool isRead = row.kind == CommandKind::Get;
     const bool isAllowed = IsAllowed(row, *rights_.Get());
-    return pending_.AddPending(request.Link(), row.reply, isAlwaysAnswered, isRead, finish,
-                               [this, request, isAllowed](int times) {
-                                   if (!isAllowed || !Send(request))
-                                       return false;
-                                   for (int copy = 1; copy < times; ++copy)
-                                       Send(request);
-                                   return true;
-                               });
+    pending_.AddPending(request.Link(), row.reply, isAlwaysAnswered, isRead, answerTime, finish,
+                        [this, request, isAllowed](int times) {
+                            if (!isAllowed || !SendPacket(request))
+                                return false;
+                            for (int copy = 1; copy < times; ++copy)
+                                SendPacket(request);
+                            return true;
+                        });
 }
 
 void CClientControl::AskPayload(const Request& request, std::chrono::milliseconds answerTime,
                                 PayloadDone done) {
-    const auto id = Begin(request, [this, done = std::move(done)](const std::optional<QByteArray>& payload) {
+    Begin(request, answerTime, [this, done = std::move(done)](const std::optional<QByteArray>& payload) {
         QMetaObject::invokeMethod(this, std::bind_front(done, payload), Qt::QueuedConnection);
-    });
-    QMetaObject::invokeMethod(this, [=, this] {
-        QTimer::singleShot(answerTime, Qt::PreciseTimer, this, [=, this] { pending_.TimeOut(id); });
     });
 }
 
+// The answer comes within the time, which runs out on the timer's thread.
 std::optional<QByteArray> CClientControl::WaitForPayload(const Request& request) {
     const auto promise = std::make_shared<std::promise<std::optional<QByteArray>>>();
     auto answer = promise->get_future();
-    const auto id = Begin(request, [promise](const auto& payload) { promise->set_value(payload); });
-    if (answer.wait_for(answerTime_) == std::future_status::timeout)
-        pending_.TimeOut(id);
+    Begin(request, answerTime_, [promise](const auto& payload) { promise->set_value(payload); });
     return answer.get();
 }
 

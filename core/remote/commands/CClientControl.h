@@ -10,6 +10,7 @@
 #include "core/platform/Status.h"
 #include "core/remote/commands/PendingAnswers.h"
 #include "core/remote/commands/Request.h"
+#include "core/remote/commands/StepTimer.h"
 
 namespace kelvo::VORN_NET {
 
@@ -52,14 +53,15 @@ public:
     // From now on, a request that the recorder would refuse for these rights fails without a wait.
     void SetKnownRights(const RightSet& rights) { rights_.Set(rights); }
 
-    // False when the request's connection is not logged in.
-    bool Send(const Request& request) const;
+    // Sends without a wait for the answer. False when the request's connection is not logged in.
+    bool Send(const Request& request);
     bool SendFilePacket(const QString& name, const QByteArray& content) const;
 
     // Both send the request and give its own answer; nothing when that is bad or late, or when the
-    // connection is or gets lost. The listeners have had the answer by then. Ask calls `done` once, later,
-    // on the GUI thread. Wait needs no event loop, and must not be called by a listener; on the GUI thread,
-    // an answer that has to be told from a late one before it reaches it only at the end of its time.
+    // connection is or gets lost. The listeners have had the answer by then. A request may first wait to
+    // be sent, behind one of its name whose answer is due or may still come, and its time runs from its
+    // sending. Ask calls `done` once, later, on the GUI thread. Wait needs no event loop, and must not be
+    // called by a listener.
     template <class Answer = Receipt>
     void Ask(const Request& request, std::type_identity_t<std::function<void(std::optional<Answer>)>> done,
              std::optional<std::chrono::milliseconds> answerTime = {}) {
@@ -128,7 +130,8 @@ private:
         return values ? std::optional<Answer>(std::in_place, std::get<0>(std::move(*values))) : std::nullopt;
     }
 
-    PendingAnswers::Id Begin(const Request& request, PayloadDone done);
+    void Begin(const Request& request, std::chrono::milliseconds answerTime, PayloadDone done);
+    bool SendPacket(const Request& request) const;
     void AskPayload(const Request& request, std::chrono::milliseconds answerTime, PayloadDone done);
     std::optional<QByteArray> WaitForPayload(const Request& request);
     std::optional<int> ChannelOfAnswer(const CommandRow& row, int link, Bytes payload) const;
@@ -154,6 +157,7 @@ private:
     int shownWaits_ = 0;
     PendingAnswers pending_;
     ConnectionKeeper keeper_;
+    StepTimer timer_;  // last, as its steps use the others
 };
 
 }  // namespace kelvo::VORN_NET

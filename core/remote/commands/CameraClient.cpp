@@ -281,8 +281,16 @@ void CameraClient::EditAndSend(int channel) {
     const auto write = [&](Command command, const auto& block) {
         writes.Write(command, block, [=, this] { Take(channel, block); });
     };
-    if (save.reconnects)
-        return write(Command::SetReConnectCh, GeneralBlock{edited});
+    // The recorder acknowledges a new link before it has saved it, and a read that went out before may
+    // still answer with the old one: a read behind the acknowledgement has the last word.
+    if (save.reconnects) {
+        const GeneralBlock link{edited};
+        writes.Write(Command::SetReConnectCh, link, [=, this, reads = writes]() mutable {
+            Take(channel, link);
+            reads.Read<GeneralBlock>();
+        });
+        return;
+    }
 
     // Blocks overlap: what one has carried is no reason to send the next.
     const auto writeIfChanged = [&]<class Block>(const Block& block) {

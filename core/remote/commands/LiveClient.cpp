@@ -62,13 +62,16 @@ void LiveClient::SetLiveInterval(CaptureMode mode) {
 }
 
 // The recorder only toggles, and somebody else may have done so since it last told.
-void LiveClient::SetManualRecording(bool on) {
+void LiveClient::SetManualRecording(bool on, std::function<void(bool on)> sent) {
     if (std::exchange(wantedRecording_, on).has_value())
         return;
+    recordingSent_ = std::move(sent);
     control_.Ask<bool>(Command::GetEmergencyRecordMode, [this](std::optional<bool> isOn) {
         const std::optional<bool> wanted = std::exchange(wantedRecording_, std::nullopt);
-        if (isOn && isOn != wanted) {
-            control_.Send(Command::SetEmergencyRecord);
+        const auto sent = std::exchange(recordingSent_, nullptr);
+        if (isOn && isOn != wanted && control_.Send(Command::SetEmergencyRecord)) {
+            if (sent)
+                sent(*wanted);
             AskManualRecording();
         }
     });

@@ -46,8 +46,10 @@ public:
     void EnableStatusPoll(bool on) { statusPollEnabled_ = on; }
 
     bool IsManualRecording() const { return manualRecording_; }
-    // ManualRecordingChanged follows when the recorder has done it.
-    void SetManualRecording(bool on);
+    // ManualRecordingChanged follows when the recorder has done it. `sent` is told, on the GUI thread, of
+    // the switch that goes out, if one does: not when the recorder already is so, nor for a wish made
+    // while the recorder is still being asked, which takes the place of the one asked for.
+    void SetManualRecording(bool on, std::function<void(bool on)> sent = {});
 
 signals:
     void StatusChanged(int channel);
@@ -77,6 +79,7 @@ private:
     Snapshot<std::array<RemoteChannelStatus, kMaxChannels>> status_;
     bool manualRecording_ = false;
     std::optional<bool> wantedRecording_;  // while the recorder is being asked for its state
+    std::function<void(bool on)> recordingSent_;
 
     static constexpr uint64_t kNotYet = std::numeric_limits<uint64_t>::max();
     uint64_t lossPolls_ = 0;

@@ -7,235 +7,184 @@ namespace {
 
 // A request is sent at most this often, however many claims are before it.
 constexpr int kMostCopies = 4;
-// The answers to the copies of a request come right behind its own, and the answer to a request right
-// behind a late one before it, unless the recorder is slower by this.
+// The answers to the copies of a request come right behind its own, unless the recorder is slower by
+// this.
 constexpr auto kCopyMargin = std::chrono::milliseconds(200);
+
+std::chrono::milliseconds Until(PendingAnswers::Clock::time_point then) {
+    const auto left = then - PendingAnswers::Clock::now();
+    return std::max(std::chrono::ceil<std::chrono::milliseconds>(left), std::chrono::milliseconds(0));
+}
 
 }  // namespace
 
-int PendingAnswers::CopiesFor(int link, std::string_view reply, bool isAlwaysAnswered, bool isRead) const {
-    if (!isAlwaysAnswered || !isRead)
-        return 0;
-    const auto claims = std::ranges::count_if(pending_, [&](const Pending& request) {
-        return request.link == link && request.reply == reply && !request.finish;
-    });
-    return int(std::min<std::ptrdiff_t>(claims, kMostCopies - 1));
+void PendingAnswers::AddPending(int link, std::string_view reply, bool isAlwaysAnswered, bool isRead,
+                                std::chrono::milliseconds answerTime, Finish finish, Send send) {
+    std::unique_lock lock(mutex_);
+    waiting_.push_back({++lastId_, link, reply, isAlwaysAnswered && isRead, answerTime, std::move(finish),
+                        std::move(send), Clock::now()});
+    Outcome outcome;
+    Release(link, reply, outcome);
+    lock.unlock();
+    Run(std::move(outcome));
 }
 
-PendingAnswers::Id PendingAnswers::AddPending(int link, std::string_view reply, bool isAlwaysAnswered,
-                                              bool isRead, Finish finish, Send send) {
+bool PendingAnswers::AddSent(int link, std::string_view reply, std::chrono::milliseconds answerTime,
+                             const std::function<bool()>& send) {
     const auto now = Clock::now();
     std::unique_lock lock(mutex_);
-    DropEndedClaims(link, reply, now);
-    const Id id = ++lastId_;
-    const bool isHeld = std::ranges::any_of(pending_, [&](const Pending& request) {
-        return request.link == link && request.reply == reply && !request.held.empty();
-    });
-    if (isHeld) {
-        pending_.push_back(
-            {id, link, reply, isAlwaysAnswered, isRead, std::move(finish), std::move(send), now});
-        return id;
+    Pending& claim =
+        sent_.emplace_back(Pending{++lastId_, link, reply, false, answerTime, nullptr, nullptr, now});
+    if (!send()) {
+        sent_.pop_back();
+        return false;
     }
-    const int extra = CopiesFor(link, reply, isAlwaysAnswered, isRead);
-    pending_.push_back({id, link, reply, isAlwaysAnswered, isRead, std::move(finish), nullptr, now, extra});
-    for (int copy = 0; copy < extra; ++copy)
-        pending_.push_back(
-            {++lastId_, link, reply, true, true, nullptr, nullptr, now, 0, id, now + 2 * lateness_});
+    Outcome outcome;
+    Claim(claim, now + answerTime + lateness_, outcome);
     lock.unlock();
-    if (!send(1 + extra))
-        Cancel(id);
-    return id;
+    Run(std::move(outcome));
+    return true;
 }
 
 void PendingAnswers::Done(int link, std::string_view reply, Bytes payload) {
     std::unique_lock lock(mutex_);
     Outcome outcome;
     Feed(link, reply, ToByteArray(payload), outcome);
-    outcome.released = Released(link, reply);
     lock.unlock();
     Run(std::move(outcome));
 }
 
-// A request that waits to be sent has no answer yet.
 void PendingAnswers::Feed(int link, std::string_view reply, const QByteArray& payload, Outcome& outcome) {
     const auto now = Clock::now();
-    const auto isKey = [&](const Pending& request) {
-        return request.link == link && request.reply == reply && !request.send;
-    };
-    const auto oldest = std::ranges::find_if(pending_, isKey);
-    if (oldest == pending_.end())
+    const auto oldest = std::ranges::find_if(
+        sent_, [&](const Pending& request) { return request.link == link && request.reply == reply; });
+    if (oldest == sent_.end())
         return;
-    if (!oldest->held.empty()) {
-        // While those behind the claim could have all the answers held, none is known to be the claim's.
-        if (std::ssize(oldest->held) < std::count_if(std::next(oldest), pending_.end(), isKey))
-            return Hold(*oldest, payload, outcome);
-        // One answer more has come than they can take: the first was the claim's own.
-        std::vector<QByteArray> answers = std::move(oldest->held);
-        pending_.erase(oldest);
-        answers.erase(answers.begin());
-        answers.push_back(payload);
-        for (const QByteArray& answer : answers)
-            Feed(link, reply, answer, outcome);
-        return;
-    }
-    if (!oldest->finish) {
-        const auto waiting = std::find_if(std::next(oldest), pending_.end(), [&](const Pending& request) {
-            return isKey(request) && request.finish;
-        });
-        // A request that was sent once has no answer of its own to spare for the claim.
-        if (waiting != pending_.end() && waiting->copies == 0)
-            return Hold(*oldest, payload, outcome);
-    }
-    Finish finish = std::move(oldest->finish);
     const Id id = oldest->id;
     const auto took = now - oldest->sent;
-    pending_.erase(oldest);
+    Finish finish = std::move(oldest->finish);
+    sent_.erase(oldest);
     if (finish) {
-        for (Pending& claim : pending_) {
-            if (claim.copyOf == id)
-                claim.claimEnds = now + 2 * took + kCopyMargin;
+        for (Pending& copy : sent_) {
+            if (copy.copyOf == id)
+                Claim(copy, std::min(copy.claimEnds, now + 2 * took + kCopyMargin), outcome);
         }
         outcome.finished.emplace_back(std::move(finish), payload);
     }
-    DropEndedClaims(link, reply, now);
+    DropEndedClaims(link, reply);
+    Release(link, reply, outcome);
 }
 
-void PendingAnswers::Hold(Pending& claim, const QByteArray& payload, Outcome& outcome) {
-    claim.held.push_back(payload);
-    outcome.holds.emplace_back(claim.id, ++claim.holdRound);
+void PendingAnswers::Claim(Pending& request, Clock::time_point ends, Outcome& outcome) {
+    request.claimEnds = ends;
+    outcome.steps.emplace_back(Until(ends), [this, id = request.id] { EndClaim(id); });
 }
 
+// A request goes once no request of its name before it awaits its answer and, unless it may be sent
+// again, no claim is before it either. Those of one name go in the order in which they were made.
+void PendingAnswers::Release(int link, std::string_view reply, Outcome& outcome) {
+    const auto isKey = [&](const Pending& request) { return request.link == link && request.reply == reply; };
+    const auto now = Clock::now();
+    for (auto next = std::ranges::find_if(waiting_, isKey); next != waiting_.end();
+         next = std::find_if(next, waiting_.end(), isKey)) {
+        const bool isAnswered = !reply.empty();
+        const auto awaited = std::ranges::count_if(
+            sent_, [&](const Pending& request) { return isKey(request) && request.finish; });
+        const auto claims = std::ranges::count_if(
+            sent_, [&](const Pending& request) { return isKey(request) && !request.finish; });
+        if (isAnswered && (awaited > 0 || (claims > 0 && !next->isCopyable)))
+            return;
+
+        const auto request = next++;
+        sent_.splice(sent_.end(), waiting_, request);
+        request->sent = now;
+        const int copies = isAnswered ? int(std::min<std::ptrdiff_t>(claims, kMostCopies - 1)) : 0;
+        for (int copy = 0; copy < copies; ++copy) {
+            Pending& claim = sent_.emplace_back(Pending{++lastId_, link, reply, true, request->answerTime,
+                                                        nullptr, nullptr, now, request->id});
+            Claim(claim, now + request->answerTime + lateness_, outcome);
+        }
+        if (!std::exchange(request->send, nullptr)(1 + copies)) {
+            outcome.finished.emplace_back(std::move(request->finish), std::nullopt);
+            const Id id = request->id;
+            std::erase_if(sent_, [id](const Pending& sent) { return sent.id == id || sent.copyOf == id; });
+            continue;
+        }
+        outcome.steps.emplace_back(request->answerTime, [this, id = request->id] { TimeOut(id); });
+    }
+}
+
+// The request's time is up: from here on it claims the answer that may still come.
 void PendingAnswers::TimeOut(Id id) {
     std::unique_lock lock(mutex_);
-    auto found = std::ranges::find(pending_, id, &Pending::id);
-    if (found == pending_.end() || !found->finish)
+    const auto found = std::ranges::find(sent_, id, &Pending::id);
+    if (found == sent_.end() || !found->finish)
         return;
-    // Never sent, so no answer of its own can come.
-    if (found->send) {
-        const Finish finish = std::move(found->finish);
-        pending_.erase(found);
-        lock.unlock();
-        return finish(std::nullopt);
-    }
-    // No other answer can come for it now: what is held before it is settled.
     Outcome outcome;
-    const auto holding = std::ranges::find_if(pending_, [&](const Pending& claim) {
-        return claim.link == found->link && claim.reply == found->reply && !claim.held.empty();
-    });
-    if (holding != pending_.end() && holding->id < id) {
-        const int link = found->link;
-        const std::string_view reply = found->reply;
-        Settle(holding, outcome);
-        outcome.released = Released(link, reply);
-        found = std::ranges::find(pending_, id, &Pending::id);
-    }
-    if (found != pending_.end() && found->finish) {
-        outcome.finished.emplace_back(std::exchange(found->finish, nullptr), std::nullopt);
-        if (found->isAlwaysAnswered)
-            found->claimEnds = Clock::now() + lateness_;
-        else
-            pending_.erase(found);
-    }
+    outcome.finished.emplace_back(std::exchange(found->finish, nullptr), std::nullopt);
+    const int link = found->link;
+    const std::string_view reply = found->reply;
+    if (reply.empty())
+        sent_.erase(found);
+    else
+        Claim(*found, Clock::now() + lateness_, outcome);
+    DropEndedClaims(link, reply);
+    Release(link, reply, outcome);
     lock.unlock();
     Run(std::move(outcome));
 }
 
-void PendingAnswers::Cancel(Id id) {
+void PendingAnswers::EndClaim(Id id) {
     std::unique_lock lock(mutex_);
-    const auto found = std::ranges::find(pending_, id, &Pending::id);
-    if (found == pending_.end() || !found->finish)
+    const auto found = std::ranges::find(sent_, id, &Pending::id);
+    if (found == sent_.end() || found->finish)
         return;
-    const Finish finish = std::move(found->finish);
-    pending_.remove_if([id](const Pending& request) { return request.id == id || request.copyOf == id; });
+    Outcome outcome;
+    const int link = found->link;
+    const std::string_view reply = found->reply;
+    DropEndedClaims(link, reply);
+    Release(link, reply, outcome);
     lock.unlock();
-    finish(std::nullopt);
+    Run(std::move(outcome));
 }
 
 void PendingAnswers::Reset(const std::function<bool(int)>& isLost) {
     std::vector<Finish> ended;
     std::unique_lock lock(mutex_);
-    for (Pending& request : pending_) {
-        if (isLost(request.link) && request.finish)
-            ended.push_back(std::move(request.finish));
+    for (std::list<Pending>* requests : {&sent_, &waiting_}) {
+        for (Pending& request : *requests) {
+            if (isLost(request.link) && request.finish)
+                ended.push_back(std::move(request.finish));
+        }
+        requests->remove_if([&](const Pending& request) { return isLost(request.link); });
     }
-    pending_.remove_if([&](const Pending& request) { return isLost(request.link); });
     lock.unlock();
     for (const Finish& finish : ended)
         finish(std::nullopt);
 }
 
-// No further answer has come in time: the claim's was lost, and those held belong to what follows it.
-void PendingAnswers::Settle(Id id, uint64_t round) {
-    std::unique_lock lock(mutex_);
-    const auto claim = std::ranges::find(pending_, id, &Pending::id);
-    if (claim == pending_.end() || claim->held.empty() || claim->holdRound != round)
-        return;
-    const int link = claim->link;
-    const std::string_view reply = claim->reply;
-    Outcome outcome;
-    Settle(claim, outcome);
-    outcome.released = Released(link, reply);
-    lock.unlock();
-    Run(std::move(outcome));
-}
-
-void PendingAnswers::Settle(std::list<Pending>::iterator claim, Outcome& outcome) {
-    const std::vector<QByteArray> answers = std::move(claim->held);
-    const int link = claim->link;
-    const std::string_view reply = claim->reply;
-    pending_.erase(claim);
-    for (const QByteArray& answer : answers)
-        Feed(link, reply, answer, outcome);
-}
-
-// Once no answer of the name is held: the requests that waited meanwhile, which count the claims before
-// them as those sent at once do.
-PendingAnswers::Release PendingAnswers::Released(int link, std::string_view reply) {
+// Claims before a request that awaits its answer stay: its copies were sent for them.
+void PendingAnswers::DropEndedClaims(int link, std::string_view reply) {
     const auto isKey = [&](const Pending& request) { return request.link == link && request.reply == reply; };
-    Release released;
-    if (std::ranges::any_of(pending_,
-                            [&](const Pending& request) { return isKey(request) && !request.held.empty(); }))
-        return released;
-    const auto now = Clock::now();
-    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-        if (!isKey(*it) || !it->send)
-            continue;
-        it->copies = CopiesFor(link, reply, it->isAlwaysAnswered, it->isRead);
-        it->sent = now;
-        for (int copy = 0; copy < it->copies; ++copy) {
-            pending_.insert(std::next(it), {++lastId_, link, it->reply, true, true, nullptr, nullptr, now, 0,
-                                            it->id, now + 2 * lateness_});
-        }
-        released.emplace_back(it->id, std::exchange(it->send, nullptr), 1 + it->copies);
+    auto after = sent_.begin();
+    for (auto it = sent_.begin(); it != sent_.end(); ++it) {
+        if (isKey(*it) && it->finish)
+            after = std::next(it);
     }
-    return released;
+    const auto now = Clock::now();
+    while (after != sent_.end()) {
+        if (isKey(*after) && !after->finish && after->claimEnds <= now)
+            after = sent_.erase(after);
+        else
+            ++after;
+    }
 }
 
 void PendingAnswers::Run(Outcome outcome) {
-    for (const auto& [claim, round] : outcome.holds)
-        later_(kCopyMargin, [this, claim, round] { Settle(claim, round); });
-    for (const auto& [finish, payload] : outcome.finished)
+    for (auto& [delay, step] : outcome.steps)
+        later_(delay, std::move(step));
+    for (auto& [finish, payload] : outcome.finished)
         finish(payload ? std::optional(AsBytes(*payload)) : std::nullopt);
-    for (auto& [id, send, times] : outcome.released) {
-        if (!send(times))
-            Cancel(id);
-    }
-}
-
-// Claims before a waiting request stay: its copies were sent for them.
-void PendingAnswers::DropEndedClaims(int link, std::string_view reply, Clock::time_point now) {
-    const auto isKey = [&](const Pending& request) { return request.link == link && request.reply == reply; };
-    auto after = pending_.end();
-    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-        if (isKey(*it) && it->finish)
-            after = it;
-    }
-    for (auto it = after == pending_.end() ? pending_.begin() : std::next(after); it != pending_.end();) {
-        if (isKey(*it) && !it->finish && it->claimEnds <= now)
-            it = pending_.erase(it);
-        else
-            ++it;
-    }
 }
 
 }  // namespace kelvo::VORN_NET

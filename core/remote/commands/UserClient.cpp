@@ -14,7 +14,7 @@ UserClient::UserClient(CClientControl& control) : control_(control) {
     });
     connect(&control, &CClientControl::ConnectionChanged, this, [this](bool connected) {
         if (connected)
-            Refresh();
+            AskForTable(++logins_);
     });
     connect(&control, &CClientControl::Cleared, this, [this] {
         SetTable({});
@@ -124,6 +124,15 @@ void UserClient::SaveTable(const UserTable& edited, Done done) {
                         });
                 });
         });
+}
+
+// The login's rights are in the table, so it is asked for until it comes, for as long as the login lasts.
+void UserClient::AskForTable(uint64_t login) {
+    control_.Ask<UserTableBlock>(Command::GetUserGroup,
+                                 [this, login](const std::optional<UserTableBlock>& block) {
+                                     if (!block && login == logins_ && control_.IsConnected())
+                                         AskForTable(login);
+                                 });
 }
 
 void UserClient::FindPresence(const QString& user, PresenceAnswer answer) const {

@@ -31,6 +31,7 @@ signals:
     void CurrentUserChanged();
 
 private:
+    void AskForTable(uint64_t login);
     void AckUserGroup(const UserTable& table);
     void ServerReqRefreshUserGroup(const UserTable& table);
     void SetTable(const UserTable& table);
@@ -41,6 +42,7 @@ private:
     CClientControl& control_;
     Snapshot<UserTable> table_;
     std::atomic<int> saves_ = 0;  // under way: the tables that they read are not taken
+    uint64_t logins_ = 0;         // on the GUI thread: counts the connections
     Snapshot<User_Group> current_{User_Group::LoggedOut()};
 };
 

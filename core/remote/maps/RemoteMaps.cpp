@@ -33,13 +33,12 @@ QStringList OutdatedPictures(const MapFolder& folder, const PictureCodes& wanted
     return names;
 }
 
-bool SendFile(const CClientControl& control, Command command, const QString& name,
-              const QByteArray& content) {
+bool SendFile(CClientControl& control, Command command, const QString& name, const QByteArray& content) {
     return control.Send(command) && control.SendFilePacket(name, content) && control.Send(command);
 }
 
 // Pictures first, so that the recorder never has a tree without them.
-bool SendChanges(const CClientControl& control, const MapFolder& folder, const QByteArray& xml,
+bool SendChanges(CClientControl& control, const MapFolder& folder, const QByteArray& xml,
                  const QByteArray& recordersXml) {
     const PictureCodes theirs = ParsePictureCodes(recordersXml).value_or(PictureCodes());
     const PictureCodes ours = ParsePictureCodes(xml).value_or(PictureCodes());

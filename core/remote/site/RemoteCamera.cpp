@@ -5,6 +5,24 @@
 
 namespace kelvo {
 
+// The outputs go over the channel's own connection, and the recorder keeps what a connection has
+// switched only while it lasts.
+RemoteCamera::RemoteCamera(VORN_NET::RecorderClient& client, int channel)
+    : client_(client),
+      channel_(channel),
+      connectionChanges_(QObject::connect(&client.control, &VORN_NET::CClientControl::ChannelConnected,
+                                          [switched = switched_, channel](int connected) {
+                                              if (connected != channel)
+                                                  return;
+                                              const std::lock_guard lock(switched->mutex);
+                                              switched->states = {};
+                                              ++switched->connection;
+                                          })) {}
+
+RemoteCamera::~RemoteCamera() {
+    QObject::disconnect(connectionChanges_);
+}
+
 bool RemoteCamera::IsConnected() {
     return client_.control.IsConnected() && !client_.live.Status(channel_).videoLost;
 }
@@ -25,22 +43,24 @@ bool RemoteCamera::GetPTZSettings(sys_camera_set& settings, PresetNames& presets
 
 bool RemoteCamera::GetOutputState(sys_camera_set& settings) {
     const std::lock_guard lock(switched_->mutex);
-    settings.OutputState = switched_->states.value_or(settings.OutputState);
+    settings.OutputState = switched_->states;
     return true;
 }
 
 // The recorder may tell of the change before it answers: the states count from the sending on.
 void RemoteCamera::SetOutputState(const sys_camera_set& settings, WriteDone done) {
-    std::optional<std::array<bool, sys_camera_set::kOutputCount>> before;
+    std::array<bool, sys_camera_set::kOutputCount> before{};
+    int connection = 0;
     {
         const std::lock_guard lock(switched_->mutex);
         before = std::exchange(switched_->states, settings.OutputState);
+        connection = switched_->connection;
     }
-    const auto taken = [switched = switched_, before, sent = settings.OutputState,
+    const auto taken = [switched = switched_, before, connection, sent = settings.OutputState,
                         done = std::move(done)](bool ok) {
         if (!ok) {
             const std::lock_guard lock(switched->mutex);
-            if (switched->states == sent)
+            if (switched->connection == connection && switched->states == sent)
                 switched->states = before;
         }
         if (done)

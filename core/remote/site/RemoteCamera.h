@@ -11,7 +11,8 @@ namespace kelvo {
 // the recorder last told; the set-up loads it.
 class RemoteCamera : public CCameraImpl {
 public:
-    RemoteCamera(VORN_NET::RecorderClient& client, int channel) : client_(client), channel_(channel) {}
+    RemoteCamera(VORN_NET::RecorderClient& client, int channel);
+    ~RemoteCamera() override;
 
     bool IsConnected() override;
     LinkStatus GetLinkStatus() override;
@@ -28,7 +29,8 @@ public:
     bool GetMotionAreas(MotionAreaSet&) override { return true; }
     // Asks the recorder, which asks its camera; without an answer, what the recorder last told.
     bool GetPTZSettings(sys_camera_set& settings, PresetNames& presets) override;
-    // The states that this client last switched, which the recorder holds; before any, those of `settings`.
+    // The states that this client last switched over the channel's connection to the recorder: all off on
+    // each new one, as the recorder takes them there, so that a click switches only the output clicked.
     bool GetOutputState(sys_camera_set& settings) override;
 
     QStringList GetResolutionList() override { return Capabilities().resolutions; }
@@ -50,13 +52,15 @@ private:
 
     struct Switched {
         std::mutex mutex;
-        std::optional<std::array<bool, sys_camera_set::kOutputCount>> states;
+        std::array<bool, sys_camera_set::kOutputCount> states{};
+        int connection = 0;  // counts the channel's connections
     };
 
     VORN_NET::RecorderClient& client_;
     const int channel_;
     // Shared with the answers to the switches, which may come after this is gone.
     const std::shared_ptr<Switched> switched_ = std::make_shared<Switched>();
+    QMetaObject::Connection connectionChanges_;
 };
 
 // Behind the facades of a remote client's channels: the attached ones show another channel, the others

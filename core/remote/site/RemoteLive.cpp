@@ -63,9 +63,10 @@ std::optional<StreamInfo> RemoteLive::Stream(int channel) const {
 void RemoteLive::SetManualRecording(bool on) {
     if (!client_.control.IsConnected())
         return;
-    logs_.WriteLog(LogKind::User, UiText(Text::EmergencyRecord) + UiText(on ? Text::Start : Text::Stop),
-                   client_.users.CurrentUser().User);
-    client_.live.SetManualRecording(on);
+    client_.live.SetManualRecording(on, [this](bool sent) {
+        logs_.WriteLog(LogKind::User, UiText(Text::EmergencyRecord) + UiText(sent ? Text::Start : Text::Stop),
+                       client_.users.CurrentUser().User);
+    });
 }
 
 // Video that nobody sees and sound that nobody hears cost the recorder and the link; they are not asked
@@ -159,7 +160,8 @@ void RemoteLive::OnEvent(const EventReport& report) {
     else if (event.on && shown)
         board_.Set(event.channel, &ChannelState::alarmMark, true);
     emit EventOccurred(event);
-    if (event.on && shown)
+    // A hidden camera is out of sight, not out of mind: its events sound and pop up all the same.
+    if (event.on)
         Alert(event);
 }
 

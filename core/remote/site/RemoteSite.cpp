@@ -12,6 +12,7 @@ constexpr Features kClientFeatures{
     .imageEnhancement = true,
     .exportHoldsPlay = true,
     .detectorSetup = true,
+    .siteSetup = true,
     .keepDaysSetup = true,
     .autoLogoutSetup = true,
     .maskSetup = true,
@@ -56,6 +57,11 @@ RemoteSite::~RemoteSite() {
 
 const Features& RemoteSite::GetFeatures() const {
     return kClientFeatures;
+}
+
+bool RemoteSite::IsLearningUser() const {
+    return client_.control.ControlState() == VORN_NET::ClientState::Connected &&
+           client_.users.CurrentUser() == User_Group::LoggedOut() && client_.users.Table().empty();
 }
 
 Status RemoteSite::Connect(const VORN_NET::Endpoint& recorder, const QString& user, const QString& password) {

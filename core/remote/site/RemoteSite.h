@@ -31,6 +31,8 @@ public:
     RecordingSource& Recordings() override { return client_.recordings; }
     CLogFileManager& Logs() override { return logs_; }
     User_Group CurrentUser() const override { return client_.users.CurrentUser(); }
+    // From the recorder's login answer until its user table has come.
+    bool IsLearningUser() const override;
     // Ends the connection: the rights are the login's.
     void Logout() override { Disconnect(); }
 

@@ -24,6 +24,7 @@ public:
     bool HasImplementation() const;
     bool IsConnected() const { return Camera()->IsConnected(); }
     LinkStatus GetLinkStatus() const { return Camera()->GetLinkStatus(); }
+    std::optional<LinkFailure> LastLinkFailure() const { return Camera()->LastLinkFailure(); }
 
     // The bit of the protocol in use (see PtzProtocolOfBit); 0 without PTZ.
     uint32_t SupportsPTZ() const { return Camera()->SupportsPTZ(); }

@@ -50,6 +50,8 @@ public:
     virtual void Disconnect() {}
     virtual bool IsConnected() { return false; }
     virtual LinkStatus GetLinkStatus() { return LinkStatus::NoLink; }
+    // Why the link's last attempt failed, where the camera library can tell.
+    virtual std::optional<LinkFailure> LastLinkFailure() { return {}; }
 
     virtual uint32_t SupportsPTZ() { return 0; }
     virtual PtzProtocol PtzKeys() { return PtzProtocolOfBit(SupportsPTZ()); }

@@ -25,6 +25,9 @@ public:
     void Disconnect() override { link_.Close(); }
     bool IsConnected() override { return kelvo::IsConnected(GetLinkStatus()); }
     LinkStatus GetLinkStatus() override;
+    std::optional<LinkFailure> LastLinkFailure() override {
+        return link_.Ask(&optolink::Driver::LastFailure);
+    }
 
     uint32_t SupportsPTZ() override { return Capabilities().ptzProtocol; }
     PtzProtocol PtzKeys() override;

@@ -43,7 +43,7 @@ protected:
     ProcThread pool{2};
     ViewerTexts texts = English();
     VORN_NET::RemoteViewerLink link{VORN_NET::LoginKind::LightViewer, "Quickview"};
-    quickview::QuickviewWindow window{program, link, texts, pool, nullptr, ViewerSkinFiles::Load({})};
+    quickview::QuickviewWindow window{program, link, texts, pool, nullptr, LoadViewerSkinSource({})};
 };
 
 TEST_F(QuickviewTest, ConnectsOnlyWhenToldAndShowsOnlyTheExportedChannels) {

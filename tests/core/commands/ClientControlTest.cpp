@@ -1,5 +1,6 @@
 #include "core/commands/SystemBlocks.h"
 #include "core/commands/UserTableBlock.h"
+#include "core/remote/site/RemoteSite.h"
 #include "tests/core/commands/RemoteRecorder.h"
 
 namespace kelvo::test {
@@ -58,24 +59,96 @@ protected:
         });
     }
 
+    using Delays = std::map<QString, std::optional<std::chrono::milliseconds>>;
+
+    // Answers each request of `commands` with its own tag, the text behind its name: as long after it
+    // has come as `delays` gives for the tag (never for none), and after the answers to the requests of
+    // its name before it. Until the client goes.
+    std::future<void> AnswerByTag(std::vector<Command> commands, Delays delays) {
+        return std::async(std::launch::async, [this, commands, delays] {
+            using Clock = std::chrono::steady_clock;
+            std::mutex mutex;
+            std::condition_variable changed;
+            std::multimap<Clock::time_point, QByteArray> due;
+            bool isOver = false;
+            std::thread sayer([&] {
+                std::unique_lock lock(mutex);
+                for (;;) {
+                    changed.wait(lock, [&] { return isOver || !due.empty(); });
+                    if (due.empty())
+                        return;
+                    const auto first = due.begin();
+                    if (first->first > Clock::now()) {
+                        changed.wait_until(lock, first->first);
+                        continue;
+                    }
+                    const QByteArray answer = first->second;
+                    due.erase(first);
+                    lock.unlock();
+                    peer->Send(answer);
+                    lock.lock();
+                }
+            });
+            std::map<Command, Clock::time_point> last;
+            for (QByteArray heard = Hear(); !heard.isEmpty(); heard = Hear()) {
+                const auto command = std::ranges::find(commands, ReadCommandName(AsBytes(heard)),
+                                                       [](Command one) { return RowOf(one).name; });
+                QString tag;
+                if (command == commands.end() || !DecodeCommand(AsBytes(heard), tag))
+                    continue;
+                const auto delay = delays.find(tag);
+                if (delay == delays.end() || !delay->second)
+                    continue;
+                const QByteArray answer = EncodeCommand(CommandKind::Answer, RowOf(*command).reply, tag);
+                const std::lock_guard lock(mutex);
+                last[*command] = std::max(last[*command], Clock::now() + *delay->second);
+                due.emplace(last[*command], TransportPacket(answer).Wire());
+                changed.notify_one();
+            }
+            {
+                const std::lock_guard lock(mutex);
+                isOver = true;
+                changed.notify_one();
+            }
+            sayer.join();
+        });
+    }
+
     std::optional<RawListener> listener;
     std::optional<RawSocket> peer;
     std::optional<RecorderClient> client;
 };
 
+// A request of a name goes once the one before it has its answer, so whichever wait came first, each
+// gets its own answer.
 TEST_F(ClientControlTest, EachWaitGetsItsOwnAnswerOrEndsWithTheConnection) {
     Connect(4);
-    auto first = StartWait();
-    auto second = StartWait();
-    auto cutShort = StartWait();
-    auto unanswered = StartWait();
-    Say("AckServerCurrentUser", QString("one"));
-    Say("AckServerCurrentUser", QString("two"));
-    Say("AckServerCurrentUser", int32_t(9));
+    const auto start = [this](const QString& tag) {
+        return std::async(std::launch::async, [this, tag] {
+            return client->control.Wait<QString>({Command::GetServerCurrentUser, tag});
+        });
+    };
+    auto first = start("one");
+    auto second = start("two");
+    auto cutShort = start("cut");
+    OffThread([&] {
+        for (int answered = 0; answered < 3;) {
+            const QByteArray heard = Hear();
+            QString tag;
+            if (heard.isEmpty())
+                return;
+            if (ReadCommandName(AsBytes(heard)) != "GetServerCurrentUser" ||
+                !DecodeCommand(AsBytes(heard), tag))
+                continue;
+            tag == "cut" ? Say("AckServerCurrentUser", int32_t(9)) : Say("AckServerCurrentUser", tag);
+            ++answered;
+        }
+    });
     EXPECT_EQ(first.get(), "one");
     EXPECT_EQ(second.get(), "two");
     EXPECT_EQ(cutShort.get(), std::nullopt);
 
+    auto unanswered = StartWait({Command::GetServerCurrentUser, QString("none")});
     peer->Close();
     ASSERT_EQ(unanswered.wait_for(30s), std::future_status::ready);
     EXPECT_EQ(unanswered.get(), std::nullopt);
@@ -99,8 +172,11 @@ TEST_F(ClientControlTest, AnUnansweredRequestEndsAndItsLateAnswerGoesToNoOther) 
         ASSERT_TRUE(WaitFor([&] { return answer && !isWaiting; }));
         EXPECT_EQ(*answer, std::nullopt);
 
-        auto next = StartWait(request);
+        // Asked again at once: a read goes at once, the other once the late answer has come.
+        auto next = std::async(std::launch::async,
+                               [this, request] { return client->control.Wait<QString>(request); });
         Say(request.Row().reply, QString("late"));
+        OffThread([&] { HearUpTo(request); });
         Say(request.Row().reply, QString("mine"));
         EXPECT_EQ(next.get(), "mine");
         EXPECT_EQ(StartWait(request).get(), std::nullopt);
@@ -121,28 +197,81 @@ TEST_F(ClientControlTest, ALostAnswerCostsOnlyItsOwnRequest) {
     }
 }
 
-// Which of two answers behind a claim is the claim's late one tells itself only by a third answer or by
-// silence, also when a request of the name is made meanwhile: each request gets its own answer.
+// However late or lost the answers of a slow recorder, each request gets its own answer or none, never
+// another's, and the one asked again after a late or a lost answer gets its own.
 TEST_F(ClientControlTest, RequestsBehindAClaimGetTheirOwnAnswers) {
-    const Request& request = kAnsweredRequests[1];
-    for (const bool claimAnswers : {false, true}) {
-        SCOPED_TRACE(claimAnswers ? "late" : "lost");
-        Connect(4, 2s);
-        EXPECT_EQ(StartWait(request).get(), std::nullopt);
+    constexpr std::chrono::milliseconds kAnswerTime = 1500ms;
+    constexpr auto kLate = kAnswerTime + 300ms;
+    constexpr auto kSlow = 800ms;
+    struct Timing {
+        const char* name;
+        std::vector<std::optional<std::chrono::milliseconds>> answers;  // after each request; none: never
+        bool isAskedMeanwhile = false;  // all are asked at once, rather than each when the one before ends
+    };
+    const Timing timings[] = {
+        {"late, then slow", {kLate, kSlow}},
+        {"late, then at once", {kLate, 0ms}},
+        {"lost, then slow", {std::nullopt, kSlow}},
+        {"late twice, then slow", {kLate, kLate, kSlow}},
+        {"lost while the next waits", {std::nullopt, 0ms}, true},
+        {"late while two wait", {kLate, 0ms, 0ms}, true},
+    };
+    // A read, which is sent again for a claim before it, and a request that must not be, side by side.
+    const std::vector<Command> commands = {Command::GetServerCurrentUser, Command::GetMapImage};
+    for (const Timing& timing : timings) {
+        SCOPED_TRACE(timing.name);
+        Connect(4, kAnswerTime);
+        const size_t count = timing.answers.size();
+        Delays delays;
+        for (size_t index = 0; index < count; ++index)
+            delays[QString::number(index)] = timing.answers[index];
+        auto answering = AnswerByTag(commands, delays);
 
-        auto first = StartWait(request);
-        auto second = StartWait(request);
-        if (claimAnswers)
-            Say(request.Row().reply, QString("late"));
-        Say(request.Row().reply, QString("first"));
-        auto third = std::async(std::launch::async,
-                                [this, request] { return client->control.Wait<QString>(request); });
-        Say(request.Row().reply, QString("second"));
-        OffThread([&] { HearUpTo(request); });
-        Say(request.Row().reply, QString("third"));
-        EXPECT_EQ(first.get(), "first");
-        EXPECT_EQ(second.get(), "second");
-        EXPECT_EQ(third.get(), "third");
+        std::map<Command, std::vector<std::optional<std::optional<QString>>>> got;
+        std::function<void(Command, size_t)> ask = [&](Command command, size_t index) {
+            client->control.Ask<QString>({command, QString::number(index)},
+                                         [&, command, index](std::optional<QString> answer) {
+                                             got[command][index] = answer;
+                                             if (!timing.isAskedMeanwhile && index + 1 < count)
+                                                 ask(command, index + 1);
+                                         });
+        };
+        for (const Command command : commands) {
+            got[command].resize(count);
+            for (size_t index = 0; index < (timing.isAskedMeanwhile ? count : 1); ++index)
+                ask(command, index);
+        }
+        ASSERT_TRUE(WaitFor([&] {
+            return std::ranges::all_of(got, [](const auto& entry) {
+                return std::ranges::all_of(entry.second,
+                                           [](const auto& answer) { return answer.has_value(); });
+            });
+        }));
+        for (const Command command : commands) {
+            for (size_t index = 0; index < count; ++index) {
+                const auto delay = timing.answers[index];
+                const std::optional<QString> own =
+                    delay && *delay < kAnswerTime ? std::optional(QString::number(index)) : std::nullopt;
+                EXPECT_EQ(*got[command][index], own) << RowOf(command).name << " " << index;
+            }
+        }
+        client.reset();
+        answering.get();
+    }
+}
+
+// A request that is sent without a wait claims its answer, whether that comes or is lost.
+TEST_F(ClientControlTest, TheAnswerToARequestSentWithoutAWaitGoesToNoOther) {
+    const Request asked(Command::GetServerCurrentUser, QString("asked"));
+    for (const std::optional<std::chrono::milliseconds> sentAnswer :
+         {std::optional(300ms), std::optional<std::chrono::milliseconds>()}) {
+        SCOPED_TRACE(sentAnswer ? "slow" : "lost");
+        Connect(4);
+        auto answering = AnswerByTag({Command::GetServerCurrentUser}, {{"sent", sentAnswer}, {"asked", 0ms}});
+        EXPECT_TRUE(client->control.Send({Command::GetServerCurrentUser, QString("sent")}));
+        EXPECT_EQ(OffThread([&] { return client->control.Wait<QString>(asked); }), "asked");
+        client.reset();
+        answering.get();
     }
 }
 
@@ -250,6 +379,39 @@ TEST_F(ClientControlTest, AUserWhoIsMissingFromAPushedTableIsLoggedOff) {
     EXPECT_TRUE(WaitFor([&] { return reason == "Server Delete User, Connect Delete."; }));
     EXPECT_EQ(caption, "warning");
     EXPECT_FALSE(client->control.IsConnected());
+}
+
+// Right after the login, the recorder has yet to tell its rights: a click that can wait is taken once
+// they have come, or told why not; one that cannot wait is told why not at once.
+TEST_F(ClientControlTest, AClickBeforeTheRightsHaveComeWaitsForThem) {
+    for (const bool rightsCome : {true, false}) {
+        SCOPED_TRACE(rightsCome ? "told" : "never told");
+        Connect(4);
+        TempFolder folder;
+        RemoteSite site(*client, folder.Path(), [] { return 0.f; });
+        QStringList warnings;
+        QObject::connect(&site, &Site::Warning, [&](const QString& text) { warnings << text; });
+        ASSERT_TRUE(site.IsLearningUser());
+        EXPECT_FALSE(site.Require(Right::Control));
+        EXPECT_EQ(warnings, QStringList{"Receving data now"});
+
+        QObject clicks;
+        std::vector<Right> taken;
+        for (const Right right : {Right::Search, Right::Setting})
+            site.Require(right, &clicks, [&taken, right] { taken.push_back(right); });
+        if (rightsCome) {
+            UserTable table = DefaultUserTable("a", "g");
+            table.push_back({"guest", "ann", "", RightSet::Of({Right::Network, Right::Search})});
+            Say("AckUserGroup", UserTableBlock{table});
+            EXPECT_TRUE(WaitFor([&] { return !taken.empty(); }));
+            EXPECT_EQ(taken, std::vector{Right::Search});
+            EXPECT_FALSE(site.IsLearningUser());
+        } else {
+            EXPECT_TRUE(WaitFor([&] { return warnings.size() == 3; }));
+            EXPECT_EQ(warnings.mid(1), QStringList(2, "The server does not answer."));
+            EXPECT_TRUE(taken.empty());
+        }
+    }
 }
 
 TEST(ClientLoginTest, ABadLoginIsToldOf) {

@@ -1,5 +1,6 @@
 #include "core/commands/DetectionBlocks.h"
 #include "core/commands/OutputBlock.h"
+#include "core/remote/site/RemoteCamera.h"
 #include "tests/core/commands/RemoteRecorder.h"
 
 namespace kelvo::test {
@@ -120,8 +121,9 @@ TEST_F(KeyCommandsTest, OutputsNeedControlAndTheirReactionsSettingToo) {
               (event_message{true, false, 3, SoundKind::File, "m", false, 4}));
 }
 
-// A client is never told how the camera's outputs switch: its clicks switch them as the camera has them.
-TEST_F(KeyCommandsTest, AClientsClickSwitchesAnOutputAsTheCameraHasItAndOnlyItsOwnChoiceIsASetting) {
+// A client is never told how the camera's outputs switch: its clicks switch them as the camera has them,
+// each the output clicked and no other, whatever connections came and went between.
+TEST_F(KeyCommandsTest, AClientsClickSwitchesTheOutputClickedAsTheCameraHasItAndOnlyItsOwnChoiceIsASetting) {
     recorder.Connect(client, "guard");
     sys_camera_set pulse;  // the camera's own, set at the recorder
     pulse.OutputMode = Outputs::kTriggerMode;
@@ -129,10 +131,13 @@ TEST_F(KeyCommandsTest, AClientsClickSwitchesAnOutputAsTheCameraHasItAndOnlyItsO
     EXPECT_EQ(Reaching<Outputs>([&] { recorder.Live().Camera(kCamera).SetOutputState(pulse); }),
               (Outputs{Outputs::kTriggerMode, 10}));
 
+    RemoteCamera camera(client, kCamera);
     sys_camera_set known;  // all that the client knows: on and off, 5 s
+    // As the live window's output buttons do.
     const auto click = [&](int output) {
+        camera.GetOutputState(known);
         known.OutputState[output] = known.OutputMode == Outputs::kTriggerMode || !known.OutputState[output];
-        return Reaching<Outputs>([&] { client.keys.SetOutputState(kCamera, known); });
+        return Reaching<Outputs>([&] { camera.SetOutputState(known, {}); });
     };
     EXPECT_EQ(click(1), (Outputs{Outputs::kTriggerMode, 10, {false, true}}));
     EXPECT_EQ(click(1), (Outputs{Outputs::kTriggerMode, 10, {false, true}}));
@@ -142,7 +147,7 @@ TEST_F(KeyCommandsTest, AClientsClickSwitchesAnOutputAsTheCameraHasItAndOnlyItsO
     known.OutputMode = 0;
     known.OutputInterval = 7;
     known.OutputState = {};
-    EXPECT_EQ(Reaching<Outputs>([&] { client.keys.SetOutputState(kCamera, known); }), (Outputs{0, 7}));
+    EXPECT_EQ(Reaching<Outputs>([&] { camera.SetOutputState(known, {}); }), (Outputs{0, 7}));
     EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputInterval, 7);
     EXPECT_EQ(click(0), (Outputs{0, 7, {true}}));
     EXPECT_EQ(click(2), (Outputs{0, 7, {true, false, true}}));
@@ -158,13 +163,26 @@ TEST_F(KeyCommandsTest, AClientsClickSwitchesAnOutputAsTheCameraHasItAndOnlyItsO
     EXPECT_EQ(Reaching<Outputs>([&] { second.keys.SetOutputState(kCamera, fresh); }),
               (Outputs{Outputs::kTriggerMode, 10, {false, true}}));
 
-    // The first client's choice, which the recorder holds, sent again over a new connection is no new
-    // setting: it only switches.
-    RecorderClient back;
-    recorder.Connect(back, "guard");
-    known.OutputState[1] = true;
-    EXPECT_EQ(Reaching<Outputs>([&] { back.keys.SetOutputState(kCamera, known); }),
-              (Outputs{Outputs::kTriggerMode, 10, {false, true, true}}));
+    // The first client loses the channel's connection, which carries the outputs, or all of them, and
+    // gets them back: the recorder has forgotten what it switched, and so has the client. Its choice,
+    // which the recorder holds, is no new setting, and a click switches the output clicked alone.
+    int logins = 0;  // of the channel's connection
+    const QObject scope;
+    QObject::connect(&client.control, &CClientControl::ChannelConnected, &scope,
+                     [&](int channel) { logins += channel == kCamera; });
+    for (const Connect_Info& connection : recorder.site->Server().Connections()) {
+        if (connection.Client.channel == kCamera)
+            VORN_M4_ServerDisconnect(connection.Client);
+    }
+    ASSERT_TRUE(WaitFor([&] { return logins == 1; }));
+    EXPECT_EQ(click(1), (Outputs{Outputs::kTriggerMode, 10, {false, true}}));
+    EXPECT_EQ(click(2), (Outputs{Outputs::kTriggerMode, 10, {false, false, true}}));
+
+    ASSERT_TRUE(recorder.site->Server().EnableStreamingServer(false));
+    ASSERT_TRUE(WaitFor([&] { return !client.control.IsConnected(); }));
+    ASSERT_TRUE(recorder.site->Server().EnableStreamingServer(true));
+    ASSERT_TRUE(WaitFor([&] { return logins == 2; }));
+    EXPECT_EQ(click(3), (Outputs{Outputs::kTriggerMode, 10, {false, false, false, true}}));
 }
 
 // A client cannot know which keys a camera lacks: the system log tells of each that the camera refused.

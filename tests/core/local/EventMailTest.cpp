@@ -49,8 +49,7 @@ TEST(EventMail, AnEventReachesEachRecipientOnceThroughPostrunner) {
     EXPECT_EQ(text(plain["to"]), "plain@x.org");
     EXPECT_FALSE(plain.contains("file"));
     EXPECT_THAT(text(plain["subject"]), testing::MatchesRegex("Event - Ch03 ../.. ..:..:.. - Gate"));
-    EXPECT_THAT(text(plain["body"]),
-                testing::MatchesRegex("Look\n\n..../../.. ..:..:.. Ch 3 - Gate - Motion"));
+    EXPECT_THAT(text(plain["body"]), testing::MatchesRegex("Look\n\n.+ ..:..:.. Ch 3 - Gate - Motion"));
     EXPECT_THAT(text(picture["file"]), testing::MatchesRegex("SendList02 Ch03_[0-9]{8}_[0-9]{6}.jpg"));
     EXPECT_EQ(QImage::fromData(QByteArray::fromBase64(picture["data"].toString().toLatin1())).size(),
               QSize(320, 240));
@@ -99,7 +98,7 @@ TEST(EventMail, WithoutARecordingThePictureIsGivenUpAndNobodyGetsACopyTooMany) {
 }
 
 // A list saved with a mailbox twice, or edited into it, still mails each event there once: the first
-// enabled entry that names it has it.
+// enabled entry that names it and wants the picture has it, else the first enabled entry that names it.
 TEST(EventMail, EachMailboxGetsAnEventOnceWhateverTheListRepeats) {
     FakeClock clock;
     TestRecorder recorder(clock);
@@ -110,7 +109,9 @@ TEST(EventMail, EachMailboxGetsAnEventOnceWhateverTheListRepeats) {
                               {"v@x.org", "\"Ann, A\" <ANN@x.org>", "E", "", true, 60, true},
                               {"v@x.org", "di@x.org", "E", "", false, 60, false},
                               {"v@x.org", "cy@x.org, Ben@X.org,cy@x.org", "E", "", true, 60, true},
-                              {"v@x.org", "di@x.org, ,", "E", "", false, 60, true}};
+                              {"v@x.org", "di@x.org, ,", "E", "", false, 60, true},
+                              {"v@x.org", "Smith, John <J@x.org>", "E", "", false, 60, true},
+                              {"v@x.org", "j@x.org", "E", "", true, 60, true}};
     });
     MailQueue queue(clock);
     MailComposer composer(recorder.Store(), recorder.site->Storage(), queue);
@@ -124,7 +125,36 @@ TEST(EventMail, EachMailboxGetsAnEventOnceWhateverTheListRepeats) {
         input.open(QIODevice::ReadOnly);
         addressees << EmailStream::Read(input).value_or(Mail()).to;
     }
-    EXPECT_THAT(addressees, testing::ElementsAre("Ann <ann@x.org>, ben@x.org", "di@x.org", "cy@x.org"));
+    EXPECT_THAT(addressees,
+                testing::ElementsAre("di@x.org", "\"Ann, A\" <ANN@x.org>", "cy@x.org, Ben@X.org", "j@x.org"));
+}
+
+// The body tells the event's time as the system writes a date and a time, whatever the date format chosen.
+TEST(EventMail, TheBodyTellsTheTimeAsTheSystemWritesIt) {
+    const QLocale before;
+    const std::pair<QLocale, QString> cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1/13/2009 2:30:05 PM"},
+        {QLocale(QLocale::German, QLocale::Germany), "13.01.2009 14:30:05"},
+    };
+    for (const auto& [locale, written] : cases) {
+        QLocale::setDefault(locale);
+        FakeClock clock;
+        TestRecorder recorder(clock);
+        SetUpMail(recorder, 25);
+        recorder.Store().EditSystem([](system_configure& system) { system.DateFormat = 3; });
+        MailQueue queue(clock);
+        MailComposer composer(recorder.Store(), recorder.site->Storage(), queue);
+        composer.Request(0, At("2009-01-13 14:30:05"), "Motion");
+        composer.ComposeEventMails();
+
+        QByteArrayList blocks = TakeAll(queue);
+        ASSERT_FALSE(blocks.empty());
+        QBuffer input(&blocks[0]);
+        input.open(QIODevice::ReadOnly);
+        const QString body = EmailStream::Read(input).value_or(Mail()).body;
+        EXPECT_TRUE(body.startsWith("Look\n\n" + written + " Ch 1 - ")) << body.toStdString();
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(MailQueue, KeepsIntervalLimitAndPace) {

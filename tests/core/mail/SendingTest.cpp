@@ -35,13 +35,16 @@ TEST(Smtp, DeliversTextAndPictureToEachMailboxOnceAndLetsNoFieldStartAHeader) {
     const SmtpServer server;
     const QString subject = QString("Tür 門 ").repeated(8);
     const SmtpResult result = SendMail({Reach(server.Port()), "Vault <v@example.org>",
-                                        "a@example.org; \"B, Ben\" <b@example.org>, A@Example.org",
+                                        "a@example.org; \"B, Ben\" <b@example.org>, A@Example.org, Smith, "
+                                        "John <j@example.org>",
                                         subject + "\r\nBcc: eve@example.org", "one\n.\ntwo",
                                         MailAttachment{"SendList01 Ch03.jpg", QByteArray(5000, '\xFF')}});
     ASSERT_TRUE(result) << result.error.toStdString();
 
     const QJsonObject mail = server.Mails().value(0);
-    EXPECT_EQ(mail["to"].toString(), "a@example.org,b@example.org");
+    EXPECT_EQ(mail["to"].toString(), "a@example.org,b@example.org,j@example.org");
+    // As a mail reader takes the header.
+    EXPECT_EQ(mail["header to"].toString(), "a@example.org,b@example.org,j@example.org");
     EXPECT_EQ(mail["subject"].toString(), subject + "Bcc: eve@example.org");
     EXPECT_FALSE(mail["headers"].toString().contains("Bcc"));
     EXPECT_EQ(mail["body"].toString(), "one\n.\ntwo");

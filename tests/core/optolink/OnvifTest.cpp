@@ -75,6 +75,11 @@ TEST_F(Onvif, HostPortAndLoginGiveVideoAndItsSettingsByEitherKindOfLogin) {
         Start(options);
         Open("wrong");
         EXPECT_TRUE(WaitFor([&] { return link->GetStatus() == LinkStatus::LoginRefused; }));
+        const QString refusal = options.isEmpty() ? "ONVIF fault ter:NotAuthorized" : "HTTP 401 Unauthorized";
+        EXPECT_TRUE(WaitFor([&] {
+            return link->LastFailure() ==
+                   LinkFailure{LinkStatus::LoginRefused, LinkFailure::Cause::Answered, refusal};
+        })) << link->LastFailure().value_or(LinkFailure()).detail.toStdString();
         Open();
         frames.Clear();
         ASSERT_TRUE(Hears({"stream cam2", "subscribed"}));

@@ -323,36 +323,70 @@ TEST_F(Stream, PicturesThatCannotBeUsedEndInVideoLoss) {
     EXPECT_TRUE(GetsPictures(1) && Becomes(LinkStatus::Streaming));
 }
 
-// Cameras lock an account after a few refused logins.
-TEST_F(Stream, RefusedLoginsAreTriedEverMoreRarelyAndAtTheNormalPaceOnceOneSucceeds) {
-    std::vector<SteadyTime> attempts;
-    bool accepts = false;
-    const ScriptedServer server([&](const QByteArray&, QTcpSocket& socket) {
-        // An attempt may ask twice, the second time with what login it has.
-        const SteadyTime now = std::chrono::steady_clock::now();
-        if (attempts.empty() || now - attempts.back() > 200ms)
-            attempts.push_back(now);
-        if (!accepts) {
-            socket.write("HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"camera\"\r\n\r\n");
-            return socket.disconnectFromHost();
+// Cameras lock an account after a few refused logins. Once an attempt ends another way, the camera has
+// been mended or was away: the pace is normal again.
+TEST_F(Stream, RefusedLoginsAreTriedEverMoreRarelyAndAtTheNormalPaceOnceAnotherEndingComes) {
+    enum class Ending { Pictures, NotFound, HangsUp };
+    struct Camera {
+        Ending ending;
+        std::vector<SteadyTime> attempts;
+        bool refuses = true;  // from the next attempt on
+        bool refusing = true;
+        std::optional<ScriptedServer> server;
+        std::unique_ptr<Driver> link;
+        std::chrono::nanoseconds Gap(size_t attempt) const {
+            return attempts.at(attempt) - attempts.at(attempt - 1);
         }
-        accepts = false;  // it hangs up after a few pictures, and refuses again
-        ServeMotionJpeg(socket, [] { return Jpeg({320, 240}); });
-        QTimer::singleShot(500ms, &socket, [&socket] { socket.abort(); });
-    });
-    const auto gap = [&](size_t attempt) { return attempts.at(attempt) - attempts.at(attempt - 1); };
-    Open({.address = server.Url("http")});
-    ASSERT_TRUE(WaitFor([&] { return attempts.size() == 5; }));
-    EXPECT_TRUE(Becomes(LinkStatus::LoginRefused));
-    for (size_t attempt = 2; attempt < attempts.size(); ++attempt)
-        EXPECT_GT(gap(attempt), 1.7 * gap(attempt - 1)) << attempt;
-    EXPECT_GT(gap(4), 3s);
-
-    accepts = true;
-    ASSERT_TRUE(GetsPictures(3));
-    ASSERT_TRUE(WaitFor([&] { return attempts.size() == 8; }));
-    EXPECT_LT(gap(6), 1500ms);
-    EXPECT_LT(gap(7), 2500ms);
+    };
+    std::array<Camera, 3> cameras{{{Ending::Pictures}, {Ending::NotFound}, {Ending::HangsUp}}};
+    library.emplace(folder.Path());
+    for (Camera& camera : cameras) {
+        camera.server.emplace([&camera](const QByteArray&, QTcpSocket& socket) {
+            // An attempt may ask twice, the second time with what login it has.
+            const SteadyTime now = std::chrono::steady_clock::now();
+            if (camera.attempts.empty() || now - camera.attempts.back() > 200ms) {
+                camera.attempts.push_back(now);
+                camera.refusing = std::exchange(camera.refuses, true);  // it ends otherwise once
+            }
+            if (camera.refusing) {
+                socket.write("HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"camera\"\r\n\r\n");
+                return socket.disconnectFromHost();
+            }
+            switch (camera.ending) {
+                case Ending::Pictures:
+                    ServeMotionJpeg(socket, [] { return Jpeg({320, 240}); });
+                    return QTimer::singleShot(500ms, &socket, [&socket] { socket.abort(); });
+                case Ending::NotFound:
+                    socket.write("HTTP/1.0 404 Not Found\r\n\r\n");
+                    return socket.disconnectFromHost();
+                case Ending::HangsUp:
+                    return socket.abort();
+            }
+        });
+        camera.link = library->Open({.address = camera.server->Url("http")}, 0, frames.Handler());
+    }
+    const auto allHave = [&](size_t count) {
+        return WaitFor(
+            [&] {
+                return std::ranges::all_of(cameras,
+                                           [&](auto& camera) { return camera.attempts.size() >= count; });
+            },
+            60s);
+    };
+    ASSERT_TRUE(allHave(5));
+    for (Camera& camera : cameras) {
+        const int ending = int(camera.ending);
+        EXPECT_EQ(camera.link->GetStatus(), LinkStatus::LoginRefused) << ending;
+        for (size_t attempt = 2; attempt < 5; ++attempt)
+            EXPECT_GT(camera.Gap(attempt), 1.7 * camera.Gap(attempt - 1)) << ending << " " << attempt;
+        EXPECT_GT(camera.Gap(4), 3s) << ending;
+        camera.refuses = false;
+    }
+    ASSERT_TRUE(allHave(8));
+    for (const Camera& camera : cameras) {
+        EXPECT_LT(camera.Gap(6), 2500ms) << int(camera.ending);
+        EXPECT_LT(camera.Gap(7), 2500ms) << int(camera.ending);
+    }
 }
 
 // Channels that show one camera with one account take turns once a login is refused, so that the camera

@@ -1,5 +1,7 @@
 #include "core/optolink/EventFrames.h"
+#include "core/platform/Clock.h"
 #include "core/remote/site/RemoteLive.h"
+#include "core/streamhub/StreamHub.h"
 #include "tests/core/commands/RemoteRecorder.h"
 #include "tests/support/ChannelCounts.h"
 
@@ -73,6 +75,48 @@ TEST_F(RemoteLiveTest, LampsAndAlertsFollowTheRecordersEvents) {
     EXPECT_TRUE(WaitFor([&] { return !live.State(kCamera).motion; }));
     EXPECT_TRUE(live.State(kCamera).alarmMark) << "stays until it is clicked away";
     live.ClearAlarmMark(kCamera);
+    EXPECT_FALSE(live.State(kCamera).alarmMark);
+}
+
+// A hidden camera lights no lamp, but what comes of its events sounds and pops up as on the recorder.
+// The recorder sends nothing of a channel that it hides: here they are written to its server directly.
+TEST_F(RemoteLiveTest, AHiddenCamerasEventsAlertWithoutLightingItsLamps) {
+    recorder.Store().EditCamera(kCamera, [](sys_camera_set& camera) {
+        camera.HideCam = true;
+        camera.AlarmActions[1] = {{ActionType::PlaySound, "Life=3&Method=0"}};
+    });
+    QList<ChannelEvent> events;
+    QObject::connect(&live, &LiveSource::EventOccurred, &live,
+                     [&](const ChannelEvent& event) { events << event; });
+    recorder.Connect(client);
+    ASSERT_TRUE(WaitFor([&] { return client.cameras.Camera(kCamera)->HideCam; }));
+    live.SetChannelUse(kCamera, true, false);
+
+    const auto write = [&](FrameType type, bool on) {
+        const FileTime time = SystemClock().Now();
+        VORN_NET::VORN_M4_ServerWriteFrame(
+            kCamera, *(type == FrameType::Motion
+                           ? optolink::MotionFrame(time, on)
+                           : FrameFactor::CreateFrame(type, time, std::array{uint8_t(on), uint8_t(1)})));
+    };
+    // Once the recorder has switched the stream on.
+    ASSERT_TRUE(WaitFor([&] {
+        write(FrameType::Motion, true);
+        return !events.empty();
+    }));
+    write(FrameType::Alarm, true);
+    write(FrameType::Motion, false);
+    write(FrameType::Alarm, false);
+    ASSERT_TRUE(WaitFor(
+        [&] { return !events.empty() && !events.back().on && events.back().kind == EventKind::AlarmInput; }));
+    const auto starts = std::ranges::count(events, true, &ChannelEvent::on);
+    EXPECT_EQ(events.size(), starts + 2);
+    ASSERT_EQ(std::ssize(alerts), starts) << "one for each start";
+    EXPECT_EQ(alerts[0].first.kind, EventKind::Motion);
+    EXPECT_EQ(alerts[0].second.PopupChannel, kCamera);
+    EXPECT_EQ(alerts.back().first.kind, EventKind::AlarmInput);
+    EXPECT_TRUE(alerts.back().second.Sound);
+    EXPECT_FALSE(live.State(kCamera).motion);
     EXPECT_FALSE(live.State(kCamera).alarmMark);
 }
 

@@ -57,7 +57,8 @@ TEST_F(RemoteSiteTest, TellsWhyTheRecorderHasThrownTheLoginOff) {
     EXPECT_FALSE(site.IsConnected());
 }
 
-// The record button's switches reach the recorder and the client's own user log, with the user's name.
+// The record button's switches reach the recorder and the client's own user log, with the user's name:
+// two clicks in the same instant, before the recorder has told that it records, are one switch.
 TEST_F(RemoteSiteTest, EmergencyRecordingIsToldInTheUserLog) {
     site.Logs().EnableLog(LogKind::User, true);
     site.Live().SetManualRecording(true);
@@ -65,7 +66,9 @@ TEST_F(RemoteSiteTest, EmergencyRecordingIsToldInTheUserLog) {
     ASSERT_TRUE(Connect("admin", TestRecorder::kAdminPassword));
     ASSERT_TRUE(WaitFor([&] { return site.IsLoggedIn(); }));
     site.Live().SetManualRecording(true);
-    EXPECT_TRUE(WaitFor([&] { return recorder.Live().IsManualRecording(); }));
+    site.Live().SetManualRecording(true);
+    EXPECT_TRUE(WaitFor([&] { return site.Live().IsManualRecording(); }));
+    EXPECT_TRUE(recorder.Live().IsManualRecording());
     site.Live().SetManualRecording(false);
     EXPECT_TRUE(WaitFor([&] { return !recorder.Live().IsManualRecording(); }));
 

@@ -65,7 +65,7 @@ TEST_F(FanOut, EachConnectionGetsWhatItsSwitchesAskFor) {
         {true, 0, true, "S A M K1 P1 B1 L K2 P2 D K3 A K4 P4"},
         {true, 1, false, "S M K1 L K2 D K3 K4"},
         {true, 2, false, "M L D K3"},
-        {true, 3, true, "A K1 D K3 A"},
+        {true, 3, true, "A M K1 L D K3 A"},
         {false, 0, true, "A D A"},
         {false, 0, false, "D"},
     };
@@ -81,6 +81,28 @@ TEST_F(FanOut, EachConnectionGetsWhatItsSwitchesAskFor) {
 
     for (size_t i = 0; i < peers.size(); ++i)
         EXPECT_EQ(Received(peers[i]), cases[i].expected);
+}
+
+// An event counts in the pacing of the pictures, but is never itself left out, neither its start nor
+// its end.
+TEST_F(FanOut, EveryEventPassesWhateverThePacing) {
+    struct Case {
+        int mode;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, "K1 M1 K2 L1 K3 M0 L0 K4 K5"},
+        {2, "M1 L1 M0 L0 K4"},
+        {3, "M1 K2 L1 M0 L0 K5"},
+    };
+    std::vector<Peer> peers;
+    for (const Case& c : cases) {
+        peers.push_back(LogIn());
+        VORN_M4_ServerSetCaptureSwitch(peers.back().id, true, c.mode);
+    }
+    EXPECT_EQ(Write("K1 P1 M1 K2 L1 P2 K3 M0 L0 K4 P4 K5"), 0);
+    for (size_t i = 0; i < peers.size(); ++i)
+        EXPECT_EQ(Received(peers[i]), cases[i].expected) << "mode " << cases[i].mode;
 }
 
 TEST_F(FanOut, FullStreamResumesOnlyAtAKeyFrame) {

@@ -82,6 +82,34 @@ TEST(StrippedInstallTest, LeavesNoDebuggingInformationInWhatItInstallsOrHandsOut
     }
 }
 
+// The README's links, and those of the pages that it leads to, reach the pages and pictures installed beside
+// it; the package's copyright is there too.
+TEST_F(InstallTest, TheInstalledReadmesLinksLeadToInstalledPages) {
+    const QDir folder(Installed("share/doc/kelvo"));
+    EXPECT_TRUE(QFileInfo(folder.filePath("copyright")).isFile());
+    const QRegularExpression link(R"(\]\(([^)#\s]+)(#[^)]*)?\))");
+    const auto linksOf = [&](const QString& page) {
+        QStringList targets;
+        QFile file(folder.filePath(page));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << page.toStdString();
+        for (const auto& match : link.globalMatch(QString::fromUtf8(file.readAll()))) {
+            if (!match.captured(1).contains("://"))
+                targets << QDir::cleanPath(QFileInfo(page).path() + '/' + match.captured(1));
+        }
+        return targets;
+    };
+    const QStringList fromReadme = linksOf("README.md");
+    EXPECT_TRUE(fromReadme.contains("docs/guide.md"));
+    for (const QString& page : fromReadme) {
+        EXPECT_TRUE(QFileInfo::exists(folder.filePath(page))) << page.toStdString();
+        if (!page.endsWith(".md") || !QFileInfo::exists(folder.filePath(page)))
+            continue;
+        for (const QString& target : linksOf(page))
+            EXPECT_TRUE(QFileInfo::exists(folder.filePath(target)))
+                << page.toStdString() << ": " << target.toStdString();
+    }
+}
+
 TEST_F(InstallTest, TheInstalledRecorderRunsAndStops) {
     const TempFolder home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -44,6 +44,52 @@ TEST_F(LightViewersTest, TheExportedViewerLogsInWithTheBlockAppendedToItself) {
     EXPECT_EQ(viewer.Stop(), 0);
 }
 
+// The export as the recorder's System window offers it: only the address is set, to the loopback one.
+TEST_F(LightViewersTest, TheViewerExportedWithItsDefaultsLogsIn) {
+    RecorderHome home;
+    home.RecordAlways({cameras.Url()});
+    const uint16_t ownPort = FreePort();
+    home.Serve(ownPort);
+    QProcessEnvironment environment = home.Environment();
+    screen.Use(environment);
+    DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+    ASSERT_TRUE(home.Logs("Ch 01 - Connect\r"));
+    ASSERT_TRUE(recorder.Do("click BitBtnLogin"));
+    ASSERT_TRUE(recorder.Do("type UserCheck/LogName admin"));
+    ASSERT_TRUE(recorder.Do(QString("type UserCheck/PassWord ") + RecorderHome::kAdminPassword));
+    ASSERT_TRUE(recorder.Do("click UserCheck/BitBtnOk"));
+    ASSERT_TRUE(recorder.Do("click BitBtnSetup"));
+    ASSERT_TRUE(recorder.Do("click BitBtnSystem"));
+    ASSERT_TRUE(recorder.Do("click BtnExportLite"));
+    EXPECT_EQ(recorder.Ask("text RemoteExportForm/ComboAccount"), "admin");
+    const QString program = viewerHome.Path("Quickview");
+    ASSERT_TRUE(recorder.Do("type RemoteExportForm/EditIP 127.0.0.1"));
+    ASSERT_TRUE(recorder.Do("type RemoteExportForm/EditTarget " + program));
+    if (const std::optional<QRect> place = recorder.Place("RemoteExportForm"))
+        KeepPicture(screen.Grab(*place), "recorder-viewer-export");
+
+    // The guest may not log in from a viewer, and nobody knows its password.
+    ASSERT_TRUE(recorder.Do("type RemoteExportForm/ComboAccount guest"));
+    ASSERT_TRUE(recorder.Do("click RemoteExportForm/BtnExport"));
+    EXPECT_EQ(recorder.Ask("text QMessageBox"),  // in one line
+              "Export failed The user \"guest\" may not log in from a viewer. Choose a user with the right "
+              "Network.");
+    if (const std::optional<QRect> box = recorder.Place("QMessageBox"))
+        KeepPicture(screen.Grab(*box), "recorder-viewer-export-refused");
+    ASSERT_TRUE(recorder.Do("key QMessageBox Return"));
+    EXPECT_FALSE(QFile::exists(program));
+    ASSERT_TRUE(recorder.Do("type RemoteExportForm/ComboAccount admin"));
+    ASSERT_TRUE(recorder.Do("click RemoteExportForm/BtnExport"));
+    EXPECT_EQ(recorder.Ask("text QMessageBox"), "Export successfully");
+    ASSERT_TRUE(recorder.Do("key QMessageBox Return"));
+
+    DrivenProgram viewer(program, {}, Environment(), viewerHome.Path("Quickview.err"));
+    ASSERT_TRUE(viewer.Do("click BitBtnConnect"));
+    EXPECT_TRUE(screen.ShowsPictures(viewer.Place("LiveShape"), "quickview-exported-live"));
+    EXPECT_EQ(viewer.Stop(), 0);
+    EXPECT_EQ(recorder.Stop(), 0);
+}
+
 TEST_F(LightViewersTest, TheBrowserViewerTakesTheRecorderFromItsLinkAndTheLoginFromTheWindow) {
     DrivenProgram viewer("QuickviewX", {QString("quickviewx://127.0.0.1:%1?lang=0").arg(port)}, Environment(),
                          viewerHome.Path("QuickviewX.err"));

@@ -1,4 +1,6 @@
 #include <csignal>
+#include <iostream>
+#include <thread>
 
 #include <QUrl>
 
@@ -10,6 +12,7 @@
 #include "tests/e2e/support/Screen.h"
 #include "tests/support/Paths.h"
 #include "tests/support/RtspCameras.h"
+#include "tests/support/SmtpServer.h"
 #include "tests/support/Sockets.h"
 #include "tests/support/Wait.h"
 
@@ -39,6 +42,7 @@ TEST_F(RecorderTest, RecordsACameraReportsItsLossAndStopsOnASignal) {
     EXPECT_TRUE(home.Logs("Kelvo Vault shutdown"));
     const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
     EXPECT_FALSE(store.GetRecordPeriods(0, RecordKind::Video).empty());
+    EXPECT_FALSE(home.folder.Has("LoadIconString.ini")) << "the recorder only reads its skin";
 }
 
 TEST_F(RecorderTest, ASecondStartLeavesTheFirstAlone) {
@@ -108,7 +112,8 @@ TEST(RecorderOnADesktopTest, AWarningOfTheStartOpensAboveTheLiveWindow) {
     EXPECT_EQ(recorder.Stop(), 0);
 }
 
-// The windows are drawn for 1024 x 768 at least: on a smaller screen the start ends after its box.
+// The windows are drawn for 1024 x 768 at least: on a smaller screen the start ends after its box, and
+// fails as a start that did not come about.
 TEST(RecorderOnADesktopTest, AScreenBelowTheBaseSizeEndsTheStartAfterItsBox) {
     const Screen screen({800, 600});
     RecorderHome home;
@@ -123,7 +128,7 @@ TEST(RecorderOnADesktopTest, AScreenBelowTheBaseSizeEndsTheStartAfterItsBox) {
     ASSERT_TRUE(recorder.Do("key QMessageBox Return"));
     EXPECT_TRUE(recorder.Process().waitForFinished());
     EXPECT_EQ(recorder.Process().exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(recorder.Process().exitCode(), 0);
+    EXPECT_EQ(recorder.Process().exitCode(), 1);
     EXPECT_FALSE(home.folder.Read("System.log").contains("startup"));
 }
 
@@ -205,8 +210,188 @@ TEST(RecorderOnADesktopTest, ItsOutputButtonsPulseAPulseRelayAndKeepEachRelaysMo
     EXPECT_TRUE(WaitFor([&] { return onvif.heard.contains("relay relayA active"); }));
     if (const std::optional<QRect> place = recorder.Place("LiveForm"))
         KeepPicture(screen.Grab(*place), "recorder-outputs");
+
+    // After the camera has started again, a click switches the relay clicked and no other.
+    ASSERT_TRUE(onvif.Restart());
+    EXPECT_EQ(pulses(), 2) << onvif.heard.join('|').toStdString();
+    const qsizetype switchedA = onvif.heard.filter("relay relayA").size();
+    ASSERT_TRUE(recorder.Do("click BitBtnOutput3"));
+    EXPECT_TRUE(WaitFor([&] { return pulses() == 3; })) << onvif.heard.join('|').toStdString();
+    ASSERT_TRUE(recorder.Do("click BitBtnOutput2"));
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.contains("relay relayB active"); }));
+    EXPECT_EQ(onvif.heard.filter("relay relayA").size(), switchedA) << onvif.heard.join('|').toStdString();
     EXPECT_EQ(onvif.heard.filter("relay-settings"), QStringList()) << onvif.heard.join('|').toStdString();
-    EXPECT_EQ(pulses(), 2);
+    EXPECT_EQ(pulses(), 3);
+    EXPECT_EQ(recorder.Stop(), 0);
+}
+
+// Logs in as the administrator and opens a set-up window from the bar.
+bool OpenSetUp(DrivenProgram& recorder, const QString& button, const QString& window) {
+    return recorder.Do("click BitBtnLogin") && recorder.Do("type UserCheck/LogName admin") &&
+           recorder.Do(QString("type UserCheck/PassWord ") + RecorderHome::kAdminPassword) &&
+           recorder.Do("click UserCheck/BitBtnOk") && recorder.Do("click BitBtnSetup") &&
+           recorder.Do("click " + button) && recorder.Place(window).has_value();
+}
+
+// The lines of the system log that end so, by the second in which each was written.
+std::vector<QDateTime> LoggedAt(const RecorderHome& home, const QString& text) {
+    std::vector<QDateTime> times;
+    for (const QString& line : QString::fromUtf8(home.folder.Read("System.log")).split("\r\n")) {
+        if (line.endsWith("- " + text))
+            times.push_back(QDateTime::fromString(line.section('\t', 0, 0).trimmed(), "yyyy/MM/dd HH:mm:ss"));
+    }
+    return times;
+}
+
+// ReConnect in the camera window says why a camera cannot be linked. Channel 2 shows the same camera with a
+// password that it refuses; when the camera is back after being away, the next login is at once.
+TEST(RecorderOnADesktopTest, ItsCameraWindowSaysWhyACameraCannotBeLinked) {
+    RtspCameras cameras{{.cameras = 2, .login = "guard:right"}};
+    const RawListener silent;  // takes the connection and never answers
+    Screen screen;
+    screen.StartWindowManager();
+    RecorderHome home;
+    home.RecordAlways({cameras.Url(0), cameras.Url(1)});
+    home.EditCameras([](CameraList& list) {
+        for (const auto& [channel, password] : {std::pair(0, "right"), std::pair(1, "bad")}) {
+            list[channel].Account = "guard";
+            list[channel].Password = password;
+        }
+    });
+    QProcessEnvironment environment = home.Environment();
+    screen.Use(environment);
+    DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+    ASSERT_TRUE(home.Logs("Ch 01 - Connect\r") && home.Logs("Ch 02 - Authorize Failed\r"));
+
+    // Refused for a while, the camera goes away and comes back.
+    std::this_thread::sleep_for(8s);
+    cameras.Kill();
+    ASSERT_TRUE(home.Logs("Ch 02 - Connect Failed\r"));
+    cameras.Start();
+    const QDateTime back = QDateTime::currentDateTime();
+    ASSERT_TRUE(WaitFor([&] { return LoggedAt(home, "Ch 02 - Authorize Failed").size() == 2; }, 60s));
+    const qint64 waited = back.secsTo(LoggedAt(home, "Ch 02 - Authorize Failed")[1]);
+    std::cout << "refused again " << waited << " s after the camera came back\n";
+    EXPECT_LE(waited, 6);
+
+    ASSERT_TRUE(OpenSetUp(recorder, "BitBtnCamera", "CameraSet"));
+    ASSERT_TRUE(home.Logs("Ch 01 - Connect\r"));
+    const QString elsewhere = QUrl(cameras.Url(0)).adjusted(QUrl::RemovePath).toString() + "/nothing";
+    const struct {
+        QString address, password, why;
+    } cases[] = {
+        {QString("rtsp://127.0.0.1:%1/cam1").arg(FreePort()), "right", "The camera refuses the connection"},
+        {QString("rtsp://127.0.0.1:%1/cam1").arg(silent.Port()), "right", "The camera does not answer"},
+        {cameras.Url(0), "wrong", "Authorize Failed - The camera answers RTSP 401 Unauthorized"},
+        {elsewhere, "right", "Can't Detect Type - The camera answers RTSP 404 Not Found"},
+        {cameras.Url(0), "right", ""},
+    };
+    int shown = 0;
+    for (const auto& [address, password, why] : cases) {
+        ASSERT_TRUE(recorder.Do("type CameraSet/IP " + address));
+        ASSERT_TRUE(recorder.Do("type CameraSet/Password " + password));
+        const QDateTime pressed = QDateTime::currentDateTime();
+        ASSERT_TRUE(recorder.Do("click BitBtnReConnect"));
+        const std::optional<QRect> box = recorder.Place("QMessageBox");
+        ASSERT_TRUE(box);
+        const std::optional<QString> text = recorder.Ask("text QMessageBox");
+        const qint64 took = pressed.msecsTo(QDateTime::currentDateTime());
+        std::cout << took << " ms: " << text.value_or("").toStdString() << "\n";
+        if (why.isEmpty()) {
+            // The right password after refused ones: a new login, at once.
+            EXPECT_EQ(text, "Connect successed");
+            EXPECT_LT(took, 5000);
+        } else {
+            EXPECT_EQ(text, QString("Connect Failed\n\n" + why).simplified());  // a line of the drive
+            KeepPicture(screen.Grab(box->adjusted(-40, -40, 40, 40)),
+                        "recorder-connect-failed-" + QString::number(++shown));
+            EXPECT_TRUE(home.Logs("Ch 01 - Connect Failed - " + why + "\r"));
+        }
+        ASSERT_TRUE(recorder.Do("key QMessageBox Return"));
+    }
+    if (const std::optional<QRect> place = recorder.Place("CameraSet"))
+        KeepPicture(screen.Grab(*place), "recorder-camera-window");
+    EXPECT_EQ(recorder.Stop(), 0);
+}
+
+// Event mail through a real mail server: "Smith, John" is a name, and a mailbox that an entry with the
+// picture names gets the picture, once.
+TEST(RecorderOnADesktopTest, EventMailReachesEachMailboxOnceAndThePictureWins) {
+    const SmtpServer server;
+    Screen screen;
+    RecorderHome home;
+    home.RecordAlways({"sim:script=4:motion:1"});
+    home.EditCameras([](CameraList& list) {
+        list[0].Tag = "Gate";
+        list[0].Motion.Mail = true;
+    });
+    home.EditSystem([&](system_configure& system) {
+        system.UseEmail = true;
+        system.SMTPServerHost = "127.0.0.1";
+        system.Port = server.Port();
+        system.ContactList = {
+            {"v@x.org", "Smith, John <j@x.org>; both@x.org", "Event", "Look", false, 60, true},
+            {"v@x.org", "Both <both@x.org>", "Event", "Look", true, 60, true}};
+    });
+    QProcessEnvironment environment = home.Environment();
+    screen.Use(environment);
+    DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+    ASSERT_TRUE(WaitFor([&] { return server.Mails().size() == 2; }, 90s));
+    std::this_thread::sleep_for(3s);  // for a third, which must not come
+    const QList<QJsonObject> mails = server.Mails();
+    ASSERT_EQ(mails.size(), 2);
+    for (const QJsonObject& mail : mails)
+        std::cout << mail["to"].toString().toStdString() << " | " << mail["body"].toString().toStdString()
+                  << " | " << mail["file"].toString().toStdString() << "\n";
+    EXPECT_EQ(mails[0]["to"].toString(), "j@x.org");
+    EXPECT_FALSE(mails[0].contains("file"));
+    EXPECT_EQ(mails[1]["to"].toString(), "both@x.org");
+    EXPECT_TRUE(mails[1].contains("file"));
+
+    ASSERT_TRUE(OpenSetUp(recorder, "BitBtnSystem", "SystemConf"));
+    ASSERT_TRUE(recorder.Do("click BtnMailProperty"));
+    ASSERT_TRUE(recorder.Do("click EmailPropertyForm/CheckSendMailList 0"));
+    if (const std::optional<QRect> place = recorder.Place("EmailPropertyForm"))
+        KeepPicture(screen.Grab(*place), "recorder-mail-window");
+    EXPECT_EQ(recorder.Ask("text EmailPropertyForm/LabeledEditTo"), "Smith, John <j@x.org>; both@x.org");
+    EXPECT_EQ(recorder.Stop(), 0);
+}
+
+// Nobody at the console: the e-mail window, left open with an edit, keeps nobody logged in. A minute after
+// the logout is due it is closed as by Cancel, the set-up after it, and the edit is not stored.
+TEST(RecorderOnADesktopTest, AWindowLeftOpenIsClosedByTheAutoLogoutAndItsEditDropped) {
+    const RtspCameras cameras;
+    Screen screen;
+    screen.StartWindowManager();
+    RecorderHome home;
+    home.RecordAlways({cameras.Url()});
+    home.EditSystem([](system_configure& system) {
+        system.AutoLogout = 1;
+        system.UseEmail = system.UserLog = true;
+    });
+    QProcessEnvironment environment = home.Environment();
+    screen.Use(environment);
+    DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+    ASSERT_TRUE(recorder.Do("click BitBtnSetup"));
+    ASSERT_TRUE(recorder.Do("type UserCheck/LogName admin"));
+    ASSERT_TRUE(recorder.Do(QString("type UserCheck/PassWord ") + RecorderHome::kAdminPassword));
+    ASSERT_TRUE(recorder.Do("click UserCheck/BitBtnOk"));
+    ASSERT_TRUE(recorder.Do("click BtnMailProperty"));
+    ASSERT_TRUE(recorder.Do("type EmailPropertyForm/LabeledEditServerHost mail.unsaved.test"));
+    const auto left = std::chrono::steady_clock::now();
+    EXPECT_EQ(recorder.Ask("text StaticUserName"), "admin@admin");
+    if (const std::optional<QRect> place = recorder.Place("EmailPropertyForm"))
+        KeepPicture(screen.Grab({{0, 0}, Screen::kSize}), "recorder-mail-window-left-open");
+
+    const auto names = [&] { return recorder.Ask("names").value_or(QString()); };
+    ASSERT_TRUE(WaitFor([&] { return recorder.Ask("text StaticUserName") == "Default"; }, 200s));
+    const auto waited = std::chrono::steady_clock::now() - left;
+    EXPECT_GT(waited, 100s) << "a minute after the logout was due";
+    EXPECT_FALSE(names().contains("EmailPropertyForm") || names().contains("SelSetupForm"))
+        << names().toStdString();
+    EXPECT_FALSE(home.folder.Read("SystemConfig.xml").contains("mail.unsaved.test"));
+    EXPECT_EQ(home.folder.Read("User.log").count("Exit Setup"), 1);
+    KeepPicture(screen.Grab({{0, 0}, Screen::kSize}), "recorder-logged-out");
     EXPECT_EQ(recorder.Stop(), 0);
 }
 

@@ -1,5 +1,7 @@
 #include <QUrl>
 
+#include "core/foundation/IniFile.h"
+#include "core/foundation/Product.h"
 #include "core/remote/commands/RecorderClient.h"
 #include "tests/e2e/support/DrivenProgram.h"
 #include "tests/e2e/support/OnvifCamera.h"
@@ -135,6 +137,71 @@ TEST(RemoteClientTest, AMotionOffThePagePopsUpAndTheOperatorsViewComesBack) {
     // Channel 3, on this page, may be popped up for its 3 s.
     EXPECT_TRUE(WaitFor(showsFourPanes, 10s));
     KeepPicture(screen.Grab(*panes), "four-after-tray");
+    EXPECT_EQ(client.Stop(), 0);
+}
+
+// In "Play Two I-Frame Interval" the recorder sends every second key frame, but every motion with them.
+// Channel 3 sees motion every 8 s and pops up for 2 s: each time, off the page and on it, and after the
+// recorder's restart, so that no pop-up waits longer than a round.
+TEST(RemoteClientTest, EveryMotionPopsUpWithEverySecondKeyFrame) {
+    const RtspCameras cameras{{.cameras = 2}};
+    RecorderHome recorder;
+    recorder.EditCameras([](CameraList& cameras) {
+        cameras[2].Motion.Popup = true;
+        cameras[2].Motion.PopupTimer = 2;
+    });
+    recorder.EditSystem([](system_configure& system) { system.InitSplit = 0; });
+    StoppingProcess recorderProcess;
+    const int port = FreePort();
+    ASSERT_TRUE(recorder.RecordAndServe(
+        recorderProcess,
+        {cameras.Url(0), cameras.Url(1), "sim:size=320x240&script=3:motion:1,4:motion:0&repeat=8"}, port));
+
+    ClientOnADesktop desktop(port);
+    const Screen& screen = desktop.screen;
+    DrivenProgram& client = *desktop.client;
+    ASSERT_TRUE(
+        WaitFor([&] { return client.Ask("names").value_or(QString()).contains("QSystemTrayIconSys:"); }));
+    ASSERT_TRUE(client.Do("double LogListBox 0"));
+    ASSERT_TRUE(client.Do("type ConnectServerForm/EditName admin"));
+    ASSERT_TRUE(client.Do(QString("type ConnectServerForm/EditPassword ") + RecorderHome::kAdminPassword));
+    ASSERT_TRUE(client.Do("click ConnectServerForm/FlatBitBtnConnect"));
+    ASSERT_TRUE(client.Do("type LiveIntervalComboBox Play Two I-Frame Interval"));
+    const std::optional<QRect> panes = client.Place("LiveShape");
+    ASSERT_TRUE(panes);
+
+    // Channel 1 shows the test bars, alone or in the first quarter; channel 3's camera shows none.
+    // Last, the recorder starts anew, and the client connects again by itself.
+    struct Case {
+        const char* split;
+        QRect first;
+        const char* name;
+        bool restart = false;
+    };
+    const QRect firstQuarter(panes->topLeft(), panes->size() / 2);
+    const Case cases[] = {
+        {nullptr, *panes, "off-page"},
+        {"click BitBtnSplit4", firstQuarter, "on-page"},
+        {nullptr, firstQuarter, "after-restart", true},
+    };
+    for (const Case& c : cases) {
+        if (c.split) {
+            ASSERT_TRUE(client.Do(c.split));
+        }
+        if (c.restart) {
+            ASSERT_EQ(RecorderHome::Stop(recorderProcess), 0);
+            recorder.Start(recorderProcess);
+        }
+        const auto showsFirstChannel = [&] { return ShowsTestPicture(screen.Grab(c.first)); };
+        ASSERT_TRUE(WaitFor(showsFirstChannel, 20s)) << c.name;
+        ASSERT_TRUE(WaitFor([&] { return !showsFirstChannel(); }, 20s)) << c.name << ": the first pop-up";
+        ASSERT_TRUE(WaitFor(showsFirstChannel, 10s)) << c.name;
+        for (int round = 1; round <= 3; ++round) {
+            EXPECT_TRUE(WaitFor([&] { return !showsFirstChannel(); }, 10s)) << c.name << " round " << round;
+            KeepPicture(screen.Grab(*panes), QString("%1-popped-up-%2").arg(c.name).arg(round));
+            EXPECT_TRUE(WaitFor(showsFirstChannel, 10s)) << c.name << " round " << round;
+        }
+    }
     EXPECT_EQ(client.Stop(), 0);
 }
 
@@ -347,9 +414,41 @@ TEST(RemoteClientTest, KeepVideoDaysSavedInTheClientReachTheRecordersSettings) {
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// The site's name and location, which only the client shows, are changed there and reach the recorder's
+// settings file. The client, started in a folder without a skin file, left one there to start from.
+TEST(RemoteClientTest, TheSiteNameAndLocationChangedInTheClientReachTheRecordersSettings) {
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.Start());
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(remote.OpenLogin());
+    ASSERT_TRUE(remote.LogIn("admin", RecorderHome::kAdminPassword));
+
+    ASSERT_TRUE(client.Do("click BitBtnSetup"));
+    ASSERT_TRUE(client.Do("click BitBtnSystem"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text Edit1") == kProductTitle; })) << "the recorder's name";
+    ASSERT_TRUE(client.Do("type Edit1 North Gate"));
+    ASSERT_TRUE(client.Do("type Edit2 Gatehouse 2"));
+    remote.Keep("SystemConf", "client-system-site");
+    ASSERT_TRUE(client.Do("click BitBtnSave"));
+    EXPECT_EQ(client.Ask("text QMessageBox"), "Saved successfully");
+    ASSERT_TRUE(client.Do("key QMessageBox Return"));
+    const QByteArray settings = remote.recorder.folder.Read("SystemConfig.xml");
+    EXPECT_TRUE(settings.contains(R"(SiteName="North Gate")")) << settings.toStdString();
+    EXPECT_TRUE(settings.contains(R"(SiteLocation="Gatehouse 2")"));
+
+    const IniFile skin = IniFile::Parse(remote.home.Read("LoadIconString.ini"));
+    EXPECT_EQ(skin.Sections().value(0), "ABOUT");
+    EXPECT_EQ(skin.ReadString("ABOUT", "Product Name"), "Kelvo Suite");
+    EXPECT_EQ(skin.ReadString("ABOUT", "Type"), "IP");
+    EXPECT_FALSE(skin.KeysOf("ABOUT").contains("Summary"));
+    EXPECT_TRUE(skin.KeysOf("CameraSet").contains("BtnAlarmSelectFile"));
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 // The recorder's ONVIF camera has a pulse relay, as for a door strike. The client never learns how its
-// outputs switch: its click pulses the relay, and the relay's mode and time stay as they were.
-TEST(RemoteClientTest, AClickedPulseRelayOfAnOnvifCameraPulsesAndKeepsItsModeAndTime) {
+// outputs switch: its click pulses the relay, and the relay's mode and time stay as they were. A click
+// switches the relay clicked and no other, also after the recorder or the camera has started again.
+TEST(RemoteClientTest, AClickedRelayOfAnOnvifCameraSwitchesAloneAndKeepsItsModeAndTime) {
     OnvifCamera onvif;
     ASSERT_TRUE(onvif.Ready());
 
@@ -364,15 +463,67 @@ TEST(RemoteClientTest, AClickedPulseRelayOfAnOnvifCameraPulsesAndKeepsItsModeAnd
     ASSERT_TRUE(client.Do("click LiveShape/kelvo::CViewer"));
 
     const auto pulses = [&] { return onvif.heard.count("relay relayC active"); };
-    for (int click = 1; click <= 2; ++click) {
+    const auto switchesOfA = [&] { return onvif.heard.filter("relay relayA").size(); };
+    for (int click = 1; click <= 3; ++click) {
         ASSERT_TRUE(client.Do("click BitBtnOutput3"));
         EXPECT_TRUE(WaitFor([&] { return pulses() == click; })) << onvif.heard.join('|').toStdString();
     }
     remote.Keep("LiveForm", "pulse-relay");
+
+    // The client's connection is lost while the recorder starts again, and comes back.
+    ASSERT_EQ(RecorderHome::Stop(remote.recorderProcess), 0);
+    remote.recorder.Start(remote.recorderProcess);
+    ASSERT_TRUE(
+        WaitFor([&] { return remote.recorder.folder.Read("System.log").count("Ch 01 - Connect\r") == 2; }));
+    ASSERT_TRUE(client.Do("click LiveShape/kelvo::CViewer"));
+    EXPECT_EQ(client.Ask("text LabelOutput1"), "OFF");
     ASSERT_TRUE(client.Do("click BitBtnOutput1"));
     EXPECT_TRUE(WaitFor([&] { return onvif.heard.contains("relay relayA active"); }));
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "ON"; }));
+    remote.Keep("LiveForm", "outputs-after-a-recorder-restart");
+
+    // The camera starts again, its relays at rest. All that it did before has been heard by then.
+    ASSERT_TRUE(onvif.Restart());
+    EXPECT_EQ(pulses(), 3) << onvif.heard.join('|').toStdString();
+    const qsizetype switchedA = switchesOfA();
+    ASSERT_TRUE(client.Do("click BitBtnOutput3"));
+    EXPECT_TRUE(WaitFor([&] { return pulses() == 4; })) << onvif.heard.join('|').toStdString();
+    ASSERT_TRUE(client.Do("click BitBtnOutput2"));
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.contains("relay relayB active"); }));
+    EXPECT_EQ(switchesOfA(), switchedA) << onvif.heard.join('|').toStdString();
+    EXPECT_EQ(pulses(), 4) << onvif.heard.join('|').toStdString();
     EXPECT_EQ(onvif.heard.filter("relay-settings"), QStringList()) << onvif.heard.join('|').toStdString();
-    EXPECT_EQ(pulses(), 2);
+    EXPECT_EQ(client.Stop(), 0);
+}
+
+// The record button asks the recorder whether it records before it switches: two clicks in the same
+// instant start one recording, and the client's user log tells it once.
+TEST(RemoteClientTest, TwoRecordClicksAtOnceStartOneRecordingAndWriteItOnce) {
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.Start());
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(remote.OpenLogin());
+    ASSERT_TRUE(remote.LogIn("admin", RecorderHome::kAdminPassword));
+    const auto starts = [&] { return remote.home.Read("User.log").count("admin : Emergency recordStart"); };
+    const auto switches = [&] {
+        return remote.recorder.folder.Read("Server.log").count("Command: AckSetEmergencyRecord");
+    };
+    // The user log is switched on in the set-up.
+    ASSERT_TRUE(client.Do("click BitBtnSetup"));
+    ASSERT_TRUE(client.Do("click BitBtnSystem"));
+    ASSERT_TRUE(client.Do("click CheckUserLog"));
+    ASSERT_TRUE(client.Do("click BitBtnSave"));
+    EXPECT_EQ(client.Ask("text QMessageBox"), "Saved successfully");
+    ASSERT_TRUE(client.Do("key QMessageBox Return"));
+    ASSERT_TRUE(client.Do("click SelSetupForm/BitBtnClose"));
+    ASSERT_TRUE(WaitFor([&] { return !client.Ask("names").value_or("").contains("SelSetupForm:"); }));
+
+    ASSERT_TRUE(client.Do("double BitBtnRec"));
+    EXPECT_TRUE(WaitFor([&] { return starts() > 0 && switches() > 0; }))
+        << remote.home.Read("User.log").toStdString();
+    EXPECT_EQ(starts(), 1) << remote.home.Read("User.log").toStdString();
+    EXPECT_EQ(switches(), 1);
+    EXPECT_EQ(client.Stop(), 0);
 }
 
 }  // namespace

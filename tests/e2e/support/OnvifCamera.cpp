@@ -14,6 +14,10 @@ OnvifCamera::OnvifCamera() : streams_({.cameras = 2, .login = "guard:pw"}), port
         while (process_.canReadLine())
             heard << QString(process_.readLine()).trimmed();
     });
+    Start();
+}
+
+void OnvifCamera::Start() {
     process_.start(SourcePath("tools/onvif-camera"),
                    {"--port", QString::number(port_), "--rtsp-port",
                     QString::number(QUrl(streams_.Url()).port()), "--login", "guard:pw"});
@@ -21,6 +25,15 @@ OnvifCamera::OnvifCamera() : streams_({.cameras = 2, .login = "guard:pw"}), port
 
 bool OnvifCamera::Ready() const {
     return WaitFor([this] { return heard.contains("ready"); });
+}
+
+bool OnvifCamera::Restart() {
+    const qsizetype started = heard.count("ready");
+    process_.terminate();
+    if (!process_.waitForFinished())
+        return false;
+    Start();
+    return WaitFor([&] { return heard.count("ready") > started; });
 }
 
 void OnvifCamera::Serve(CameraList& cameras, int channels) const {

@@ -15,12 +15,16 @@ class OnvifCamera {
 public:
     OnvifCamera();
     bool Ready() const;
+    // Ends it and starts it again on the same port, as after a loss of power: its relays are at rest.
+    bool Restart();
     // Puts the camera on the first `channels` channels.
     void Serve(CameraList& cameras, int channels) const;
 
     QStringList heard;
 
 private:
+    void Start();
+
     const RtspCameras streams_;
     const int port_;
     StoppingProcess process_;

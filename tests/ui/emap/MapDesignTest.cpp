@@ -1,4 +1,6 @@
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
@@ -63,6 +65,8 @@ protected:
     void PlaceIcon(const char* source, QPoint point, int channel, std::optional<int> input = {}) {
         Place(source, point, [&](QWidget& dialog) {
             Find<QComboBox>(dialog, "CamCHSelect")->setCurrentIndex(channel);
+            // As a person must, it waits for the answer to a warning before it goes on.
+            EXPECT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == &dialog; }));
             if (input)
                 Find<QComboBox>(dialog, "CamIOSelect")->setCurrentIndex(*input);
             Screenshot(dialog, "map-icon");
@@ -130,6 +134,28 @@ TEST_F(MapDesign, DrawsASiteByDragging) {
     EXPECT_THAT(
         Saved().toStdString(),
         testing::HasSubstr(R"(IPCam7="[4,120,80]" Sensor="[1,300,200,0]" MapLink="[-1,400,100,2]">)"));
+}
+
+// The warning about a taken channel stands above the icon window without holding up its list; whatever
+// closes the window under the warning takes the warning with it.
+TEST_F(MapDesign, TheIconWindowMayCloseUnderItsWarning) {
+    WriteTree("<Node Name='A' Map='wide.jpg' IPCam2='[0,100,100]'/>");
+    ASSERT_TRUE(Show());
+    Open("A");
+    boxes.answer = BoxAnswerer::kNobody;
+    QPointer<QMessageBox> warning;
+    Place("CameraLeftImage", {300, 300}, [&](QWidget& dialog) {
+        Find<QComboBox>(dialog, "CamCHSelect")->setCurrentIndex(0);
+        warning = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(warning);
+        Screenshot(*warning, "map-icon-warning");
+        // What a press that came before the warning, or a close from elsewhere, may do.
+        Find<QPushButton>(dialog, "CamSetOk")->click();
+    });
+    EXPECT_TRUE(WaitFor([&] { return !warning && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(boxes.texts, QStringList("Ch1 has been selected!! Please select another Channel!!"));
+    const auto& icons = browser->Tree()[browser->Selected()].icons;
+    EXPECT_EQ(std::ranges::count(icons, 0, &PlacedIcon::channel), 1);
 }
 
 TEST_F(MapDesign, LinksOpenTheRightMapAfterMovingRenamingAndDeleting) {

@@ -63,7 +63,7 @@ protected:
     ProcThread pool{2};
     ViewerTexts texts = English();
     VORN_NET::RemoteViewerLink link{VORN_NET::LoginKind::BrowserViewer, "QuickviewX"};
-    TLiveForm form{kTraits, link, texts, pool, nullptr, ViewerSkinFiles::Load({})};
+    TLiveForm form{kTraits, link, texts, pool, nullptr, LoadViewerSkinSource({})};
 };
 
 TEST_F(LiveFormTest, ShowsTheCamerasOnceLoggedInAndTellsWhatKeepsTheOthersDark) {

@@ -29,7 +29,7 @@ protected:
     ChannelStatusImages Dress(const QByteArray& skinFile = {}) {
         if (!skinFile.isEmpty())
             folder.Write("LoadIconString.ini", skinFile);
-        return LoadViewerSkin(form, ViewerSkinFiles::Load(folder.Path()));
+        return LoadViewerSkin(form, LoadViewerSkinSource(folder.Path()));
     }
 
     TempFolder folder;
@@ -91,11 +91,12 @@ TEST_F(ViewerSkinTest, KeysMatchLetterForLetterAndFormlessSkinsLeaveTheBackgroun
         "LoadIconString.ini",
         "[LIVEFORM]\nBitBtnConnect = [244,164,499,216,155,657]\nbitbtnsplit16 = [002,005,241,048,100,100]\n"
         "BitBtnSplit16 = [002,005,241,048,110,120]\n");
-    ViewerSkinFiles skin = ViewerSkinFiles::Load(folder.Path());
+    const SkinSource skin = LoadViewerSkinSource(folder.Path());
     EXPECT_EQ(skin.Value("liveform", "BitBtnSplit16"), "[002,005,241,048,110,120]");
     EXPECT_EQ(skin.Value("LiveForm", "bitbtnsplit16"), "[002,005,241,048,100,100]");
-    skin.sections.removeIf([](const auto& section) { return section.name == "Form"; });
-    LoadViewerSkin(form, skin);
+    IniFile formless = skin.File();
+    formless.EraseSection("Form");
+    LoadViewerSkin(form, SkinSource(formless, {":/"}));
     EXPECT_EQ(form.Control("BitBtnSplit16")->pos(), QPoint(110, 120));
     EXPECT_FALSE(background->isHidden());
     EXPECT_EQ(background->geometry(), QRect(5, 5, 105, 105));
@@ -114,7 +115,11 @@ TEST_F(ViewerSkinTest, AnEntryWithoutAPlaceRemovesItsControl) {
 
 // The recorder's skin lies beside a viewer that is exported to the recorder's folder.
 TEST_F(ViewerSkinTest, ASkinThatDoesNotPlaceConnectIsNotTheViewersAndIsLeftAlone) {
+    QImage recordersSheet(8, 8, QImage::Format_RGB32);
+    recordersSheet.fill(Qt::red);
+    ASSERT_TRUE(recordersSheet.save(folder.Write("Resource/DVRBtns.bmp", ""), "BMP"));
     Dress("[LiveForm]\nBitBtnSplit16 = [002,005,241,048,100,100]\n[Shape]\nLiveShape = [0,0,10,10]\n");
+    EXPECT_NE(LoadViewerSkinSource(folder.Path()).ButtonSheet().size(), recordersSheet.size());
     EXPECT_EQ(form.Control("BitBtnSplit16")->pos(), QPoint(923, 261));
     EXPECT_EQ(form.Control("LiveShape")->geometry(), QRect(7, 18, 874, 620));
     EXPECT_FALSE(form.Control("BitBtnConnect")->isHidden());
@@ -123,6 +128,7 @@ TEST_F(ViewerSkinTest, ASkinThatDoesNotPlaceConnectIsNotTheViewersAndIsLeftAlone
 TEST_F(ViewerSkinTest, TheDefaultSkinFileIsWrittenOnceAndThenLeftToTheUser) {
     ASSERT_TRUE(WriteDefaultViewerSkin(folder.Path()));
     const QByteArray text = folder.Read("LoadIconString.ini");
+    EXPECT_EQ(text, BuiltInSkinFile()) << "the built-in skin is the one written";
     EXPECT_TRUE(text.startsWith("[LiveForm]\r\nBitBtnSplit16 =[002,005,241,048,923,261]\r\n")) << text.data();
     for (const char* line :
          {"\r\nBitBtnClose   =[244,003,603,091,908,655]\r\n", "\r\nConnectServerPanel=[20,655] \r\n",

@@ -98,6 +98,24 @@ TEST_F(ControlPanelTest, OutputsToggleAndARefusedChangeIsTakenBack) {
     EXPECT_TRUE(WaitFor([&] { return label->text() == "OFF"; }));
 }
 
+// What another window or client switched after the panel read the outputs stays switched.
+TEST_F(ControlPanelTest, AClickTurnsOverOnlyTheOutputClickedOfThoseTheCameraHasNow) {
+    Show();
+    Click(Pane(0));
+    ASSERT_TRUE(WaitFor([&] { return Shows("OutputGroup"); }));
+    const auto camera = recorder->Simulated(0);
+    const auto received = [&] { return camera->Received<optolink::Outputs>(); };
+    sys_camera_set elsewhere = *recorder->Store().Camera(0);
+    elsewhere.OutputState = {false, false, true, false};
+    recorder->Live().Camera(0).SetOutputState(elsewhere);
+    ASSERT_TRUE(WaitFor([&] { return received().size() == 1; }));
+
+    Click(*live, "BitBtnOutput1");
+    ASSERT_TRUE(WaitFor([&] { return received().size() == 2; }));
+    EXPECT_THAT(received().back().states, ElementsAre(true, false, true, false));
+    EXPECT_TRUE(WaitFor([&] { return Find<QLabel>(*live, "LabelOutput3")->text() == "ON"; }));
+}
+
 TEST_F(ControlPanelTest, EachDeviceGetsItsOwnControls) {
     SetOptions(0, "&dvr=4");
     SetOptions(1, "&dvr=8");

@@ -10,6 +10,7 @@
 #include "ui/live/desktop/IdleWatch.h"
 #include "ui/live/desktop/TFormWelcome.h"
 #include "ui/live/desktop/Tray.h"
+#include "ui/widgets/AutoLogoutHold.h"
 
 namespace kelvo::test {
 namespace {
@@ -135,6 +136,39 @@ TEST(IdleWatchTest, InputStartsTheTimeAnewAndADialogHoldsTheLogoutBack) {
     EXPECT_FALSE(elapses(1200ms));
     dialog.close();
     EXPECT_TRUE(elapses(30s));
+}
+
+// Nobody at the console: a minute after the logout is due, the boxes and windows are closed with the
+// answer that changes nothing, the one in front first, and the logout goes on. A long job still holds it.
+TEST(IdleWatchTest, ALogoutDueForAMinuteClosesWhatStandsButWaitsForALongJob) {
+    FakeClock clock;
+    bool hasUser = false;
+    IdleWatch watch(clock, [&] { return hasUser; });
+    int elapsed = 0;
+    QObject::connect(&watch, &IdleWatch::Elapsed, [&] { ++elapsed; });
+    watch.SetThreshold(1min);
+    QDialog window;
+    QMessageBox question(QMessageBox::Question, "Question", "Save them?", QMessageBox::Yes | QMessageBox::No,
+                         &window);
+    QStringList closed;
+    QObject::connect(&window, &QDialog::finished,
+                     [&](int result) { closed << QString("window %1").arg(result); });
+    QObject::connect(&question, &QDialog::finished,
+                     [&](int result) { closed << QString("question %1").arg(result); });
+    window.open();
+    question.open();
+
+    clock.Advance(1min + IdleWatch::kAnswerWithin - 1s);
+    EXPECT_FALSE(WaitFor([&] { return !closed.isEmpty(); }, 1200ms));
+    clock.Advance(1s);
+    EXPECT_FALSE(WaitFor([&] { return !closed.isEmpty(); }, 1200ms)) << "nobody to log out";
+    hasUser = true;
+    std::optional<AutoLogoutHold> job(std::in_place);
+    EXPECT_FALSE(WaitFor([&] { return !closed.isEmpty(); }, 1200ms));
+    job.reset();
+    EXPECT_TRUE(WaitFor([&] { return elapsed == 1; }, 30s));
+    EXPECT_EQ(closed, QStringList({QString("question %1").arg(QMessageBox::No), "window 0"}));
+    EXPECT_FALSE(window.isVisible() || question.isVisible());
 }
 
 }  // namespace

@@ -142,7 +142,8 @@ TEST_F(CameraSetupTest, ALinkThatHoldsAfterOneThatFailedOffersTheCamerasChoices)
         EXPECT_TRUE(WaitFor([&] { return boxes.texts.size() > before; }));
         return boxes.texts.last();
     };
-    EXPECT_EQ(tryLink("sim:size=320x240&login=root:hunter2"), "Connect Failed");
+    // The client learns only the link's status from the recorder.
+    EXPECT_EQ(tryLink("sim:size=320x240&login=root:hunter2"), "Connect Failed\n\nAuthorize Failed");
     EXPECT_EQ(tryLink("sim:size=320x240"), "Connect successed");
     for (const char* name : {"Resolution", "Quality", "VideoFormat", "FrameRate"}) {
         auto* list = Get<QComboBox>(name);

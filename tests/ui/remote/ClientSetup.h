@@ -14,8 +14,11 @@
 namespace kelvo::test {
 
 // What the remote client offers in its set-up.
-constexpr Features kClientFeatures{
-    .keepDaysSetup = true, .autoLogoutSetup = true, .maskSetup = true, .cameraHiding = true};
+constexpr Features kClientFeatures{.siteSetup = true,
+                                   .keepDaysSetup = true,
+                                   .autoLogoutSetup = true,
+                                   .maskSetup = true,
+                                   .cameraHiding = true};
 
 // The client's view of a running recorder: settings and users come over the wire, while the panes show
 // the recorder's own frames.

@@ -50,7 +50,15 @@ TEST_F(SystemSetupTest, ShowsTheRecordersValuesAndSendsBackOnlyWhatWasEdited) {
     EXPECT_TRUE(Find<QCheckBox>(page, "CheckAutoRun")->isChecked());
     EXPECT_TRUE(Find<QCheckBox>(page, "CheckBoxAutoLogOut")->isChecked());
     EXPECT_EQ(Find<QComboBox>(page, "CBAutoLogoutSec")->currentText(), "7");
+    EXPECT_EQ(Find<QLineEdit>(page, "Edit1")->text(), "North Gate");
     Screenshot(page, "ClientSystemConf");
+
+    auto* location = Find<QLineEdit>(page, "Edit2");
+    EXPECT_EQ(location->maxLength(), system_configure::kMaxSiteLocationLength);
+    QTest::keyClicks(location, "Gatehouse 2");
+    EXPECT_TRUE(page.IsModified());
+    QTest::keyClick(location, Qt::Key_Backspace);
+    QTest::keyClick(location, '2');
 
     Find<QCheckBox>(page, "CheckReboot")->click();
     Find<QCheckBox>(page, "CheckEmail")->click();
@@ -72,6 +80,7 @@ TEST_F(SystemSetupTest, ShowsTheRecordersValuesAndSendsBackOnlyWhatWasEdited) {
     EXPECT_TRUE(stored->SchReboot && stored->UseEmail);
     EXPECT_EQ(stored->SMTPServerHost, "smtp.example");
     EXPECT_EQ(stored->SiteName, "North Gate");
+    EXPECT_EQ(stored->SiteLocation, "Gatehouse 2");
     EXPECT_TRUE(stored->AutoRun);
     EXPECT_EQ(stored->AutoLogout, 7);
     EXPECT_FALSE(page.IsModified());
@@ -80,8 +89,14 @@ TEST_F(SystemSetupTest, ShowsTheRecordersValuesAndSendsBackOnlyWhatWasEdited) {
 TEST_F(SystemSetupTest, ASaveAtTheRecorderRefreshesTheOpenWindow) {
     TSystemConf& page = Open<TSystemConf>(SetupWindow::System);
     Click(page, "CheckMinLive");
-    recorder.site->Settings().SaveSystem([](system_configure& system) { system.DateFormat = 3; }, {});
+    recorder.site->Settings().SaveSystem(
+        [](system_configure& system) {
+            system.DateFormat = 3;
+            system.SiteName = "South Gate";
+        },
+        {});
     EXPECT_TRUE(WaitFor([&] { return Find<QComboBox>(page, "ComboDateFormat")->currentIndex() == 3; }));
+    EXPECT_EQ(Find<QLineEdit>(page, "Edit1")->text(), "South Gate");
     EXPECT_FALSE(page.IsModified());
     EXPECT_TRUE(Find(page, "Doing")->isVisible());
     EXPECT_TRUE(Find(page, "Doing")->findChild<QLabel*>()->text().startsWith("Update SystemSet"));

@@ -5,6 +5,8 @@
 #include <QTableWidget>
 
 #include "core/optolink/PtzProtocols.h"
+#include "tests/support/RtspCameras.h"
+#include "tests/support/Sockets.h"
 #include "tests/ui/setup/CameraWindow.h"
 #include "tests/ui/setup/SetupBar.h"
 #include "ui/setup/camera/TCamAdvSetForm.h"
@@ -167,11 +169,43 @@ TEST_F(CameraSet, AGivenUpAttemptEndsWithTheStoredLinkOnceTheAddressIsTypedBack)
     Type(Get("IP"), "rtsp://127.0.0.1:1/none");
     Press("BitBtnReConnect");
     Get("General")->findChild<TDoing*>()->close();
-    EXPECT_EQ(boxes.texts, QStringList{"Connect Failed"});
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].startsWith("Connect Failed")) << boxes.texts[0].toStdString();
 
     Type(Get("IP"), Stored(0).IP);
     Save();
     AwaitCamera();
+}
+
+// A camera that cannot be linked says why, in the box and in the system log. The first waits as long as
+// the window does; the others are given up, as by a user who has seen enough, once an attempt has failed.
+TEST_F(CameraSet, AFailedConnectionSaysWhy) {
+    const RawListener silent;  // takes the connection and never answers
+    const RtspCameras camera{{.login = "guard:right"}};
+    const QString elsewhere = QUrl(camera.Url()).adjusted(QUrl::RemovePath).toString() + "/nothing";
+    const struct {
+        QString address, password, why;
+    } cases[] = {
+        {QString("rtsp://127.0.0.1:%1/cam1").arg(FreePort()), "", "The camera refuses the connection"},
+        {QString("rtsp://127.0.0.1:%1/cam1").arg(silent.Port()), "", "The camera does not answer"},
+        {camera.Url(), "wrong", "Authorize Failed - The camera answers RTSP 401 Unauthorized"},
+        {elsewhere, "right", "Can't Detect Type - The camera answers RTSP 404 Not Found"},
+    };
+    Type(Get("Account"), "guard");
+    for (const auto& [address, password, why] : cases) {
+        const qsizetype before = boxes.texts.size();
+        Type(Get("IP"), address);
+        Type(Get("Password"), password);
+        Press("BitBtnReConnect");
+        if (address != cases[0].address) {
+            ASSERT_TRUE(WaitFor([&] { return site->Live().Camera(0).LastLinkFailure().has_value(); }, 20s));
+            Get("General")->findChild<TDoing*>()->close();
+        }
+        ASSERT_TRUE(WaitFor([&] { return boxes.texts.size() > before; }, 20s)) << address.toStdString();
+        EXPECT_EQ(boxes.texts.back(), "Connect Failed\n\n" + why);
+        EXPECT_EQ(boxes.icons.back(), QMessageBox::Warning);
+        EXPECT_EQ(LogCount("System", ("Ch 01 - Connect Failed - " + why).toUtf8()), 1) << why.toStdString();
+    }
 }
 
 TEST_F(CameraSet, AttachesAChannelButNeverInACircle) {

@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 #include "tests/support/SmtpServer.h"
 #include "tests/support/Wait.h"
@@ -102,6 +103,41 @@ TEST_F(EmailForm, AnAddressThatIsListedIsNotAddedAgain) {
         EXPECT_EQ(list->currentRow(), test.selectedAfter);
         EXPECT_EQ(Find<QLineEdit>(form, "LabeledEditTo")->text(), test.listAfter.value(test.selectedAfter));
     }
+    EXPECT_TRUE(boxes.texts.isEmpty());
+}
+
+// An entry edited in place into naming a mailbox that another entry has would be mailed by one of them
+// only: it keeps what is new, or where nothing is, takes the edit back and shows the entry that has it;
+// when its To field is left, and in what the window stores even before.
+TEST_F(EmailForm, AnEntryEditedIntoAListedMailboxDropsIt) {
+    settings.ContactList = {{.To = "Ann <ann@x.org>"}, {.To = "ben@x.org"}};
+    Open();
+    auto* list = Find<QListWidget>(form, "CheckSendMailList");
+    auto* to = Find<QLineEdit>(form, "LabeledEditTo");
+    const auto listed = [&] {
+        system_configure stored;
+        form.StoreInto(stored);
+        QStringList lines;
+        for (const contact_property& recipient : stored.ContactList)
+            lines << recipient.To;
+        return lines;
+    };
+
+    list->setCurrentRow(1);
+    Type("LabeledEditTo", "ANN@x.org, Smith, John <cy@x.org>");
+    EXPECT_THAT(listed(), ElementsAre("Ann <ann@x.org>", "Smith, John <cy@x.org>"));
+    EXPECT_EQ(to->text(), "ANN@x.org, Smith, John <cy@x.org>");
+    QTest::keyClick(to, Qt::Key_Return);
+    EXPECT_EQ(to->text(), "Smith, John <cy@x.org>");
+    EXPECT_EQ(list->item(1)->text(), "2 - Smith, John <cy");
+
+    list->setCurrentRow(0);
+    list->setCurrentRow(1);
+    Type("LabeledEditTo", "ann@X.org");
+    QTest::keyClick(to, Qt::Key_Return);
+    EXPECT_THAT(listed(), ElementsAre("Ann <ann@x.org>", "Smith, John <cy@x.org>"));
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(list->item(1)->text(), "2 - Smith, John <cy");
     EXPECT_TRUE(boxes.texts.isEmpty());
 }
 

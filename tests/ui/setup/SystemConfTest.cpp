@@ -7,6 +7,8 @@
 #include "tests/support/Sockets.h"
 #include "tests/ui/setup/SetupBar.h"
 #include "ui/setup/about/TProductINFO.h"
+#include "ui/setup/mail/TEmailPropertyForm.h"
+#include "ui/setup/system/TSchedualRebootForm.h"
 #include "ui/setup/system/Tile.h"
 
 namespace kelvo::test {
@@ -179,6 +181,21 @@ TEST_F(SystemConfTest, TheAboutBoxLinksToWebAddressesOnly) {
         const auto* label = Find<QLabel>(about, "WebLabel");
         EXPECT_EQ(label->textFormat() == Qt::RichText, address.startsWith("https")) << address.toStdString();
         Screenshot(about, "About");
+    }
+}
+
+// The windows that its buttons open belong to it: above the program's windows, not above every program's.
+TEST_F(SystemConfTest, ItsWindowsStayAboveItAndNotAboveOtherPrograms) {
+    TEmailPropertyForm mail(&page);
+    TSchedualRebootForm reboot(&page);
+    TProductINFO about(skin.Source().About(), &page);
+    for (QDialog* window : std::initializer_list<QDialog*>{&mail, &reboot, &about}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        window->show();
+        ASSERT_TRUE(window->windowHandle());
+        EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_EQ(window->windowHandle()->transientParent(), page.window()->windowHandle());
+        window->hide();
     }
 }
 

@@ -143,6 +143,36 @@ TEST_F(SkinTest, PicturesAreFoundRegardlessOfCase) {
     EXPECT_EQ(SkinSource(folder.Path()).Picture("main.bmp").pixelColor(0, 0), QColor(Qt::red));
 }
 
+// What a program hands out to start from is its own skin, and it never replaces the user's.
+TEST_F(SkinTest, TheReferenceSkinFileIsTheBuiltInSkinInItsOrderAndIsWrittenOnlyWhereNoneIs) {
+    const IniFile reference = IniFile::Parse(ReferenceSkinFile("Kelvo Suite", "IP"));
+    const IniFile builtIn = IniFile::Parse(BuiltInSkinFile());
+    const QStringList sections = reference.Sections();
+    ASSERT_GE(sections.size(), 33);
+    EXPECT_EQ(sections.mid(0, 4), QStringList({"ABOUT", "LiveForm", "MultiLive", "PlayBack"}));
+    EXPECT_LT(sections.indexOf("ProductINFO"), sections.indexOf("Form"));
+    EXPECT_LT(sections.indexOf("FontColor"), sections.indexOf("LIVEFORM SETTING"));
+    EXPECT_EQ(reference.KeysOf("ABOUT"),
+              QStringList({"Product Name", "Type", "Company", "Version", "WebSite"}));
+    EXPECT_EQ(reference.ReadString("ABOUT", "Product Name"), "Kelvo Suite");
+    EXPECT_EQ(reference.ReadString("ABOUT", "Type"), "IP");
+    EXPECT_EQ(reference.ReadString("ABOUT", "Version"), builtIn.ReadString("ABOUT", "Version"));
+    for (const QString& section : builtIn.Sections().mid(1))
+        EXPECT_EQ(reference.KeysOf(section), builtIn.KeysOf(section)) << section.toStdString();
+    for (const char* key : {"BtnAlarmSelectFile", "BtnAlarmPlay", "BtnAlarmMsgToAll"})
+        EXPECT_TRUE(reference.KeysOf("CameraSet").contains(key)) << key;
+    EXPECT_TRUE(reference.KeysOf("CheckBox").contains("CheckImgEnhance"));
+
+    ASSERT_TRUE(WriteMissingSkinFile(folder.Path(), "[LiveForm]\r\n"));
+    EXPECT_EQ(folder.Read("LoadIconString.ini"), "[LiveForm]\r\n");
+    ASSERT_TRUE(WriteMissingSkinFile(folder.Path(), "[Form]\r\n"));
+    EXPECT_EQ(folder.Read("LoadIconString.ini"), "[LiveForm]\r\n");
+    TempFolder other;
+    other.Write("loadiconstring.INI", "[Shape]\r\n");
+    ASSERT_TRUE(WriteMissingSkinFile(other.Path(), "[Form]\r\n"));
+    EXPECT_FALSE(QFile::exists(other.Path("LoadIconString.ini")));
+}
+
 TEST_F(SkinTest, OnePixelOfTheSheetColoursTheLightWindows) {
     QImage sheet = SkinSource(folder.Path()).ButtonSheet();
     EXPECT_EQ(sheet.pixelColor(245, 279), colours::kLightWindow);

@@ -6,7 +6,9 @@
 #include <QProcess>
 #include <csignal>
 
+#include "core/foundation/IniFile.h"
 #include "core/foundation/Translator.h"
+#include "tests/support/TempFolder.h"
 
 namespace kelvo::test {
 namespace {
@@ -25,19 +27,30 @@ public:
 
     QList<Monitor> Monitors() override {
         QList<Monitor> monitors;
-        for (const FakeMonitor& fake : fakes)
+        for (const FakeMonitor& fake : fakes) {
             monitors << fake.monitor;
+            if (monitors.back().mode.size.isEmpty())
+                monitors.back().mode.size = fake.monitor.size;
+        }
         return monitors;
     }
 
     Status SetSize(const QString& name, QSize size) override {
+        return SetMode(name, {.size = size, .name = "designed"});
+    }
+
+    // Every mode but the design mode is offered.
+    Status SetMode(const QString& name, const Mode& mode) override {
         for (FakeMonitor& fake : fakes) {
             if (fake.monitor.name != name)
                 continue;
             if (!fake.offersDesignSize)
                 return Status::Failure("it offers no mode of that size");
-            calls << QString("%1 %2x%3").arg(name).arg(size.width()).arg(size.height());
-            fake.monitor.size = size;
+            if (whenSet)
+                whenSet();
+            calls << name + " " + mode.Describe();
+            fake.monitor.size = mode.size;
+            fake.monitor.mode = mode;
             return Status::Ok();
         }
         return Status::Failure("no such monitor");
@@ -45,10 +58,17 @@ public:
 
     QList<FakeMonitor> fakes;
     QStringList calls;
+    std::function<void()> whenSet;
+};
+
+class DisplayModesTest : public testing::Test {
+protected:
+    TempFolder folder;
+    const QString saved = folder.Path("DisplayModes.ini");
 };
 
 // One that would reach over its neighbour stays as it is, as does one that offers no such mode.
-TEST(DisplayModesTest, TheOtherMonitorsTakeTheFirstOnesModeUntilTheEnd) {
+TEST_F(DisplayModesTest, TheOtherMonitorsTakeTheFirstOnesModeUntilTheEnd) {
     FakeModes modes;
     modes.fakes = {{{"0/right", {1280, 1024}, false, {1600, 0}}, true},
                    {{"0/main", {1600, 1200}, true, {0, 0}}, true},
@@ -58,21 +78,71 @@ TEST(DisplayModesTest, TheOtherMonitorsTakeTheFirstOnesModeUntilTheEnd) {
                    {{"1/old", {1280, 1024}, false, {0, 0}, 1}, false}};
     QStringList log;
     {
-        const SecondaryModes secondary(modes, {1600, 1200}, [&](const QString& line) { log << line; });
-        EXPECT_THAT(modes.calls, ElementsAre("0/far 1600x1200", "0/below 1600x1200"));
+        const SecondaryModes secondary(modes, QSize(1600, 1200), saved,
+                                       [&](const QString& line) { log << line; });
+        EXPECT_THAT(modes.calls, ElementsAre("0/far 1600x1200 (designed)", "0/below 1600x1200 (designed)"));
         EXPECT_THAT(log, ElementsAre("The display doesn't support 1600 x1200 8/8/8 bit mode. - 0/right: it "
                                      "would cover part of 0/far",
                                      "The display doesn't support 1600 x1200 8/8/8 bit mode. - 1/old: it "
                                      "offers no mode of that size"));
         EXPECT_EQ(modes.Monitors()[0].size, QSize(1280, 1024));
     }
-    EXPECT_THAT(modes.calls,
-                ElementsAre("0/far 1600x1200", "0/below 1600x1200", "0/far 1280x1024", "0/below 1280x1024"));
+    EXPECT_THAT(modes.calls, ElementsAre("0/far 1600x1200 (designed)", "0/below 1600x1200 (designed)",
+                                         "0/far 1280x1024", "0/below 1280x1024"));
     EXPECT_EQ(log.size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(saved));
+}
+
+// The modes to put back are on disk before the change; a run that ends without putting them back leaves
+// them there, and the next start puts them back, each in the very mode it had, before it changes them again.
+TEST_F(DisplayModesTest, ARunThatWasKilledHasItsModesPutBackByTheNext) {
+    const DisplayModes::Mode old{
+        .size = {1280, 1024}, .name = "slow", .dotClock = 108'000'000, .hTotal = 1688, .vTotal = 1066};
+    FakeModes modes;
+    modes.fakes = {{{"0/main", {1600, 1200}, true}, true},
+                   {{"1/old", {1280, 1024}, false, {}, 1, old}, true}};
+    QStringList log;
+    const auto logTo = [&](const QString& line) { log << line; };
+    modes.whenSet = [&] { EXPECT_TRUE(IniFile::Load(saved).HasSection("1/old")); };
+    auto killed = std::make_unique<SecondaryModes>(modes, QSize(1600, 1200), saved, logTo);
+    std::ignore = killed.release();  // as SIGKILL leaves it
+    modes.whenSet = {};
+    EXPECT_EQ(modes.Monitors()[1].size, QSize(1600, 1200));
+
+    for (const std::optional<QSize> design : {std::optional(QSize(1600, 1200)), std::optional<QSize>()}) {
+        SCOPED_TRACE(design.has_value());
+        modes.calls.clear();
+        {
+            const SecondaryModes next(modes, design, saved, logTo);
+            EXPECT_EQ(modes.calls.value(0), "1/old 1280x1024 (slow, 60.02 Hz)");
+            EXPECT_EQ(
+                log.value(0),
+                "1/old: the mode that the last run left changed, 1280x1024 (slow, 60.02 Hz), is put back");
+            EXPECT_EQ(QFileInfo::exists(saved), design.has_value());
+            log.clear();
+        }
+        EXPECT_TRUE(modes.Monitors()[1].mode.IsSameAs(old));
+        EXPECT_FALSE(QFileInfo::exists(saved));
+        std::ignore = std::make_unique<SecondaryModes>(modes, QSize(1600, 1200), saved, logTo).release();
+    }
+    EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+
+    // A monitor that cannot take it now is tried again at the end, and stays in the file until then.
+    modes.fakes[1].offersDesignSize = false;
+    {
+        const SecondaryModes next(modes, QSize(1600, 1200), saved, logTo);
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_TRUE(log[0].endsWith("cannot be put back: it offers no mode of that size"))
+            << log[0].toStdString();
+        EXPECT_TRUE(IniFile::Load(saved).HasSection("1/old"));
+        modes.fakes[1].offersDesignSize = true;
+    }
+    EXPECT_TRUE(modes.Monitors()[1].mode.IsSameAs(old));
+    EXPECT_FALSE(QFileInfo::exists(saved));
 }
 
 // The log line is filled as the English text is, and a translation of other places is not used.
-TEST(DisplayModesTest, TheLogLineTakesATranslationOfTheSamePlacesOnly) {
+TEST_F(DisplayModesTest, TheLogLineTakesATranslationOfTheSamePlacesOnly) {
     FakeModes modes;
     modes.fakes = {{{"0/main", {1600, 1200}, true}, true}, {{"1/old", {1280, 1024}, false, {}, 1}, false}};
     const struct {
@@ -86,14 +156,15 @@ TEST(DisplayModesTest, TheLogLineTakesATranslationOfTheSamePlacesOnly) {
             {{LoadStringToTranslate::MakeTranslationKey(EnglishText(Text::UnsupportedDisplayMode)),
               translation}}));
         QStringList log;
-        const SecondaryModes secondary(modes, {1600, 1200}, [&](const QString& logged) { log << logged; });
+        const SecondaryModes secondary(modes, QSize(1600, 1200), saved,
+                                       [&](const QString& logged) { log << logged; });
         EXPECT_THAT(log, ElementsAre(line + " - 1/old: it offers no mode of that size"));
     }
     InstallLanguage({});
 }
 
 // An X server of two screens that offer one mode each, as Xvfb does: the second stays as it is.
-TEST(DisplayModesTest, AnXServerThatOffersNoSuchModeKeepsIt) {
+TEST_F(DisplayModesTest, AnXServerThatOffersNoSuchModeKeepsIt) {
     QProcess server;
     server.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1600x1200x24", "-screen",
@@ -118,8 +189,10 @@ TEST(DisplayModesTest, AnXServerThatOffersNoSuchModeKeepsIt) {
 
     QStringList log;
     {
-        const SecondaryModes secondary(*modes, {1600, 1200}, [&](const QString& line) { log << line; });
+        const SecondaryModes secondary(*modes, QSize(1600, 1200), saved,
+                                       [&](const QString& line) { log << line; });
         EXPECT_THAT(sizes(), ElementsAre("0/screen 1600x1200 first", "1/screen 1280x1024"));
+        EXPECT_FALSE(QFileInfo::exists(saved));
     }
     ASSERT_EQ(log.size(), 1);
     EXPECT_THAT(log[0].toStdString(), HasSubstr("1/screen: it offers no mode of that size"));

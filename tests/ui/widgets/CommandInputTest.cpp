@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include "tests/support/Wait.h"
@@ -104,6 +105,60 @@ TEST(CommandInput, ATypedChoiceIsAnnouncedAsAPersonsChoiceIs) {
     EXPECT_TRUE(WaitFor([&] { return chosen.size() >= 3; }));
     EXPECT_EQ(streams.Answers(), QStringList({"ok", "ok", "ok"}));
     EXPECT_EQ(chosen, QStringList({"b", "b", "a"}));
+}
+
+// A person cannot reach what a modal window blocks, and neither can the driver: it waits as for a hidden
+// button. A window that the modal window opened, or one that it does not block, is reached at once.
+TEST(CommandInput, AnActionWaitsForTheModalWindowInItsWay) {
+    qputenv("KELVO_DRIVE", "1");
+    DrivenStreams streams;
+    AcceptCommandInput();
+
+    enum class Place { BehindTheBox, InAnotherWindow, OpenedByTheBox };
+    struct Case {
+        Qt::WindowModality modality;
+        Place place;
+        bool reached;
+    };
+    const Case cases[] = {
+        {Qt::ApplicationModal, Place::BehindTheBox, false},
+        {Qt::ApplicationModal, Place::InAnotherWindow, false},
+        {Qt::ApplicationModal, Place::OpenedByTheBox, true},
+        {Qt::WindowModal, Place::BehindTheBox, false},
+        {Qt::WindowModal, Place::InAnotherWindow, true},
+    };
+    int answered = 0;
+    for (const Case& c : cases) {
+        QWidget owner;
+        QWidget other;
+        for (QWidget* window : {&owner, &other})
+            window->show();
+        auto* box = new QMessageBox(QMessageBox::Warning, "Warning", "In the way", QMessageBox::Ok, &owner);
+        box->setWindowModality(c.modality);
+        box->show();
+        QWidget* const window = c.place == Place::BehindTheBox      ? &owner
+                                : c.place == Place::InAnotherWindow ? &other
+                                                                    : new QWidget(box, Qt::Window);
+        auto* button = new QPushButton("Target", window);
+        button->setObjectName("Target");
+        button->show();
+        window->show();
+        int clicks = 0;
+        QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+
+        streams.Send("click Target\n");
+        const int place = int(c.place);
+        if (c.reached) {
+            EXPECT_TRUE(WaitFor([&] { return clicks == 1; })) << place;
+        } else {
+            EXPECT_FALSE(WaitFor([&] { return clicks > 0; }, 500ms)) << place;
+            delete box;
+            EXPECT_TRUE(WaitFor([&] { return clicks == 1; })) << "once it is gone " << place;
+        }
+        ++answered;
+        EXPECT_TRUE(WaitFor([&] { return streams.Answers().size() == answered; }));
+    }
+    EXPECT_EQ(streams.Answers(), QStringList(std::size(cases), "ok"));
 }
 
 }  // namespace

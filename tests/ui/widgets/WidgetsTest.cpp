@@ -177,6 +177,39 @@ TEST(Dialogs, HoldOffAutoLogoutAndSurviveTheLossOfTheirParent) {
     EXPECT_EQ(user.texts, QStringList{"Really?"});
 }
 
+// Nobody at the console: each box gets the answer that changes nothing, and what asked goes on from it.
+TEST(Dialogs, AStandingBoxIsAnsweredAsNobodyThereWould) {
+    const struct {
+        QMessageBox::StandardButtons buttons;
+        int answer;
+    } cases[] = {{QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No},
+                 {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel},
+                 {QMessageBox::Ok, QMessageBox::Ok}};
+    EXPECT_FALSE(AnswerStandingDialog());
+    for (const auto& [buttons, expected] : cases) {
+        SCOPED_TRACE(int(buttons));
+        QMessageBox box(QMessageBox::Question, "Question", "Save them?", buttons);
+        QTimer::singleShot(0, [] { EXPECT_TRUE(AnswerStandingDialog()); });
+        EXPECT_EQ(box.exec(), expected);
+    }
+
+    // A window under its own question: the question first, then the window as Cancel.
+    QDialog window;
+    QStringList answers;
+    QObject::connect(&window, &QDialog::finished,
+                     [&](int result) { answers << QString("window %1").arg(result); });
+    QTimer::singleShot(0, [&] {
+        QMessageBox question(QMessageBox::Question, "Question", "Add it?", QMessageBox::Yes | QMessageBox::No,
+                             &window);
+        QTimer::singleShot(0, [] { AnswerStandingDialog(); });
+        answers << QString("question %1").arg(question.exec());
+        QTimer::singleShot(0, [] { AnswerStandingDialog(); });
+    });
+    EXPECT_EQ(window.exec(), QDialog::Rejected);
+    EXPECT_EQ(answers, QStringList({QString("question %1").arg(QMessageBox::No), "window 0"}));
+    EXPECT_TRUE(AutoLogoutAllowed());
+}
+
 // Enter confirms, except where the question comes before something is deleted.
 TEST(Keys, EnterAnswersAQuestionAsItsDefaultSays) {
     const auto pressEnter = [] {

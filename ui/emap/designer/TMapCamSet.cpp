@@ -24,12 +24,15 @@ int SensorInputCount(Site& site, int channel) {
     return exists ? std::clamp(site.Live().Camera(channel).GetInputCount(), 0, PlacedIcon::kMaxInputs) : 0;
 }
 
+// The warning does not wait for its answer: what it stands above may close under it, and with it the
+// list whose choice called for it.
 bool CheckCameraFree(QWidget* parent, const MapTree& tree, MapId map, int channel) {
     if (!tree.IsCameraPlaced(map, channel))
         return true;
-    ShowMessage(
-        parent, Text::Warning,
-        UiText(Text::MapChoiceCh) + QString::number(channel + 1) + UiText(Text::ChannelAlreadySelected));
+    PostWarning(
+        parent, UiText(Text::Warning),
+        UiText(Text::MapChoiceCh) + QString::number(channel + 1) + UiText(Text::ChannelAlreadySelected),
+        Qt::ApplicationModal);
     return false;
 }
 

@@ -10,7 +10,8 @@ namespace kelvo {
 
 // The alarm inputs of a channel's camera that a sensor can stand for.
 int SensorInputCount(Site& site, int channel);
-// False, after a warning, when the map shows that channel's camera already.
+// False, with a warning that stands above `parent` until it is answered, when the map shows that channel's
+// camera already.
 bool CheckCameraFree(QWidget* parent, const MapTree& tree, MapId map, int channel);
 
 // Asks for a new icon's channel, and for a camera's direction or a sensor's input. However it is closed,

@@ -4,6 +4,16 @@
 #include <QPointer>
 
 namespace kelvo {
+namespace {
+
+// In delay mode a click sets on the output clicked alone; else it turns that output over.
+void TurnOver(sys_camera_set& states, size_t output) {
+    if (states.OutputMode == optolink::Outputs::kTriggerMode)
+        states.OutputState = {};
+    states.OutputState[output] = !states.OutputState[output];
+}
+
+}  // namespace
 
 OutputPanel::OutputPanel(Site& site, QWidget* parent)
     : CameraPanel("OutputGroup", "Output", {98, 118}, site, parent) {
@@ -46,21 +56,31 @@ void OutputPanel::ShowStates() {
     }
 }
 
-// When the camera does not take the change, the labels go back to what it says.
+// The labels show the click at once. What is sent turns over the states that the camera holds by then,
+// which another window, another client or a new connection to the recorder may have changed since they
+// were read; the labels then show those sent. When the camera does not take the change, they go back
+// to what it says.
 void OutputPanel::Switch(size_t output) {
     if (!MayControl())
         return;
-    if (states_.OutputMode == optolink::Outputs::kTriggerMode)
-        states_.OutputState = {};
-    states_.OutputState[output] = !states_.OutputState[output];
+    TurnOver(states_, output);
     ShowStates();
     const auto readAgain = [panel = QPointer(this), channel = Channel()] {
         if (panel && panel->Channel() == channel)
             panel->ReadStates();
     };
-    Camera().SetOutputState(states_, [readAgain](bool taken) {
-        if (!taken)
-            QMetaObject::invokeMethod(qApp, readAgain, Qt::QueuedConnection);
+    const auto click = [&camera = Camera(), states = *Settings(), output, readAgain]() mutable {
+        camera.GetOutputState(states);
+        TurnOver(states, output);
+        camera.SetOutputState(states, [readAgain](bool taken) {
+            if (!taken)
+                QMetaObject::invokeMethod(qApp, readAgain, Qt::QueuedConnection);
+        });
+        return states;
+    };
+    reads_.Run(click, [this](const sys_camera_set& sent) {
+        states_ = sent;
+        ShowStates();
     });
 }
 

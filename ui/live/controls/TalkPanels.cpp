@@ -29,7 +29,7 @@ TFlatSpeedBtn* AddSwitch(QWidget& panel, const char* buttonName, const char* sta
 
 // Unlike the other controls, these say why not even after a cancelled login.
 bool MayTalk(Site& site, QWidget* parent) {
-    if (site.IsLoggedIn() || site.RequestLogin())
+    if (site.IsLearningUser() || site.IsLoggedIn() || site.RequestLogin())
         return site.Require(Right::Control);
     ShowMessage(parent, Text::Authority, UiText(Text::NotAllowedToControl));
     return false;

@@ -55,9 +55,15 @@ void BigWindows::Close(BigWindow kind) {
 }
 
 void BigWindows::Open(BigWindow kind) {
-    const std::optional<Right> right = RightFor(kind);
-    if ((right && !site_.Require(*right)) || !places_.contains(kind))
+    if (!places_.contains(kind))
         return;
+    if (const std::optional<Right> right = RightFor(kind))
+        site_.Require(*right, this, [this, kind] { Show(kind); });
+    else
+        Show(kind);
+}
+
+void BigWindows::Show(BigWindow kind) {
     Place& place = places_[kind];
     if (!place.window) {
         place.monitor = MonitorFor(kind);

@@ -27,7 +27,8 @@ public:
     QWidget* Window(BigWindow kind) const;
     // Whether it is open over the live window's panes.
     bool Covers(BigWindow kind) const;
-    // Both ask for the window's right.
+    // Both ask for the window's right; while the user's rights are on their way, the window opens once
+    // they have come.
     void Open(BigWindow kind);
     void Toggle(BigWindow kind);
     // As close() does: the set-up discards its edits, playback closes its search and export first.
@@ -50,6 +51,7 @@ private:
         std::optional<BigWindow> displaced;
     };
 
+    void Show(BigWindow kind);
     std::optional<Right> RightFor(BigWindow kind) const;
     bool IsAllowed(BigWindow kind) const;
     int LiveMonitor() const;

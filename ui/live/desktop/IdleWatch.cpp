@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 
+#include "ui/widgets/AutoLogoutHold.h"
 #include "ui/widgets/Dialogs.h"
 
 namespace kelvo {
 
-IdleWatch::IdleWatch(const Clock& clock) : clock_(clock) {
+IdleWatch::IdleWatch(const Clock& clock, std::function<bool()> hasUser)
+    : clock_(clock), hasUser_(std::move(hasUser)) {
     connect(&timer_, &QTimer::timeout, this, &IdleWatch::Check);
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -28,8 +30,16 @@ bool IdleWatch::eventFilter(QObject*, QEvent* event) {
 }
 
 void IdleWatch::Check() {
-    if (clock_.Steady() - lastInput_ < threshold_ || !AutoLogoutAllowed())
+    const auto idle = clock_.Steady() - lastInput_;
+    if (idle < threshold_ || AutoLogoutHold::IsAnyHeld())
         return;
+    if (!AutoLogoutAllowed()) {
+        // One a second, the one in front first, so that what opened it has gone on before the next: it
+        // may open another, or close the one beneath.
+        if (idle >= threshold_ + kAnswerWithin && hasUser_())
+            AnswerStandingDialog();
+        return;
+    }
     lastInput_ = clock_.Steady();
     emit Elapsed();
 }

@@ -17,7 +17,7 @@ constexpr int kValueWidth = 32;
 
 }  // namespace
 
-TFormImgEnhance::TFormImgEnhance(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+TFormImgEnhance::TFormImgEnhance(QWidget* parent) : QDialog(parent, Qt::Tool) {
     setObjectName("FormImgEnhance");
     setWindowTitle("Image Enhancement");
     setPalette(LightPalette());

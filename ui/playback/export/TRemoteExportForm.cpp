@@ -18,6 +18,7 @@ TRemoteExportForm::TRemoteExportForm(Site& site, const UserTable& users, const Q
                                      QWidget* parent)
     : QDialog(parent),
       settings_(site.Settings()),
+      users_(users),
       package_(FindResources(programFolder, kViewerPackageName).value(0)) {
     setObjectName("RemoteExportForm");
     setWindowTitle(EnglishText(Text::ExportQuickview));
@@ -32,10 +33,15 @@ TRemoteExportForm::TRemoteExportForm(Site& site, const UserTable& users, const Q
     address_->setMaxLength(kLongestAddress);
     port_->setMaxLength(kLongestPort);
     target_->setText(QDir(programFolder).filePath("Quickview.exe"));
+    std::optional<int> firstAdmitted;
     for (const User_Group& row : users) {
-        if (!row.IsGroup())
-            account_->addItem(row.User, row.Password);
+        if (row.IsGroup())
+            continue;
+        if (!firstAdmitted && row.Has(Right::Network))
+            firstAdmitted = account_->count();
+        account_->addItem(row.User, row.Password);
     }
+    account_->setCurrentIndex(firstAdmitted.value_or(0));
     channels_->SetChannelCount(std::min(site.ChannelCount(), ViewerPackageBlock::kChannels));
     CheckFirstChannels(kMostChannels);
 
@@ -123,14 +129,20 @@ ViewerPackageBlock TRemoteExportForm::Block() const {
 }
 
 void TRemoteExportForm::Export() {
+    const ViewerPackageBlock block = Block();
+    if (!FindNetworkLogin(users_, block.account, block.password)) {
+        ShowMessage(this, Text::Error,
+                    UiText(Text::ExportFailed) + "\n\n" + UiText(Text::AccountMayNotLogIn, block.account));
+        return;
+    }
     setEnabled(false);
-    work_.Run([this, target = target_->text(),
-               block = Block()] { return ExportViewerPackage(package_, target, block); },
-              [this](const Status& status) {
-                  setEnabled(true);
-                  ShowMessage(this, status ? Text::Info : Text::Error,
-                              status ? UiText(Text::ExportSuccessfully) : status.Message());
-              });
+    work_.Run(
+        [this, target = target_->text(), block] { return ExportViewerPackage(package_, target, block); },
+        [this](const Status& status) {
+            setEnabled(true);
+            ShowMessage(this, status ? Text::Info : Text::Error,
+                        status ? UiText(Text::ExportSuccessfully) : status.Message());
+        });
 }
 
 }  // namespace kelvo

@@ -15,6 +15,7 @@
 namespace kelvo {
 
 // Hands out a copy of the light viewer that knows the way to this recorder. Make one for each showing.
+// It offers first the first user who may log in from a viewer, and exports for no other.
 class TRemoteExportForm : public QDialog {
     Q_OBJECT
 
@@ -36,6 +37,7 @@ private:
     void Export();
 
     const SettingsService& settings_;
+    const UserTable users_;
     const QString package_;
     bool nextToggleSets_ = false;
 

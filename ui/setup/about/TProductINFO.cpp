@@ -27,8 +27,7 @@ QLabel* WebLabel(const QString& address) {
 
 }  // namespace
 
-TProductINFO::TProductINFO(const AboutTexts& about, QWidget* parent)
-    : QDialog(parent, Qt::WindowStaysOnTopHint) {
+TProductINFO::TProductINFO(const AboutTexts& about, QWidget* parent) : QDialog(parent) {
     setObjectName("ProductINFO");
     setWindowTitle("About");
     setPalette(LightPalette());

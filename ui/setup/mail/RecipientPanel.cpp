@@ -24,6 +24,26 @@ QString ListLine(int row, const contact_property& recipient) {
     return QString::number(row + 1) + " - " + recipient.To.section('@', 0, 0);
 }
 
+// The entries whose mailboxes no entry of `recipients` but `own` lists, each once. `holder` becomes the
+// first other entry that lists one of the rest.
+QStringList Unlisted(const QStringList& entries, const std::vector<contact_property>& recipients,
+                     std::optional<int> own, std::optional<int>& holder) {
+    QStringList fresh;
+    for (const QString& entry : entries) {
+        const QString mailbox = MailboxOf(entry);
+        std::optional<int> listed;
+        for (int row = 0; row < int(recipients.size()) && !listed; ++row) {
+            if (own != row && std::ranges::count(AddressEntries(recipients[row].To), mailbox, &MailboxOf) > 0)
+                listed = row;
+        }
+        if (listed)
+            holder = holder.value_or(*listed);
+        else if (std::ranges::count(fresh, mailbox, &MailboxOf) == 0)
+            fresh.append(entry);
+    }
+    return fresh;
+}
+
 }  // namespace
 
 RecipientPanel::RecipientPanel(QWidget* parent)
@@ -50,6 +70,7 @@ RecipientPanel::RecipientPanel(QWidget* parent)
         edit->setMaxLength(contact_property::kMaxLineLength);
         connect(edit, &QLineEdit::textChanged, this, &RecipientPanel::StoreFields);
     }
+    connect(to_, &QLineEdit::editingFinished, this, &RecipientPanel::SettleSelected);
     connect(content_, &QPlainTextEdit::textChanged, this, &RecipientPanel::StoreFields);
     connect(attachImage_, &QCheckBox::toggled, this, &RecipientPanel::StoreFields);
     connect(interval_, &QComboBox::currentIndexChanged, this, &RecipientPanel::StoreFields);
@@ -101,6 +122,13 @@ QLayout* RecipientPanel::BuildFields() {
 void RecipientPanel::SetRecipients(std::vector<contact_property> recipients) {
     recipients_ = std::move(recipients);
     RefreshMailList(-1);
+}
+
+std::vector<contact_property> RecipientPanel::Recipients() const {
+    std::vector<contact_property> recipients = recipients_;
+    if (const std::optional<int> row = SelectedRow())
+        Settle(recipients, *row);
+    return recipients;
 }
 
 contact_property RecipientPanel::Fields() const {
@@ -159,6 +187,36 @@ void RecipientPanel::StoreFields() {
     list_->item(*row)->setText(ListLine(*row, recipient));
 }
 
+// A mailbox that is listed twice is mailed by one entry only, whatever the other says: an entry edited
+// into naming one that another entry has drops it, and where it named only such, the edit is taken back.
+std::optional<int> RecipientPanel::Settle(std::vector<contact_property>& recipients, int row) const {
+    QString& to = recipients[row].To;
+    if (to == shown_.To)
+        return std::nullopt;
+    const QStringList entries = AddressEntries(to);
+    std::optional<int> holder;
+    const QStringList fresh = Unlisted(entries, recipients, row, holder);
+    if (fresh.size() < entries.size())
+        to = fresh.isEmpty() ? shown_.To : fresh.join(", ");
+    return fresh.isEmpty() ? holder : std::nullopt;
+}
+
+void RecipientPanel::SettleSelected() {
+    const std::optional<int> row = SelectedRow();
+    if (filling_ || !row)
+        return;
+    const std::optional<int> holder = Settle(recipients_, *row);
+    if (to_->text() == recipients_[*row].To)
+        return;
+    {
+        const QScopedValueRollback filling(filling_, true);
+        to_->setText(recipients_[*row].To);
+    }
+    list_->item(*row)->setText(ListLine(*row, recipients_[*row]));
+    if (holder)
+        list_->setCurrentRow(*holder);
+}
+
 void RecipientPanel::Add() {
     if (!to_->text().contains('@'))
         ShowMessage(this, Text::Warning, UiText(Text::InvalidToAddress));
@@ -177,19 +235,8 @@ void RecipientPanel::Add() {
     // A mailbox that is listed twice gets every event mail twice: what is listed already is not added
     // again, and where nothing is left to add, the entry that has it is shown.
     const QStringList entries = AddressEntries(added.To);
-    QStringList fresh;
     std::optional<int> holder;
-    for (const QString& entry : entries) {
-        const QString mailbox = MailboxOf(entry);
-        const auto listed = std::ranges::find_if(kept, [&](const contact_property& recipient) {
-            return std::ranges::count(AddressEntries(recipient.To), mailbox, &MailboxOf) > 0;
-        });
-        const bool repeated = std::ranges::count(fresh, mailbox, &MailboxOf) > 0;
-        if (listed != kept.end())
-            holder = holder.value_or(int(listed - kept.begin()));
-        else if (!repeated)
-            fresh.append(entry);
-    }
+    const QStringList fresh = Unlisted(entries, kept, std::nullopt, holder);
     if (!entries.isEmpty() && fresh.isEmpty()) {
         // Only where the selected entry had these addresses itself is what was typed an edit of it.
         if (holder && holder != selected) {

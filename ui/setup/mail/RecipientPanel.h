@@ -23,7 +23,9 @@ public:
 
     // Selects nobody.
     void SetRecipients(std::vector<contact_property> recipients);
-    const std::vector<contact_property>& Recipients() const { return recipients_; }
+    // No mailbox twice: an edit of the selected entry that repeats one is settled as when its To field
+    // is left.
+    std::vector<contact_property> Recipients() const;
     // What the fields show, as an enabled recipient.
     contact_property Fields() const;
 
@@ -34,6 +36,9 @@ private:
     void RefreshMailList(int selected);
     void ShowSelected();
     void StoreFields();
+    // The first other entry that has what the edit of `row` repeated, when nothing else is left.
+    std::optional<int> Settle(std::vector<contact_property>& recipients, int row) const;
+    void SettleSelected();
     void Add();
     void Delete();
 

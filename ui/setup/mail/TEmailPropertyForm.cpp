@@ -55,7 +55,7 @@ private:
 };
 
 TEmailPropertyForm::TEmailPropertyForm(QWidget* parent)
-    : QDialog(parent, Qt::WindowStaysOnTopHint),
+    : QDialog(parent),
       background_(Named<TImage>("Image_Email", this)),
       server_(new MailServerPanel),
       recipients_(new RecipientPanel),

@@ -1,5 +1,6 @@
 #include "ui/setup/system/NetworkGroup.h"
 
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QNetworkInterface>
 
@@ -21,15 +22,21 @@ QString FirstLocalAddress() {
 
 }  // namespace
 
-NetworkGroup::NetworkGroup(SystemDraft& draft, bool editable)
+NetworkGroup::NetworkGroup(SystemDraft& draft, const Features& features)
     : QGroupBox("Network"), draft_(draft), address_(Named<TStaticText>("LocalAddress", FirstLocalAddress())) {
+    using System = system_configure;
     auto* grid = new QGridLayout(this);
     grid->setColumnStretch(0, 1);
-    grid->addWidget(new TLabel("Local IP"), 0, 0);
-    grid->addWidget(address_, 0, 1, 1, 2, Qt::AlignRight);
+    if (features.siteSetup) {
+        AddSiteText("Edit1", "Site Name", &System::SiteName, System::kMaxSiteNameLength);
+        AddSiteText("Edit2", "Site Location", &System::SiteLocation, System::kMaxSiteLocationLength);
+    }
+    const int addressRow = grid->rowCount();
+    grid->addWidget(new TLabel("Local IP"), addressRow, 0);
+    grid->addWidget(address_, addressRow, 1, 1, 2, Qt::AlignRight);
     address_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    using System = system_configure;
+    const bool editable = features.serverSetup;
     const QCheckBox* streaming = AddServer({"CheckTeleView", "Enable Tele View Server", &System::WebServer,
                                             "EditTeleViewPort", &System::ServerPort},
                                            editable);
@@ -43,6 +50,25 @@ NetworkGroup::NetworkGroup(SystemDraft& draft, bool editable)
             [&draft](bool on) { draft.Edit([on](System& values) { values.HTTPServer &= on; }); });
     connect(web, &QCheckBox::clicked, this,
             [&draft](bool on) { draft.Edit([on](System& values) { values.WebServer |= on; }); });
+}
+
+// The settings file keeps no more than `longest` characters.
+void NetworkGroup::AddSiteText(const char* name, const char* caption, QString system_configure::*field,
+                               int longest) {
+    auto* edit = Named<QLineEdit>(name);
+    edit->setMaxLength(longest);
+    edit->setAccessibleName(Translate(caption));
+    // A row of its own, so that the text takes all the room that its caption leaves.
+    auto* row = new QHBoxLayout;
+    row->addWidget(new TLabel(caption));
+    row->addWidget(edit, 1);
+    auto* grid = static_cast<QGridLayout*>(layout());
+    grid->addLayout(row, grid->rowCount(), 0, 1, 3);
+    draft_.Follow(edit, [=](const system_configure& values) {
+        if (edit->text() != values.*field)
+            edit->setText(values.*field);
+    });
+    connect(edit, &QLineEdit::textEdited, this, [=, this](const QString& text) { draft_.Set(field, text); });
 }
 
 QCheckBox* NetworkGroup::AddServer(const Server& server, bool editable) {

@@ -13,7 +13,7 @@ constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"
 
 }  // namespace
 
-TSchedualRebootForm::TSchedualRebootForm(QWidget* parent) : QDialog(parent, Qt::WindowStaysOnTopHint) {
+TSchedualRebootForm::TSchedualRebootForm(QWidget* parent) : QDialog(parent) {
     setObjectName("SchedualRebootForm");
     setWindowTitle("Scheduale Reboot");
     setFixedSize(340, 377);

@@ -68,7 +68,7 @@ TSystemConf::TSystemConf(Site& site, QString programFolder, QWidget* parent)
 
 QLayout* TSystemConf::BuildLeftColumn() {
     const Features& features = site_.GetFeatures();
-    network_ = new NetworkGroup(draft_, features.serverSetup);
+    network_ = new NetworkGroup(draft_, features);
     auto* logButton =
         new ButtonBay({Button("BtnLogFile", "LogFileReader", Text::LogFileReader, &TSystemConf::ToggleLogs)});
     if (!features.logViewer)

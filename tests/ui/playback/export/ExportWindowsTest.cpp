@@ -121,5 +121,22 @@ TEST_F(ExportWindowsTest, TheViewerPackageTakesFourOwnChannelsAndTheChosenAccoun
               (ViewerPackageBlock{0b1'0000'0011 | 1ULL << 35, "10.0.0.7", 2222, "admin", "secret"}));
 }
 
+// The guest's password is known to nobody and the guest may not log in from a viewer: such a viewer
+// would only ever be rejected.
+TEST_F(ExportWindowsTest, TheViewerPackageOffersAndTakesOnlyAnAccountThatMayLogIn) {
+    folder.Write(kViewerPackageName, "program");
+    TRemoteExportForm window(site, *site.Store().Users(), folder.Path());
+    window.SetServer("10.0.0.7", "2222");
+    window.show();
+    EXPECT_EQ(Find<QComboBox>(window, "ComboAccount")->currentText(), "admin");
+
+    Choose(window, "ComboAccount", "guest");
+    Click(window, "BtnExport");
+    ASSERT_TRUE(WaitFor([&] { return boxes.texts.size() == 1; }));
+    EXPECT_THAT(boxes.texts[0].toStdString(), testing::AllOf(testing::StartsWith("Export failed"),
+                                                             testing::HasSubstr("\"guest\" may not log in")));
+    EXPECT_FALSE(QFile::exists(folder.Path("Quickview.exe")));
+}
+
 }  // namespace
 }  // namespace kelvo::test

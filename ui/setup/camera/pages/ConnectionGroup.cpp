@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 
+#include "core/site/ChannelLine.h"
 #include "core/site/SettingsChecks.h"
 #include "ui/setup/camera/FieldControls.h"
 #include "ui/widgets/Dialogs.h"
@@ -26,6 +27,22 @@ std::optional<int> PortRule(std::optional<int> typed) {
 QLineEdit* Masked(QLineEdit* edit) {
     edit->setEchoMode(QLineEdit::Password);
     return edit;
+}
+
+// What the camera library can tell of the last attempt, or else what the link's status tells. A first
+// attempt that is still running after the whole wait has had no answer.
+QString WhyNotLinked(const CCamera& camera, bool waitedAll) {
+    if (const std::optional<LinkFailure> failure = camera.LastLinkFailure())
+        return LinkFailureText(*failure);
+    switch (const LinkStatus status = camera.GetLinkStatus()) {
+        case LinkStatus::NoLink:
+            return waitedAll ? LinkFailureText({.cause = LinkFailure::Cause::NoAnswer}) : QString();
+        case LinkStatus::Unreachable:
+        case LinkStatus::Dropped:
+            return {};
+        default:
+            return IsConnected(status) ? QString() : LinkStatusText(status);
+    }
 }
 
 }  // namespace
@@ -148,13 +165,19 @@ void ConnectionGroup::CheckLink() {
 void ConnectionGroup::EndWaiting(bool connected) {
     linkTimer_.stop();
     busyBox_->hide();
+    CCamera& camera = session_.GetSite().Live().Camera(waitingChannel_);
+    const QString why = connected ? QString() : WhyNotLinked(camera, checksLeft_ == 0);
     if (!connected)
-        session_.GetSite().Live().Camera(waitingChannel_).Disconnect();
+        camera.Disconnect();
     // While the link was being made, the camera could tell little of itself.
     if (session_.Channel() == waitingChannel_)
         session_.ReadLinkedCamera();
-    ShowMessage(this, Text::CameraConnecting,
-                UiText(connected ? Text::ConnectSuccessed : Text::ConnectFailed));
+    if (connected)
+        return ShowMessage(this, Text::CameraConnecting, UiText(Text::ConnectSuccessed));
+    const QString failed = UiText(Text::ConnectFailed);
+    session_.GetSite().Logs().WriteLog(
+        LogKind::System, ChannelLine(waitingChannel_, why.isEmpty() ? failed : failed + " - " + why));
+    ShowWarning(this, Text::CameraConnecting, why.isEmpty() ? failed : failed + "\n\n" + why);
 }
 
 }  // namespace kelvo
