@@ -11,14 +11,20 @@ class AudioTrack {
 public:
     explicit AudioTrack(const AVCodecParameters& parameters);
 
-    // Of type None when the sound cannot be used.
+    // Of type None when the sound cannot be used, or is not described yet.
     const AudioFormat& Format() const { return format_; }
+    // MPEG sound tells its rate, its channels and its layer only in its frames: until the first has come,
+    // the sound is not described.
+    bool IsDescribed() const { return !awaitsFrame_; }
     // Null when the packet gives no sound.
     FramePtr ToFrame(const AVPacket& packet, FileTime time);
 
 private:
+    void Describe(const AVCodecParameters& parameters);
+    void DescribeByFrame(const AVPacket& packet);
     void OpenDecoder(const AVCodecParameters& parameters);
 
+    bool awaitsFrame_ = false;
     AudioFormat format_;
     AvPtr<AVCodecContext> decoder_;
     Resampler resampler_;

@@ -9,10 +9,14 @@ extern "C" {
 namespace kelvo::optolink {
 namespace {
 
-// How long a picture waits for the next one to tell the stream's rate, and how much sound may come
-// meanwhile. Then the stream is described without a rate, which a later count puts right.
+// How long pictures wait for the next one to tell the stream's rate, or for the sound to tell its own,
+// and how many frames may come meanwhile. Then the stream is described as far as it is known: a later
+// count puts the rate right, and the sound's description comes with a later key frame.
 constexpr auto kLongestWaitForRate = 2s;
 constexpr size_t kMostHeld = 256;
+// The sound before a connection's first picture that goes out with it: the sound that the picture falls
+// into, and what a decoder needs before that to give it whole.
+constexpr auto kSoundBeforeFirstPicture = 500ms;
 
 AVStream* Choose(std::span<AVStream*> streams, AVMediaType type, int wanted) {
     std::vector<AVStream*> found;
@@ -83,11 +87,19 @@ std::optional<StreamReader::Arrival> StreamReader::Read() {
             return TakePicture(picture->data, picture->isKey, VideoStamp(picture->pts, picture->cameraClock));
         return Arrival{};
     }
-    if (packet_->stream_index == audioIndex_ && (announced_ || !held_.empty())) {
+    if (packet_->stream_index == audioIndex_) {
         FramePtr sound =
             audio_->ToFrame(*packet_, Stamp(audioTimer_, audioIndex_, packet_->pts, CameraClock()));
         if (announced_)
             return Arrival{.media = std::move(sound)};
+        // Sound before the first picture waits for it.
+        if (held_.empty()) {
+            if (sound)
+                soundBefore_.push_back({std::move(sound), StreamTime(audioIndex_, packet_->pts)});
+            if (soundBefore_.size() > kMostHeld)
+                soundBefore_.erase(soundBefore_.begin());
+            return Arrival{};
+        }
         if (sound)
             held_.push_back(std::move(sound));
         if (RealNow() - heldSince_ >= kLongestWaitForRate || held_.size() >= kMostHeld)
@@ -110,6 +122,8 @@ std::optional<StreamReader::Arrival> StreamReader::Gather() {
 
 StreamReader::Arrival StreamReader::ReleaseHeld() {
     StreamInfo info = video_->Info();
+    if (info.frameRate <= 0)
+        info.frameRate = rate_.Rate();
     if (audio_)
         info.audio = audio_->Format();
     announced_ = info;
@@ -125,24 +139,63 @@ StreamReader::Arrival StreamReader::TakePicture(Bytes picture, bool isKey, FileT
     StreamInfo info = video_->Info();
     if (audio_)
         info.audio = audio_->Format();
-    // Many cameras state no rate in their stream. The first picture waits for the second, which tells
-    // it, so that the description of the recording holds it from the start.
+    // Many cameras state no rate in their stream: the first picture waits for the second, which tells
+    // it. MPEG sound tells its rate in its frames: the pictures wait for the first of them. So the
+    // description of the recording holds both from the start.
     if (info.frameRate <= 0) {
         rate_.Count(time);
         info.frameRate = rate_.Rate();
-        if (info.frameRate <= 0 && !announced_ && held_.empty()) {
-            heldSince_ = RealNow();
-            held_.push_back(std::move(arrival.media));
-            return arrival;
-        }
+    }
+    const bool isFirst = !announced_ && held_.empty();
+    const bool awaitsRate = info.frameRate <= 0 && isFirst;
+    const bool awaitsSound =
+        audio_ && !audio_->IsDescribed() && (isFirst || RealNow() - heldSince_ < kLongestWaitForRate);
+    std::vector<FramePtr> soundBefore;
+    if (isFirst) {
+        heldSince_ = RealNow();
+        soundBefore = TakeSoundBefore(time);
+    }
+    // A recording keeps no sound before the first key frame of a group: the sound that came just before
+    // the first picture goes after it.
+    const auto holdPicture = [&] {
+        held_.push_back(std::move(arrival.media));
+        std::ranges::move(soundBefore, std::back_inserter(held_));
+    };
+    if (!announced_ && (awaitsRate || awaitsSound) && held_.size() < kMostHeld) {
+        holdPicture();
+        return arrival;
     }
     // A new description starts a new group of pictures in the store: only a key frame may follow it.
     if (info != announced_ && (!announced_ || !held_.empty() || arrival.media->IsKey())) {
         announced_ = info;
         arrival.system = info.ToFrame(held_.empty() ? time : held_.front()->time);
     }
+    if (!soundBefore.empty())
+        holdPicture();
     arrival.held = std::exchange(held_, {});
     return arrival;
+}
+
+// The first frames of a connection often come in a burst, and the first is stamped late. The last of them
+// is stamped best: the others keep the stream's spacing from it.
+std::vector<FramePtr> StreamReader::TakeSoundBefore(FileTime picture) {
+    std::vector<FramePtr> sound;
+    const auto& [last, lastStreamTime] = soundBefore_.empty() ? EarlySound{} : soundBefore_.back();
+    for (const auto& [frame, streamTime] : std::exchange(soundBefore_, {})) {
+        FileTime time = frame->time;
+        if (streamTime && lastStreamTime)
+            time = std::min(time, last->time - (*lastStreamTime - *streamTime));
+        if (time >= picture - kSoundBeforeFirstPicture)
+            sound.push_back(time == frame->time ? frame
+                                                : FrameFactor::CreateFrame(frame->type, time, frame->Data()));
+    }
+    return sound;
+}
+
+std::optional<Ticks> StreamReader::StreamTime(int stream, int64_t pts) const {
+    if (!hasStreamTimes_ || pts == AV_NOPTS_VALUE)
+        return {};
+    return Ticks(av_rescale_q(pts, connection_.Streams()[stream]->time_base, {1, Ticks::period::den}));
 }
 
 // The camera's own clock in microseconds, once it has sent a report of it.
@@ -171,10 +224,7 @@ FileTime StreamReader::Stamp(FrameTimer& timer, int stream, int64_t pts, std::op
                              std::optional<SteadyTime> arrival) const {
     if (cameraClock)
         return FileTime::From(QDateTime::fromMSecsSinceEpoch(*cameraClock / 1000));
-    if (!hasStreamTimes_ || pts == AV_NOPTS_VALUE)
-        return timer.Stamp(std::nullopt, arrival);
-    const AVRational unit = connection_.Streams()[stream]->time_base;
-    return timer.Stamp(Ticks(av_rescale_q(pts, unit, {1, Ticks::period::den})), arrival);
+    return timer.Stamp(StreamTime(stream, pts), arrival);
 }
 
 }  // namespace kelvo::optolink

@@ -17,8 +17,9 @@ public:
     struct Arrival {
         bool isPicture = false;
         FramePtr system;  // goes first
-        // A picture that waited for the stream's rate to be known, and the sound that came meanwhile; they
-        // go before media.
+        // Pictures that waited for the stream's rate or the sound's description to be known, and the sound
+        // that came meanwhile or just before the first picture; they go before media, which is null when
+        // the first picture is among them.
         std::vector<FramePtr> held;
         FramePtr media;
     };
@@ -38,6 +39,9 @@ private:
     // Describes the stream as far as it is known, and lets the held frames go.
     Arrival ReleaseHeld();
     Arrival TakePicture(Bytes picture, bool isKey, FileTime time);
+    // The sound of the moments before the first picture at `picture`.
+    std::vector<FramePtr> TakeSoundBefore(FileTime picture);
+    std::optional<Ticks> StreamTime(int stream, int64_t pts) const;
     std::optional<int64_t> CameraClock() const;
     FileTime Stamp(FrameTimer& timer, int stream, int64_t pts, std::optional<int64_t> cameraClock,
                    std::optional<SteadyTime> arrival = {}) const;
@@ -58,6 +62,11 @@ private:
     RateGauge rate_;
     std::vector<FramePtr> held_;
     SteadyTime heldSince_;
+    struct EarlySound {
+        FramePtr frame;
+        std::optional<Ticks> streamTime;
+    };
+    std::vector<EarlySound> soundBefore_;  // the first picture
     int audioIndex_ = -1;
     std::optional<AudioTrack> audio_;
     FrameTimer audioTimer_;

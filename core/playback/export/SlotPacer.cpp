@@ -9,6 +9,11 @@ namespace {
 // Sound held back beyond a hole: a clock that jumped gives a few frames before the next picture.
 constexpr size_t kMostSoundHeld = 64;
 
+// How far behind its time a picture may be put when its slot is taken, in slots: by the rounding of
+// the picture before and one slot more. A camera on a busy network sends its pictures early and late;
+// the pictures after such a one keep their time again. Beyond this the pictures cannot keep it.
+constexpr double kMostLag = 1.5;
+
 }  // namespace
 
 std::vector<SlotPacer::Placed> SlotPacer::Push(FramePtr frame) {
@@ -29,19 +34,13 @@ std::vector<SlotPacer::Placed> SlotPacer::Place(bool isLast) {
     const auto isVideo = [](const FramePtr& frame) { return frame->IsVideo(); };
     const auto firstPicture = std::ranges::find_if(pending_, isVideo);
     const auto pictures = std::ranges::count_if(pending_, isVideo);
-    int64_t from = 0;
-    int64_t to = 0;
-    if (pictures > 0) {
-        // Pictures that would come later than their time (after a clock that went back, or more of them
-        // than the file's rate holds) take the file's time on with them, as do pictures after a hole too
-        // long to fill (a clock that went forward): the sound then follows them.
-        if (const int64_t due = SlotOf((*firstPicture)->time);
-            due < position_ || due > position_ + SlotsIn(kLongestHole + 1s))
-            start_ = (*firstPicture)->time - Ticks(1s) * position_ / slotsPerSecond_;
-        const FramePtr& lastPicture = *std::ranges::find_if(pending_ | std::views::reverse, isVideo);
-        from = std::max(SlotOf((*firstPicture)->time), position_);
-        to = std::max(SlotOf(lastPicture->time), from + pictures - 1);
-    }
+    const FileTime first = pictures > 0 ? (*firstPicture)->time : FileTime{};
+    const FileTime last =
+        pictures > 0 ? (*std::ranges::find_if(pending_ | std::views::reverse, isVideo))->time : FileTime{};
+    // Pictures after a hole too long to fill (a clock that went forward) take the file's time on with
+    // them: the sound then follows them.
+    if (pictures > 0 && SlotAt(first) > double(position_ + SlotsIn(kLongestHole + 1s)))
+        Delay(double(position_) - SlotAt(first));
 
     std::vector<Placed> placed;
     std::vector<FramePtr> later;
@@ -49,11 +48,18 @@ std::vector<SlotPacer::Placed> SlotPacer::Place(bool isLast) {
     for (FramePtr& frame : std::exchange(pending_, {})) {
         int64_t slot = position_;
         if (frame->IsVideo()) {
-            slot = pictures == 1 ? from
-                                 : from + std::llround(double(written * (to - from)) / double(pictures - 1));
+            // The second's pictures are spread evenly over the time from its first to its last.
+            const double from = SlotAt(first);
+            const double due =
+                pictures == 1 ? from : from + (SlotAt(last) - from) * double(written) / double(pictures - 1);
+            slot = std::max<int64_t>(std::llround(due), position_);
+            // Pictures that would come later than their time (after a clock that went back, or more of
+            // them than the file's rate holds) take the file's time on with them, and the sound follows.
+            if (double(slot) - due > kMostLag)
+                Delay(double(slot) - due);
             ++written;
             position_ = slot + 1;
-        } else if (SlotOf(frame->time) > position_ + SlotsIn(kLongestHole + 1s)) {
+        } else if (SlotAt(frame->time) > double(position_ + SlotsIn(kLongestHole + 1s))) {
             // Sound that lies beyond a hole too long to fill waits for the pictures that tell where the
             // time went. A file ends without it.
             if (!isLast)
@@ -69,12 +75,16 @@ std::vector<SlotPacer::Placed> SlotPacer::Place(bool isLast) {
     return placed;
 }
 
+void SlotPacer::Delay(double length) {
+    start_ = start_ - Ticks(std::llround(length * double(Ticks(1s).count()) / slotsPerSecond_));
+}
+
 int64_t SlotPacer::SlotsIn(Ticks length) const {
     return length * slotsPerSecond_ / Ticks(1s);
 }
 
-int64_t SlotPacer::SlotOf(FileTime time) const {
-    return std::llround(double((time - start_).count()) * slotsPerSecond_ / double(Ticks(1s).count()));
+double SlotPacer::SlotAt(FileTime time) const {
+    return double((time - start_).count()) * slotsPerSecond_ / double(Ticks(1s).count());
 }
 
 }  // namespace kelvo

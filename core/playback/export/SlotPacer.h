@@ -7,10 +7,11 @@
 namespace kelvo {
 
 // Places the frames of one file so that it keeps the recording's time. The file's slots are counted at
-// its rate from its first picture; the pictures of each recorded second are spread evenly over the slots
-// from that of its first picture to that of its last, so that a part of a second takes only its part.
-// Sound takes no slot: it is due at its own time. Where the pictures cannot keep their time, the file's
-// time follows them, and the sound with it.
+// its rate from its first picture; the pictures of each recorded second are spread evenly over the time
+// from its first picture to its last, so that a part of a second takes only its part. A picture whose
+// slot is taken goes into the next one, and the pictures after it keep their time again. Sound takes no
+// slot: it is due at its own time. Where the pictures cannot keep their time, the file's time follows
+// them, and the sound with it.
 class SlotPacer {
 public:
     struct Placed {
@@ -37,8 +38,11 @@ public:
 private:
     // Also holds back sound beyond a hole, unless it is `isLast`.
     std::vector<Placed> Place(bool isLast);
+    // What follows plays `length` slots later: earlier, for a negative one.
+    void Delay(double length);
     int64_t SlotsIn(Ticks length) const;
-    int64_t SlotOf(FileTime time) const;
+    // Where `time` lies among the slots, not rounded.
+    double SlotAt(FileTime time) const;
 
     int slotsPerSecond_;
     FileTime start_;

@@ -153,10 +153,34 @@ TEST_F(Stream, PictureAndSoundThatACameraMarksAtOnceGetTheSameTime) {
     for (size_t kind = 0; kind < std::size(kinds); ++kind) {
         const std::vector<Ticks> offsets = SoundAgainstPicture(logs[kind].All());
         const auto what = (kinds[kind].video + " with " + kinds[kind].sound).toStdString();
+        // MPEG sound over RTSP comes with its clock's rate, 90000, not its own.
+        const auto described = StreamInfo::From(*logs[kind].All().front());
+        ASSERT_TRUE(described) << what;
+        EXPECT_EQ(described->audio.sampleRate, kinds[kind].sound == "pcmu" ? 8000 : 16000) << what;
         EXPECT_GE(offsets.size(), 3U) << what;
         for (const Ticks offset : offsets)
             EXPECT_LT(std::chrono::abs(offset), 15ms) << what << ": " << offset / 1us << " us";
     }
+}
+
+// The camera's clip, and its first mark, begin with the connection: the sound that came before the first
+// picture goes out with it, after it, so that a recording keeps the mark's sound from its beginning.
+TEST_F(Stream, TheSoundJustBeforeTheFirstPictureGoesOutWithIt) {
+    const SyncCamera camera({.sound = "aac"});
+    Open({.address = camera.Url()});
+    link->SetAudioDelivery(true);
+    ASSERT_TRUE(GetsPictures(SyncCamera::kFrameRate));
+    link.reset();
+    const auto all = frames.All();
+    ASSERT_EQ(all.front()->type, FrameType::System);
+    const auto sound = frames.Of(FrameType::Audio);
+    ASSERT_FALSE(sound.empty());
+    EXPECT_EQ(all.front()->time, frames.Video().front()->time);
+    EXPECT_LE(sound.front()->time, frames.Video().front()->time);
+    EXPECT_GT(sound.front()->time, frames.Video().front()->time - 500ms);
+    // It came in a burst, but keeps the stream's spacing: 1024 samples at 16 kHz.
+    for (size_t index = 1; index < sound.size() && sound[index]->time < frames.Video().front()->time; ++index)
+        EXPECT_NEAR((sound[index]->time - sound[index - 1]->time) / 1us, 64'000, 1'000) << index;
 }
 
 TEST_F(Stream, FollowsACameraThatDiesAndHangsWithoutLeaking) {

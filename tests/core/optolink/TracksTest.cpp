@@ -1,3 +1,6 @@
+#include <QProcess>
+
+#include "core/codec/AudioEncoder.h"
 #include "core/codec/VideoDecoder.h"
 #include "core/optolink/stream/AudioTrack.h"
 #include "core/optolink/stream/FrameTimer.h"
@@ -146,6 +149,50 @@ TEST(AudioTrack, KeepsAKnownTypeAndConvertsAnyOther) {
     AudioTrack other(parameters);
     EXPECT_EQ(other.Format().type, AudioType::Pcm);
     EXPECT_NEAR(other.ToFrame(*packet, {})->Data().size(), 2 * other.Format().sampleRate, 200);
+}
+
+// Over RTSP, MPEG sound comes with the rate of the stream's clock; its frames tell their own.
+TEST(AudioTrack, DescribesMpegSoundByItsFrames) {
+    const auto encoded = [](const QStringList& codec) {
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg", QStringList{"-v", "error", "-f", "lavfi", "-i", "sine=f=440:r=44100:d=0.5"} +
+                                   codec + QStringList{"-"});
+        EXPECT_TRUE(ffmpeg.waitForFinished());
+        return ffmpeg.readAllStandardOutput();
+    };
+    const struct {
+        const char* what;
+        QStringList codec;
+        AudioFormat told;
+    } cases[] = {
+        {"layer 2 at 16 kHz", {"-c:a", "mp2", "-ar", "16000", "-f", "mp2"}, {AudioType::Mp2, 0, 16000}},
+        {"layer 2 in stereo",
+         {"-c:a", "mp2", "-ac", "2", "-ar", "48000", "-f", "mp2"},
+         {AudioType::Mp2, 1, 48000}},
+        {"layer 3",
+         {"-c:a", "libmp3lame", "-ar", "22050", "-write_xing", "0", "-id3v2_version", "0", "-f", "mp3"},
+         {AudioType::Pcm, 0, 16000}},
+    };
+    for (const auto& test : cases) {
+        const QByteArray sound = encoded(test.codec);
+        AVCodecParameters parameters{
+            .codec_type = AVMEDIA_TYPE_AUDIO, .codec_id = AV_CODEC_ID_MP2, .sample_rate = 90000};
+        av_channel_layout_default(&parameters.ch_layout, 1);
+        AudioTrack track(parameters);
+        EXPECT_FALSE(track.IsDescribed()) << test.what;
+        EXPECT_EQ(track.Format().type, AudioType::None) << test.what;
+
+        EXPECT_FALSE(track.ToFrame(*MakeAvPacket(AsBytes(QByteArray(100, '\0'))), {})) << test.what;
+        EXPECT_FALSE(track.IsDescribed()) << test.what;
+        const FramePtr frame = track.ToFrame(*MakeAvPacket(AsBytes(sound)), {});
+        EXPECT_TRUE(track.IsDescribed()) << test.what;
+        EXPECT_EQ(track.Format(), test.told) << test.what;
+        ASSERT_TRUE(frame) << test.what;
+        if (test.told.type == AudioType::Mp2)
+            EXPECT_EQ(ToByteArray(frame->Data()), sound) << test.what;
+        else
+            EXPECT_GT(frame->Data().size(), 0U) << test.what;
+    }
 }
 
 TEST(RateGauge, TellsTheRateFromTwoPicturesAndCorrectsItWhenACountDisagrees) {

@@ -1,4 +1,5 @@
 #include <QProcess>
+#include <random>
 
 #include "core/playback/export/SaveHandleThread.h"
 #include "tests/core/playback/UnsteadyRecordings.h"
@@ -17,6 +18,10 @@ constexpr int kChannel = 2;
 
 FileTime Day(const QString& time) {
     return At("2009-12-01 " + time);
+}
+
+double Seconds(Ticks length) {
+    return std::chrono::duration<double>(length).count();
 }
 
 // A camera whose picture flashes white and whose sound beeps at the same instants, every two seconds from
@@ -303,22 +308,24 @@ TEST(SlotPacer, SpreadsASecondsPicturesOverTheSlotsOfTheTimeTheyCover) {
         double first, spacing;  // in milliseconds of the file's second
         int pictures;
         std::vector<int64_t> slotsTaken;
+        double movedOn = 0;  // milliseconds by which the file's time follows the last picture
     } cases[] = {
-        {"a whole second", 16, 0, 1000 / 15.0, 15, {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {"a whole second", 16, 0, 1000 / 15.0, 15, {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15}},
         {"a file that begins inside a second", 16.5, 500, 1000 / 15.0, 23, {0,  1,  2,  3,  4,  5,  6,  7,
                                                                             9,  10, 11, 12, 13, 14, 15, 16,
                                                                             17, 18, 19, 20, 21, 22, 23}},
-        {"more pictures than slots", 2, 0, 1, 4, {0, 1, 2, 3}},
+        {"more pictures than slots", 2, 0, 1, 4, {0, 1, 2, 3}, 998},
         {"a hole", 16, 0, 2000, 2, {0, 32}},
     };
     for (const auto& test : cases) {
         const FileTime start = Day("10:00:00") + Ticks(int64_t(test.first * 10'000));
         SlotPacer pacer(test.rate, start);
         std::vector<int64_t> taken;
+        std::vector<double> moved;
         const auto take = [&](const std::vector<SlotPacer::Placed>& placed) {
             for (const auto& [position, at, frame] : placed) {
                 taken.push_back(position);
-                EXPECT_EQ(at, frame->time - start);
+                moved.push_back(Seconds(at - (frame->time - start)) * 1000);
             }
         };
         for (int index = 0; index < test.pictures; ++index)
@@ -327,6 +334,65 @@ TEST(SlotPacer, SpreadsASecondsPicturesOverTheSlotsOfTheTimeTheyCover) {
         take(pacer.Flush());
         EXPECT_EQ(taken, test.slotsTaken) << test.what;
         EXPECT_EQ(pacer.Position(), test.slotsTaken.back() + 1) << test.what;
+        if (test.movedOn == 0) {
+            EXPECT_THAT(moved, testing::Each(0.0)) << test.what;
+        }
+        EXPECT_NEAR(moved.back(), test.movedOn, 0.1) << test.what;
+    }
+}
+
+// A camera on a busy network: its pictures come early and late, its sound keeps its time. Over an hour,
+// every picture keeps within a slot of its time and the sound of its own: nothing drifts.
+TEST(SlotPacer, PicturesThatComeEarlyAndLateKeepTheFilesTimeForAnHour) {
+    const struct {
+        const char* what;
+        int fps;
+        int earliest, latest;  // milliseconds from a picture's time
+    } cases[] = {
+        {"15 fps, up to 33 ms early or late", 15, -33, 33},
+        {"25 fps, up to 20 ms early or late", 25, -20, 20},
+        {"30 fps, without a spare slot, up to 16 ms early or late", 30, -16, 16},
+    };
+    constexpr auto kLength = 1h;
+    constexpr auto kSoundFrame = 64ms;
+    for (const auto& test : cases) {
+        std::mt19937 random(test.fps);
+        std::uniform_int_distribution<int> jitter(test.earliest * 10, test.latest * 10);  // in 0.1 ms
+        const double rate = test.fps < 30 ? test.fps + 1 : test.fps;
+        const FileTime start = Day("10:00:00.3");
+        std::vector<std::pair<FramePtr, Ticks>> frames;  // and when they belong
+        for (int index = 0; Ticks(1s) * index / test.fps < kLength; ++index) {
+            const Ticks due = Ticks(1s) * index / test.fps;
+            const Ticks off = index == 0 ? Ticks{} : Ticks(jitter(random) * 1000);
+            frames.emplace_back(FrameFactor::CreateFrame(FrameType::Predicted, start + due + off), due);
+        }
+        for (Ticks due{}; due < kLength; due += kSoundFrame)
+            frames.emplace_back(FrameFactor::CreateFrame(FrameType::Audio, start + due), due);
+        std::ranges::stable_sort(frames, {}, [](const auto& frame) { return frame.first->time; });
+
+        std::map<const tagFrame*, Ticks> dueOf;
+        SlotPacer pacer(rate, start);
+        double worst = 0;  // in slots
+        Ticks soundMoved{};
+        int64_t lastSlot = 0;
+        const auto take = [&](const std::vector<SlotPacer::Placed>& placed) {
+            for (const auto& [position, at, frame] : placed) {
+                const Ticks due = dueOf.at(frame.get());
+                if (frame->IsVideo()) {
+                    worst = std::max(worst, std::abs(double(position) - Seconds(due) * rate));
+                    lastSlot = position;
+                } else
+                    soundMoved = std::max(soundMoved, std::chrono::abs(at - due));
+            }
+        };
+        for (auto& [frame, due] : frames) {
+            dueOf[frame.get()] = due;
+            take(pacer.Push(frame));
+        }
+        take(pacer.Flush());
+        EXPECT_LE(worst, 1.0) << test.what;
+        EXPECT_EQ(soundMoved, Ticks{}) << test.what;
+        EXPECT_EQ(lastSlot, std::llround(Seconds(kLength - Ticks(1s) / test.fps) * rate)) << test.what;
     }
 }
 
