@@ -23,9 +23,7 @@ constexpr EventPage kPages[] = {
 }  // namespace
 
 TEventListBoxForm::TEventListBoxForm(PlaybackDesk& desk, QWidget* parent)
-    : QDialog(parent, Qt::Tool),
-      desk_(desk),
-      pages_(Named<QTabWidget>("EventListPage")) {
+    : QDialog(parent, Qt::Tool), desk_(desk), pages_(Named<QTabWidget>("EventListPage")) {
     setObjectName("EventListBoxForm");
     setWindowTitle("Event List");
     for (const EventPage& page : kPages) {
