@@ -18,7 +18,9 @@ std::unique_ptr<SetupPage> MakeSystemPage(LocalSite& site, SplitKind liveSplit) 
     page->ChooseSplit(liveSplit);
     QObject::connect(page.get(), &TSystemConf::ViewerExportRequested,
                      [&site, parent = page.get()](const QString& address, const QString& port) {
-                         TRemoteExportForm form(site, site.Accounts().Table(), site.Folder(), parent);
+                         TRemoteExportForm form(
+                             site, site.Accounts().Table(), site.Folder(),
+                             [&site] { return site.Server().IsRunning(); }, parent);
                          form.SetServer(address, port);
                          form.exec();
                      });

@@ -12,7 +12,7 @@ enum class Text {
 #undef KELVO_TEXT
 };
 
-constexpr int kTextCount = 456;
+constexpr int kTextCount = 457;
 
 QString EnglishText(Text text);
 

@@ -15,11 +15,12 @@ constexpr int kLongestPort = 10;
 }  // namespace
 
 TRemoteExportForm::TRemoteExportForm(Site& site, const UserTable& users, const QString& programFolder,
-                                     QWidget* parent)
+                                     std::function<bool()> serving, QWidget* parent)
     : QDialog(parent),
       settings_(site.Settings()),
       users_(users),
-      package_(FindResources(programFolder, kViewerPackageName).value(0)) {
+      package_(FindResources(programFolder, kViewerPackageName).value(0)),
+      serving_(std::move(serving)) {
     setObjectName("RemoteExportForm");
     setWindowTitle(EnglishText(Text::ExportQuickview));
     setPalette(LightPalette());
@@ -133,6 +134,11 @@ void TRemoteExportForm::Export() {
     if (!FindNetworkLogin(users_, block.account, block.password)) {
         ShowMessage(this, Text::Error,
                     UiText(Text::ExportFailed) + "\n\n" + UiText(Text::AccountMayNotLogIn, block.account));
+        return;
+    }
+    // Such a viewer would only say that it cannot reach the server.
+    if (!serving_()) {
+        ShowMessage(this, Text::Error, UiText(Text::ExportFailed) + "\n\n" + UiText(Text::ViewersNotServed));
         return;
     }
     setEnabled(false);

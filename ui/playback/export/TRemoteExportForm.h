@@ -15,14 +15,16 @@
 namespace kelvo {
 
 // Hands out a copy of the light viewer that knows the way to this recorder. Make one for each showing.
-// It offers first the first user who may log in from a viewer, and exports for no other.
+// It offers first the first user who may log in from a viewer, and exports for no other, nor while the
+// recorder serves no viewer.
 class TRemoteExportForm : public QDialog {
     Q_OBJECT
 
 public:
     // `users` with their passwords. The viewer's file lies in `programFolder` or beside the program.
+    // `serving` tells whether the recorder takes viewers' logins now.
     TRemoteExportForm(Site& site, const UserTable& users, const QString& programFolder,
-                      QWidget* parent = nullptr);
+                      std::function<bool()> serving, QWidget* parent = nullptr);
 
     void SetServer(const QString& address, const QString& port);
 
@@ -39,6 +41,7 @@ private:
     const SettingsService& settings_;
     const UserTable users_;
     const QString package_;
+    const std::function<bool()> serving_;
     bool nextToggleSets_ = false;
 
     QLineEdit* const address_ = Named<QLineEdit>("EditIP");

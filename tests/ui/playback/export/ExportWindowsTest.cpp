@@ -105,7 +105,7 @@ TEST_F(ExportWindowsTest, OffersOnlyRealDaysAndRefusesAnEmptyChoice) {
 TEST_F(ExportWindowsTest, TheViewerPackageTakesFourOwnChannelsAndTheChosenAccount) {
     folder.Write(kViewerPackageName, "program");
     site.Store().EditCamera(2, [](sys_camera_set& camera) { camera.CameraType = CameraKind::Attached; });
-    TRemoteExportForm window(site, *site.Store().Users(), folder.Path());
+    TRemoteExportForm window(site, *site.Store().Users(), folder.Path(), [] { return true; });
     window.SetServer("10.0.0.7", "none");
     window.show();
     Choose(window, "ComboAccount", "admin");
@@ -121,20 +121,27 @@ TEST_F(ExportWindowsTest, TheViewerPackageTakesFourOwnChannelsAndTheChosenAccoun
               (ViewerPackageBlock{0b1'0000'0011 | 1ULL << 35, "10.0.0.7", 2222, "admin", "secret"}));
 }
 
-// The guest's password is known to nobody and the guest may not log in from a viewer: such a viewer
-// would only ever be rejected.
+// The guest's password is known to nobody and the guest may not log in from a viewer, and while the
+// recorder serves no viewer nobody can: such a viewer would only ever be rejected or find no server.
 TEST_F(ExportWindowsTest, TheViewerPackageOffersAndTakesOnlyAnAccountThatMayLogIn) {
     folder.Write(kViewerPackageName, "program");
-    TRemoteExportForm window(site, *site.Store().Users(), folder.Path());
+    bool serving = true;
+    TRemoteExportForm window(site, *site.Store().Users(), folder.Path(), [&serving] { return serving; });
     window.SetServer("10.0.0.7", "2222");
     window.show();
     EXPECT_EQ(Find<QComboBox>(window, "ComboAccount")->currentText(), "admin");
 
     Choose(window, "ComboAccount", "guest");
     Click(window, "BtnExport");
-    ASSERT_TRUE(WaitFor([&] { return boxes.texts.size() == 1; }));
+    Choose(window, "ComboAccount", "admin");
+    serving = false;
+    Click(window, "BtnExport");
+    ASSERT_TRUE(WaitFor([&] { return boxes.texts.size() == 2; }));
     EXPECT_THAT(boxes.texts[0].toStdString(), testing::AllOf(testing::StartsWith("Export failed"),
                                                              testing::HasSubstr("\"guest\" may not log in")));
+    EXPECT_THAT(boxes.texts[1].toStdString(),
+                testing::AllOf(testing::StartsWith("Export failed"),
+                               testing::HasSubstr("tick \"Enable Tele View Server\"")));
     EXPECT_FALSE(QFile::exists(folder.Path("Quickview.exe")));
 }
 
