@@ -39,7 +39,7 @@ public:
     // User_Group::LoggedOut() while nobody is logged in.
     virtual User_Group CurrentUser() const = 0;
     bool IsLoggedIn() const;
-    // While a login has been taken and its rights have yet to be told.
+    // While a login is under way or has been taken, and its rights have yet to be told.
     virtual bool IsLearningUser() const { return false; }
     virtual void Logout() = 0;
 

@@ -59,8 +59,10 @@ const Features& RemoteSite::GetFeatures() const {
     return kClientFeatures;
 }
 
+// A refused login is told of by itself.
 bool RemoteSite::IsLearningUser() const {
-    return client_.control.ControlState() == VORN_NET::ClientState::Connected &&
+    return client_.control.Login()->recorder.port != 0 &&
+           client_.control.ControlState() != VORN_NET::ClientState::Rejected &&
            client_.users.CurrentUser() == User_Group::LoggedOut() && client_.users.Table().empty();
 }
 

@@ -31,7 +31,7 @@ public:
     RecordingSource& Recordings() override { return client_.recordings; }
     CLogFileManager& Logs() override { return logs_; }
     User_Group CurrentUser() const override { return client_.users.CurrentUser(); }
-    // From the recorder's login answer until its user table has come.
+    // From the asking for a login until the recorder's user table has come, unless it refuses the login.
     bool IsLearningUser() const override;
     // Ends the connection: the rights are the login's.
     void Logout() override { Disconnect(); }

@@ -381,14 +381,38 @@ TEST_F(ClientControlTest, AUserWhoIsMissingFromAPushedTableIsLoggedOff) {
     EXPECT_FALSE(client->control.IsConnected());
 }
 
-// Right after the login, the recorder has yet to tell its rights: a click that can wait is taken once
-// they have come, or told why not; one that cannot wait is told why not at once.
+// Right after the login is asked for, the recorder has yet to tell its rights, and first whether it
+// takes the login: a click that can wait is taken once they have come, or told why not; one that cannot
+// wait is told why not at once.
 TEST_F(ClientControlTest, AClickBeforeTheRightsHaveComeWaitsForThem) {
-    for (const bool rightsCome : {true, false}) {
-        SCOPED_TRACE(rightsCome ? "told" : "never told");
-        Connect(4);
+    const struct {
+        const char* name;
+        bool isLoginAnswered;  // before the clicks
+        bool rightsCome;
+    } cases[] = {
+        {"told", true, true},
+        {"never told", true, false},
+        {"clicked while the login is under way", false, true},
+    };
+    for (const auto& [name, isLoginAnswered, rightsCome] : cases) {
+        SCOPED_TRACE(name);
+        client.reset();
+        listener.emplace();
+        client.emplace(60s);
         TempFolder folder;
         RemoteSite site(*client, folder.Path(), [] { return 0.f; });
+        ASSERT_TRUE(
+            client->control.Connect({.recorder = {kLoopbackAddress, listener->Port()}, .user = "ann"}));
+        const auto answerLogin = [this] {
+            peer.emplace(listener->Accept());
+            Hear();
+            ASSERT_TRUE(peer->Send(LoginSuccessPacket().Wire()));
+            ASSERT_EQ(OffThread([&] { return Hear(); }), Request(Command::GetMaxChannels).Payload());
+            Say("AckGetMaxChannels", int32_t(4));
+            ASSERT_TRUE(WaitFor([&] { return client->control.IsConnected(); }));
+        };
+        if (isLoginAnswered)
+            answerLogin();
         QStringList warnings;
         QObject::connect(&site, &Site::Warning, [&](const QString& text) { warnings << text; });
         ASSERT_TRUE(site.IsLearningUser());
@@ -399,6 +423,8 @@ TEST_F(ClientControlTest, AClickBeforeTheRightsHaveComeWaitsForThem) {
         std::vector<Right> taken;
         for (const Right right : {Right::Search, Right::Setting})
             site.Require(right, &clicks, [&taken, right] { taken.push_back(right); });
+        if (!isLoginAnswered)
+            answerLogin();
         if (rightsCome) {
             UserTable table = DefaultUserTable("a", "g");
             table.push_back({"guest", "ann", "", RightSet::Of({Right::Network, Right::Search})});
