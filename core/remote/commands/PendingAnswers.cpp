@@ -100,8 +100,9 @@ void PendingAnswers::Release(int link, std::string_view reply, Outcome& outcome)
         request->sent = now;
         const int copies = isAnswered ? int(std::min<std::ptrdiff_t>(claims, kMostCopies - 1)) : 0;
         for (int copy = 0; copy < copies; ++copy) {
-            Pending& claim = sent_.emplace_back(Pending{++lastId_, link, reply, true, request->answerTime,
-                                                        nullptr, nullptr, now, request->id});
+            Pending& claim =
+                sent_.emplace_back(Pending{++lastId_, link, request->reply, true, request->answerTime,
+                                           nullptr, nullptr, now, request->id});
             Claim(claim, now + request->answerTime + lateness_, outcome);
         }
         if (!std::exchange(request->send, nullptr)(1 + copies)) {

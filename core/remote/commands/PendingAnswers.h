@@ -39,8 +39,9 @@ public:
     PendingAnswers(std::chrono::milliseconds lateness, Later later)
         : lateness_(lateness), later_(std::move(later)) {}
 
-    // `isAlwaysAnswered`: the recorder answers each such request. `isRead`: sending it again does no harm;
-    // other requests are sent once. The request is sent at once or later, and gets `answerTime` from
+    // `reply` names the answer and must outlive this: a name of the command table, never one read from
+    // a packet. `isAlwaysAnswered`: the recorder answers each such request. `isRead`: sending it again does
+    // no harm; other requests are sent once. The request is sent at once or later, and gets `answerTime` from
     // then on. One that cannot be sent finishes without a payload.
     void AddPending(int link, std::string_view reply, bool isAlwaysAnswered, bool isRead,
                     std::chrono::milliseconds answerTime, Finish finish, Send send);
