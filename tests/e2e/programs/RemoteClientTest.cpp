@@ -35,6 +35,18 @@ struct ClientOnADesktop {
     std::optional<DrivenProgram> client;
 };
 
+// Has `recorder` record and serve `urls` on a free port, its last channel popping up for `seconds` at
+// each motion, with one pane at the start. Returns the port, or 0 where the recorder did not start.
+int ServeWithAPopUp(RecorderHome& recorder, StoppingProcess& process, const QStringList& urls, int seconds) {
+    recorder.EditCameras([&](CameraList& cameras) {
+        cameras[urls.size() - 1].Motion.Popup = true;
+        cameras[urls.size() - 1].Motion.PopupTimer = seconds;
+    });
+    recorder.EditSystem([](system_configure& system) { system.InitSplit = 0; });
+    const int port = FreePort();
+    return recorder.RecordAndServe(process, urls, port) ? port : 0;
+}
+
 // The remote client on a desktop with a tray, logged in to a recorder whose camera sees motion every
 // 10 s and pops up. Its minimise button hides it in the tray; the icon or the pop-up brings it back.
 TEST(RemoteClientTest, HidesInTheTrayAndComesBackFromItsIconOrAPopUp) {
@@ -81,16 +93,11 @@ TEST(RemoteClientTest, HidesInTheTrayAndComesBackFromItsIconOrAPopUp) {
 TEST(RemoteClientTest, AMotionOffThePagePopsUpAndTheOperatorsViewComesBack) {
     const RtspCameras cameras{{.cameras = 2}};
     RecorderHome recorder;
-    recorder.EditCameras([](CameraList& cameras) {
-        cameras[2].Motion.Popup = true;
-        cameras[2].Motion.PopupTimer = 3;
-    });
-    recorder.EditSystem([](system_configure& system) { system.InitSplit = 0; });
     StoppingProcess recorderProcess;
-    const int port = FreePort();
-    ASSERT_TRUE(recorder.RecordAndServe(
-        recorderProcess,
-        {cameras.Url(0), cameras.Url(1), "sim:size=320x240&script=4:motion:1,5:motion:0&repeat=12"}, port));
+    const int port = ServeWithAPopUp(
+        recorder, recorderProcess,
+        {cameras.Url(0), cameras.Url(1), "sim:size=320x240&script=4:motion:1,5:motion:0&repeat=12"}, 3);
+    ASSERT_NE(port, 0);
 
     ClientOnADesktop desktop(port);
     const Screen& screen = desktop.screen;
@@ -146,16 +153,11 @@ TEST(RemoteClientTest, AMotionOffThePagePopsUpAndTheOperatorsViewComesBack) {
 TEST(RemoteClientTest, EveryMotionPopsUpWithEverySecondKeyFrame) {
     const RtspCameras cameras{{.cameras = 2}};
     RecorderHome recorder;
-    recorder.EditCameras([](CameraList& cameras) {
-        cameras[2].Motion.Popup = true;
-        cameras[2].Motion.PopupTimer = 2;
-    });
-    recorder.EditSystem([](system_configure& system) { system.InitSplit = 0; });
     StoppingProcess recorderProcess;
-    const int port = FreePort();
-    ASSERT_TRUE(recorder.RecordAndServe(
-        recorderProcess,
-        {cameras.Url(0), cameras.Url(1), "sim:size=320x240&script=3:motion:1,4:motion:0&repeat=8"}, port));
+    const int port = ServeWithAPopUp(
+        recorder, recorderProcess,
+        {cameras.Url(0), cameras.Url(1), "sim:size=320x240&script=3:motion:1,4:motion:0&repeat=8"}, 2);
+    ASSERT_NE(port, 0);
 
     ClientOnADesktop desktop(port);
     const Screen& screen = desktop.screen;
