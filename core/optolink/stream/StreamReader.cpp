@@ -73,8 +73,14 @@ LinkStatus StreamReader::Open(const QUrl& url, int videoStream) {
 }
 
 std::optional<StreamReader::Arrival> StreamReader::Read() {
+    // FFmpeg's parser takes the first piece of video within a read that hands out sound, or the first
+    // picture itself: that picture began to arrive after the read began.
+    const std::optional<SteadyTime> readBegan =
+        pictures_ || pictureBegan_ ? std::nullopt : std::optional(context_.clock.Steady());
     if (!connection_.Read(*packet_, context_.options.SilenceLimit()))
         return Gather();
+    if (readBegan && av_stream_get_parser(connection_.Streams()[videoIndex_]))
+        pictureBegan_ = readBegan;
     if (packet_->stream_index == videoIndex_ && packet_->size > 0) {
         if (!pictures_) {
             const FileTime time = VideoStamp(packet_->pts, CameraClock());
@@ -210,8 +216,9 @@ std::optional<int64_t> StreamReader::CameraClock() const {
 }
 
 // A picture is handed out when the next one begins, by the assembler or by FFmpeg's parser, so it
-// began to arrive when the one before it was handed out; the first, where the assembler saw its first
-// piece. Stamped as it is handed out, it would lie a picture's spacing behind the sound that came with it.
+// began to arrive when the one before it was handed out; the first, where the assembler or the parser
+// took its first piece. Stamped as it is handed out, it would lie a picture's spacing behind the sound that
+// came with it.
 FileTime StreamReader::VideoStamp(int64_t pts, std::optional<int64_t> cameraClock) {
     const AVCodecParserContext* parser = av_stream_get_parser(connection_.Streams()[videoIndex_]);
     const bool handedOutAtTheNext = pictures_ || (parser && !(parser->flags & PARSER_FLAG_COMPLETE_FRAMES));

@@ -160,6 +160,10 @@ TEST_F(Stream, PictureAndSoundThatACameraMarksAtOnceGetTheSameTime) {
         EXPECT_GE(offsets.size(), 3U) << what;
         for (const Ticks offset : offsets)
             EXPECT_LT(std::chrono::abs(offset), 15ms) << what << ": " << offset / 1us << " us";
+        // The connection's first picture is stamped when it began to arrive, not when the next one began.
+        const auto video = logs[kind].Video();
+        ASSERT_GE(video.size(), 2U) << what;
+        EXPECT_GT(video[1]->time - video[0]->time, 10ms) << what;
     }
 }
 
