@@ -29,6 +29,16 @@ struct ClientOnADesktop {
         client.emplace("teleview", QStringList{}, environment, home.Path("teleview.err"));
     }
 
+    // Once the client's icon is in the tray, logs in as the administrator from the server list.
+    bool ConnectAsAdmin() {
+        return WaitFor([&] {
+                   return client->Ask("names").value_or(QString()).contains("QSystemTrayIconSys:");
+               }) &&
+               client->Do("double LogListBox 0") && client->Do("type ConnectServerForm/EditName admin") &&
+               client->Do(QString("type ConnectServerForm/EditPassword ") + RecorderHome::kAdminPassword) &&
+               client->Do("click ConnectServerForm/FlatBitBtnConnect");
+    }
+
     const Screen screen;
     const TempFolder home;
     StoppingProcess tray;
@@ -103,11 +113,7 @@ TEST(RemoteClientTest, AMotionOffThePagePopsUpAndTheOperatorsViewComesBack) {
     const Screen& screen = desktop.screen;
     DrivenProgram& client = *desktop.client;
     const auto names = [&] { return client.Ask("names").value_or(QString()); };
-    ASSERT_TRUE(WaitFor([&] { return names().contains("QSystemTrayIconSys:"); }));
-    ASSERT_TRUE(client.Do("double LogListBox 0"));
-    ASSERT_TRUE(client.Do("type ConnectServerForm/EditName admin"));
-    ASSERT_TRUE(client.Do(QString("type ConnectServerForm/EditPassword ") + RecorderHome::kAdminPassword));
-    ASSERT_TRUE(client.Do("click ConnectServerForm/FlatBitBtnConnect"));
+    ASSERT_TRUE(desktop.ConnectAsAdmin());
     const std::optional<QRect> panes = client.Place("LiveShape");
     ASSERT_TRUE(panes);
     // Channel 1 shows the test bars; channel 3's simulated camera shows none.
@@ -162,12 +168,7 @@ TEST(RemoteClientTest, EveryMotionPopsUpWithEverySecondKeyFrame) {
     ClientOnADesktop desktop(port);
     const Screen& screen = desktop.screen;
     DrivenProgram& client = *desktop.client;
-    ASSERT_TRUE(
-        WaitFor([&] { return client.Ask("names").value_or(QString()).contains("QSystemTrayIconSys:"); }));
-    ASSERT_TRUE(client.Do("double LogListBox 0"));
-    ASSERT_TRUE(client.Do("type ConnectServerForm/EditName admin"));
-    ASSERT_TRUE(client.Do(QString("type ConnectServerForm/EditPassword ") + RecorderHome::kAdminPassword));
-    ASSERT_TRUE(client.Do("click ConnectServerForm/FlatBitBtnConnect"));
+    ASSERT_TRUE(desktop.ConnectAsAdmin());
     ASSERT_TRUE(client.Do("type LiveIntervalComboBox Play Two I-Frame Interval"));
     const std::optional<QRect> panes = client.Place("LiveShape");
     ASSERT_TRUE(panes);
