@@ -127,6 +127,9 @@ TEST_F(ExportTest, FillsAShortHoleAndCutsAtALongOneOrANewStream) {
                     Day("10:00:08"), 1s);
 
     EXPECT_EQ(Export(Order("10:00:00", "10:00:59")), "");
+    // Each is named with its own end, where the recording stopped, not with the span's.
+    EXPECT_THAT(Files(), ElementsAre("C03_1201100000-1201100003.avi", "C03_1201100007-1201100007.avi",
+                                     "C03_1201100008-1201100008.avi"));
     EXPECT_THAT((std::array{Video(0), Video(1), Video(2)}),
                 ElementsAre("H264 26 50/104", "H264 26 25/26", "H264 30 30/30"));
     EXPECT_EQ(Streams(2)[0]["width"], 160);
