@@ -116,6 +116,13 @@ TEST_F(ExportTest, CutsAtEachHourWithoutLosingAPicture) {
     section.naming = ExportOrder::Naming::SpanAndHours;
     EXPECT_EQ(Export(section), "");
     EXPECT_TRUE(out.Has("C03_1201105958-1201110000.avi") && out.Has("C03_1201110000-1201110005.avi"));
+
+    // After a hole a file still ends with its hour; the last ends where the recording stopped.
+    recorded.Record(kChannel, clip, Day("13:59:40"), 5s);
+    recorded.Record(kChannel, clip, Day("13:59:50"), 20s);
+    EXPECT_EQ(Export(Order("13:59:40", "14:30:00")), "");
+    EXPECT_THAT(Files().mid(5), ElementsAre("C03_1201135940-1201135944.avi", "C03_1201135950-1201140000.avi",
+                                            "C03_1201140002-1201140009.avi"));
 }
 
 TEST_F(ExportTest, FillsAShortHoleAndCutsAtALongOneOrANewStream) {
