@@ -31,13 +31,33 @@ endforeach()
 # The README's links lead into docs/, which lies beside it as in the source.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvo)
 install(FILES cmake/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvo)
+# Who answers for the package, in its control file and its changelog.
+set(KELVO_PACKAGE_CONTACT "Kelvo developers <developers@kelvo.example>"
+    CACHE STRING "The maintainer of the .deb: a name and a mail address")
+# As Debian keeps it: compressed, without the time of compression.
+configure_file(cmake/changelog.in changelog @ONLY)
+install(CODE "execute_process(COMMAND gzip -9nc \"${PROJECT_BINARY_DIR}/changelog\"
+        OUTPUT_FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/doc/kelvo/changelog.gz\"
+        COMMAND_ERROR_IS_FATAL ANY)")
 install(DIRECTORY docs DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvo)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelvo)
 set(CPACK_PACKAGE_VENDOR Kelvo)
-set(CPACK_PACKAGE_CONTACT "Kelvo developers <kelvo@localhost>")
+set(CPACK_PACKAGE_CONTACT ${KELVO_PACKAGE_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Video-surveillance suite: recorder, remote client and players")
+set(CPACK_PACKAGE_DESCRIPTION "\
+The recorder connects to up to ${KELVO_CHANNELS} network cameras (ONVIF, RTSP or Motion
+JPEG over HTTP), shows them live in split layouts on one or more monitors
+and records them continuously, on a schedule or on events into a video store
+of its own. It plays the recordings back, searches and exports them, answers
+motion, alarm inputs and video loss with e-mail, sound and pop-ups, and
+serves remote clients and web browsers.
+.
+Around it: a remote client with the recorder's live view, playback and
+set-up over the network; a backup player for a copy of the recordings; two
+light viewers for live pictures; a camera tool that finds cameras and backs
+the settings up; and a player for the memory cards of cameras.")
 set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}_${PROJECT_VERSION}_amd64)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)

@@ -302,8 +302,15 @@ SecondaryModes::~SecondaryModes() {
     KeepStored();
 }
 
-SecondaryModes::Saved SecondaryModes::Load(const QString& file) {
-    const IniFile ini = IniFile::Load(file);
+SecondaryModes::Saved SecondaryModes::Load(const QString& file, const Log& log) {
+    QFile stored(file);
+    if (!stored.open(QIODevice::ReadOnly)) {
+        log(file + " cannot be read (" + stored.errorString() + "), and is written anew");
+        return {};
+    }
+    const IniFile ini = IniFile::Parse(stored.readAll());
+    if (ini.Sections().isEmpty())
+        log(file + " names no monitor, and is written anew");
     Saved saved;
     for (const QString& monitor : ini.Sections()) {
         DisplayModes::Mode mode{
@@ -313,7 +320,9 @@ SecondaryModes::Saved SecondaryModes::Load(const QString& file) {
             .hTotal = ini.ReadInteger(monitor, "HTotal"),
             .vTotal = ini.ReadInteger(monitor, "VTotal"),
             .flags = ini.ReadString(monitor, "Flags").toULongLong()};
-        if (!mode.size.isEmpty())
+        if (mode.size.isEmpty())
+            log(file + ": " + monitor + " holds no mode, and is dropped");
+        else
             saved.emplace_back(monitor, mode);
     }
     return saved;
@@ -344,9 +353,10 @@ void SecondaryModes::KeepStored() {
         log_(stored.Message());
 }
 
-// A monitor whose mode cannot be put back now is tried again at the end.
+// Where the old mode cannot be put back, the mode the monitor has now takes its place before anything
+// switches it: the end then leaves the monitor as this start found it.
 void SecondaryModes::PutBackLeftModes(const QList<DisplayModes::Monitor>& monitors) {
-    for (const auto& [name, mode] : Load(savedFile_)) {
+    for (const auto& [name, mode] : Load(savedFile_, log_)) {
         const auto monitor = std::ranges::find(monitors, name, &DisplayModes::Monitor::name);
         const QString line = name + ": the mode that the last run left changed, " + mode.Describe();
         if (monitor == monitors.end()) {
@@ -356,8 +366,9 @@ void SecondaryModes::PutBackLeftModes(const QList<DisplayModes::Monitor>& monito
         } else if (const Status set = modes_.SetMode(name, mode); set) {
             log_(line + ", is put back");
         } else {
-            log_(line + ", cannot be put back: " + set.Message());
-            changed_.emplace_back(name, mode);
+            log_(line + ", cannot be put back: " + set.Message() + "; the end puts back " +
+                 monitor->mode.Describe() + " instead");
+            changed_.emplace_back(name, monitor->mode);
         }
     }
     KeepStored();
@@ -370,10 +381,10 @@ void SecondaryModes::Switch(QList<DisplayModes::Monitor>& monitors, QSize design
         Status set = RoomFor(monitors, monitor, designSize);
         const bool isKept =
             std::ranges::any_of(changed_, [&](const auto& entry) { return entry.first == monitor.name; });
-        if (set && !isKept) {
+        if (set && !isKept)
             changed_.emplace_back(monitor.name, monitor.mode);
+        if (set)
             set = Store();
-        }
         if (set)
             set = modes_.SetSize(monitor.name, designSize);
         if (set) {

@@ -64,7 +64,9 @@ std::unique_ptr<DisplayModes> XRandrDisplayModes(const QByteArray& display);
 //
 // Before a change the mode to put back is written to `savedFile`, and it is taken out once it is back.
 // So a run that ended without putting them back, killed or crashed, leaves them there, and the next
-// puts them back first. Without a design size it only does that.
+// puts them back first. Where one of them cannot be put back, the mode that the monitor has at the start
+// is kept in its place: a clean end always leaves the monitors as the start found them. A file that
+// cannot be read is logged and written anew. Without a design size it only puts back.
 class SecondaryModes {
 public:
     using Log = std::function<void(const QString& line)>;
@@ -77,7 +79,8 @@ public:
 
 private:
     using Saved = std::vector<std::pair<QString, DisplayModes::Mode>>;  // by monitor
-    static Saved Load(const QString& file);
+    // What cannot be read is told to `log`.
+    static Saved Load(const QString& file, const Log& log);
     Status Store();
     void KeepStored();
     void PutBackLeftModes(const QList<DisplayModes::Monitor>& monitors);

@@ -21,7 +21,11 @@ Status SpanExport::Run(RecordingSource& source, const std::stop_token& stop) {
     for (FramePtr frame; taken && (frame = reader.Next());)
         taken = Take(frame);
 
-    for (const Status& status : {taken, FinishFile(), reader.Outcome()}) {
+    // The recording may have stopped before the span's end: then so does the last file.
+    const FileTime end = order_.span.stop.Floor(1s) - lastPicture_.Floor(1s) > SlotPacer::kLongestHole
+                             ? lastPicture_
+                             : order_.span.stop;
+    for (const Status& status : {taken, FinishFile(end), reader.Outcome()}) {
         if (!status)
             return status;
     }
@@ -48,6 +52,8 @@ Status SpanExport::Take(const FramePtr& frame) {
     if (!file_ && frame->type == FrameType::Audio)
         soundBefore_ = frame;
     const bool isWanted = file_ && (frame->IsVideo() || withSound_);
+    if (isWanted && frame->IsVideo())
+        lastPicture_ = frame->time;
     return isWanted ? Write(pacer_.Push(frame)) : Status::Ok();
 }
 
@@ -57,7 +63,8 @@ Status SpanExport::CutIfDue(const tagFrame& key) {
         return StartNewFile(key, std::max(key.time, order_.span.start), true);
     if (!isInterrupted_ && key.time.Floor(1h) == fileHour_)
         return Status::Ok();
-    const Status finished = FinishFile();
+    // A file that a hole or a new stream ends, ends with its last picture.
+    const Status finished = FinishFile(isInterrupted_ ? lastPicture_ : key.time.Floor(1h));
     return finished ? StartNewFile(key, key.time, !isInterrupted_) : finished;
 }
 
@@ -72,9 +79,12 @@ Status SpanExport::StartNewFile(const tagFrame& key, FileTime time, bool endsWit
     const RecordSpan& span = order_.span;
     const FileTime from =
         order_.naming == ExportOrder::Naming::FirstPicture ? time : std::max(span.start, fileHour_);
+    // Named for now as if it went on to the end of the hour or of the span; FinishFile names its end.
     const FileTime to = endsWithHour ? std::min(fileHour_ + 1h, span.stop) : span.stop;
-    const Status opened =
-        file_.emplace(order_.alterations).OpenFile(MakeUniquePath(from, to), *stream_, withSound_);
+    fileFrom_ = from;
+    fileTo_ = to;
+    filePath_ = MakeUniquePath(from, to);
+    const Status opened = file_.emplace(order_.alterations).OpenFile(filePath_, *stream_, withSound_);
     if (opened)
         ++progress_.files;
     // The first file begins with the end of the sound that its key frame falls into.
@@ -85,12 +95,16 @@ Status SpanExport::StartNewFile(const tagFrame& key, FileTime time, bool endsWit
     return opened;
 }
 
-QString SpanExport::MakeUniquePath(FileTime from, FileTime to) const {
+QString SpanExport::Stem(FileTime from, FileTime to) const {
     const auto digits = [](FileTime time) { return time.ToDateTime().toString("MMddHHmmss"); };
-    const QString stem = QDir(order_.folder)
-                             .filePath(QString("C%1_%2-%3")
-                                           .arg(order_.span.channel + 1, 2, 10, QChar('0'))
-                                           .arg(digits(from), digits(to)));
+    return QDir(order_.folder)
+        .filePath(QString("C%1_%2-%3")
+                      .arg(order_.span.channel + 1, 2, 10, QChar('0'))
+                      .arg(digits(from), digits(to)));
+}
+
+QString SpanExport::MakeUniquePath(FileTime from, FileTime to) const {
+    const QString stem = Stem(from, to);
     QString path = stem + ".avi";
     for (int copy = 1; QFile::exists(path); ++copy)
         path = stem + QString("(%1).avi").arg(copy);
@@ -124,13 +138,22 @@ Status SpanExport::CheckFreeSpace() {
     return isFull ? Status::Failure(UiText(Text::DiskIsFullProcessAbort)) : Status::Ok();
 }
 
-Status SpanExport::FinishFile() {
+Status SpanExport::FinishFile(FileTime end) {
     if (!file_)
         return Status::Ok();
     const Status written = Write(pacer_.Flush());
     const Status closed = file_->CloseFile();
     file_.reset();
-    return written ? closed : written;
+    if (!written || !closed)
+        return written ? closed : written;
+
+    end = std::max(end, fileFrom_);
+    if (Stem(fileFrom_, end) == Stem(fileFrom_, fileTo_))
+        return Status::Ok();
+    const QString path = MakeUniquePath(fileFrom_, end);
+    if (!QFile::rename(filePath_, path))
+        return Status::Failure(filePath_ + " cannot be renamed to " + path);
+    return Status::Ok();
 }
 
 }  // namespace kelvo

@@ -28,7 +28,8 @@ struct ExportProgress {
 };
 
 // Exports one span into AVI files: a new one for each clock hour, after each hole of more than three
-// seconds and when the stream changes. Each begins with a key frame. Never on the GUI thread.
+// seconds and when the stream changes. Each begins with a key frame, and is named after its start and its
+// end: the hour's, the span's, or its last picture's where the recording stopped. Never on the GUI thread.
 class SpanExport {
 public:
     using ProgressHandler = std::function<void(const ExportProgress&)>;
@@ -44,10 +45,12 @@ private:
     Status CutIfDue(const tagFrame& key);
     // `time` names the file; its first picture is `key`.
     Status StartNewFile(const tagFrame& key, FileTime time, bool endsWithHour);
+    QString Stem(FileTime from, FileTime to) const;
     QString MakeUniquePath(FileTime from, FileTime to) const;
     Status Write(const std::vector<SlotPacer::Placed>& frames);
     Status CheckFreeSpace();
-    Status FinishFile();
+    // `end` names the end of the file.
+    Status FinishFile(FileTime end);
 
     const ExportOrder order_;
     const std::atomic<bool>& withSound_;
@@ -59,7 +62,10 @@ private:
 
     FramePtr soundBefore_;  // the last before the first file
     std::optional<AVIFileSave> file_;
+    QString filePath_;
+    FileTime fileFrom_, fileTo_;  // as its name says so far
     FileTime fileHour_;
+    FileTime lastPicture_;  // of the file
     SlotPacer pacer_{1};
     int64_t nextSpaceCheck_ = 0;
     ExportProgress progress_;

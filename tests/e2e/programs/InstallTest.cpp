@@ -83,10 +83,11 @@ TEST(StrippedInstallTest, LeavesNoDebuggingInformationInWhatItInstallsOrHandsOut
 }
 
 // The README's links, and those of the pages that it leads to, reach the pages and pictures installed beside
-// it; the package's copyright is there too.
+// it; the package's copyright is there too, and its changelog, compressed, with this version on top.
 TEST_F(InstallTest, TheInstalledReadmesLinksLeadToInstalledPages) {
     const QDir folder(Installed("share/doc/kelvo"));
     EXPECT_TRUE(QFileInfo(folder.filePath("copyright")).isFile());
+    EXPECT_TRUE(RunTool("gzip", {"-dc", folder.filePath("changelog.gz")}).startsWith("kelvo (1.0.0) "));
     const QRegularExpression link(R"(\]\(([^)#\s]+)(#[^)]*)?\))");
     const auto linksOf = [&](const QString& page) {
         QStringList targets;

@@ -131,5 +131,31 @@ TEST(MonitorModesTest, AKilledRecordersOtherMonitorGetsItsModeBackAtTheNextStart
     EXPECT_FALSE(home.folder.Has("DisplayModes.ini"));
 }
 
+// A file that names a mode the second monitor no longer offers (another monitor or driver since the last
+// run): the start says so, keeps the mode it found in the file's place before it switches, and a clean stop
+// leaves the monitor in that mode.
+TEST(MonitorModesTest, AModeThatIsNoLongerOfferedLeavesTheMonitorAsTheStartFoundIt) {
+    const TwoMonitors monitors;
+    RecorderHome home;
+    home.folder.Write("DisplayModes.ini",
+                      "[1/screen]\r\nWidth=1280\r\nHeight=1024\r\nName=1280x1024 at 50\r\n"
+                      "DotClock=90000000\r\nHTotal=1688\r\nVTotal=1066\r\nFlags=0\r\n");
+    QProcessEnvironment environment = home.Environment();
+    monitors.Use(environment);
+    StoppingProcess recorder;
+    recorder.setProcessEnvironment(environment);
+    recorder.start(ProgramPath("recorder"), {});
+    EXPECT_TRUE(
+        home.Logs("1/screen: the mode that the last run left changed, 1280x1024 (1280x1024 at 50, "
+                  "50.02 Hz), cannot be put back: it no longer offers that mode; the end puts back "
+                  "1280x1024 (1280x1024 at 75, 75.02 Hz) instead"))
+        << home.folder.Read("System.log").toStdString();
+    EXPECT_TRUE(WaitFor([&] { return monitors.Mode() == "1600x1200"; }));
+    EXPECT_TRUE(home.folder.Read("DisplayModes.ini").contains("Name=1280x1024 at 75"));
+    EXPECT_EQ(RecorderHome::Stop(recorder), 0);
+    EXPECT_EQ(monitors.Mode(), "1280x1024 at 75");
+    EXPECT_FALSE(home.folder.Has("DisplayModes.ini"));
+}
+
 }  // namespace
 }  // namespace kelvo::test

@@ -23,6 +23,7 @@ public:
     struct FakeMonitor {
         Monitor monitor;
         bool offersDesignSize;
+        QString lacks = {};  // the name of a mode that it no longer offers
     };
 
     QList<Monitor> Monitors() override {
@@ -46,6 +47,8 @@ public:
                 continue;
             if (!fake.offersDesignSize)
                 return Status::Failure("it offers no mode of that size");
+            if (!fake.lacks.isEmpty() && mode.name == fake.lacks)
+                return Status::Failure("it no longer offers that mode");
             if (whenSet)
                 whenSet();
             calls << name + " " + mode.Describe();
@@ -127,18 +130,57 @@ TEST_F(DisplayModesTest, ARunThatWasKilledHasItsModesPutBackByTheNext) {
     }
     EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
 
-    // A monitor that cannot take it now is tried again at the end, and stays in the file until then.
+    // A monitor that cannot take it now ends as this start found it.
     modes.fakes[1].offersDesignSize = false;
     {
         const SecondaryModes next(modes, QSize(1600, 1200), saved, logTo);
         ASSERT_EQ(log.size(), 1);
-        EXPECT_TRUE(log[0].endsWith("cannot be put back: it offers no mode of that size"))
+        EXPECT_TRUE(
+            log[0].endsWith("cannot be put back: it offers no mode of that size; the end puts back "
+                            "1600x1200 (designed) instead"))
             << log[0].toStdString();
-        EXPECT_TRUE(IniFile::Load(saved).HasSection("1/old"));
+        EXPECT_EQ(IniFile::Load(saved).ReadString("1/old", "Name"), "designed");
         modes.fakes[1].offersDesignSize = true;
     }
-    EXPECT_TRUE(modes.Monitors()[1].mode.IsSameAs(old));
+    EXPECT_EQ(modes.Monitors()[1].mode.name, "designed");
     EXPECT_FALSE(QFileInfo::exists(saved));
+}
+
+// A file that names a mode the monitor lacks (another monitor or driver since), or that cannot be read,
+// gives way to the modes that the monitors have at the start, on disk before any switch, and a clean end
+// leaves every monitor as the start found it.
+TEST_F(DisplayModesTest, AModeThatCannotBePutBackGivesWayToTheOneTheStartFound) {
+    const DisplayModes::Mode now{.size = {1280, 1024}, .name = "now", .dotClock = 135'000'000};
+    const struct {
+        const char* name;
+        QByteArray file;
+        QString logged;
+    } cases[] = {
+        {"lacked", "[1/old]\nWidth=1280\nHeight=1024\nName=gone\nDotClock=50000000\n",
+         "1/old: the mode that the last run left changed, 1280x1024 (gone), cannot be put back: it no "
+         "longer offers that mode; the end puts back 1280x1024 (now) instead"},
+        {"garbage", QByteArray("\x7f\x45\x4c\x46\x00\x01", 6),
+         saved + " names no monitor, and is written anew"},
+        {"no size", "[1/old]\nName=gone\n", saved + ": 1/old holds no mode, and is dropped"},
+    };
+    for (const auto& [name, file, logged] : cases) {
+        SCOPED_TRACE(name);
+        FakeModes modes;
+        modes.fakes = {{{"0/main", {1600, 1200}, true}, true},
+                       {{"1/old", {1280, 1024}, false, {}, 1, now}, true, "gone"}};
+        folder.Write("DisplayModes.ini", file);
+        modes.whenSet = [&] { EXPECT_EQ(IniFile::Load(saved).ReadString("1/old", "DotClock"), "135000000"); };
+        QStringList log;
+        {
+            const SecondaryModes secondary(modes, QSize(1600, 1200), saved,
+                                           [&](const QString& line) { log << line; });
+            EXPECT_EQ(modes.Monitors()[1].size, QSize(1600, 1200));
+        }
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_TRUE(log[0].startsWith(logged)) << log[0].toStdString();
+        EXPECT_THAT(modes.calls, ElementsAre("1/old 1600x1200 (designed)", "1/old " + now.Describe()));
+        EXPECT_FALSE(QFileInfo::exists(saved));
+    }
 }
 
 // The log line is filled as the English text is, and a translation of other places is not used.

@@ -116,6 +116,13 @@ TEST_F(ExportTest, CutsAtEachHourWithoutLosingAPicture) {
     section.naming = ExportOrder::Naming::SpanAndHours;
     EXPECT_EQ(Export(section), "");
     EXPECT_TRUE(out.Has("C03_1201105958-1201110000.avi") && out.Has("C03_1201110000-1201110005.avi"));
+
+    // After a hole a file still ends with its hour; the last ends where the recording stopped.
+    recorded.Record(kChannel, clip, Day("13:59:40"), 5s);
+    recorded.Record(kChannel, clip, Day("13:59:50"), 20s);
+    EXPECT_EQ(Export(Order("13:59:40", "14:30:00")), "");
+    EXPECT_THAT(Files().mid(5), ElementsAre("C03_1201135940-1201135944.avi", "C03_1201135950-1201140000.avi",
+                                            "C03_1201140002-1201140009.avi"));
 }
 
 TEST_F(ExportTest, FillsAShortHoleAndCutsAtALongOneOrANewStream) {
@@ -127,6 +134,9 @@ TEST_F(ExportTest, FillsAShortHoleAndCutsAtALongOneOrANewStream) {
                     Day("10:00:08"), 1s);
 
     EXPECT_EQ(Export(Order("10:00:00", "10:00:59")), "");
+    // Each is named with its own end, where the recording stopped, not with the span's.
+    EXPECT_THAT(Files(), ElementsAre("C03_1201100000-1201100003.avi", "C03_1201100007-1201100007.avi",
+                                     "C03_1201100008-1201100008.avi"));
     EXPECT_THAT((std::array{Video(0), Video(1), Video(2)}),
                 ElementsAre("H264 26 50/104", "H264 26 25/26", "H264 30 30/30"));
     EXPECT_EQ(Streams(2)[0]["width"], 160);
