@@ -500,10 +500,11 @@ TEST_F(CameraSet, TheAdvancedDialogSwapsCornersAndReportsOnlyARealSave) {
     EXPECT_EQ(style->positionCode, 143);
 }
 
-TEST(CameraWebSite, UsesOnlyTheHostOfTheAddress) {
+TEST(CameraWebSite, IsAtTheHostAndThePortTypedWithItOrElseHttpPort) {
     const std::pair<const char*, const char*> cases[] = {
         {"rtsp://user:secret@cam.local:554/live", "http://cam.local:8080"},
-        {"10.0.0.7:554", "http://10.0.0.7:8080"},
+        {"10.0.0.7", "http://10.0.0.7:8080"},
+        {"10.0.0.7:8081", "http://10.0.0.7:8081"},
         {"file:///etc/passwd", ""},
         {"sim:", ""},
     };

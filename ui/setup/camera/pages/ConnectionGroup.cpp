@@ -48,13 +48,15 @@ QString WhyNotLinked(const CCamera& camera, bool waitedAll) {
 }  // namespace
 
 QUrl CameraWebSite(const sys_camera_set& camera) {
-    const QString host = QUrl(camera.IP.contains("://") ? camera.IP : "//" + camera.IP).host();
-    if (host.isEmpty() || camera.IP.startsWith("sim:"))
+    const bool isBareHost = !camera.IP.contains("://");
+    const QUrl address(isBareHost ? "//" + camera.IP : camera.IP);
+    if (address.host().isEmpty() || camera.IP.startsWith("sim:"))
         return {};
     QUrl site;
     site.setScheme("http");
-    site.setHost(host);
-    site.setPort(camera.HttpPort);
+    site.setHost(address.host());
+    // A port typed with a bare host is the camera's own; in an URL it is the stream's.
+    site.setPort(isBareHost ? address.port(camera.HttpPort) : camera.HttpPort);
     return site;
 }
 
