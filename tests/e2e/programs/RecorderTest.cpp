@@ -295,6 +295,8 @@ TEST(RecorderOnADesktopTest, ItsCameraWindowSaysWhyACameraCannotBeLinked) {
     };
     int shown = 0;
     for (const auto& [address, password, why, logged] : cases) {
+        const QString line = "Ch 01 - " + (logged.isEmpty() ? why : logged);
+        const size_t loggedBefore = LoggedAt(home, line).size();
         ASSERT_TRUE(recorder.Do("type CameraSet/IP " + address));
         ASSERT_TRUE(recorder.Do("type CameraSet/Password " + password));
         const QDateTime pressed = QDateTime::currentDateTime();
@@ -314,15 +316,16 @@ TEST(RecorderOnADesktopTest, ItsCameraWindowSaysWhyACameraCannotBeLinked) {
             EXPECT_LT(took, why == "The camera does not answer" ? 11000 : 5000);
             KeepPicture(screen.Grab(box->adjusted(-40, -40, 40, 40)),
                         "recorder-connect-failed-" + QString::number(++shown));
-            const QString line = "Ch 01 - " + (logged.isEmpty() ? why : logged);
             EXPECT_TRUE(home.Logs(line + "\r"));
-            EXPECT_EQ(LoggedAt(home, line).size(), 1u);
+            EXPECT_EQ(LoggedAt(home, line).size(), loggedBefore + 1);
         }
         ASSERT_TRUE(recorder.Do("key QMessageBox Return"));
     }
     if (const std::optional<QRect> place = recorder.Place("CameraSet"))
         KeepPicture(screen.Grab(*place), "recorder-camera-window");
     EXPECT_EQ(recorder.Stop(), 0);
+    // Each failure was logged with its reason, and a link given up is not logged again.
+    EXPECT_TRUE(LoggedAt(home, "Ch 01 - Connect Failed").empty());
 }
 
 // Event mail through a real mail server: "Smith, John" is a name, and a mailbox that an entry with the
