@@ -217,6 +217,18 @@ TEST_F(CameraSet, AFailedConnectionSaysWhyOnceItIsKnown) {
     EXPECT_EQ(LogCount("System", "Ch 01 - Connect Failed - The camera refuses the connection"), 1);
 }
 
+// A camera that has no areas to offer, as one that reports motion itself or has not answered yet,
+// leaves nothing to switch.
+TEST_F(CameraSet, AreasAreSwitchedAllAtOnceOnlyWhereTheCameraHasThem) {
+    Turn("ColorAndMotion");
+    EXPECT_TRUE(Get("BitBtnEnable")->isEnabled() && Get("BitBtnDisable")->isEnabled());
+    Press("BitBtn2");
+    Press("EnableChannel");
+    Turn("ColorAndMotion");
+    EXPECT_FALSE(Get<QListWidget>("CheckListBox")->item(0)->flags() & Qt::ItemIsEnabled);
+    EXPECT_FALSE(Get("BitBtnEnable")->isEnabled() || Get("BitBtnDisable")->isEnabled());
+}
+
 TEST_F(CameraSet, AttachesAChannelButNeverInACircle) {
     Press("BitBtn3");
     Press("EnableChannel");
