@@ -42,4 +42,9 @@ std::vector<QUrl> Endpoint::StreamUrls() const {
     return urls;
 }
 
+int Endpoint::ServicePort() const {
+    const QUrl root = IsBareHost() ? AtRoot("http", address.trimmed()) : QUrl();
+    return root.port(httpPort);
+}
+
 }  // namespace kelvo::optolink

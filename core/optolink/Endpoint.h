@@ -18,6 +18,8 @@ struct Endpoint {
     // None when the address has any other form, so that it cannot name a file or a pipe.
     std::vector<QUrl> StreamUrls() const;
     bool IsBareHost() const { return !address.contains("://"); }
+    // Where the camera's web services are: at a port typed with a bare host, else at httpPort.
+    int ServicePort() const;
 };
 
 }  // namespace kelvo::optolink

@@ -47,6 +47,14 @@ QString LinkFailureText(const LinkFailure& failure) {
     return cause.isEmpty() ? LinkStatusText(failure.status) : LinkStatusText(failure.status) + " - " + cause;
 }
 
+QString LinkFailureLine(const LinkFailure& failure) {
+    const QString text = LinkFailureText(failure);
+    if (failure.status != LinkStatus::Unreachable)
+        return text;
+    const QString head = LinkStatusText(failure.status);
+    return text.isEmpty() ? head : head + " - " + text;
+}
+
 QString LinkStatusText(LinkStatus status) {
     const auto found = std::ranges::find(kStatusTexts, status, &std::pair<LinkStatus, Text>::first);
     return UiText(found != std::end(kStatusTexts) ? found->second : Text::Disconnect);

@@ -15,5 +15,7 @@ QString LinkStatusText(LinkStatus status);
 // Why a link failed, as "Authorize Failed - The camera answers RTSP 401 Unauthorized" or "The camera does
 // not answer". For an unreachable camera it leaves out "Connect Failed", which the caller says first.
 QString LinkFailureText(const LinkFailure& failure);
+// The same for the system log, which names the status first: "Connect Failed - The camera does not answer".
+QString LinkFailureLine(const LinkFailure& failure);
 
 }  // namespace kelvo

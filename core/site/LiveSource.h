@@ -55,6 +55,9 @@ public:
     [[nodiscard]] virtual Subscription Subscribe(int channel, FrameSink sink) = 0;
 
     virtual CCamera& Camera(int channel) = 0;
+    // Closes a new link that is waited for no longer. Where the source logs links, it first logs what
+    // became of the attempt, with the camera's reason; after `waitedAll`, one still running had no answer.
+    virtual void GiveUpLink(int channel, bool /*waitedAll*/) { Camera(channel).Disconnect(); }
     virtual ChannelState State(int channel) const = 0;
     virtual std::optional<StreamInfo> Stream(int channel) const = 0;
     virtual DvrPlayStatus PlayStatus(int channel) const = 0;

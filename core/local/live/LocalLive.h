@@ -20,6 +20,7 @@ public:
 
     Subscription Subscribe(int channel, FrameSink sink) override;
     CCamera& Camera(int channel) override { return *cameras_.at(channel); }
+    void GiveUpLink(int channel, bool waitedAll) override { poll_.GiveUp(channel, waitedAll); }
     ChannelState State(int channel) const override { return board_.State(channel); }
     std::optional<StreamInfo> Stream(int channel) const override;
     DvrPlayStatus PlayStatus(int channel) const override { return channels_.at(channel).intake.PlayStatus(); }

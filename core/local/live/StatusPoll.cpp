@@ -9,24 +9,44 @@ void StatusPoll::PollCameraEvents() {
         Poll(channel);
 }
 
-void StatusPoll::Poll(int channel) {
+void StatusPoll::Take(int channel, bool waitIsOver) {
     if (FixedMessage(channel))
         return Reset(channel);
 
-    LinkStatus status = live_.Camera(channel).GetLinkStatus();
-    if (status == LinkStatus::NoLink)
-        status = LinkStatus::Unreachable;
+    CCamera& camera = live_.Camera(channel);
+    const LinkStatus polled = camera.GetLinkStatus();
+    const LinkStatus status = polled == LinkStatus::NoLink ? LinkStatus::Unreachable : polled;
+    std::optional<LinkFailure> failure;
+    if (!IsConnected(status)) {
+        failure = camera.LastLinkFailure();
+        if (!failure && waitIsOver && polled == LinkStatus::NoLink)
+            failure = LinkFailure{.cause = LinkFailure::Cause::NoAnswer};
+    }
     const bool changed = status != board_.State(channel).link;
+    const bool attemptEnded = IsConnected(status) || failure || polled != LinkStatus::NoLink;
+    const bool firstEnded = attempting_.at(channel) && attemptEnded;
     Show(channel, status, status == LinkStatus::Streaming ? QString() : LinkStatusText(status));
-    if (!changed)
+    if (attemptEnded)
+        attempting_[channel] = false;
+    if (!changed && !firstEnded)
         return;
-    logs_.WriteLog(LogKind::System, ChannelLine(channel, LinkStatusText(status)));
-    if (status != LinkStatus::Streaming)
+    logs_.WriteLog(LogKind::System,
+                   ChannelLine(channel, failure ? LinkFailureLine(*failure) : LinkStatusText(status)));
+    if (changed && status != LinkStatus::Streaming)
         emit LinkFailed(channel, status);
 }
 
 void StatusPoll::Reset(int channel) {
+    attempting_.at(channel) = true;
     Show(channel, LinkStatus::Unreachable, FixedMessage(channel).value_or(UiText(Text::CameraConnecting)));
+}
+
+void StatusPoll::GiveUp(int channel, bool waitedAll) {
+    Take(channel, waitedAll);
+    live_.Camera(channel).Disconnect();
+    attempting_.at(channel) = false;
+    if (!FixedMessage(channel))
+        Show(channel, LinkStatus::Unreachable, LinkStatusText(LinkStatus::Unreachable));
 }
 
 std::optional<QString> StatusPoll::FixedMessage(int channel) const {

@@ -56,7 +56,7 @@ SoapClient::SoapClient(const Endpoint& endpoint, std::chrono::milliseconds timeo
     : endpoint_(endpoint), timeout_(timeout), stop_(std::move(stop)) {
     deviceService_.setScheme("http");
     deviceService_.setHost(endpoint.StreamUrls().front().host());
-    deviceService_.setPort(endpoint.httpPort);
+    deviceService_.setPort(endpoint.ServicePort());
     deviceService_.setPath("/onvif/device_service");
 }
 

@@ -1,5 +1,6 @@
 #include "tests/core/commands/RemoteRecorder.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/RtspCameras.h"
 
 namespace kelvo::test {
 namespace {
@@ -243,6 +244,34 @@ TEST_F(CameraCommandsTest, TheClientSendsWhatHasChangedOnTopOfTheRecordersValues
     cleared.camera.CameraType = CameraClient::kUnknownCameraKind;
     EXPECT_TRUE(*client.cameras.Channel(kEmpty) == cleared);
     EXPECT_FALSE(Save(kEmpty, edit));
+}
+
+// A relink that a client asks for ends in one line of the recorder's system log, with the camera's reason.
+TEST_F(CameraCommandsTest, ARelinkThatAClientAsksForIsLoggedOnceWithItsReason) {
+    const RtspCameras camera{{.login = "guard:right"}};
+    const QString elsewhere = QUrl(camera.Url()).adjusted(QUrl::RemovePath).toString() + "/nothing";
+    const struct {
+        QString address, password, line;
+    } cases[] = {
+        {QString("rtsp://127.0.0.1:%1/cam1").arg(FreePort()), "",
+         "Ch 03 - Connect Failed - The camera refuses the connection"},
+        {camera.Url(), "wrong", "Ch 03 - Authorize Failed - The camera answers RTSP 401 Unauthorized"},
+        {elsewhere, "right", "Ch 03 - Can't Detect Type - The camera answers RTSP 404 Not Found"},
+    };
+    recorder.Connect(client);
+    for (const auto& [address, password, line] : cases) {
+        const auto relink = [&](ChannelSettings& settings) {
+            std::tie(settings.camera.IP, settings.camera.Account, settings.camera.Password) =
+                std::tuple(address, "guard", password);
+        };
+        ASSERT_TRUE(Outcome([&](auto done) { client.cameras.Reconnect(kCamera, relink, done); }));
+        EXPECT_TRUE(WaitFor([&] { return recorder.LogCount("System", line.toUtf8() + '\r') == 1; }, 10s))
+            << line.toStdString();
+    }
+    recorder.Live().Poll().PollCameraEvents();
+    for (const auto& [address, password, line] : cases)
+        EXPECT_EQ(recorder.LogCount("System", line.toUtf8()), 1) << line.toStdString();
+    EXPECT_EQ(recorder.LogCount("System", "Ch 03 - Connect Failed\r"), 0);
 }
 
 // After a restart the recorder serves before its cameras are connected, and knows what they support

@@ -24,6 +24,15 @@ TEST(Endpoint, GivesTheStreamsOfAnAddress) {
     }
 }
 
+TEST(Endpoint, HasItsServicesAtThePortTypedWithABareHost) {
+    const std::pair<Endpoint, int> cases[] = {
+        {{"cam", 8080}, 8080},        {{" cam:26030 ", 80}, 26030},      {{"fe80::7", 8080}, 8080},
+        {{"[fe80::7]:81", 8080}, 81}, {{"rtsp://cam:554/live", 80}, 80}, {{"http://cam:81/video", 80}, 80},
+    };
+    for (const auto& [endpoint, port] : cases)
+        EXPECT_EQ(endpoint.ServicePort(), port) << endpoint.address.toStdString();
+}
+
 TEST(Library, OpensNothingButCameras) {
     const test::TempFolder folder;
     Library library(folder.Path());

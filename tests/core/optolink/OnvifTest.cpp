@@ -108,6 +108,16 @@ TEST_F(Onvif, HostPortAndLoginGiveVideoAndItsSettingsByEitherKindOfLogin) {
     }
 }
 
+// The port typed with the host is the camera's, whatever HttpPort says; its stream is the one it names.
+TEST_F(Onvif, AHostWithAPortIsAskedAtThatPort) {
+    Start();
+    link = library.Open({"127.0.0.1:" + QString::number(port), 80, 1, "guard", "s3cret <&>"}, 0,
+                        frames.Handler());
+    ASSERT_TRUE(Hears({"stream cam2", "subscribed"}));
+    EXPECT_TRUE(WaitFor([&] { return frames.Video().size() > 5; }));
+    EXPECT_EQ(link->GetCapabilities().outputs, 3);
+}
+
 TEST_F(Onvif, MovesPresetsAndOutputsReachTheCamera) {
     using enum PtzOperation;
     StartAndOpen();

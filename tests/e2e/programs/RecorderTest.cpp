@@ -265,16 +265,17 @@ TEST(RecorderOnADesktopTest, ItsCameraWindowSaysWhyACameraCannotBeLinked) {
     QProcessEnvironment environment = home.Environment();
     screen.Use(environment);
     DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
-    ASSERT_TRUE(home.Logs("Ch 01 - Connect\r") && home.Logs("Ch 02 - Authorize Failed\r"));
+    const QString refused = "Ch 02 - Authorize Failed - The camera answers RTSP 401 Unauthorized";
+    ASSERT_TRUE(home.Logs("Ch 01 - Connect\r") && home.Logs(refused + "\r"));
 
     // Refused for a while, the camera goes away and comes back.
     std::this_thread::sleep_for(8s);
     cameras.Kill();
-    ASSERT_TRUE(home.Logs("Ch 02 - Connect Failed\r"));
+    ASSERT_TRUE(home.Logs("Ch 02 - Connect Failed - The camera refuses the connection\r"));
     cameras.Start();
     const QDateTime back = QDateTime::currentDateTime();
-    ASSERT_TRUE(WaitFor([&] { return LoggedAt(home, "Ch 02 - Authorize Failed").size() == 2; }, 60s));
-    const qint64 waited = back.secsTo(LoggedAt(home, "Ch 02 - Authorize Failed")[1]);
+    ASSERT_TRUE(WaitFor([&] { return LoggedAt(home, refused).size() == 2; }, 60s));
+    const qint64 waited = back.secsTo(LoggedAt(home, refused)[1]);
     std::cout << "refused again " << waited << " s after the camera came back\n";
     EXPECT_LE(waited, 6);
 
@@ -282,16 +283,20 @@ TEST(RecorderOnADesktopTest, ItsCameraWindowSaysWhyACameraCannotBeLinked) {
     ASSERT_TRUE(home.Logs("Ch 01 - Connect\r"));
     const QString elsewhere = QUrl(cameras.Url(0)).adjusted(QUrl::RemovePath).toString() + "/nothing";
     const struct {
-        QString address, password, why;
+        QString address, password, why, logged;
     } cases[] = {
-        {QString("rtsp://127.0.0.1:%1/cam1").arg(FreePort()), "right", "The camera refuses the connection"},
-        {QString("rtsp://127.0.0.1:%1/cam1").arg(silent.Port()), "right", "The camera does not answer"},
-        {cameras.Url(0), "wrong", "Authorize Failed - The camera answers RTSP 401 Unauthorized"},
-        {elsewhere, "right", "Can't Detect Type - The camera answers RTSP 404 Not Found"},
-        {cameras.Url(0), "right", ""},
+        {QString("rtsp://127.0.0.1:%1/cam1").arg(FreePort()), "right", "The camera refuses the connection",
+         "Connect Failed - The camera refuses the connection"},
+        {QString("rtsp://127.0.0.1:%1/cam1").arg(silent.Port()), "right", "The camera does not answer",
+         "Connect Failed - The camera does not answer"},
+        {cameras.Url(0), "wrong", "Authorize Failed - The camera answers RTSP 401 Unauthorized", ""},
+        {elsewhere, "right", "Can't Detect Type - The camera answers RTSP 404 Not Found", ""},
+        {cameras.Url(0), "right", "", ""},
     };
     int shown = 0;
-    for (const auto& [address, password, why] : cases) {
+    for (const auto& [address, password, why, logged] : cases) {
+        const QString line = "Ch 01 - " + (logged.isEmpty() ? why : logged);
+        const size_t loggedBefore = LoggedAt(home, line).size();
         ASSERT_TRUE(recorder.Do("type CameraSet/IP " + address));
         ASSERT_TRUE(recorder.Do("type CameraSet/Password " + password));
         const QDateTime pressed = QDateTime::currentDateTime();
@@ -307,15 +312,20 @@ TEST(RecorderOnADesktopTest, ItsCameraWindowSaysWhyACameraCannotBeLinked) {
             EXPECT_LT(took, 5000);
         } else {
             EXPECT_EQ(text, QString("Connect Failed\n\n" + why).simplified());  // a line of the drive
+            // Only a camera that does not answer is waited for.
+            EXPECT_LT(took, why == "The camera does not answer" ? 11000 : 5000);
             KeepPicture(screen.Grab(box->adjusted(-40, -40, 40, 40)),
                         "recorder-connect-failed-" + QString::number(++shown));
-            EXPECT_TRUE(home.Logs("Ch 01 - Connect Failed - " + why + "\r"));
+            EXPECT_TRUE(home.Logs(line + "\r"));
+            EXPECT_EQ(LoggedAt(home, line).size(), loggedBefore + 1);
         }
         ASSERT_TRUE(recorder.Do("key QMessageBox Return"));
     }
     if (const std::optional<QRect> place = recorder.Place("CameraSet"))
         KeepPicture(screen.Grab(*place), "recorder-camera-window");
     EXPECT_EQ(recorder.Stop(), 0);
+    // Each failure was logged with its reason, and a link given up is not logged again.
+    EXPECT_TRUE(LoggedAt(home, "Ch 01 - Connect Failed").empty());
 }
 
 // Event mail through a real mail server: "Smith, John" is a name, and a mailbox that an entry with the

@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QSlider>
 #include <QTableWidget>
@@ -177,35 +178,55 @@ TEST_F(CameraSet, AGivenUpAttemptEndsWithTheStoredLinkOnceTheAddressIsTypedBack)
     AwaitCamera();
 }
 
-// A camera that cannot be linked says why, in the box and in the system log. The first waits as long as
-// the window does; the others are given up, as by a user who has seen enough, once an attempt has failed.
-TEST_F(CameraSet, AFailedConnectionSaysWhy) {
+// A camera that cannot be linked says why, in the box and in one line of the system log. A camera that
+// refuses is told of as soon as it has; one that does not answer is waited for until the attempt gives up,
+// or as long as the window waits.
+TEST_F(CameraSet, AFailedConnectionSaysWhyOnceItIsKnown) {
     const RawListener silent;  // takes the connection and never answers
     const RtspCameras camera{{.login = "guard:right"}};
     const QString elsewhere = QUrl(camera.Url()).adjusted(QUrl::RemovePath).toString() + "/nothing";
+    const QString closed = QString("rtsp://127.0.0.1:%1/cam1").arg(FreePort());
+    const QString unanswered = QString("rtsp://127.0.0.1:%1/cam1").arg(silent.Port());
     const struct {
-        QString address, password, why;
+        QString address, password, why, logged;
     } cases[] = {
-        {QString("rtsp://127.0.0.1:%1/cam1").arg(FreePort()), "", "The camera refuses the connection"},
-        {QString("rtsp://127.0.0.1:%1/cam1").arg(silent.Port()), "", "The camera does not answer"},
-        {camera.Url(), "wrong", "Authorize Failed - The camera answers RTSP 401 Unauthorized"},
-        {elsewhere, "right", "Can't Detect Type - The camera answers RTSP 404 Not Found"},
+        {closed, "", "The camera refuses the connection",
+         "Connect Failed - The camera refuses the connection"},
+        {unanswered, "", "The camera does not answer", "Connect Failed - The camera does not answer"},
+        {camera.Url(), "wrong", "Authorize Failed - The camera answers RTSP 401 Unauthorized", ""},
+        {elsewhere, "right", "Can't Detect Type - The camera answers RTSP 404 Not Found", ""},
     };
     Type(Get("Account"), "guard");
-    for (const auto& [address, password, why] : cases) {
+    for (const auto& [address, password, why, logged] : cases) {
         const qsizetype before = boxes.texts.size();
         Type(Get("IP"), address);
         Type(Get("Password"), password);
+        QElapsedTimer waited;
+        waited.start();
         Press("BitBtnReConnect");
-        if (address != cases[0].address) {
-            ASSERT_TRUE(WaitFor([&] { return site->Live().Camera(0).LastLinkFailure().has_value(); }, 20s));
-            Get("General")->findChild<TDoing*>()->close();
-        }
         ASSERT_TRUE(WaitFor([&] { return boxes.texts.size() > before; }, 20s)) << address.toStdString();
+        EXPECT_LT(waited.elapsed(), address == unanswered ? 11000 : 5000) << why.toStdString();
         EXPECT_EQ(boxes.texts.back(), "Connect Failed\n\n" + why);
         EXPECT_EQ(boxes.icons.back(), QMessageBox::Warning);
-        EXPECT_EQ(LogCount("System", ("Ch 01 - Connect Failed - " + why).toUtf8()), 1) << why.toStdString();
+        const QString line = "Ch 01 - " + (logged.isEmpty() ? why : logged) + "\r";
+        EXPECT_EQ(LogCount("System", line.toUtf8()), 1) << line.toStdString();
     }
+    // The link that was given up is not logged again.
+    Live().Poll().PollCameraEvents();
+    EXPECT_EQ(LogCount("System", "Ch 01 - Connect Failed\r"), 0);
+    EXPECT_EQ(LogCount("System", "Ch 01 - Connect Failed - The camera refuses the connection"), 1);
+}
+
+// A camera that has no areas to offer, as one that reports motion itself or has not answered yet,
+// leaves nothing to switch.
+TEST_F(CameraSet, AreasAreSwitchedAllAtOnceOnlyWhereTheCameraHasThem) {
+    Turn("ColorAndMotion");
+    EXPECT_TRUE(Get("BitBtnEnable")->isEnabled() && Get("BitBtnDisable")->isEnabled());
+    Press("BitBtn2");
+    Press("EnableChannel");
+    Turn("ColorAndMotion");
+    EXPECT_FALSE(Get<QListWidget>("CheckListBox")->item(0)->flags() & Qt::ItemIsEnabled);
+    EXPECT_FALSE(Get("BitBtnEnable")->isEnabled() || Get("BitBtnDisable")->isEnabled());
 }
 
 TEST_F(CameraSet, AttachesAChannelButNeverInACircle) {
@@ -500,10 +521,11 @@ TEST_F(CameraSet, TheAdvancedDialogSwapsCornersAndReportsOnlyARealSave) {
     EXPECT_EQ(style->positionCode, 143);
 }
 
-TEST(CameraWebSite, UsesOnlyTheHostOfTheAddress) {
+TEST(CameraWebSite, IsAtTheHostAndThePortTypedWithItOrElseHttpPort) {
     const std::pair<const char*, const char*> cases[] = {
         {"rtsp://user:secret@cam.local:554/live", "http://cam.local:8080"},
-        {"10.0.0.7:554", "http://10.0.0.7:8080"},
+        {"10.0.0.7", "http://10.0.0.7:8080"},
+        {"10.0.0.7:8081", "http://10.0.0.7:8081"},
         {"file:///etc/passwd", ""},
         {"sim:", ""},
     };

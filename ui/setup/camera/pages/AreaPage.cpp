@@ -88,11 +88,14 @@ private:
         list_->setCurrentRow(0);
     }
 
+    // Usable while the camera has an area to switch.
     QWidget* AllButton(const char* name, const QString& caption, bool on) {
-        return WithCaption(ActionButton(name, caption, [this, on] {
+        QWidget* button = WithCaption(ActionButton(name, caption, [this, on] {
             for (int area = 0; area < UsableCount(); ++area)
                 Set(area, {on, Area(area).Rect});
         }));
+        EnableWhile(session_, {button}, [this](const auto&) { return UsableCount() > 0; });
+        return button;
     }
 
     int UsableCount() const { return std::min(kind_.usableCount(session_), kAreaCount); }

@@ -48,13 +48,15 @@ QString WhyNotLinked(const CCamera& camera, bool waitedAll) {
 }  // namespace
 
 QUrl CameraWebSite(const sys_camera_set& camera) {
-    const QString host = QUrl(camera.IP.contains("://") ? camera.IP : "//" + camera.IP).host();
-    if (host.isEmpty() || camera.IP.startsWith("sim:"))
+    const bool isBareHost = !camera.IP.contains("://");
+    const QUrl address(isBareHost ? "//" + camera.IP : camera.IP);
+    if (address.host().isEmpty() || camera.IP.startsWith("sim:"))
         return {};
     QUrl site;
     site.setScheme("http");
-    site.setHost(host);
-    site.setPort(camera.HttpPort);
+    site.setHost(address.host());
+    // A port typed with a bare host is the camera's own; in an URL it is the stream's.
+    site.setPort(isBareHost ? address.port(camera.HttpPort) : camera.HttpPort);
     return site;
 }
 
@@ -157,26 +159,27 @@ void ConnectionGroup::CheckLink() {
     if (busyBox_->isHidden())
         return linkTimer_.stop();
     busyBox_->Step();
-    const bool connected = session_.GetSite().Live().Camera(waitingChannel_).IsConnected();
-    if (connected || --checksLeft_ == 0)
+    const CCamera& camera = session_.GetSite().Live().Camera(waitingChannel_);
+    const bool connected = camera.IsConnected();
+    // A camera that refuses says so at once: the whole wait is for one that does not answer.
+    if (connected || camera.LastLinkFailure() || --checksLeft_ == 0)
         EndWaiting(connected);
 }
 
 void ConnectionGroup::EndWaiting(bool connected) {
     linkTimer_.stop();
     busyBox_->hide();
-    CCamera& camera = session_.GetSite().Live().Camera(waitingChannel_);
-    const QString why = connected ? QString() : WhyNotLinked(camera, checksLeft_ == 0);
+    LiveSource& live = session_.GetSite().Live();
+    const bool waitedAll = checksLeft_ == 0;
+    const QString why = connected ? QString() : WhyNotLinked(live.Camera(waitingChannel_), waitedAll);
     if (!connected)
-        camera.Disconnect();
+        live.GiveUpLink(waitingChannel_, waitedAll);
     // While the link was being made, the camera could tell little of itself.
     if (session_.Channel() == waitingChannel_)
         session_.ReadLinkedCamera();
     if (connected)
         return ShowMessage(this, Text::CameraConnecting, UiText(Text::ConnectSuccessed));
     const QString failed = UiText(Text::ConnectFailed);
-    session_.GetSite().Logs().WriteLog(
-        LogKind::System, ChannelLine(waitingChannel_, why.isEmpty() ? failed : failed + " - " + why));
     ShowWarning(this, Text::CameraConnecting, why.isEmpty() ? failed : failed + "\n\n" + why);
 }
 
