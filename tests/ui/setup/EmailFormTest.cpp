@@ -168,6 +168,18 @@ TEST_F(EmailForm, AnEntryEditedIntoAMailboxThatAnotherMailsLeavesItOutAndSaysSo)
             }
         }
     }
+
+    // An edit given up with Cancel before its word was shown tells nothing at the next showing.
+    boxes.texts.clear();
+    list->setCurrentRow(1);
+    Type("LabeledEditTo", "guard@x.org");
+    emit to->editingFinished();
+    Click(form, "EmailBtnCancel");
+    QCoreApplication::processEvents();
+    Open();
+    Click(form, "EmailBtnOk");
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
 // After an Add the new entry is selected, so the next recipient's To is typed into it: Add then makes

@@ -141,6 +141,7 @@ QLayout* RecipientPanel::BuildFields() {
 
 void RecipientPanel::SetRecipients(std::vector<contact_property> recipients) {
     recipients_ = std::move(recipients);
+    untold_.clear();  // of an edit that was cancelled
     RefreshMailList(-1);
 }
 
