@@ -20,7 +20,7 @@ std::unique_ptr<SetupPage> MakeSystemPage(LocalSite& site, SplitKind liveSplit) 
                      [&site, parent = page.get()](const QString& address, const QString& port) {
                          TRemoteExportForm form(
                              site, site.Accounts().Table(), site.Folder(),
-                             [&site] { return site.Server().IsRunning(); }, parent);
+                             [&site] { return site.Server().Port(); }, parent);
                          form.SetServer(address, port);
                          form.exec();
                      });

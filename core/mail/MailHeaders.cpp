@@ -128,4 +128,17 @@ QStringList NewEntries(const QString& list, QSet<QString>& named) {
     return entries;
 }
 
+std::vector<QStringList> Addressees(const std::vector<contact_property>& recipients) {
+    std::vector<QStringList> addressees(recipients.size());
+    QSet<QString> named;
+    for (const bool picture : {true, false}) {
+        for (size_t index = 0; index < recipients.size(); ++index) {
+            const contact_property& recipient = recipients[index];
+            if (recipient.ListEnable && recipient.AttachImg == picture)
+                addressees[index] = NewEntries(recipient.To, named);
+        }
+    }
+    return addressees;
+}
+
 }  // namespace kelvo

@@ -20,6 +20,10 @@ QStringList AddressEntries(const QString& list);
 QString MailboxOf(const QString& entry);
 // The entries of `list` whose mailboxes `named` does not hold yet; `named` then holds them.
 QStringList NewEntries(const QString& list, QSet<QString>& named);
+// For each recipient of the list, the entries of its To that its event mail goes to. A mailbox gets an
+// event once: from the first enabled recipient that names it and wants the picture, else from the first
+// enabled recipient that names it. None for a recipient that is off.
+std::vector<QStringList> Addressees(const std::vector<contact_property>& recipients);
 QByteArray OnOneLine(const QString& text);
 
 }  // namespace kelvo

@@ -86,6 +86,8 @@ TSelSetupForm::TSelSetupForm(Site& site, QWidget* parent)
     connect(save, &QPushButton::clicked, this, [this] { SaveAll(false); });
     connect(closeButton_, &QPushButton::clicked, this, &TSelSetupForm::AskAndClose);
     new CloseForwarder(this, closeButton_);
+    // A remote login's rights may come after the bar has been opened.
+    connect(&site_, &Site::CurrentUserChanged, this, &TSelSetupForm::EnableButtons);
 }
 
 TSelSetupForm::~TSelSetupForm() {
@@ -109,8 +111,14 @@ void TSelSetupForm::AddPage(SetupWindow window, Maker maker) {
 }
 
 void TSelSetupForm::SetAvailable(SetupWindow window, bool available) {
-    const bool isAllowed = window == SetupWindow::Servers || site_.CurrentUser().Has(Right::Setting);
-    entries_.at(window).button->setEnabled(available && isAllowed);
+    entries_.at(window).available = available;
+    EnableButtons();
+}
+
+void TSelSetupForm::EnableButtons() {
+    const bool mayEdit = site_.CurrentUser().Has(Right::Setting);
+    for (const auto& [window, entry] : entries_)
+        entry.button->setEnabled(entry.available && (mayEdit || window == SetupWindow::Servers));
 }
 
 void TSelSetupForm::showEvent(QShowEvent* event) {

@@ -27,7 +27,8 @@ public:
 
     // Gives the window its button. It is made when it is first opened.
     void AddPage(SetupWindow window, Maker maker);
-    // For a window that must not open at present. Without the Setting right only Servers does.
+    // For a window that must not open at present. Without the Setting right only Servers does; the
+    // buttons follow the rights as they come and go.
     void SetAvailable(SetupWindow window, bool available);
     void Open(SetupWindow window);
     // Null before it has been opened.
@@ -46,6 +47,7 @@ private:
     struct Entry {
         TFlatSpeedBtn* button = nullptr;
         std::optional<Text> savedLogLine;
+        bool available = false;
         Maker maker;
         SetupPage* page = nullptr;
 
@@ -54,6 +56,7 @@ private:
     using Entries = std::map<SetupWindow, Entry>;
 
     TFlatSpeedBtn* AddButton(const QString& stem, const QString& caption, const QString& hint, int place);
+    void EnableButtons();
     void BringToFront(SetupWindow window);
     void Load(SetupPage& page);
     void ClosePage(SetupWindow window);

@@ -13,25 +13,9 @@ namespace {
 
 constexpr int kJpegQuality = 85;
 
-// For each entry of the list, whom its mails go to. A mailbox gets an event once: by the first enabled
-// entry that names it and wants a picture, else by the first enabled entry that names it. Empty for an
-// entry that is off.
-std::vector<QString> Addressees(const system_configure& system) {
-    std::vector<QString> addressees(system.ContactList.size());
-    QSet<QString> named;
-    for (const bool picture : {true, false}) {
-        for (size_t index = 0; index < addressees.size(); ++index) {
-            const contact_property& recipient = system.ContactList[index];
-            if (recipient.ListEnable && recipient.AttachImg == picture)
-                addressees[index] = NewEntries(recipient.To, named).join(", ");
-        }
-    }
-    return addressees;
-}
-
 // The positions of the enabled recipients who do, or do not, want a picture, and have someone to mail.
 std::vector<int> Recipients(const system_configure& system, bool wantPicture) {
-    const std::vector<QString> addressees = Addressees(system);
+    const std::vector<QStringList> addressees = Addressees(system.ContactList);
     std::vector<int> found;
     for (int index = 0; index < system.SendMailListSize(); ++index) {
         if (!addressees[index].isEmpty() && system.ContactList[index].AttachImg == wantPicture)
@@ -116,7 +100,7 @@ Mail MailComposer::MailFor(const UnsendMailInfo& event, const system_configure& 
     return {
         .server = MailServer::Of(system),
         .from = contact.From,
-        .to = Addressees(system)[recipient],
+        .to = Addressees(system.ContactList)[recipient].join(", "),
         .subject = contact.Subject + QString::asprintf(" - Ch%02d ", event.channel + 1) +
                    event.time.ToDateTime().toString("MM/dd HH:mm:ss") + " - " + tag,
         .body = contact.Content + "\n\n" + StandardDateTime(event.time) + " Ch " +

@@ -32,6 +32,8 @@ public:
     // Starts, stops or moves to the settings' port. Whoever is connected at a stop or move is cut off.
     Status EnableStreamingServer(bool on);
     bool IsRunning() const { return port_.has_value(); }
+    // The port it listens on while it runs.
+    std::optional<int> Port() const { return port_; }
 
     std::vector<Connect_Info> Connections() const;
     bool IsRemoteUserConnected(const QString& user) const override;

@@ -79,6 +79,23 @@ TEST_F(LightViewersTest, TheViewerExportedWithItsDefaultsLogsIn) {
     ASSERT_TRUE(recorder.Do("key QMessageBox Return"));
     EXPECT_FALSE(QFile::exists(program));
     ASSERT_TRUE(recorder.Do("type RemoteExportForm/ComboAccount admin"));
+
+    // A port on which the recorder serves no viewer is asked about first; Enter answers No.
+    ASSERT_TRUE(recorder.Do("type RemoteExportForm/EditPort " + QString::number(ownPort + 1)));
+    ASSERT_TRUE(recorder.Do("click RemoteExportForm/BtnExport"));
+    EXPECT_EQ(
+        recorder.Ask("text QMessageBox"),
+        QString(
+            "The recorder serves viewers on port %1, not on port %2. Export for port %2 all the same, for "
+            "a router that forwards it to the recorder?")
+            .arg(ownPort)
+            .arg(ownPort + 1));
+    if (const std::optional<QRect> box = recorder.Place("QMessageBox"))
+        KeepPicture(screen.Grab(*box), "recorder-viewer-export-other-port");
+    ASSERT_TRUE(recorder.Do("key QMessageBox Return"));
+    ASSERT_TRUE(recorder.Do("type RemoteExportForm/EditPort " + QString::number(ownPort)));
+    EXPECT_FALSE(QFile::exists(program));
+
     ASSERT_TRUE(recorder.Do("click RemoteExportForm/BtnExport"));
     EXPECT_EQ(recorder.Ask("text QMessageBox"), "Export successfully");
     ASSERT_TRUE(recorder.Do("key QMessageBox Return"));

@@ -371,6 +371,49 @@ TEST(RecorderOnADesktopTest, EventMailReachesEachMailboxOnceAndThePictureWins) {
     EXPECT_EQ(recorder.Stop(), 0);
 }
 
+// The mail list edited as the operator does it: the guard's entry without the picture, the boss's with it,
+// and the guard typed into the boss's entry. Whether the guard's own entry is on or off, every event mail
+// reaches the guard once, with the picture.
+TEST(RecorderOnADesktopTest, AMailboxTypedIntoTheEntryWithThePictureGetsEachEventOnceWithIt) {
+    for (const bool guardOn : {true, false}) {
+        SCOPED_TRACE(guardOn ? "the guard's entry on" : "the guard's entry off");
+        const SmtpServer server;
+        Screen screen;
+        RecorderHome home;
+        home.RecordAlways({"sim:script=4:motion:1,5:motion:0&repeat=10"});
+        home.EditCameras([](CameraList& list) { list[0].Motion.Mail = true; });
+        home.EditSystem([&](system_configure& system) {
+            system.UseEmail = true;
+            system.Port = server.Port();  // and no host, so that nothing is mailed before the edit
+            system.ContactList = {{"v@x.org", "guard@x.org", "Event", "Look", false, 1, guardOn},
+                                  {"v@x.org", "boss@x.org", "Event", "Look", true, 1, true}};
+        });
+        QProcessEnvironment environment = home.Environment();
+        screen.Use(environment);
+        DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+        ASSERT_TRUE(OpenSetUp(recorder, "BitBtnSystem", "SystemConf"));
+        ASSERT_TRUE(recorder.Do("click BtnMailProperty"));
+        ASSERT_TRUE(recorder.Do("type EmailPropertyForm/LabeledEditServerHost 127.0.0.1"));
+        ASSERT_TRUE(recorder.Do("click EmailPropertyForm/CheckSendMailList 1"));
+        ASSERT_TRUE(recorder.Do("type EmailPropertyForm/LabeledEditTo boss@x.org, guard@x.org"));
+        ASSERT_TRUE(recorder.Do("click EmailPropertyForm/EmailBtnOk"));
+        ASSERT_TRUE(recorder.Do("click BitBtnSave"));
+        EXPECT_EQ(recorder.Ask("text QMessageBox"), "Saved successfully");
+        ASSERT_TRUE(recorder.Do("key QMessageBox Return"));
+
+        ASSERT_TRUE(WaitFor([&] { return !server.Mails().isEmpty(); }, 60s));
+        std::this_thread::sleep_for(4s);  // for another mail of the event, which must not come
+        for (const QJsonObject& mail : server.Mails()) {
+            std::cout << mail["to"].toString().toStdString() << " | "
+                      << mail["subject"].toString().toStdString() << " | "
+                      << mail["file"].toString().toStdString() << "\n";
+            EXPECT_EQ(mail["to"].toString(), "boss@x.org,guard@x.org");
+            EXPECT_TRUE(mail.contains("file"));
+        }
+        EXPECT_EQ(recorder.Stop(), 0);
+    }
+}
+
 // Nobody at the console: the e-mail window, left open with an edit, keeps nobody logged in. A minute after
 // the logout is due it is closed as by Cancel, the set-up after it, and the edit is not stored.
 TEST(RecorderOnADesktopTest, AWindowLeftOpenIsClosedByTheAutoLogoutAndItsEditDropped) {

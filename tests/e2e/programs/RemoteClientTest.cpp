@@ -382,6 +382,26 @@ TEST(RemoteClientTest, TheSetUpBarOpensTheReportWindow) {
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// Setup clicked at once after Connect, before the recorder has told the login's rights: the bar opens on
+// the server page, and its other pages open once the rights have come.
+TEST(RemoteClientTest, TheSetUpBarClickedBeforeTheRightsHaveComeOpensItsPagesWhenTheyCome) {
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.Start());
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(remote.OpenLogin());
+    ASSERT_TRUE(client.Do("type ConnectServerForm/EditName admin"));
+    ASSERT_TRUE(client.Do(QString("type ConnectServerForm/EditPassword ") + RecorderHome::kAdminPassword));
+    ASSERT_TRUE(client.Do("click ConnectServerForm/FlatBitBtnConnect"));
+    ASSERT_TRUE(client.Do("click BitBtnSetup"));
+    ASSERT_TRUE(client.Place("SelSetupForm"));
+    ASSERT_TRUE(client.Do("click BitBtnSystem"));  // it waits for the button to come alive
+    ASSERT_TRUE(client.Place("SystemConf"));
+    ASSERT_TRUE(client.Do("click BitBtnCamera"));
+    ASSERT_TRUE(client.Place("CameraSet"));
+    remote.Keep("SelSetupForm", "client-setup-bar-after-the-rights");
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 // Keep Video Days set in the client's storage page reach the recorder's settings file, and the page shows
 // the recorder's days when it is opened again.
 TEST(RemoteClientTest, KeepVideoDaysSavedInTheClientReachTheRecordersSettings) {

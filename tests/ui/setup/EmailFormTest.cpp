@@ -68,27 +68,35 @@ TEST_F(EmailForm, EditsTheMailList) {
     EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
-// Whoever is listed twice gets each event mail twice. Addresses that differ in case only are one mailbox.
+// What an enabled entry with the picture already mails, Add leaves out and says so; addresses that
+// differ in case only are one mailbox.
 TEST_F(EmailForm, AnAddressThatIsListedIsNotAddedAgain) {
+    const QString told = "Entry 1 mails %1 already, so this entry leaves it out.";
     const struct {
         QString typed;
         int presses;
         QStringList listAfter;  // the To of each entry
         int selectedAfter;
+        QString told;
     } cases[] = {
-        {"ann@x.org", 1, {"Ann <ann@x.org>, ben@x.org"}, 0},
-        {"ANN@X.org", 1, {"Ann <ann@x.org>, ben@x.org"}, 0},
-        {"cy@x.org", 2, {"Ann <ann@x.org>, ben@x.org", "cy@x.org"}, 1},
-        {"\"Ben, B\" <Ben@x.org>; cy@x.org", 1, {"Ann <ann@x.org>, ben@x.org", "cy@x.org"}, 1},
-        {"cy@x.org;Cy@x.org;di@x.org", 1, {"Ann <ann@x.org>, ben@x.org", "cy@x.org,di@x.org"}, 1},
-        {"cy@x.org; di@x.org", 1, {"Ann <ann@x.org>, ben@x.org", "cy@x.org, di@x.org"}, 1},
+        {"ann@x.org", 1, {"Ann <ann@x.org>, ben@x.org"}, 0, told.arg("ann@x.org")},
+        {"ANN@X.org", 1, {"Ann <ann@x.org>, ben@x.org"}, 0, told.arg("ANN@X.org")},
+        {"cy@x.org", 2, {"Ann <ann@x.org>, ben@x.org", "cy@x.org"}, 1, ""},
+        {"\"Ben, B\" <Ben@x.org>; cy@x.org",
+         1,
+         {"Ann <ann@x.org>, ben@x.org", "cy@x.org"},
+         1,
+         told.arg("\"Ben, B\" <Ben@x.org>")},
+        {"cy@x.org;Cy@x.org;di@x.org", 1, {"Ann <ann@x.org>, ben@x.org", "cy@x.org,di@x.org"}, 1, ""},
+        {"cy@x.org; di@x.org", 1, {"Ann <ann@x.org>, ben@x.org", "cy@x.org, di@x.org"}, 1, ""},
     };
-    settings.ContactList = {{.To = "Ann <ann@x.org>, ben@x.org"}};
+    settings.ContactList = {{.To = "Ann <ann@x.org>, ben@x.org", .AttachImg = true, .ListEnable = true}};
     Open();
     auto* list = Find<QListWidget>(form, "CheckSendMailList");
     for (const auto& test : cases) {
         SCOPED_TRACE(test.typed.toStdString());
         form.SetSettings(settings);
+        boxes.texts.clear();
         Type("LabeledEditTo", test.typed);
         for (int press = 0; press < test.presses; ++press)
             Click(form, "AddSendList");
@@ -102,42 +110,75 @@ TEST_F(EmailForm, AnAddressThatIsListedIsNotAddedAgain) {
         EXPECT_EQ(list->count(), test.listAfter.size());
         EXPECT_EQ(list->currentRow(), test.selectedAfter);
         EXPECT_EQ(Find<QLineEdit>(form, "LabeledEditTo")->text(), test.listAfter.value(test.selectedAfter));
+        EXPECT_EQ(boxes.texts.join('|'), test.told);
     }
-    EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
-// An entry edited in place into naming a mailbox that another entry has would be mailed by one of them
-// only: it keeps what is new, or where nothing is, takes the edit back and shows the entry that has it;
-// when its To field is left, and in what the window stores even before.
-TEST_F(EmailForm, AnEntryEditedIntoAListedMailboxDropsIt) {
-    settings.ContactList = {{.To = "Ann <ann@x.org>"}, {.To = "ben@x.org"}};
-    Open();
+// An event mail reaches each mailbox once: from the first enabled entry that names it and wants the
+// picture, else from the first enabled entry that names it. An edit keeps what its entry would mail and
+// keeps out, with a word, what another entry mails; where nothing typed is left, it is taken back and the
+// entry that mails it is shown. The window stays open over what it said, whether the field was left or OK
+// pressed at once.
+TEST_F(EmailForm, AnEntryEditedIntoAMailboxThatAnotherMailsLeavesItOutAndSaysSo) {
+    const QString told = "Entry 1 mails guard@x.org already, so this entry leaves it out.";
+    const struct {
+        bool guardOn, guardPicture, bossPicture;
+        QString typed;
+        QString bossAfter;
+        QString told;
+    } cases[] = {
+        {true, false, true, "boss@x.org, guard@x.org", "boss@x.org, guard@x.org", ""},
+        {false, false, true, "boss@x.org, guard@x.org", "boss@x.org, guard@x.org", ""},
+        {false, true, false, "boss@x.org, guard@x.org", "boss@x.org, guard@x.org", ""},
+        {true, true, true, "boss@x.org, Guard@x.org", "boss@x.org",
+         QString(told).replace("guard@", "Guard@")},
+        {true, false, false, "boss@x.org, guard@x.org, cy@x.org", "boss@x.org, cy@x.org", told},
+        {true, true, false, "guard@x.org", "boss@x.org", told},
+    };
     auto* list = Find<QListWidget>(form, "CheckSendMailList");
     auto* to = Find<QLineEdit>(form, "LabeledEditTo");
-    const auto listed = [&] {
-        system_configure stored;
-        form.StoreInto(stored);
-        QStringList lines;
-        for (const contact_property& recipient : stored.ContactList)
-            lines << recipient.To;
-        return lines;
-    };
+    for (const bool leaveTheField : {true, false}) {
+        for (const auto& test : cases) {
+            SCOPED_TRACE(test.typed.toStdString() + (test.guardOn ? " on" : " off") +
+                         (leaveTheField ? " left" : " OK"));
+            settings.ContactList = {
+                {.To = "guard@x.org", .AttachImg = test.guardPicture, .ListEnable = test.guardOn},
+                {.To = "boss@x.org", .AttachImg = test.bossPicture, .ListEnable = true}};
+            Open();
+            boxes.texts.clear();
+            list->setCurrentRow(1);
+            Type("LabeledEditTo", test.typed);
+            if (leaveTheField)
+                emit to->editingFinished();
+            Click(form, "EmailBtnOk");
+            QCoreApplication::processEvents();
 
-    list->setCurrentRow(1);
-    Type("LabeledEditTo", "ANN@x.org, Smith, John <cy@x.org>");
-    EXPECT_THAT(listed(), ElementsAre("Ann <ann@x.org>", "Smith, John <cy@x.org>"));
-    EXPECT_EQ(to->text(), "ANN@x.org, Smith, John <cy@x.org>");
-    QTest::keyClick(to, Qt::Key_Return);
-    EXPECT_EQ(to->text(), "Smith, John <cy@x.org>");
-    EXPECT_EQ(list->item(1)->text(), "2 - Smith, John <cy");
+            system_configure stored;
+            form.StoreInto(stored);
+            EXPECT_EQ(stored.ContactList[1].To, test.bossAfter);
+            EXPECT_EQ(stored.ContactList[0].To, "guard@x.org");
+            EXPECT_EQ(boxes.texts.join('|'), test.told);
+            EXPECT_EQ(form.isVisible(), !test.told.isEmpty());
+            if (form.isVisible()) {
+                EXPECT_EQ(list->currentRow(), test.typed == "guard@x.org" ? 0 : 1);
+                EXPECT_EQ(list->item(1)->text(), "2 - boss");
+                Click(form, "EmailBtnOk");
+                EXPECT_FALSE(form.isVisible());
+                EXPECT_EQ(boxes.texts.size(), 1);
+            }
+        }
+    }
 
-    list->setCurrentRow(0);
+    // An edit given up with Cancel before its word was shown tells nothing at the next showing.
+    boxes.texts.clear();
     list->setCurrentRow(1);
-    Type("LabeledEditTo", "ann@X.org");
-    QTest::keyClick(to, Qt::Key_Return);
-    EXPECT_THAT(listed(), ElementsAre("Ann <ann@x.org>", "Smith, John <cy@x.org>"));
-    EXPECT_EQ(list->currentRow(), 0);
-    EXPECT_EQ(list->item(1)->text(), "2 - Smith, John <cy");
+    Type("LabeledEditTo", "guard@x.org");
+    emit to->editingFinished();
+    Click(form, "EmailBtnCancel");
+    QCoreApplication::processEvents();
+    Open();
+    Click(form, "EmailBtnOk");
+    EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
@@ -157,27 +198,35 @@ TEST_F(EmailForm, WhatIsTypedIntoTheSelectedEntryAndAddedIsANewEntry) {
 
     Type("LabeledEditTo", "ann@x.org");
     Click(form, "AddSendList");
-    list->item(0)->setCheckState(Qt::Unchecked);
     Type("LabeledEditTo", "ben@x.org");
     Click(form, "AddSendList");
-    EXPECT_THAT(listed(), ElementsAre("ann@x.org off Event", "ben@x.org Event"));
+    EXPECT_THAT(listed(), ElementsAre("ann@x.org Event", "ben@x.org Event"));
     EXPECT_EQ(list->currentRow(), 1);
     EXPECT_EQ(list->item(0)->text(), "1 - ann");
 
-    // Typed into the second, an address of the first: the first is shown, the second is as it was.
+    // Typed into the second, an address that the first mails: the first is shown, the second is as it was.
     Type("LabeledEditTo", "Ann@x.org");
     EXPECT_EQ(list->item(1)->text(), "2 - Ann");
     Click(form, "AddSendList");
-    EXPECT_THAT(listed(), ElementsAre("ann@x.org off Event", "ben@x.org Event"));
+    EXPECT_THAT(listed(), ElementsAre("ann@x.org Event", "ben@x.org Event"));
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(list->item(1)->text(), "2 - ben");
+    EXPECT_THAT(boxes.texts, ElementsAre("Entry 1 mails Ann@x.org already, so this entry leaves it out."));
 
     // Its own address: an edit in place, which Add leaves as it is.
     Type("LabeledEditSubject", "Door");
     Click(form, "AddSendList");
-    EXPECT_THAT(listed(), ElementsAre("ann@x.org off Door", "ben@x.org Event"));
+    EXPECT_THAT(listed(), ElementsAre("ann@x.org Door", "ben@x.org Event"));
     EXPECT_EQ(list->currentRow(), 0);
-    EXPECT_TRUE(boxes.texts.isEmpty());
+
+    // Switched off, the first mails nobody: the address is added anew.
+    list->item(0)->setCheckState(Qt::Unchecked);
+    list->setCurrentRow(1);
+    Type("LabeledEditTo", "Ann@x.org");
+    Click(form, "AddSendList");
+    EXPECT_THAT(listed(), ElementsAre("ann@x.org off Door", "ben@x.org Event", "Ann@x.org Event"));
+    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_EQ(boxes.texts.size(), 1);
 }
 
 TEST_F(EmailForm, HandsBackTheNoticesThatItDoesNotShow) {

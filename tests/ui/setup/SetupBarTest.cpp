@@ -57,6 +57,32 @@ TEST_F(SetupBarTest, OpensOnSystemAndClosesWithoutAQuestionWhenNothingWasEdited)
     EXPECT_EQ(LogCount("User", "Enter Setup") + LogCount("User", "Exit Setup"), 2);
 }
 
+// A remote login's rights may come after the bar has opened: its buttons follow them, both ways.
+TEST_F(SetupBarTest, ThePageButtonsFollowTheRightsWhenTheyCome) {
+    bar.close();
+    site->Accounts().Logout();
+    TSelSetupForm early{*site};
+    early.AddPage(SetupWindow::System,
+                  [this] { return std::make_unique<TSystemConf>(*site, folder.Path()); });
+    early.AddPage(SetupWindow::Servers, [this] { return std::make_unique<SlowPage>(calls); });
+    early.show();
+    ASSERT_TRUE(WaitFor([&] { return early.Page(SetupWindow::Servers); }));
+    auto* system = Find<QAbstractButton>(early, "BitBtnSystem");
+    EXPECT_FALSE(system->isEnabled());
+    EXPECT_TRUE(Find(early, "BitBtnConnect")->isEnabled());
+
+    ASSERT_TRUE(site->Accounts().Login("admin", kAdminPassword));
+    EXPECT_TRUE(system->isEnabled());
+    system->click();
+    ASSERT_TRUE(WaitFor(
+        [&] { return early.Page(SetupWindow::System) && early.Page(SetupWindow::System)->isEnabled(); }));
+
+    site->Accounts().Logout();
+    EXPECT_FALSE(system->isEnabled());
+    EXPECT_TRUE(Find(early, "BitBtnConnect")->isEnabled());
+    early.close();
+}
+
 TEST_F(SetupBarTest, CloseAsksAboutAnEditInACoveredWindow) {
     Click(Open(SetupWindow::System), "CheckMinLive");
     Open(SetupWindow::Disks);

@@ -15,12 +15,12 @@ constexpr int kLongestPort = 10;
 }  // namespace
 
 TRemoteExportForm::TRemoteExportForm(Site& site, const UserTable& users, const QString& programFolder,
-                                     std::function<bool()> serving, QWidget* parent)
+                                     std::function<std::optional<int>()> servedPort, QWidget* parent)
     : QDialog(parent),
       settings_(site.Settings()),
       users_(users),
       package_(FindResources(programFolder, kViewerPackageName).value(0)),
-      serving_(std::move(serving)) {
+      servedPort_(std::move(servedPort)) {
     setObjectName("RemoteExportForm");
     setWindowTitle(EnglishText(Text::ExportQuickview));
     setPalette(LightPalette());
@@ -136,11 +136,16 @@ void TRemoteExportForm::Export() {
                     UiText(Text::ExportFailed) + "\n\n" + UiText(Text::AccountMayNotLogIn, block.account));
         return;
     }
-    // Such a viewer would only say that it cannot reach the server.
-    if (!serving_()) {
+    // Such a viewer would only say that it cannot reach the server, unless a router forwards its port.
+    const std::optional<int> served = servedPort_();
+    if (!served) {
         ShowMessage(this, Text::Error, UiText(Text::ExportFailed) + "\n\n" + UiText(Text::ViewersNotServed));
         return;
     }
+    if (block.port != *served &&
+        !AskYesNo(this, Text::Question, UiText(Text::ViewerPortNotServed, *served, block.port, block.port),
+                  EnterAnswers::No))
+        return;
     setEnabled(false);
     work_.Run(
         [this, target = target_->text(), block] { return ExportViewerPackage(package_, target, block); },

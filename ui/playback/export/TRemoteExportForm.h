@@ -16,15 +16,15 @@ namespace kelvo {
 
 // Hands out a copy of the light viewer that knows the way to this recorder. Make one for each showing.
 // It offers first the first user who may log in from a viewer, and exports for no other, nor while the
-// recorder serves no viewer.
+// recorder serves no viewer. For a port other than the one it serves viewers on it asks first.
 class TRemoteExportForm : public QDialog {
     Q_OBJECT
 
 public:
     // `users` with their passwords. The viewer's file lies in `programFolder` or beside the program.
-    // `serving` tells whether the recorder takes viewers' logins now.
+    // `servedPort` gives the port on which the recorder takes viewers' logins now, none while it takes none.
     TRemoteExportForm(Site& site, const UserTable& users, const QString& programFolder,
-                      std::function<bool()> serving, QWidget* parent = nullptr);
+                      std::function<std::optional<int>()> servedPort, QWidget* parent = nullptr);
 
     void SetServer(const QString& address, const QString& port);
 
@@ -41,7 +41,7 @@ private:
     const SettingsService& settings_;
     const UserTable users_;
     const QString package_;
-    const std::function<bool()> serving_;
+    const std::function<std::optional<int>()> servedPort_;
     bool nextToggleSets_ = false;
 
     QLineEdit* const address_ = Named<QLineEdit>("EditIP");

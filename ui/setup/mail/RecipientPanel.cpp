@@ -24,24 +24,44 @@ QString ListLine(int row, const contact_property& recipient) {
     return QString::number(row + 1) + " - " + recipient.To.section('@', 0, 0);
 }
 
-// The entries whose mailboxes no entry of `recipients` but `own` lists, each once. `holder` becomes the
-// first other entry that lists one of the rest.
-QStringList Unlisted(const QStringList& entries, const std::vector<contact_property>& recipients,
-                     std::optional<int> own, std::optional<int>& holder) {
-    QStringList fresh;
-    for (const QString& entry : entries) {
+// What an entry of the list keeps of the addresses typed into its To. Event mail reaches a mailbox once,
+// from the entry that Addressees picks, and a switched-off entry mails nobody: so an address stays where
+// the entry, were it on, would mail it, or where no other entry does, and is kept out, with a word, where
+// another entry mails it. Addresses that the entry had before, `own`, stay as they are; an address that the
+// entry repeats goes without a word, as its mailbox is mailed all the same.
+struct Settlement {
+    QStringList kept;
+    bool changed = false;
+    QStringList notices;
+    std::optional<int> holder;  // the first entry that mails what was kept out
+};
+
+Settlement Settle(std::vector<contact_property> recipients, int row, const QString& own) {
+    recipients[row].ListEnable = true;
+    const std::vector<QStringList> mailed = Addressees(recipients);
+    const auto mails = [](const QStringList& entries, const QString& mailbox) {
+        return std::ranges::count(entries, mailbox, &MailboxOf) > 0;
+    };
+    const QStringList ownEntries = AddressEntries(own);
+    Settlement settled;
+    for (const QString& entry : AddressEntries(recipients[row].To)) {
         const QString mailbox = MailboxOf(entry);
-        std::optional<int> listed;
-        for (int row = 0; row < int(recipients.size()) && !listed; ++row) {
-            if (own != row && std::ranges::count(AddressEntries(recipients[row].To), mailbox, &MailboxOf) > 0)
-                listed = row;
+        if (mails(settled.kept, mailbox)) {
+            settled.changed = true;
+            continue;
         }
-        if (listed)
-            holder = holder.value_or(*listed);
-        else if (std::ranges::count(fresh, mailbox, &MailboxOf) == 0)
-            fresh.append(entry);
+        const auto holder =
+            std::ranges::find_if(mailed, [&](const QStringList& some) { return mails(some, mailbox); });
+        const int holderRow = int(holder - mailed.begin());
+        if (holder == mailed.end() || holderRow == row || mails(ownEntries, mailbox)) {
+            settled.kept.append(entry);
+            continue;
+        }
+        settled.changed = true;
+        settled.notices << UiText(Text::MailboxMailedElsewhere, holderRow + 1, entry);
+        settled.holder = settled.holder.value_or(holderRow);
     }
-    return fresh;
+    return settled;
 }
 
 }  // namespace
@@ -121,14 +141,13 @@ QLayout* RecipientPanel::BuildFields() {
 
 void RecipientPanel::SetRecipients(std::vector<contact_property> recipients) {
     recipients_ = std::move(recipients);
+    untold_.clear();  // of an edit that was cancelled
     RefreshMailList(-1);
 }
 
-std::vector<contact_property> RecipientPanel::Recipients() const {
-    std::vector<contact_property> recipients = recipients_;
-    if (const std::optional<int> row = SelectedRow())
-        Settle(recipients, *row);
-    return recipients;
+QString RecipientPanel::FinishEdit() {
+    SettleSelected();
+    return std::exchange(untold_, {});
 }
 
 contact_property RecipientPanel::Fields() const {
@@ -187,34 +206,32 @@ void RecipientPanel::StoreFields() {
     list_->item(*row)->setText(ListLine(*row, recipient));
 }
 
-// A mailbox that is listed twice is mailed by one entry only, whatever the other says: an entry edited
-// into naming one that another entry has drops it, and where it named only such, the edit is taken back.
-std::optional<int> RecipientPanel::Settle(std::vector<contact_property>& recipients, int row) const {
-    QString& to = recipients[row].To;
-    if (to == shown_.To)
-        return std::nullopt;
-    const QStringList entries = AddressEntries(to);
-    std::optional<int> holder;
-    const QStringList fresh = Unlisted(entries, recipients, row, holder);
-    if (fresh.size() < entries.size())
-        to = fresh.isEmpty() ? shown_.To : fresh.join(", ");
-    return fresh.isEmpty() ? holder : std::nullopt;
-}
-
+// Where nothing that was typed is left, the edit is taken back and the entry that mails it is shown.
 void RecipientPanel::SettleSelected() {
     const std::optional<int> row = SelectedRow();
-    if (filling_ || !row)
+    if (filling_ || !row || recipients_[*row].To == shown_.To)
         return;
-    const std::optional<int> holder = Settle(recipients_, *row);
-    if (to_->text() == recipients_[*row].To)
+    const Settlement settled = Settle(recipients_, *row, shown_.To);
+    if (!settled.notices.isEmpty()) {
+        untold_ = settled.notices.join('\n');
+        QMetaObject::invokeMethod(this, &RecipientPanel::TellSettled, Qt::QueuedConnection);
+    }
+    if (!settled.changed)
         return;
+    recipients_[*row].To = settled.kept.isEmpty() ? shown_.To : settled.kept.join(", ");
     {
         const QScopedValueRollback filling(filling_, true);
         to_->setText(recipients_[*row].To);
     }
     list_->item(*row)->setText(ListLine(*row, recipients_[*row]));
-    if (holder)
-        list_->setCurrentRow(*holder);
+    if (settled.kept.isEmpty() && settled.holder)
+        list_->setCurrentRow(*settled.holder);
+}
+
+// After the focus has moved, so that the box does not come between a click and what it clicked.
+void RecipientPanel::TellSettled() {
+    if (isVisible() && !untold_.isEmpty())
+        ShowMessage(this, Text::Info, std::exchange(untold_, {}));
 }
 
 void RecipientPanel::Add() {
@@ -232,26 +249,28 @@ void RecipientPanel::Add() {
         kept[*selected].ListEnable = recipients_[*selected].ListEnable;
     }
 
-    // A mailbox that is listed twice gets every event mail twice: what is listed already is not added
-    // again, and where nothing is left to add, the entry that has it is shown.
-    const QStringList entries = AddressEntries(added.To);
-    std::optional<int> holder;
-    const QStringList fresh = Unlisted(entries, kept, std::nullopt, holder);
-    if (!entries.isEmpty() && fresh.isEmpty()) {
-        // Only where the selected entry had these addresses itself is what was typed an edit of it.
-        if (holder && holder != selected) {
+    // What the list mails already is not added again, and where nothing is left to add, the entry that
+    // mails it is shown.
+    kept.push_back(added);
+    const int row = int(kept.size()) - 1;
+    const Settlement settled = Settle(kept, row, {});
+    kept.pop_back();
+    if (!AddressEntries(added.To).isEmpty() && settled.kept.isEmpty()) {
+        // Only where the selected entry mails these addresses itself is what was typed an edit of it.
+        if (settled.holder != selected) {
             recipients_ = std::move(kept);
-            RefreshMailList(*holder);
-        } else {
-            list_->setCurrentRow(holder.value_or(list_->currentRow()));
+            RefreshMailList(settled.holder.value_or(list_->currentRow()));
+            ShowMessage(this, Text::Info, settled.notices.join('\n'));
         }
         return;
     }
-    if (fresh.size() < entries.size())
-        added.To = fresh.join(',');
+    if (settled.changed)
+        added.To = settled.kept.join(',');
     recipients_ = std::move(kept);
     recipients_.push_back(added);
-    RefreshMailList(int(recipients_.size()) - 1);
+    RefreshMailList(row);
+    if (!settled.notices.isEmpty())
+        ShowMessage(this, Text::Info, settled.notices.join('\n'));
 }
 
 void RecipientPanel::Delete() {

@@ -23,9 +23,11 @@ public:
 
     // Selects nobody.
     void SetRecipients(std::vector<contact_property> recipients);
-    // No mailbox twice: an edit of the selected entry that repeats one is settled as when its To field
-    // is left.
-    std::vector<contact_property> Recipients() const;
+    // As edited. Event mail reaches a mailbox that several entries name once all the same.
+    std::vector<contact_property> Recipients() const { return recipients_; }
+    // Settles an edit of the selected entry's To as leaving the field does. Returns what it kept out of
+    // the entry and has not told yet, to be told.
+    QString FinishEdit();
     // What the fields show, as an enabled recipient.
     contact_property Fields() const;
 
@@ -36,9 +38,8 @@ private:
     void RefreshMailList(int selected);
     void ShowSelected();
     void StoreFields();
-    // The first other entry that has what the edit of `row` repeated, when nothing else is left.
-    std::optional<int> Settle(std::vector<contact_property>& recipients, int row) const;
     void SettleSelected();
+    void TellSettled();
     void Add();
     void Delete();
 
@@ -53,6 +54,7 @@ private:
     // The selected entry as it was when it was selected, before the fields changed it.
     contact_property shown_;
     bool filling_ = false;
+    QString untold_;  // what an edit had kept out
 };
 
 }  // namespace kelvo

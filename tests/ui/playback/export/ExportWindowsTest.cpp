@@ -105,7 +105,7 @@ TEST_F(ExportWindowsTest, OffersOnlyRealDaysAndRefusesAnEmptyChoice) {
 TEST_F(ExportWindowsTest, TheViewerPackageTakesFourOwnChannelsAndTheChosenAccount) {
     folder.Write(kViewerPackageName, "program");
     site.Store().EditCamera(2, [](sys_camera_set& camera) { camera.CameraType = CameraKind::Attached; });
-    TRemoteExportForm window(site, *site.Store().Users(), folder.Path(), [] { return true; });
+    TRemoteExportForm window(site, *site.Store().Users(), folder.Path(), [] { return std::optional(2222); });
     window.SetServer("10.0.0.7", "none");
     window.show();
     Choose(window, "ComboAccount", "admin");
@@ -125,8 +125,8 @@ TEST_F(ExportWindowsTest, TheViewerPackageTakesFourOwnChannelsAndTheChosenAccoun
 // recorder serves no viewer nobody can: such a viewer would only ever be rejected or find no server.
 TEST_F(ExportWindowsTest, TheViewerPackageOffersAndTakesOnlyAnAccountThatMayLogIn) {
     folder.Write(kViewerPackageName, "program");
-    bool serving = true;
-    TRemoteExportForm window(site, *site.Store().Users(), folder.Path(), [&serving] { return serving; });
+    std::optional<int> served = 2222;
+    TRemoteExportForm window(site, *site.Store().Users(), folder.Path(), [&served] { return served; });
     window.SetServer("10.0.0.7", "2222");
     window.show();
     EXPECT_EQ(Find<QComboBox>(window, "ComboAccount")->currentText(), "admin");
@@ -134,7 +134,7 @@ TEST_F(ExportWindowsTest, TheViewerPackageOffersAndTakesOnlyAnAccountThatMayLogI
     Choose(window, "ComboAccount", "guest");
     Click(window, "BtnExport");
     Choose(window, "ComboAccount", "admin");
-    serving = false;
+    served.reset();
     Click(window, "BtnExport");
     ASSERT_TRUE(WaitFor([&] { return boxes.texts.size() == 2; }));
     EXPECT_THAT(boxes.texts[0].toStdString(), testing::AllOf(testing::StartsWith("Export failed"),
@@ -143,6 +143,31 @@ TEST_F(ExportWindowsTest, TheViewerPackageOffersAndTakesOnlyAnAccountThatMayLogI
                 testing::AllOf(testing::StartsWith("Export failed"),
                                testing::HasSubstr("tick \"Enable Tele View Server\"")));
     EXPECT_FALSE(QFile::exists(folder.Path("Quickview.exe")));
+}
+
+// A viewer for another port reaches the recorder only through a router that forwards that port to it: the
+// export asks, writes nothing on No, and on Yes writes the port as it was asked.
+TEST_F(ExportWindowsTest, TheViewerPackageAsksBeforeItIsMadeForAPortThatServesNoViewer) {
+    folder.Write(kViewerPackageName, "program");
+    TRemoteExportForm window(site, *site.Store().Users(), folder.Path(), [] { return std::optional(2222); });
+    window.SetServer("203.0.113.5", "8080");
+    window.show();
+
+    boxes.answer = QMessageBox::No;
+    Click(window, "BtnExport");
+    ASSERT_THAT(boxes.texts,
+                ElementsAre("The recorder serves viewers on port 2222, not on port 8080. Export for "
+                            "port 8080 all the same, for a router that forwards it to the recorder?"));
+    EXPECT_EQ(boxes.captions.value(0), "Question");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(folder.Path("Quickview.exe")));
+
+    boxes.answer = QMessageBox::Yes;
+    Click(window, "BtnExport");
+    ASSERT_TRUE(WaitFor([&] { return boxes.texts.size() == 3; }));
+    EXPECT_EQ(boxes.texts[2], "Export successfully");
+    EXPECT_EQ(ReadViewerPackageBlock(folder.Path("Quickview.exe")),
+              (ViewerPackageBlock{0b1111, "203.0.113.5", 8080, "admin", "secret"}));
 }
 
 }  // namespace
