@@ -59,9 +59,9 @@ public:
 
     // Both send the request and give its own answer; nothing when that is bad or late, or when the
     // connection is or gets lost. The listeners have had the answer by then. A request may first wait to
-    // be sent, behind one of its name whose answer is due or may still come, and its time runs from its
-    // sending. Ask calls `done` once, later, on the GUI thread. Wait needs no event loop, and must not be
-    // called by a listener.
+    // be sent, behind one of its name whose answer is due or may still come: it goes within its answer
+    // time or never, and its time runs from its sending. Ask calls `done` once, later, on the GUI thread.
+    // Wait needs no event loop, and must not be called by a listener.
     template <class Answer = Receipt>
     void Ask(const Request& request, std::type_identity_t<std::function<void(std::optional<Answer>)>> done,
              std::optional<std::chrono::milliseconds> answerTime = {}) {
