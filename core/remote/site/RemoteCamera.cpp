@@ -16,6 +16,7 @@ RemoteCamera::RemoteCamera(VORN_NET::RecorderClient& client, int channel)
                                                   return;
                                               const std::lock_guard lock(switched->mutex);
                                               switched->states = {};
+                                              switched->changedBy = {};
                                               ++switched->connection;
                                           })) {}
 
@@ -47,21 +48,33 @@ bool RemoteCamera::GetOutputState(sys_camera_set& settings) {
     return true;
 }
 
-// The recorder may tell of the change before it answers: the states count from the sending on.
+// The recorder may tell of the change before it answers: the states count from the sending on. A
+// switch that is not confirmed takes back the outputs that it changed, unless a later one changed them
+// again; one that is confirmed stands for the outputs that no later one has changed.
 void RemoteCamera::SetOutputState(const sys_camera_set& settings, WriteDone done) {
     std::array<bool, sys_camera_set::kOutputCount> before{};
     int connection = 0;
+    uint64_t click = 0;
     {
         const std::lock_guard lock(switched_->mutex);
         before = std::exchange(switched_->states, settings.OutputState);
         connection = switched_->connection;
+        click = ++switched_->clicks;
+        for (size_t output = 0; output < before.size(); ++output) {
+            if (before[output] != settings.OutputState[output])
+                switched_->changedBy[output] = click;
+        }
     }
-    const auto taken = [switched = switched_, before, connection, sent = settings.OutputState,
+    const auto taken = [switched = switched_, before, connection, click, sent = settings.OutputState,
                         done = std::move(done)](bool ok) {
-        if (!ok) {
+        {
             const std::lock_guard lock(switched->mutex);
-            if (switched->connection == connection && switched->states == sent)
-                switched->states = before;
+            for (size_t output = 0; output < sent.size() && switched->connection == connection; ++output) {
+                if (ok && switched->changedBy[output] <= click)
+                    switched->states[output] = sent[output];
+                else if (!ok && switched->changedBy[output] == click)
+                    switched->states[output] = before[output];
+            }
         }
         if (done)
             done(ok);
