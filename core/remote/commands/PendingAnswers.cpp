@@ -151,16 +151,26 @@ void PendingAnswers::EndClaim(Id id) {
 }
 
 // The request could not go within its time: sent later, it would be carried out when nobody expects it.
+// Nor do the requests of its name behind it that may not be sent twice: they were made on the
+// understanding that it goes first.
 void PendingAnswers::GiveUp(Id id) {
     std::unique_lock lock(mutex_);
     const auto found = std::ranges::find(waiting_, id, &Pending::id);
     if (found == waiting_.end())
         return;
     Outcome outcome;
-    outcome.finished.emplace_back(std::move(found->finish), std::nullopt);
     const int link = found->link;
     const std::string_view reply = found->reply;
-    waiting_.erase(found);
+    const bool isCopyable = found->isCopyable;
+    for (auto request = found; request != waiting_.end();) {
+        if (request == found ||
+            (!isCopyable && !request->isCopyable && request->link == link && request->reply == reply)) {
+            outcome.finished.emplace_back(std::move(request->finish), std::nullopt);
+            request = waiting_.erase(request);
+        } else {
+            ++request;
+        }
+    }
     Release(link, reply, outcome);
     lock.unlock();
     Run(std::move(outcome));

@@ -281,48 +281,54 @@ TEST_F(ClientControlTest, RequestsBehindAClaimGetTheirOwnAnswers) {
     }
 }
 
-// A click behind one whose answer was lost cannot go until that answer is no longer due: it is told as
-// unanswered when its own time is up, and no later moment carries it out.
+// A click behind one whose answer is lost or late cannot go until that answer is no longer due: it is
+// told as unanswered when its own time is up, and no later moment carries it out, nor the clicks made
+// behind it.
 TEST_F(ClientControlTest, AClickThatCannotGoWithinItsTimeIsNeverCarriedOut) {
     using Clock = std::chrono::steady_clock;
     constexpr std::chrono::milliseconds kAnswerTime = 600ms;
-    Connect(4, kAnswerTime);
-    auto answering =
-        AnswerByTag({Command::SetEmergencyRecord}, {{"0", std::nullopt}, {"1", 0ms}, {"2", 0ms}, {"3", 0ms}});
-    const auto start = Clock::now();
-    std::map<int, std::pair<std::optional<QString>, Clock::duration>> ended;
-    const auto click = [&](int index) {
-        const auto asked = Clock::now();
-        client->control.Ask<QString>({Command::SetEmergencyRecord, QString::number(index)},
-                                     [&, index, asked](std::optional<QString> answer) {
-                                         ended[index] = {answer, Clock::now() - asked};
-                                     });
-    };
-    const auto until = [](Clock::time_point moment) {
-        ASSERT_TRUE(WaitFor([&] { return Clock::now() >= moment; }));
-    };
-    click(0);
-    for (const int index : {1, 2}) {
-        until(start + index * kAnswerTime / 3);
-        click(index);
-    }
-    ASSERT_TRUE(WaitFor([&] { return ended.size() == 3; }));
-    for (const int index : {0, 1, 2}) {
-        EXPECT_EQ(ended[index].first, std::nullopt) << index;
-        EXPECT_GE(ended[index].second, kAnswerTime * 9 / 10) << index;
-        EXPECT_LT(ended[index].second, kAnswerTime * 3 / 2) << index;
-    }
+    for (const auto& [name, firstAnswer] :
+         {std::pair("lost", std::optional<std::chrono::milliseconds>()), {"late", kAnswerTime * 3 / 2}}) {
+        SCOPED_TRACE(name);
+        Connect(4, kAnswerTime);
+        auto answering = AnswerByTag({Command::SetEmergencyRecord},
+                                     {{"0", firstAnswer}, {"1", 0ms}, {"2", 0ms}, {"3", 0ms}});
+        const auto start = Clock::now();
+        std::map<int, std::pair<std::optional<QString>, Clock::duration>> ended;
+        const auto click = [&](int index) {
+            const auto asked = Clock::now();
+            client->control.Ask<QString>({Command::SetEmergencyRecord, QString::number(index)},
+                                         [&, index, asked](std::optional<QString> answer) {
+                                             ended[index] = {answer, Clock::now() - asked};
+                                         });
+        };
+        const auto until = [](Clock::time_point moment) {
+            ASSERT_TRUE(WaitFor([&] { return Clock::now() >= moment; }));
+        };
+        click(0);
+        for (const int index : {1, 2}) {
+            until(start + index * kAnswerTime / 3);
+            click(index);
+        }
+        ASSERT_TRUE(WaitFor([&] { return ended.size() == 3; }));
+        for (const int index : {0, 1, 2}) {
+            EXPECT_EQ(ended[index].first, std::nullopt) << index;
+            EXPECT_LT(ended[index].second, kAnswerTime * 3 / 2) << index;
+        }
+        EXPECT_GE(ended[1].second, kAnswerTime * 9 / 10);
 
-    // Well after the lost answer's claim has ended, nothing more has gone, and a new click goes at once.
-    until(start + 3 * kAnswerTime);
-    click(3);
-    ASSERT_TRUE(WaitFor([&] { return ended.contains(3); }));
-    EXPECT_EQ(ended[3].first, "3");
-    EXPECT_TRUE(WasHeard(Command::SetEmergencyRecord, "0"));
-    EXPECT_FALSE(WasHeard(Command::SetEmergencyRecord, "1"));
-    EXPECT_FALSE(WasHeard(Command::SetEmergencyRecord, "2"));
-    client.reset();
-    answering.get();
+        // Well after the first answer's claim has ended, nothing more has gone, and a new click goes at
+        // once.
+        until(start + 3 * kAnswerTime);
+        click(3);
+        ASSERT_TRUE(WaitFor([&] { return ended.contains(3); }));
+        EXPECT_EQ(ended[3].first, "3");
+        EXPECT_TRUE(WasHeard(Command::SetEmergencyRecord, "0"));
+        EXPECT_FALSE(WasHeard(Command::SetEmergencyRecord, "1"));
+        EXPECT_FALSE(WasHeard(Command::SetEmergencyRecord, "2"));
+        client.reset();
+        answering.get();
+    }
 }
 
 // A request that is sent without a wait claims its answer, whether that comes or is lost.
