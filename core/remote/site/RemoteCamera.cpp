@@ -48,9 +48,10 @@ bool RemoteCamera::GetOutputState(sys_camera_set& settings) {
     return true;
 }
 
-// The recorder may tell of the change before it answers: the states count from the sending on. A
-// switch that is not confirmed takes back the outputs that it changed, unless a later one changed them
-// again; one that is confirmed stands for the outputs that no later one has changed.
+// The recorder may tell of the change before it answers: the states count from the sending on. The
+// recorder takes what it gets on the connection, answered or not, and switches what differs from the
+// last it got: so a switch that never went out takes back the outputs that it changed, unless a later
+// one changed them again, and one that went out stands for those that no later one has changed.
 void RemoteCamera::SetOutputState(const sys_camera_set& settings, WriteDone done) {
     std::array<bool, sys_camera_set::kOutputCount> before{};
     int connection = 0;
@@ -66,13 +67,13 @@ void RemoteCamera::SetOutputState(const sys_camera_set& settings, WriteDone done
         }
     }
     const auto taken = [switched = switched_, before, connection, click, sent = settings.OutputState,
-                        done = std::move(done)](bool ok) {
+                        done = std::move(done)](bool ok, bool isSent) {
         {
             const std::lock_guard lock(switched->mutex);
             for (size_t output = 0; output < sent.size() && switched->connection == connection; ++output) {
-                if (ok && switched->changedBy[output] <= click)
+                if (isSent && switched->changedBy[output] <= click)
                     switched->states[output] = sent[output];
-                else if (!ok && switched->changedBy[output] == click)
+                else if (!isSent && switched->changedBy[output] == click)
                     switched->states[output] = before[output];
             }
         }
