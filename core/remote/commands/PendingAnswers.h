@@ -23,8 +23,8 @@ namespace kelvo::VORN_NET {
 // follows theirs, which is one of its own either way; each copy leaves a claim in turn. Any other
 // request waits to be sent until no claim is before it. A claim ends with its answer, or once that
 // answer has become unlikely to come. A request that could not be sent within its answer time from the
-// call is never sent, and ends without an answer: what the user asked for is done at once or not at
-// all. Thread-safe.
+// call is never sent, and ends without an answer, as do the requests of its name behind it that are
+// sent only once: what the user asked for is done at once or not at all. Thread-safe.
 class PendingAnswers {
 public:
     using Id = uint64_t;
@@ -45,7 +45,8 @@ public:
     // `reply` names the answer and must outlive this: a name of the command table, never one read from
     // a packet. `isAlwaysAnswered`: the recorder answers each such request. `isRead`: sending it again does
     // no harm; other requests are sent once. The request is sent at once or within `answerTime`, and gets
-    // `answerTime` from its sending on. One that cannot be sent by then finishes without a payload.
+    // `answerTime` from its sending on. One that cannot be sent by then finishes without a payload, and so
+    // do those of its name made after it that are sent once, if it is one of them.
     void AddPending(int link, std::string_view reply, bool isAlwaysAnswered, bool isRead,
                     std::chrono::milliseconds answerTime, Finish finish, Send send);
     // Sends at once a request whose answer nobody waits for, and claims that answer.
