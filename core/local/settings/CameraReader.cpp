@@ -7,11 +7,12 @@ namespace {
 
 constexpr auto kRetryInterval = std::chrono::milliseconds(100);
 
+// A camera without outputs, or whose outputs cannot be read, shows them at rest.
 std::optional<ChannelSettings> ReadCamera(CCamera& camera, ChannelSettings settings) {
     const bool read = camera.GetVideoSettings(settings.camera) &&
                       camera.GetMotionAreas(settings.motionAreas) &&
-                      camera.GetPTZSettings(settings.camera, settings.presetNames) &&
-                      camera.GetOutputState(settings.camera);
+                      camera.GetPTZSettings(settings.camera, settings.presetNames);
+    camera.GetOutputState(settings.camera);
     return read && camera.IsConnected() ? std::optional(settings) : std::nullopt;
 }
 

@@ -40,8 +40,8 @@ Status AnswerStatus(bool isAnswered) {
 
 CClientControl::CClientControl(std::chrono::milliseconds answerTime)
     : answerTime_(answerTime),
-      pending_(answerTime, [this](std::chrono::milliseconds delay,
-                                  std::function<void()> step) { timer_.After(delay, std::move(step)); }),
+      pending_(answerTime, [this](StepTimer::Clock::time_point due,
+                                  std::function<void()> step) { timer_.At(due, std::move(step)); }),
       keeper_({
           .onCommand = std::bind_front(&CClientControl::Dispatch, this),
           .onFrame = std::bind_front(&CClientControl::DeliverFrame, this),
@@ -122,35 +122,39 @@ void CClientControl::Begin(const Request& request, std::chrono::milliseconds ans
     const CommandRow& row = request.Row();
     // A change that the recorder cannot make gets no answer.
     const bool isAlwaysAnswered = row.logging == Logging::Quiet;
-    const auto finish = [this, command = row.code, done = std::move(done)](std::optional<Bytes> payload) {
+    const auto isSent = std::make_shared<std::atomic<bool>>(false);
+    const auto finish = [this, command = row.code, done = std::move(done),
+                         isSent](std::optional<Bytes> payload) {
         CountShownWait(command, -1);
-        done(payload ? std::optional(ToByteArray(*payload)) : std::nullopt);
+        done(payload ? std::optional(ToByteArray(*payload)) : std::nullopt, *isSent);
     };
     CountShownWait(row.code, +1);
     const bool isRead = row.kind == CommandKind::Get;
     const bool isAllowed = IsAllowed(row, *rights_.Get());
     pending_.AddPending(request.Link(), row.reply, isAlwaysAnswered, isRead, answerTime, finish,
-                        [this, request, isAllowed](int times) {
+                        [this, request, isAllowed, isSent](int times) {
                             if (!isAllowed || !SendPacket(request))
                                 return false;
                             for (int copy = 1; copy < times; ++copy)
                                 SendPacket(request);
+                            *isSent = true;
                             return true;
                         });
 }
 
 void CClientControl::AskPayload(const Request& request, std::chrono::milliseconds answerTime,
                                 PayloadDone done) {
-    Begin(request, answerTime, [this, done = std::move(done)](const std::optional<QByteArray>& payload) {
-        QMetaObject::invokeMethod(this, std::bind_front(done, payload), Qt::QueuedConnection);
-    });
+    Begin(request, answerTime,
+          [this, done = std::move(done)](const std::optional<QByteArray>& payload, bool isSent) {
+              QMetaObject::invokeMethod(this, std::bind_front(done, payload, isSent), Qt::QueuedConnection);
+          });
 }
 
 // The answer comes within the time, which runs out on the timer's thread.
 std::optional<QByteArray> CClientControl::WaitForPayload(const Request& request) {
     const auto promise = std::make_shared<std::promise<std::optional<QByteArray>>>();
     auto answer = promise->get_future();
-    Begin(request, answerTime_, [promise](const auto& payload) { promise->set_value(payload); });
+    Begin(request, answerTime_, [promise](const auto& payload, bool) { promise->set_value(payload); });
     return answer.get();
 }
 

@@ -59,16 +59,27 @@ public:
 
     // Both send the request and give its own answer; nothing when that is bad or late, or when the
     // connection is or gets lost. The listeners have had the answer by then. A request may first wait to
-    // be sent, behind one of its name whose answer is due or may still come, and its time runs from its
-    // sending. Ask calls `done` once, later, on the GUI thread. Wait needs no event loop, and must not be
-    // called by a listener.
+    // be sent, behind one of its name whose answer is due or may still come: it goes within its answer
+    // time or never, and its time runs from its sending. Ask calls `done` once, later, on the GUI thread.
+    // Wait needs no event loop, and must not be called by a listener.
     template <class Answer = Receipt>
     void Ask(const Request& request, std::type_identity_t<std::function<void(std::optional<Answer>)>> done,
              std::optional<std::chrono::milliseconds> answerTime = {}) {
         AskPayload(request, answerTime.value_or(answerTime_),
-                   [this, row = &request.Row(), done](const std::optional<QByteArray>& payload) {
+                   [this, row = &request.Row(), done](const std::optional<QByteArray>& payload, bool) {
                        if (done)
                            done(Read<Answer>(*row, payload));
+                   });
+    }
+    // The same, and tells whether the request went out: one that did may have been carried out although
+    // no answer came.
+    template <class Answer = Receipt>
+    void AskTellingSent(const Request& request,
+                        std::type_identity_t<std::function<void(std::optional<Answer>, bool isSent)>> done) {
+        AskPayload(request, answerTime_,
+                   [this, row = &request.Row(), done](const std::optional<QByteArray>& payload, bool isSent) {
+                       if (done)
+                           done(Read<Answer>(*row, payload), isSent);
                    });
     }
     template <class Answer = Receipt>
@@ -119,7 +130,7 @@ signals:
     void FileFailed(const QString& reason);
 
 private:
-    using PayloadDone = std::function<void(const std::optional<QByteArray>&)>;
+    using PayloadDone = std::function<void(const std::optional<QByteArray>&, bool isSent)>;
 
     template <class Answer>
     std::optional<Answer> Read(const CommandRow& row, const std::optional<QByteArray>& payload) const {

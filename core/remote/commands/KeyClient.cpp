@@ -67,8 +67,12 @@ void KeyClient::SendDVRKey(int channel, DvrKey key) {
         control_.Send({channel, row->command, kUnusedValue});
 }
 
-void KeyClient::SetOutputState(int channel, const sys_camera_set& settings, WriteDone done) {
-    Write(Request(channel, Command::SetGPIO, OutputBlock{settings}), std::move(done));
+void KeyClient::SetOutputState(int channel, const sys_camera_set& settings, OutputDone done) {
+    control_.AskTellingSent(Request(channel, Command::SetGPIO, OutputBlock{settings}),
+                            [done](std::optional<Receipt> receipt, bool isSent) {
+                                if (done)
+                                    done(receipt.has_value(), isSent);
+                            });
 }
 
 void KeyClient::Write(const std::optional<Request>& request, WriteDone done) {

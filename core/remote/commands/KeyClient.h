@@ -28,8 +28,10 @@ public:
                     WriteDone done = {});
     void SendDVRKey(int channel, DvrKey key);
     // With the right Setting the recorder also stores the record's reactions to motion and alarm inputs:
-    // it must be one that has come from the recorder.
-    void SetOutputState(int channel, const sys_camera_set& settings, WriteDone done = {});
+    // it must be one that has come from the recorder. `done` also tells whether the request went out,
+    // and so may have been carried out without an answer.
+    using OutputDone = std::function<void(bool taken, bool isSent)>;
+    void SetOutputState(int channel, const sys_camera_set& settings, OutputDone done = {});
 
     CameraFittings Fittings(int channel) const { return *fittings_.at(channel).Get(); }
 

@@ -11,20 +11,21 @@ constexpr int kMostCopies = 4;
 // this.
 constexpr auto kCopyMargin = std::chrono::milliseconds(200);
 
-std::chrono::milliseconds Until(PendingAnswers::Clock::time_point then) {
-    const auto left = then - PendingAnswers::Clock::now();
-    return std::max(std::chrono::ceil<std::chrono::milliseconds>(left), std::chrono::milliseconds(0));
-}
-
 }  // namespace
 
 void PendingAnswers::AddPending(int link, std::string_view reply, bool isAlwaysAnswered, bool isRead,
                                 std::chrono::milliseconds answerTime, Finish finish, Send send) {
     std::unique_lock lock(mutex_);
-    waiting_.push_back({++lastId_, link, reply, isAlwaysAnswered && isRead, answerTime, std::move(finish),
-                        std::move(send), Clock::now()});
+    const Pending& request =
+        waiting_.emplace_back(Pending{++lastId_, link, reply, isAlwaysAnswered && isRead, answerTime,
+                                      std::move(finish), std::move(send), Clock::now()});
+    const Id id = request.id;
+    const auto due = request.sent + answerTime;
     Outcome outcome;
     Release(link, reply, outcome);
+    // Not before the time-outs of those ahead of it, which run first and may still let it go.
+    if (std::ranges::find(waiting_, id, &Pending::id) != waiting_.end())
+        outcome.steps.emplace_back(due, [this, id] { GiveUp(id); });
     lock.unlock();
     Run(std::move(outcome));
 }
@@ -77,7 +78,7 @@ void PendingAnswers::Feed(int link, std::string_view reply, const QByteArray& pa
 
 void PendingAnswers::Claim(Pending& request, Clock::time_point ends, Outcome& outcome) {
     request.claimEnds = ends;
-    outcome.steps.emplace_back(Until(ends), [this, id = request.id] { EndClaim(id); });
+    outcome.steps.emplace_back(ends, [this, id = request.id] { EndClaim(id); });
 }
 
 // A request goes once no request of its name before it awaits its answer and, unless it may be sent
@@ -111,7 +112,7 @@ void PendingAnswers::Release(int link, std::string_view reply, Outcome& outcome)
             std::erase_if(sent_, [id](const Pending& sent) { return sent.id == id || sent.copyOf == id; });
             continue;
         }
-        outcome.steps.emplace_back(request->answerTime, [this, id = request->id] { TimeOut(id); });
+        outcome.steps.emplace_back(now + request->answerTime, [this, id = request->id] { TimeOut(id); });
     }
 }
 
@@ -144,6 +145,32 @@ void PendingAnswers::EndClaim(Id id) {
     const int link = found->link;
     const std::string_view reply = found->reply;
     DropEndedClaims(link, reply);
+    Release(link, reply, outcome);
+    lock.unlock();
+    Run(std::move(outcome));
+}
+
+// The request could not go within its time: sent later, it would be carried out when nobody expects it.
+// Nor do the requests of its name behind it that may not be sent twice: they were made on the
+// understanding that it goes first.
+void PendingAnswers::GiveUp(Id id) {
+    std::unique_lock lock(mutex_);
+    const auto found = std::ranges::find(waiting_, id, &Pending::id);
+    if (found == waiting_.end())
+        return;
+    Outcome outcome;
+    const int link = found->link;
+    const std::string_view reply = found->reply;
+    const bool isCopyable = found->isCopyable;
+    for (auto request = found; request != waiting_.end();) {
+        if (request == found ||
+            (!isCopyable && !request->isCopyable && request->link == link && request->reply == reply)) {
+            outcome.finished.emplace_back(std::move(request->finish), std::nullopt);
+            request = waiting_.erase(request);
+        } else {
+            ++request;
+        }
+    }
     Release(link, reply, outcome);
     lock.unlock();
     Run(std::move(outcome));
@@ -182,8 +209,8 @@ void PendingAnswers::DropEndedClaims(int link, std::string_view reply) {
 }
 
 void PendingAnswers::Run(Outcome outcome) {
-    for (auto& [delay, step] : outcome.steps)
-        later_(delay, std::move(step));
+    for (auto& [due, step] : outcome.steps)
+        later_(due, std::move(step));
     for (auto& [finish, payload] : outcome.finished)
         finish(payload ? std::optional(AsBytes(*payload)) : std::nullopt);
 }

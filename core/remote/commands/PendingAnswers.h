@@ -22,15 +22,18 @@ namespace kelvo::VORN_NET {
 // late cannot be told. So a read behind claims is sent once more for each, and takes the answer that
 // follows theirs, which is one of its own either way; each copy leaves a claim in turn. Any other
 // request waits to be sent until no claim is before it. A claim ends with its answer, or once that
-// answer has become unlikely to come. Thread-safe.
+// answer has become unlikely to come. A request that could not be sent within its answer time from the
+// call is never sent, and ends without an answer, as do the requests of its name behind it that are
+// sent only once: what the user asked for is done at once or not at all. Thread-safe.
 class PendingAnswers {
 public:
     using Id = uint64_t;
     using Clock = std::chrono::steady_clock;
     // Called exactly once, with no lock held; without a payload when no answer came.
     using Finish = std::function<void(std::optional<Bytes> payload)>;
-    // Runs `step` once after `delay`, on a thread that never waits for an answer, with no lock held.
-    using Later = std::function<void(std::chrono::milliseconds delay, std::function<void()> step)>;
+    // Runs `step` once at `due`, on a thread that never waits for an answer, with no lock held. Steps due
+    // at the same time run in the order in which they were given.
+    using Later = std::function<void(Clock::time_point due, std::function<void()> step)>;
     // Sends the request `times` times; false when it cannot go. Called under the lock, so it must not
     // call back into this, and only queue the packets.
     using Send = std::function<bool(int times)>;
@@ -41,8 +44,9 @@ public:
 
     // `reply` names the answer and must outlive this: a name of the command table, never one read from
     // a packet. `isAlwaysAnswered`: the recorder answers each such request. `isRead`: sending it again does
-    // no harm; other requests are sent once. The request is sent at once or later, and gets `answerTime` from
-    // then on. One that cannot be sent finishes without a payload.
+    // no harm; other requests are sent once. The request is sent at once or within `answerTime`, and gets
+    // `answerTime` from its sending on. One that cannot be sent by then finishes without a payload, and so
+    // do those of its name made after it that are sent once, if it is one of them.
     void AddPending(int link, std::string_view reply, bool isAlwaysAnswered, bool isRead,
                     std::chrono::milliseconds answerTime, Finish finish, Send send);
     // Sends at once a request whose answer nobody waits for, and claims that answer.
@@ -59,16 +63,16 @@ private:
         std::string_view reply;
         bool isCopyable;  // a read that is always answered
         std::chrono::milliseconds answerTime;
-        Finish finish;  // empty for a claim
-        Send send;      // for a request that waits to be sent
-        Clock::time_point sent;
+        Finish finish;                // empty for a claim
+        Send send;                    // for a request that waits to be sent
+        Clock::time_point sent;       // or made, while it waits
         Id copyOf = 0;                // for a claim on the answer to a copy
         Clock::time_point claimEnds;  // for a claim
     };
     // What is to be done once the lock is given up.
     struct Outcome {
         std::vector<std::pair<Finish, std::optional<QByteArray>>> finished;
-        std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> steps;
+        std::vector<std::pair<Clock::time_point, std::function<void()>>> steps;
     };
 
     // All under the lock.
@@ -80,6 +84,7 @@ private:
 
     void TimeOut(Id id);
     void EndClaim(Id id);
+    void GiveUp(Id id);
     void Run(Outcome outcome);
 
     const std::chrono::milliseconds lateness_;

@@ -9,9 +9,9 @@ StepTimer::~StepTimer() {
     thread_.join();
 }
 
-void StepTimer::After(std::chrono::milliseconds delay, std::function<void()> step) {
+void StepTimer::At(Clock::time_point due, std::function<void()> step) {
     const std::lock_guard lock(mutex_);
-    due_.emplace(Clock::now() + delay, std::move(step));
+    due_.emplace(due, std::move(step));
     changed_.notify_one();
 }
 

@@ -9,18 +9,19 @@
 
 namespace kelvo::VORN_NET {
 
-// Runs each step once its delay has passed, one after the other on a thread of its own, so that a time
-// runs out while any other thread waits. The steps that are still due when it goes are dropped.
+// Runs each step once it is due, one after the other on a thread of its own, so that a time runs out
+// while any other thread waits. Steps due at the same time run in the order in which they came. The
+// steps that are still due when it goes are dropped.
 class StepTimer {
 public:
+    using Clock = std::chrono::steady_clock;
+
     StepTimer();
     ~StepTimer();
 
-    void After(std::chrono::milliseconds delay, std::function<void()> step);
+    void At(Clock::time_point due, std::function<void()> step);
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     void Run(const std::stop_token& stop);
 
     std::mutex mutex_;

@@ -16,6 +16,7 @@ RemoteCamera::RemoteCamera(VORN_NET::RecorderClient& client, int channel)
                                                   return;
                                               const std::lock_guard lock(switched->mutex);
                                               switched->states = {};
+                                              switched->changedBy = {};
                                               ++switched->connection;
                                           })) {}
 
@@ -47,21 +48,34 @@ bool RemoteCamera::GetOutputState(sys_camera_set& settings) {
     return true;
 }
 
-// The recorder may tell of the change before it answers: the states count from the sending on.
+// The recorder may tell of the change before it answers: the states count from the sending on. The
+// recorder takes what it gets on the connection, answered or not, and switches what differs from the
+// last it got: so a switch that never went out takes back the outputs that it changed, unless a later
+// one changed them again, and one that went out stands for those that no later one has changed.
 void RemoteCamera::SetOutputState(const sys_camera_set& settings, WriteDone done) {
     std::array<bool, sys_camera_set::kOutputCount> before{};
     int connection = 0;
+    uint64_t click = 0;
     {
         const std::lock_guard lock(switched_->mutex);
         before = std::exchange(switched_->states, settings.OutputState);
         connection = switched_->connection;
+        click = ++switched_->clicks;
+        for (size_t output = 0; output < before.size(); ++output) {
+            if (before[output] != settings.OutputState[output])
+                switched_->changedBy[output] = click;
+        }
     }
-    const auto taken = [switched = switched_, before, connection, sent = settings.OutputState,
-                        done = std::move(done)](bool ok) {
-        if (!ok) {
+    const auto taken = [switched = switched_, before, connection, click, sent = settings.OutputState,
+                        done = std::move(done)](bool ok, bool isSent) {
+        {
             const std::lock_guard lock(switched->mutex);
-            if (switched->connection == connection && switched->states == sent)
-                switched->states = before;
+            for (size_t output = 0; output < sent.size() && switched->connection == connection; ++output) {
+                if (isSent && switched->changedBy[output] <= click)
+                    switched->states[output] = sent[output];
+                else if (!isSent && switched->changedBy[output] == click)
+                    switched->states[output] = before[output];
+            }
         }
         if (done)
             done(ok);

@@ -54,6 +54,8 @@ private:
         std::mutex mutex;
         std::array<bool, sys_camera_set::kOutputCount> states{};
         int connection = 0;  // counts the channel's connections
+        uint64_t clicks = 0;
+        std::array<uint64_t, sys_camera_set::kOutputCount> changedBy{};  // the last click to change each
     };
 
     VORN_NET::RecorderClient& client_;

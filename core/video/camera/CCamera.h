@@ -42,7 +42,7 @@ public:
     int GetInputCount() const { return Camera()->GetInputCount(); }
     int GetOutputCount() const { return Camera()->GetOutputCount(); }
 
-    // Reads wait for the camera and see the writes made before them. These six are false only
+    // Reads wait for the camera and see the writes made before them. These five are false only
     // without a camera: when it does not answer they leave the values named here.
 
     // Resolution, VideoFormat, FrameRate and CompressionR; else -1 each.
@@ -57,7 +57,8 @@ public:
     bool GetPTZSettings(sys_camera_set& settings, PresetNames& presets) {
         return Camera()->GetPTZSettings(settings, presets);
     }
-    // OutputMode, OutputInterval and OutputState; else 0, 5 and all off.
+    // OutputMode, OutputInterval and OutputState. False, with 0, 5 and all off, when they could not be
+    // read: then nothing may be written from them.
     bool GetOutputState(sys_camera_set& settings) { return Camera()->GetOutputState(settings); }
 
     // The detections that run in the camera; none when it does not answer.

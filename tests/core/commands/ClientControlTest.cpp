@@ -18,6 +18,7 @@ protected:
     // connections of an earlier client behind.
     void LogIn(std::chrono::milliseconds answerTime) {
         client.reset();
+        heardTags.clear();
         listener.emplace();
         client.emplace(answerTime);
         ASSERT_TRUE(
@@ -96,6 +97,10 @@ protected:
                 QString tag;
                 if (command == commands.end() || !DecodeCommand(AsBytes(heard), tag))
                     continue;
+                {
+                    const std::lock_guard lock(heardMutex);
+                    heardTags.emplace_back(*command, tag);
+                }
                 const auto delay = delays.find(tag);
                 if (delay == delays.end() || !delay->second)
                     continue;
@@ -114,9 +119,17 @@ protected:
         });
     }
 
+    // Whether AnswerByTag has heard the request of that tag.
+    bool WasHeard(Command command, const QString& tag) {
+        const std::lock_guard lock(heardMutex);
+        return std::ranges::count(heardTags, std::pair(command, tag)) > 0;
+    }
+
     std::optional<RawListener> listener;
     std::optional<RawSocket> peer;
     std::optional<RecorderClient> client;
+    std::mutex heardMutex;
+    std::vector<std::pair<Command, QString>> heardTags;
 };
 
 // A request of a name goes once the one before it has its answer, so whichever wait came first, each
@@ -207,14 +220,16 @@ TEST_F(ClientControlTest, RequestsBehindAClaimGetTheirOwnAnswers) {
         const char* name;
         std::vector<std::optional<std::chrono::milliseconds>> answers;  // after each request; none: never
         bool isAskedMeanwhile = false;  // all are asked at once, rather than each when the one before ends
+        // Those that cannot go within their time, of the reads and of the others.
+        std::set<size_t> unsentReads = {}, unsentOthers = {};
     };
     const Timing timings[] = {
         {"late, then slow", {kLate, kSlow}},
         {"late, then at once", {kLate, 0ms}},
         {"lost, then slow", {std::nullopt, kSlow}},
         {"late twice, then slow", {kLate, kLate, kSlow}},
-        {"lost while the next waits", {std::nullopt, 0ms}, true},
-        {"late while two wait", {kLate, 0ms, 0ms}, true},
+        {"lost while the next waits", {std::nullopt, 0ms}, true, {}, {1}},
+        {"late while two wait", {kLate, 0ms, 0ms}, true, {2}, {1, 2}},
     };
     // A read, which is sent again for a claim before it, and a request that must not be, side by side.
     const std::vector<Command> commands = {Command::GetServerCurrentUser, Command::GetMapImage};
@@ -248,13 +263,69 @@ TEST_F(ClientControlTest, RequestsBehindAClaimGetTheirOwnAnswers) {
             });
         }));
         for (const Command command : commands) {
+            const std::set<size_t>& unsent =
+                command == Command::GetServerCurrentUser ? timing.unsentReads : timing.unsentOthers;
             for (size_t index = 0; index < count; ++index) {
                 const auto delay = timing.answers[index];
-                const std::optional<QString> own =
-                    delay && *delay < kAnswerTime ? std::optional(QString::number(index)) : std::nullopt;
+                const bool isSent = !unsent.contains(index);
+                const std::optional<QString> own = isSent && delay && *delay < kAnswerTime
+                                                       ? std::optional(QString::number(index))
+                                                       : std::nullopt;
                 EXPECT_EQ(*got[command][index], own) << RowOf(command).name << " " << index;
+                EXPECT_EQ(WasHeard(command, QString::number(index)), isSent)
+                    << RowOf(command).name << " " << index;
             }
         }
+        client.reset();
+        answering.get();
+    }
+}
+
+// A click behind one whose answer is lost or late cannot go until that answer is no longer due: it is
+// told as unanswered when its own time is up, and no later moment carries it out, nor the clicks made
+// behind it.
+TEST_F(ClientControlTest, AClickThatCannotGoWithinItsTimeIsNeverCarriedOut) {
+    using Clock = std::chrono::steady_clock;
+    constexpr std::chrono::milliseconds kAnswerTime = 600ms;
+    for (const auto& [name, firstAnswer] :
+         {std::pair("lost", std::optional<std::chrono::milliseconds>()), {"late", kAnswerTime * 3 / 2}}) {
+        SCOPED_TRACE(name);
+        Connect(4, kAnswerTime);
+        auto answering = AnswerByTag({Command::SetEmergencyRecord},
+                                     {{"0", firstAnswer}, {"1", 0ms}, {"2", 0ms}, {"3", 0ms}});
+        const auto start = Clock::now();
+        std::map<int, std::pair<std::optional<QString>, Clock::duration>> ended;
+        const auto click = [&](int index) {
+            const auto asked = Clock::now();
+            client->control.Ask<QString>({Command::SetEmergencyRecord, QString::number(index)},
+                                         [&, index, asked](std::optional<QString> answer) {
+                                             ended[index] = {answer, Clock::now() - asked};
+                                         });
+        };
+        const auto until = [](Clock::time_point moment) {
+            ASSERT_TRUE(WaitFor([&] { return Clock::now() >= moment; }));
+        };
+        click(0);
+        for (const int index : {1, 2}) {
+            until(start + index * kAnswerTime / 3);
+            click(index);
+        }
+        ASSERT_TRUE(WaitFor([&] { return ended.size() == 3; }));
+        for (const int index : {0, 1, 2}) {
+            EXPECT_EQ(ended[index].first, std::nullopt) << index;
+            EXPECT_LT(ended[index].second, kAnswerTime * 3 / 2) << index;
+        }
+        EXPECT_GE(ended[1].second, kAnswerTime * 9 / 10);
+
+        // Well after the first answer's claim has ended, nothing more has gone, and a new click goes at
+        // once.
+        until(start + 3 * kAnswerTime);
+        click(3);
+        ASSERT_TRUE(WaitFor([&] { return ended.contains(3); }));
+        EXPECT_EQ(ended[3].first, "3");
+        EXPECT_TRUE(WasHeard(Command::SetEmergencyRecord, "0"));
+        EXPECT_FALSE(WasHeard(Command::SetEmergencyRecord, "1"));
+        EXPECT_FALSE(WasHeard(Command::SetEmergencyRecord, "2"));
         client.reset();
         answering.get();
     }

@@ -215,6 +215,22 @@ TEST(RecorderOnADesktopTest, ItsOutputButtonsPulseAPulseRelayAndKeepEachRelaysMo
     if (const std::optional<QRect> place = recorder.Place("LiveForm"))
         KeepPicture(screen.Grab(*place), "recorder-outputs");
 
+    // A click whose read of the relays fails writes nothing, where it would set every relay from a guess,
+    // and says so.
+    const qsizetype written = onvif.heard.filter(QRegularExpression("^relay")).size();
+    onvif.FailOnce("GetRelayOutputs");
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.contains("will fail GetRelayOutputs"); }));
+    ASSERT_TRUE(recorder.Do("click BitBtnOutput2"));
+    EXPECT_EQ(recorder.Ask("text QMessageBox"),
+              "The states of the outputs cannot be read from the camera, so output 2 has not been switched.");
+    if (const std::optional<QRect> place = recorder.Place("QMessageBox"))
+        KeepPicture(screen.Grab(*place), "recorder-output-read-failed");
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.contains("failed GetRelayOutputs"); }));
+    ASSERT_TRUE(recorder.Do("key QMessageBox Return"));
+    EXPECT_EQ(recorder.Ask("text LabelOutput2"), "OFF");
+    EXPECT_EQ(onvif.heard.filter(QRegularExpression("^relay")).size(), written)
+        << onvif.heard.join('|').toStdString();
+
     // After the camera has started again, a click switches the relay clicked and no other.
     ASSERT_TRUE(onvif.Restart());
     EXPECT_EQ(pulses(), 2) << onvif.heard.join('|').toStdString();

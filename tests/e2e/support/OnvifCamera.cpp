@@ -44,4 +44,8 @@ void OnvifCamera::Serve(CameraList& cameras, int channels) const {
     }
 }
 
+void OnvifCamera::FailOnce(const QString& operation) {
+    process_.write(("fail " + operation + "\n").toUtf8());
+}
+
 }  // namespace kelvo::test

@@ -19,6 +19,8 @@ public:
     bool Restart();
     // Puts the camera on the first `channels` channels.
     void Serve(CameraList& cameras, int channels) const;
+    // Fails the next request of this operation, as "GetRelayOutputs", once.
+    void FailOnce(const QString& operation);
 
     QStringList heard;
 

@@ -79,23 +79,39 @@ TEST_F(ControlPanelTest, AHeldMoveAlwaysEnds) {
                                        PtzOperation::Stop));
 }
 
-TEST_F(ControlPanelTest, OutputsToggleAndARefusedChangeIsTakenBack) {
+// A label follows a switch once the camera has taken it. A click whose read of the outputs fails writes
+// nothing, where it would set every output from a guess, and says so.
+TEST_F(ControlPanelTest, OutputsToggleWhenTakenAndAFailedReadWritesNothing) {
     recorder->Store().EditCamera(0, [](sys_camera_set& camera) { camera.OutputIsNC[1] = true; });
     Show();
+    QStringList warnings;
+    QObject::connect(&TheSite(), &Site::Warning, [&](const QString& text) { warnings << text; });
     Click(Pane(0));
     ASSERT_TRUE(WaitFor([&] { return Shows("OutputGroup"); }));
     const auto* label = Find<QLabel>(*live, "LabelOutput2");
     EXPECT_EQ(label->text(), "ON");
 
-    Click(*live, "BitBtnOutput2");
-    EXPECT_EQ(label->text(), "OFF");
     const auto camera = recorder->Simulated(0);
-    ASSERT_TRUE(WaitFor([&] { return !camera->Received<optolink::Outputs>().empty(); }));
-    EXPECT_THAT(camera->Received<optolink::Outputs>().back().states, ElementsAre(false, true, false, false));
-
-    camera->RefuseRequests(2);
+    const auto received = [&] { return camera->Received<optolink::Outputs>(); };
+    camera->HoldRequests(true);
     Click(*live, "BitBtnOutput2");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label->text(), "ON");
+    camera->HoldRequests(false);
     EXPECT_TRUE(WaitFor([&] { return label->text() == "OFF"; }));
+    ASSERT_EQ(received().size(), 1u);
+    EXPECT_THAT(received().back().states, ElementsAre(false, true, false, false));
+
+    camera->RefuseRequests(1);
+    Click(*live, "BitBtnOutput1");
+    ASSERT_TRUE(WaitFor([&] { return !warnings.isEmpty(); }));
+    EXPECT_EQ(warnings, QStringList{"The states of the outputs cannot be read from the camera, so output 1 "
+                                    "has not been switched."});
+    Click(*live, "BitBtnOutput3");
+    ASSERT_TRUE(WaitFor([&] { return received().size() == 2; }));
+    EXPECT_THAT(received().back().states, ElementsAre(false, true, true, false));
+    EXPECT_EQ(Find<QLabel>(*live, "LabelOutput1")->text(), "OFF");
+    EXPECT_EQ(warnings.size(), 1);
 }
 
 // What another window or client switched after the panel read the outputs stays switched.

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include "core/foundation/Translator.h"
+
 namespace kelvo {
 namespace {
 
@@ -38,16 +40,16 @@ void OutputPanel::ReadStates() {
         return camera.GetOutputState(answer) ? std::optional(answer) : std::nullopt;
     };
     reads_.Run(read, [this](const std::optional<sys_camera_set>& answer) {
-        states_ = answer.value_or(states_);
-        ShowStates();
+        if (answer)
+            ShowStates(*answer);
         SetShown(answer.has_value());
     });
 }
 
-void OutputPanel::ShowStates() {
-    const bool triggers = states_.OutputMode == optolink::Outputs::kTriggerMode;
+void OutputPanel::ShowStates(const sys_camera_set& states) {
+    const bool triggers = states.OutputMode == optolink::Outputs::kTriggerMode;
     for (int output = 0; output < std::ssize(rows_); ++output) {
-        const bool isOn = !triggers && states_.OutputState[output] != states_.OutputIsNC[output];
+        const bool isOn = !triggers && states.OutputState[output] != states.OutputIsNC[output];
         const auto [button, label] = rows_[output];
         label->setText(UiText(triggers ? Text::Trigger : isOn ? Text::On : Text::Off));
         button->SetDown(isOn);
@@ -56,31 +58,36 @@ void OutputPanel::ShowStates() {
     }
 }
 
-// The labels show the click at once. What is sent turns over the states that the camera holds by then,
-// which another window, another client or a new connection to the recorder may have changed since they
-// were read; the labels then show those sent. When the camera does not take the change, they go back
-// to what it says.
+// What is sent turns over the states that the camera holds at the click, which another window, another
+// client or a new connection to the recorder may have changed since they were read. The labels follow
+// only a switch that has been confirmed. A click whose states cannot be read writes nothing: it would
+// set every output from a guess.
 void OutputPanel::Switch(size_t output) {
     if (!MayControl())
         return;
-    TurnOver(states_, output);
-    ShowStates();
-    const auto readAgain = [panel = QPointer(this), channel = Channel()] {
-        if (panel && panel->Channel() == channel)
-            panel->ReadStates();
+    const auto confirmed = [panel = QPointer(this), site = &site_, channel = Channel(),
+                            output](const std::optional<sys_camera_set>& sent) {
+        if (!sent)
+            emit site->Warning(Translate("The switch of output %1 has not been confirmed.").arg(output + 1));
+        else if (panel && panel->Channel() == channel)
+            panel->ShowStates(*sent);
     };
-    const auto click = [&camera = Camera(), states = *Settings(), output, readAgain]() mutable {
-        camera.GetOutputState(states);
+    const auto click = [&camera = Camera(), states = *Settings(), output, confirmed]() mutable {
+        if (!camera.GetOutputState(states))
+            return false;
         TurnOver(states, output);
-        camera.SetOutputState(states, [readAgain](bool taken) {
-            if (!taken)
-                QMetaObject::invokeMethod(qApp, readAgain, Qt::QueuedConnection);
+        camera.SetOutputState(states, [confirmed, states](bool taken) {
+            const auto tell = [=] { confirmed(taken ? std::optional(states) : std::nullopt); };
+            QMetaObject::invokeMethod(qApp, tell, Qt::QueuedConnection);
         });
-        return states;
+        return true;
     };
-    reads_.Run(click, [this](const sys_camera_set& sent) {
-        states_ = sent;
-        ShowStates();
+    reads_.Run(click, [this, output](bool isRead) {
+        if (!isRead)
+            emit site_.Warning(
+                Translate("The states of the outputs cannot be read from the camera, so output "
+                          "%1 has not been switched.")
+                    .arg(output + 1));
     });
 }
 

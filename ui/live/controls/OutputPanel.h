@@ -5,7 +5,8 @@
 
 namespace kelvo {
 
-// A camera's alarm outputs. It shows once the camera has told their states.
+// A camera's alarm outputs. It shows once the camera has told their states, and a click says so when it
+// has not been carried out.
 class OutputPanel : public CameraPanel {
     Q_OBJECT
 
@@ -20,11 +21,10 @@ private:
 
     bool Fit() override;
     void ReadStates();
-    void ShowStates();
+    void ShowStates(const sys_camera_set& states);
     void Switch(size_t output);
 
     std::vector<Row> rows_;
-    sys_camera_set states_;
 };
 
 }  // namespace kelvo

@@ -89,7 +89,10 @@ TEST_F(Camera, FailedReadsGiveFixedValues) {
     settings.OutputInterval = settings.DeviceID = 9;
     MotionAreaSet areas{{{true, {1, 2, 3, 4}, 9}}};
     EXPECT_TRUE(camera.GetVideoSettings(settings) && camera.GetMotionAreas(areas) &&
-                camera.GetPTZSettings(settings, presets) && camera.GetOutputState(settings));
+                camera.GetPTZSettings(settings, presets));
+    // A click works from the outputs' states, so they must not pass for read.
+    EXPECT_FALSE(camera.GetOutputState(settings));
+    EXPECT_EQ(settings.OutputInterval, 5);
 
     EXPECT_THAT(
         (std::array{settings.Resolution, settings.VideoFormat, settings.FrameRate, settings.CompressionR}),
