@@ -119,8 +119,6 @@ void TSelSetupForm::EnableButtons() {
     const bool mayEdit = site_.CurrentUser().Has(Right::Setting);
     for (const auto& [window, entry] : entries_)
         entry.button->setEnabled(entry.available && (mayEdit || window == SetupWindow::Servers));
-    if (leaving_ && leaving_ == current_ && mayEdit)
-        Open(SetupWindow::System);
 }
 
 void TSelSetupForm::showEvent(QShowEvent* event) {
@@ -146,11 +144,8 @@ void TSelSetupForm::Open(SetupWindow window) {
         entry.page->setParent(this, Qt::Window | Qt::FramelessWindowHint);
         new CloseForwarder(entry.page, closeButton_);
         connect(entry.page, &SetupPage::LeaveWanted, this, [this, window] {
-            if (current_ != window)
-                return;
-            // Without the rights, as while the connection is lost, it leaves once they have come back.
-            leaving_ = window;
-            Open(SetupWindow::System);
+            if (current_ == window)
+                Open(SetupWindow::System);
         });
     }
 
@@ -169,7 +164,6 @@ void TSelSetupForm::Open(SetupWindow window) {
 
 void TSelSetupForm::BringToFront(SetupWindow window) {
     current_ = window;
-    leaving_.reset();
     for (const auto& [other, entry] : entries_)
         entry.button->SetDown(other == window);
 

@@ -79,7 +79,6 @@ private:
     Site& site_;
     Entries entries_;
     std::optional<SetupWindow> current_;
-    std::optional<SetupWindow> leaving_;  // the current window, which wants to give way to System
     TFlatSpeedBtn* closeButton_;
     TVirtualKeyBoard* keyboard_;
     bool isWaiting_ = false;  // for a page's save or lock
