@@ -116,9 +116,29 @@ void TSelSetupForm::SetAvailable(SetupWindow window, bool available) {
 }
 
 void TSelSetupForm::EnableButtons() {
-    const bool mayEdit = site_.CurrentUser().Has(Right::Setting);
+    const User_Group user = site_.CurrentUser();
+    const bool mayEdit = user.Has(Right::Setting);
     for (const auto& [window, entry] : entries_)
         entry.button->setEnabled(entry.available && (mayEdit || window == SetupWindow::Servers));
+    // A login without the right keeps only the server list: what it may not reach closes, its edits
+    // dropped as at a logout. Between two logins nobody is logged in, and the windows wait for the next.
+    if (user == User_Group::LoggedOut())
+        return;
+    const std::optional<SetupWindow> leaving = std::exchange(leaving_, std::nullopt);
+    if (mayEdit) {
+        if (leaving && leaving == current_)
+            Open(SetupWindow::System);
+        return;
+    }
+    const bool wasCurrent = current_ && *current_ != SetupWindow::Servers;
+    for (const auto& [window, entry] : entries_) {
+        if (window != SetupWindow::Servers)
+            ClosePage(window);
+    }
+    if (wasCurrent) {
+        Page(*std::exchange(current_, std::nullopt))->Leave();
+        Open(SetupWindow::Servers);
+    }
 }
 
 void TSelSetupForm::showEvent(QShowEvent* event) {
@@ -144,7 +164,12 @@ void TSelSetupForm::Open(SetupWindow window) {
         entry.page->setParent(this, Qt::Window | Qt::FramelessWindowHint);
         new CloseForwarder(entry.page, closeButton_);
         connect(entry.page, &SetupPage::LeaveWanted, this, [this, window] {
-            if (current_ == window)
+            if (current_ != window)
+                return;
+            // Between two logins the system window waits for the rights of the next.
+            if (site_.CurrentUser() == User_Group::LoggedOut())
+                leaving_ = window;
+            else
                 Open(SetupWindow::System);
         });
     }

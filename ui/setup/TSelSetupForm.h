@@ -28,7 +28,7 @@ public:
     // Gives the window its button. It is made when it is first opened.
     void AddPage(SetupWindow window, Maker maker);
     // For a window that must not open at present. Without the Setting right only Servers does; the
-    // buttons follow the rights as they come and go.
+    // buttons follow the rights as they come and go, and a login without the right closes the others.
     void SetAvailable(SetupWindow window, bool available);
     void Open(SetupWindow window);
     // Null before it has been opened.
@@ -78,6 +78,8 @@ private:
 
     Site& site_;
     Entries entries_;
+    // The window that asked to be left while nobody was logged in.
+    std::optional<SetupWindow> leaving_;
     std::optional<SetupWindow> current_;
     TFlatSpeedBtn* closeButton_;
     TVirtualKeyBoard* keyboard_;

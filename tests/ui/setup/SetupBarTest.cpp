@@ -80,6 +80,31 @@ TEST_F(SetupBarTest, ThePageButtonsFollowTheRightsWhenTheyCome) {
     site->Accounts().Logout();
     EXPECT_FALSE(system->isEnabled());
     EXPECT_TRUE(Find(early, "BitBtnConnect")->isEnabled());
+
+    // A login without the right reaches only the server list: the system window, open under the server
+    // list, closes, so that no Save sends it.
+    ASSERT_TRUE(site->Accounts().Login("admin", kAdminPassword));
+    system->click();
+    ASSERT_TRUE(WaitFor([&] { return early.Page(SetupWindow::System)->isActiveWindow(); }));
+    Click(*early.Page(SetupWindow::System), "CheckMinLive");
+    Find<QAbstractButton>(early, "BitBtnConnect")->click();
+    ASSERT_TRUE(WaitFor([&] { return early.Page(SetupWindow::Servers)->isActiveWindow(); }));
+    UserTable users = *Store().Users();
+    const RightSet viewing = RightSet::Of({Right::Network, Right::Search});
+    users.push_back(User_Group::GroupRow("op", viewing));
+    users.push_back({"op", "op", "op-pw", viewing});
+    ASSERT_TRUE(Store().SaveUserGroup(users));
+    ASSERT_TRUE(site->Accounts().Login("op", "op-pw"));
+    EXPECT_FALSE(early.Page(SetupWindow::System)->isVisible());
+    EXPECT_TRUE(early.Page(SetupWindow::Servers)->isVisible());
+
+    // Opened under such a login, the bar closes what it opened before when the right goes.
+    ASSERT_TRUE(site->Accounts().Login("admin", kAdminPassword));
+    system->click();
+    ASSERT_TRUE(WaitFor([&] { return early.Page(SetupWindow::System)->isActiveWindow(); }));
+    ASSERT_TRUE(site->Accounts().Login("op", "op-pw"));
+    EXPECT_FALSE(early.Page(SetupWindow::System)->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return early.Page(SetupWindow::Servers)->isActiveWindow(); }));
     early.close();
 }
 
