@@ -309,10 +309,13 @@ SecondaryModes::Saved SecondaryModes::Load(const QString& file, const Log& log) 
         return {};
     }
     const IniFile ini = IniFile::Parse(stored.readAll());
-    if (ini.Sections().isEmpty())
+    // Keys before any section, as in a file that is no such list, name no monitor.
+    QStringList monitors = ini.Sections();
+    monitors.removeAll(QString());
+    if (monitors.isEmpty())
         log(file + " names no monitor, and is written anew");
     Saved saved;
-    for (const QString& monitor : ini.Sections()) {
+    for (const QString& monitor : monitors) {
         DisplayModes::Mode mode{
             .size = QSize(ini.ReadInteger(monitor, "Width"), ini.ReadInteger(monitor, "Height")),
             .name = ini.ReadString(monitor, "Name"),

@@ -77,8 +77,10 @@ Status SpanExport::StartNewFile(const tagFrame& key, FileTime time, bool endsWit
         return space;
 
     const RecordSpan& span = order_.span;
-    const FileTime from =
-        order_.naming == ExportOrder::Naming::FirstPicture ? time : std::max(span.start, fileHour_);
+    // A file after a hole or a new stream begins with its first picture whatever the naming: the hour's
+    // start would give it the start of the file before.
+    const bool namesHour = order_.naming == ExportOrder::Naming::SpanAndHours && endsWithHour;
+    const FileTime from = namesHour ? std::max(span.start, fileHour_) : time;
     // Named for now as if it went on to the end of the hour or of the span; FinishFile names its end.
     const FileTime to = endsWithHour ? std::min(fileHour_ + 1h, span.stop) : span.stop;
     fileFrom_ = from;

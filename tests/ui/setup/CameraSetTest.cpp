@@ -179,8 +179,8 @@ TEST_F(CameraSet, AGivenUpAttemptEndsWithTheStoredLinkOnceTheAddressIsTypedBack)
 }
 
 // A camera that cannot be linked says why, in the box and in one line of the system log. A camera that
-// refuses is told of as soon as it has; one that does not answer is waited for until the attempt gives up,
-// or as long as the window waits.
+// refuses is told of as soon as it has; one that does not answer is waited for as long as the window waits,
+// though the link's first attempt gives up before.
 TEST_F(CameraSet, AFailedConnectionSaysWhyOnceItIsKnown) {
     const RawListener silent;  // takes the connection and never answers
     const RtspCameras camera{{.login = "guard:right"}};
@@ -206,6 +206,9 @@ TEST_F(CameraSet, AFailedConnectionSaysWhyOnceItIsKnown) {
         Press("BitBtnReConnect");
         ASSERT_TRUE(WaitFor([&] { return boxes.texts.size() > before; }, 20s)) << address.toStdString();
         EXPECT_LT(waited.elapsed(), address == unanswered ? 11000 : 5000) << why.toStdString();
+        if (address == unanswered) {
+            EXPECT_GE(waited.elapsed(), 9500);
+        }
         EXPECT_EQ(boxes.texts.back(), "Connect Failed\n\n" + why);
         EXPECT_EQ(boxes.icons.back(), QMessageBox::Warning);
         const QString line = "Ch 01 - " + (logged.isEmpty() ? why : logged) + "\r";

@@ -161,6 +161,7 @@ TEST_F(DisplayModesTest, AModeThatCannotBePutBackGivesWayToTheOneTheStartFound) 
          "longer offers that mode; the end puts back 1280x1024 (now) instead"},
         {"garbage", QByteArray("\x7f\x45\x4c\x46\x00\x01", 6),
          saved + " names no monitor, and is written anew"},
+        {"no section", "Width=1280\nHeight=1024\n", saved + " names no monitor, and is written anew"},
         {"no size", "[1/old]\nName=gone\n", saved + ": 1/old holds no mode, and is dropped"},
     };
     for (const auto& [name, file, logged] : cases) {

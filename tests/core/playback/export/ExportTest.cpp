@@ -123,6 +123,13 @@ TEST_F(ExportTest, CutsAtEachHourWithoutLosingAPicture) {
     EXPECT_EQ(Export(Order("13:59:40", "14:30:00")), "");
     EXPECT_THAT(Files().mid(5), ElementsAre("C03_1201135940-1201135944.avi", "C03_1201135950-1201140000.avi",
                                             "C03_1201140002-1201140009.avi"));
+    // Named by span and hours, the file after the hole still begins where its pictures do.
+    ExportOrder split = Order("13:59:40", "14:30:00");
+    split.naming = ExportOrder::Naming::SpanAndHours;
+    EXPECT_EQ(Export(split), "");
+    EXPECT_TRUE(out.Has("C03_1201135940-1201135944(1).avi") && out.Has("C03_1201135950-1201140000(1).avi") &&
+                out.Has("C03_1201140000-1201140009.avi"))
+        << Files().join(' ').toStdString();
 }
 
 TEST_F(ExportTest, FillsAShortHoleAndCutsAtALongOneOrANewStream) {

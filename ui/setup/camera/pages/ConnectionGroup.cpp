@@ -161,8 +161,11 @@ void ConnectionGroup::CheckLink() {
     busyBox_->Step();
     const CCamera& camera = session_.GetSite().Live().Camera(waitingChannel_);
     const bool connected = camera.IsConnected();
-    // A camera that refuses says so at once: the whole wait is for one that does not answer.
-    if (connected || camera.LastLinkFailure() || --checksLeft_ == 0)
+    // A camera that refuses says so at once. One that has not answered yet gets the whole wait, as the
+    // link tries again meanwhile: a camera that is slow to answer is not cut off before it.
+    const std::optional<LinkFailure> failure = camera.LastLinkFailure();
+    const bool refused = failure && failure->cause != LinkFailure::Cause::NoAnswer;
+    if (connected || refused || --checksLeft_ == 0)
         EndWaiting(connected);
 }
 
