@@ -36,11 +36,13 @@ void LiveClient::SetStream(int channel, Stream stream) {
     AskStream(channel);
 }
 
-// Key frames alone carry every event: the recorder thins events only along with them.
+// The recorder passes every motion and alarm frame whatever the pacing, so a channel watched only for its
+// events needs no more pictures than the user's interval gives: at most its key frames.
 void LiveClient::AskStream(int channel) {
     const Stream stream = captures_.at(channel).video;
     const bool on = stream != Stream::None;
-    const CaptureMode mode = stream == Stream::Events ? CaptureMode::KeyFrames : mode_;
+    const CaptureMode mode =
+        stream == Stream::Events && mode_ == CaptureMode::AllFrames ? CaptureMode::KeyFrames : mode_;
     if (on)
         control_.Send({channel, Command::GetLiveSystemFrame});
     control_.Send({channel, on ? Command::SetStartCaptureVideo : Command::SetStopCaptureVideo, on, mode});
@@ -56,7 +58,7 @@ void LiveClient::SetLiveInterval(CaptureMode mode) {
     const auto interval = int64_t(mode);
     control_.Send({Command::SetLiveInterval, Tagged(interval)});
     for (int channel = 0; channel < control_.ChannelCount(); ++channel) {
-        if (captures_[channel].video == Stream::Pictures)
+        if (captures_[channel].video != Stream::None)
             AskStream(channel);
     }
 }

@@ -26,8 +26,8 @@ public:
     explicit LiveClient(CClientControl& control);
 
     // How much of a channel's stream is asked for. The recorder sends a channel's motion and alarms only
-    // inside its stream; `Events` takes every one of them with the key frames alone, the least that
-    // brings them.
+    // inside its stream, whatever frames it is paced to; `Events` takes them with the pictures of the
+    // chosen pacing, but never more than the key frames.
     enum class Stream { None, Events, Pictures };
 
     // These outlast reconnections. At first all video is on, with all frames, and all audio off.
