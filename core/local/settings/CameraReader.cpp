@@ -7,7 +7,7 @@ namespace {
 
 constexpr auto kRetryInterval = std::chrono::milliseconds(100);
 
-// A camera without outputs, or whose outputs cannot be read, shows them at rest.
+// A camera without outputs, or whose outputs cannot be read, shows them as they were known.
 std::optional<ChannelSettings> ReadCamera(CCamera& camera, ChannelSettings settings) {
     const bool read = camera.GetVideoSettings(settings.camera) &&
                       camera.GetMotionAreas(settings.motionAreas) &&

@@ -15,8 +15,9 @@ RemoteCamera::RemoteCamera(VORN_NET::RecorderClient& client, int channel)
                                               if (connected != channel)
                                                   return;
                                               const std::lock_guard lock(switched->mutex);
-                                              switched->states = {};
-                                              switched->changedBy = {};
+                                              switched->lastSent = {};
+                                              switched->lastSentBy = 0;
+                                              switched->unfinished.clear();
                                               ++switched->connection;
                                           })) {}
 
@@ -44,37 +45,34 @@ bool RemoteCamera::GetPTZSettings(sys_camera_set& settings, PresetNames& presets
 
 bool RemoteCamera::GetOutputState(sys_camera_set& settings) {
     const std::lock_guard lock(switched_->mutex);
-    settings.OutputState = switched_->states;
+    const auto& unfinished = switched_->unfinished;
+    settings.OutputState = unfinished.empty() ? switched_->lastSent : unfinished.rbegin()->second;
     return true;
 }
 
-// The recorder may tell of the change before it answers: the states count from the sending on. The
-// recorder takes what it gets on the connection, answered or not, and switches what differs from the
-// last it got: so a switch that never went out takes back the outputs that it changed, unless a later
-// one changed them again, and one that went out stands for those that no later one has changed.
+// The recorder takes what it gets on the connection, answered or not, and switches what differs from the
+// last states that it got: so those count as switched from the sending on. A click starts from the
+// states of the last one before it that has not ended, which goes first or, if it cannot, takes this
+// one along; one that ends without going out leaves the states as if it had never been made.
 void RemoteCamera::SetOutputState(const sys_camera_set& settings, WriteDone done) {
-    std::array<bool, sys_camera_set::kOutputCount> before{};
     int connection = 0;
     uint64_t click = 0;
     {
         const std::lock_guard lock(switched_->mutex);
-        before = std::exchange(switched_->states, settings.OutputState);
         connection = switched_->connection;
         click = ++switched_->clicks;
-        for (size_t output = 0; output < before.size(); ++output) {
-            if (before[output] != settings.OutputState[output])
-                switched_->changedBy[output] = click;
-        }
+        switched_->unfinished[click] = settings.OutputState;
     }
-    const auto taken = [switched = switched_, before, connection, click, sent = settings.OutputState,
+    const auto taken = [switched = switched_, connection, click, sent = settings.OutputState,
                         done = std::move(done)](bool ok, bool isSent) {
         {
             const std::lock_guard lock(switched->mutex);
-            for (size_t output = 0; output < sent.size() && switched->connection == connection; ++output) {
-                if (isSent && switched->changedBy[output] <= click)
-                    switched->states[output] = sent[output];
-                else if (!isSent && switched->changedBy[output] == click)
-                    switched->states[output] = before[output];
+            if (switched->connection == connection) {
+                switched->unfinished.erase(click);
+                if (isSent && click > switched->lastSentBy) {
+                    switched->lastSent = sent;
+                    switched->lastSentBy = click;
+                }
             }
         }
         if (done)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <mutex>
 
 #include "core/remote/commands/RecorderClient.h"
@@ -50,12 +51,14 @@ public:
 private:
     CameraCapabilities Capabilities() const { return client_.cameras.Capabilities(channel_); }
 
+    using States = std::array<bool, sys_camera_set::kOutputCount>;
     struct Switched {
         std::mutex mutex;
-        std::array<bool, sys_camera_set::kOutputCount> states{};
-        int connection = 0;  // counts the channel's connections
+        States lastSent{};                      // the last states that went out on the connection
+        uint64_t lastSentBy = 0;                // the click that sent them
+        std::map<uint64_t, States> unfinished;  // by click, those that have not yet gone out or ended
+        int connection = 0;                     // counts the channel's connections
         uint64_t clicks = 0;
-        std::array<uint64_t, sys_camera_set::kOutputCount> changedBy{};  // the last click to change each
     };
 
     VORN_NET::RecorderClient& client_;

@@ -57,8 +57,8 @@ public:
     bool GetPTZSettings(sys_camera_set& settings, PresetNames& presets) {
         return Camera()->GetPTZSettings(settings, presets);
     }
-    // OutputMode, OutputInterval and OutputState. False, with 0, 5 and all off, when they could not be
-    // read: then nothing may be written from them.
+    // OutputMode, OutputInterval and OutputState. False, and unchanged, when they could not be read:
+    // then nothing may be written from them, nor taken for how the camera's outputs switch.
     bool GetOutputState(sys_camera_set& settings) { return Camera()->GetOutputState(settings); }
 
     // The detections that run in the camera; none when it does not answer.

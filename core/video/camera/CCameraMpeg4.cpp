@@ -123,11 +123,12 @@ bool CCameraMpeg4::GetPTZSettings(sys_camera_set& settings, PresetNames& presets
 // A click works from these states, and must not take the defaults for the camera's.
 bool CCameraMpeg4::GetOutputState(sys_camera_set& settings) {
     const auto outputs = link_.Read(&Driver::ReadOutputs);
-    const optolink::Outputs known = outputs.value_or(optolink::Outputs{});
-    settings.OutputMode = known.mode;
-    settings.OutputInterval = known.triggerSeconds;
-    settings.OutputState = known.states;
-    return outputs.has_value();
+    if (!outputs)
+        return false;
+    settings.OutputMode = outputs->mode;
+    settings.OutputInterval = outputs->triggerSeconds;
+    settings.OutputState = outputs->states;
+    return true;
 }
 
 std::vector<detect_info> CCameraMpeg4::GetDetectInfo() {

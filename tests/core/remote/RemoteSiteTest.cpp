@@ -107,6 +107,35 @@ TEST_F(RemoteSiteTest, OutputsLookedAtAgainAreThoseThatTheClientSwitched) {
     EXPECT_EQ(read.OutputState, (std::array{false, false, true, false}));
 }
 
+// Clicks that never go out leave the outputs as if they had not been made, however they were made one
+// behind the other: a later click does not carry out what they asked for.
+TEST_F(RemoteSiteTest, OutputClicksThatNeverWentOutLeaveNothingBehind) {
+    constexpr int kCamera = 1;
+    recorder.AddCamera(kCamera);
+    recorder.AddUser("viewer", {});
+    recorder.site->ConnectCameras();
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().State(kCamera).message.isEmpty(); }));
+    ASSERT_TRUE(Connect("viewer", "viewer-pw"));
+    ASSERT_TRUE(WaitFor([&] {
+        return client.users.CurrentUser().User == "viewer" && client.control.IsChannelConnected(kCamera);
+    }));
+    CCamera& camera = site.Live().Camera(kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.GetOutputCount() > 0; }));
+
+    // The recorder refuses what the login may not do, so neither of these goes out.
+    sys_camera_set outputs = *site.Settings().Camera(kCamera);
+    std::vector<bool> taken;
+    for (int click = 0; click < 2; ++click) {
+        ASSERT_TRUE(camera.GetOutputState(outputs));
+        outputs.OutputState[2] = !outputs.OutputState[2];
+        camera.SetOutputState(outputs, [&](bool ok) { taken.push_back(ok); });
+    }
+    ASSERT_TRUE(WaitFor([&] { return taken.size() == 2; }));
+    EXPECT_EQ(taken, (std::vector{false, false}));
+    ASSERT_TRUE(camera.GetOutputState(outputs));
+    EXPECT_EQ(outputs.OutputState, (std::array{false, false, false, false}));
+}
+
 TEST_F(RemoteSiteTest, EveryChannelsEventsComeWhicheverChannelsShow) {
     constexpr int kShown = 0;
     constexpr int kUnseen = 2;

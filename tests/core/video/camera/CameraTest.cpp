@@ -86,13 +86,19 @@ TEST_F(Camera, AChannelWithoutACameraGivesFixedAnswers) {
 TEST_F(Camera, FailedReadsGiveFixedValues) {
     camera.GetVideoSettings(settings);
     Device().SetStatus(LinkStatus::Dropped);
-    settings.OutputInterval = settings.DeviceID = 9;
+    settings.DeviceID = 9;
     MotionAreaSet areas{{{true, {1, 2, 3, 4}, 9}}};
     EXPECT_TRUE(camera.GetVideoSettings(settings) && camera.GetMotionAreas(areas) &&
                 camera.GetPTZSettings(settings, presets));
-    // A click works from the outputs' states, so they must not pass for read.
-    EXPECT_FALSE(camera.GetOutputState(settings));
-    EXPECT_EQ(settings.OutputInterval, 5);
+    // A click works from the outputs' states, and set-up takes their mode and time for the camera's: a
+    // failed read neither passes for read nor turns a delay switch into a latched one.
+    sys_camera_set outputs;
+    outputs.OutputMode = optolink::Outputs::kTriggerMode;
+    outputs.OutputInterval = 9;
+    outputs.OutputState = {true, false, true, false};
+    const sys_camera_set known = outputs;
+    EXPECT_FALSE(camera.GetOutputState(outputs));
+    EXPECT_TRUE(outputs == known);
 
     EXPECT_THAT(
         (std::array{settings.Resolution, settings.VideoFormat, settings.FrameRate, settings.CompressionR}),
@@ -101,7 +107,7 @@ TEST_F(Camera, FailedReadsGiveFixedValues) {
     EXPECT_THAT(areas, testing::Each(MotionArea{.sensitivity = 5}));
     EXPECT_THAT(presets, testing::Each(QString("not available.")));
     EXPECT_EQ(camera.GetPTZProtocolList(), QStringList{"-----"});
-    EXPECT_EQ(std::pair(settings.DeviceID, settings.OutputInterval), std::pair(0, 5));
+    EXPECT_EQ(settings.DeviceID, 0);
     EXPECT_FALSE(camera.IsConnected() || camera.GetSDFileList() || !camera.GetDetectInfo().empty());
 
     Device().SetStatus(LinkStatus::VideoLoss);
