@@ -10,22 +10,32 @@ constexpr int kMostCopies = 4;
 // The answers to the copies of a request come right behind its own, unless the recorder is slower by
 // this.
 constexpr auto kCopyMargin = std::chrono::milliseconds(200);
+// A change waits behind a claim for at most this share of its answer time from the call: a click is
+// carried out soon after it is made or not at all.
+constexpr int kClaimWaitTenths = 4;
+
+auto ClaimWait(std::chrono::milliseconds answerTime) {
+    return answerTime * kClaimWaitTenths / 10;
+}
 
 }  // namespace
 
 void PendingAnswers::AddPending(int link, std::string_view reply, bool isAlwaysAnswered, bool isRead,
                                 std::chrono::milliseconds answerTime, Finish finish, Send send) {
     std::unique_lock lock(mutex_);
-    const Pending& request =
-        waiting_.emplace_back(Pending{++lastId_, link, reply, isAlwaysAnswered && isRead, answerTime,
-                                      std::move(finish), std::move(send), Clock::now()});
+    const Pending& request = waiting_.emplace_back(Pending{++lastId_, link, reply, isAlwaysAnswered && isRead,
+                                                           !isRead && !isAlwaysAnswered, answerTime,
+                                                           std::move(finish), std::move(send), Clock::now()});
     const Id id = request.id;
-    const auto due = request.sent + answerTime;
+    const auto made = request.sent;
     Outcome outcome;
     Release(link, reply, outcome);
     // Not before the time-outs of those ahead of it, which run first and may still let it go.
-    if (std::ranges::find(waiting_, id, &Pending::id) != waiting_.end())
-        outcome.steps.emplace_back(due, [this, id] { GiveUp(id); });
+    if (std::ranges::find(waiting_, id, &Pending::id) != waiting_.end()) {
+        if (!isRead && !isAlwaysAnswered)
+            outcome.steps.emplace_back(made + ClaimWait(answerTime), [this, id] { EndClaimWait(id); });
+        outcome.steps.emplace_back(made + answerTime, [this, id] { GiveUp(id); });
+    }
     lock.unlock();
     Run(std::move(outcome));
 }
@@ -35,7 +45,7 @@ bool PendingAnswers::AddSent(int link, std::string_view reply, std::chrono::mill
     const auto now = Clock::now();
     std::unique_lock lock(mutex_);
     Pending& claim =
-        sent_.emplace_back(Pending{++lastId_, link, reply, false, answerTime, nullptr, nullptr, now});
+        sent_.emplace_back(Pending{++lastId_, link, reply, false, false, answerTime, nullptr, nullptr, now});
     if (!send()) {
         sent_.pop_back();
         return false;
@@ -82,7 +92,9 @@ void PendingAnswers::Claim(Pending& request, Clock::time_point ends, Outcome& ou
 }
 
 // A request goes once no request of its name before it awaits its answer and, unless it may be sent
-// again, no claim is before it either. Those of one name go in the order in which they were made.
+// again, no claim is before it either. Those of one name go in the order in which they were made. A
+// change that has waited behind claims for too long goes no more, and one that goes ends those of its
+// connection made before it that still wait: none is carried out after a later one.
 void PendingAnswers::Release(int link, std::string_view reply, Outcome& outcome) {
     const auto isKey = [&](const Pending& request) { return request.link == link && request.reply == reply; };
     const auto now = Clock::now();
@@ -93,6 +105,11 @@ void PendingAnswers::Release(int link, std::string_view reply, Outcome& outcome)
             sent_, [&](const Pending& request) { return isKey(request) && request.finish; });
         const auto claims = std::ranges::count_if(
             sent_, [&](const Pending& request) { return isKey(request) && !request.finish; });
+        if (isAnswered && awaited == 0 && claims > 0 && next->isClaimWaitOver) {
+            EndWaiting(next, outcome);
+            next = waiting_.begin();
+            continue;
+        }
         if (isAnswered && (awaited > 0 || (claims > 0 && !next->isCopyable)))
             return;
 
@@ -102,7 +119,7 @@ void PendingAnswers::Release(int link, std::string_view reply, Outcome& outcome)
         const int copies = isAnswered ? int(std::min<std::ptrdiff_t>(claims, kMostCopies - 1)) : 0;
         for (int copy = 0; copy < copies; ++copy) {
             Pending& claim =
-                sent_.emplace_back(Pending{++lastId_, link, request->reply, true, request->answerTime,
+                sent_.emplace_back(Pending{++lastId_, link, request->reply, true, false, request->answerTime,
                                            nullptr, nullptr, now, request->id});
             Claim(claim, now + request->answerTime + lateness_, outcome);
         }
@@ -113,6 +130,17 @@ void PendingAnswers::Release(int link, std::string_view reply, Outcome& outcome)
             continue;
         }
         outcome.steps.emplace_back(now + request->answerTime, [this, id = request->id] { TimeOut(id); });
+        if (request->isChange) {
+            for (auto older = waiting_.begin(); older != waiting_.end();) {
+                if (older->link == link && older->isChange && older->id < request->id) {
+                    outcome.finished.emplace_back(std::move(older->finish), std::nullopt);
+                    older = waiting_.erase(older);
+                } else {
+                    ++older;
+                }
+            }
+            next = std::find_if(waiting_.begin(), waiting_.end(), isKey);
+        }
     }
 }
 
@@ -161,17 +189,36 @@ void PendingAnswers::GiveUp(Id id) {
     Outcome outcome;
     const int link = found->link;
     const std::string_view reply = found->reply;
+    EndWaiting(found, outcome);
+    Release(link, reply, outcome);
+    lock.unlock();
+    Run(std::move(outcome));
+}
+
+void PendingAnswers::EndWaiting(std::list<Pending>::iterator found, Outcome& outcome) {
+    const int link = found->link;
+    const std::string_view reply = found->reply;
     const bool isCopyable = found->isCopyable;
-    for (auto request = found; request != waiting_.end();) {
-        if (request == found ||
-            (!isCopyable && !request->isCopyable && request->link == link && request->reply == reply)) {
+    outcome.finished.emplace_back(std::move(found->finish), std::nullopt);
+    for (auto request = std::next(found); request != waiting_.end();) {
+        if (!isCopyable && !request->isCopyable && request->link == link && request->reply == reply) {
             outcome.finished.emplace_back(std::move(request->finish), std::nullopt);
             request = waiting_.erase(request);
         } else {
             ++request;
         }
     }
-    Release(link, reply, outcome);
+    waiting_.erase(found);
+}
+
+void PendingAnswers::EndClaimWait(Id id) {
+    std::unique_lock lock(mutex_);
+    const auto found = std::ranges::find(waiting_, id, &Pending::id);
+    if (found == waiting_.end())
+        return;
+    found->isClaimWaitOver = true;
+    Outcome outcome;
+    Release(found->link, found->reply, outcome);
     lock.unlock();
     Run(std::move(outcome));
 }

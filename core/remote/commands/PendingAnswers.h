@@ -23,8 +23,11 @@ namespace kelvo::VORN_NET {
 // follows theirs, which is one of its own either way; each copy leaves a claim in turn. Any other
 // request waits to be sent until no claim is before it. A claim ends with its answer, or once that
 // answer has become unlikely to come. A request that could not be sent within its answer time from the
-// call is never sent, and ends without an answer, as do the requests of its name behind it that are
-// sent only once: what the user asked for is done at once or not at all. Thread-safe.
+// call is never sent, and ends without an answer, as do the requests of its name behind it that are sent
+// only once. A change (sent once, and left unanswered where the recorder cannot make it) waits behind
+// claims for 2/5 of its answer time at most, and one that goes ends the changes of its connection made
+// before it that still wait. So what the user asked for is done soon after it is asked, in the order
+// asked, or not at all. Thread-safe.
 class PendingAnswers {
 public:
     using Id = uint64_t;
@@ -44,9 +47,10 @@ public:
 
     // `reply` names the answer and must outlive this: a name of the command table, never one read from
     // a packet. `isAlwaysAnswered`: the recorder answers each such request. `isRead`: sending it again does
-    // no harm; other requests are sent once. The request is sent at once or within `answerTime`, and gets
-    // `answerTime` from its sending on. One that cannot be sent by then finishes without a payload, and so
-    // do those of its name made after it that are sent once, if it is one of them.
+    // no harm; other requests are sent once, and those of them that are not always answered are changes.
+    // The request is sent at once or within `answerTime`, and gets `answerTime` from its sending on. One
+    // that cannot be sent by then finishes without a payload, and so do those of its name made after it
+    // that are sent once, if it is one of them.
     void AddPending(int link, std::string_view reply, bool isAlwaysAnswered, bool isRead,
                     std::chrono::milliseconds answerTime, Finish finish, Send send);
     // Sends at once a request whose answer nobody waits for, and claims that answer.
@@ -62,12 +66,14 @@ private:
         int link;
         std::string_view reply;
         bool isCopyable;  // a read that is always answered
+        bool isChange;    // a request that is sent once and that the recorder may leave unanswered
         std::chrono::milliseconds answerTime;
-        Finish finish;                // empty for a claim
-        Send send;                    // for a request that waits to be sent
-        Clock::time_point sent;       // or made, while it waits
-        Id copyOf = 0;                // for a claim on the answer to a copy
-        Clock::time_point claimEnds;  // for a claim
+        Finish finish;                 // empty for a claim
+        Send send;                     // for a request that waits to be sent
+        Clock::time_point sent;        // or made, while it waits
+        Id copyOf = 0;                 // for a claim on the answer to a copy
+        Clock::time_point claimEnds;   // for a claim
+        bool isClaimWaitOver = false;  // for a change that waits to be sent
     };
     // What is to be done once the lock is given up.
     struct Outcome {
@@ -80,6 +86,10 @@ private:
     void Claim(Pending& request, Clock::time_point ends, Outcome& outcome);
     // Sends what waits and may go now.
     void Release(int link, std::string_view reply, Outcome& outcome);
+    // Ends, without an answer, a request that waits, and those of its name behind it that are sent once.
+    void EndWaiting(std::list<Pending>::iterator request, Outcome& outcome);
+    // A change from here on waits no more behind claims.
+    void EndClaimWait(Id id);
     void DropEndedClaims(int link, std::string_view reply);
 
     void TimeOut(Id id);

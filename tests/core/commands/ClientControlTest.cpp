@@ -282,22 +282,37 @@ TEST_F(ClientControlTest, RequestsBehindAClaimGetTheirOwnAnswers) {
 }
 
 // A click behind one whose answer is lost or late cannot go until that answer is no longer due: it is
-// told as unanswered when its own time is up, and no later moment carries it out, nor the clicks made
-// behind it.
+// told as unanswered once the first's time is up, and no later moment carries it out, nor the clicks made
+// behind it. One made while the late answer may still come waits for it briefly: it goes if the answer
+// comes meanwhile, and else ends unsent. And a click that goes ends those of its connection made before it
+// that still wait, so that none is carried out after a later one, as a move after its stop.
 TEST_F(ClientControlTest, AClickThatCannotGoWithinItsTimeIsNeverCarriedOut) {
     using Clock = std::chrono::steady_clock;
     constexpr std::chrono::milliseconds kAnswerTime = 600ms;
-    for (const auto& [name, firstAnswer] :
-         {std::pair("lost", std::optional<std::chrono::milliseconds>()), {"late", kAnswerTime * 3 / 2}}) {
-        SCOPED_TRACE(name);
+    struct Timing {
+        const char* name;
+        std::optional<std::chrono::milliseconds> firstAnswer;  // none: lost
+        bool isClaimedClickSent;                               // the click made during the claim
+    };
+    for (const Timing& timing :
+         {Timing{"lost", std::nullopt, false}, Timing{"late", kAnswerTime * 3 / 2, true}}) {
+        SCOPED_TRACE(timing.name);
         Connect(4, kAnswerTime);
-        auto answering = AnswerByTag({Command::SetEmergencyRecord},
-                                     {{"0", firstAnswer}, {"1", 0ms}, {"2", 0ms}, {"3", 0ms}});
+        auto answering =
+            AnswerByTag({Command::SetEmergencyRecord, Command::SetSystemSet}, {{"0", timing.firstAnswer},
+                                                                               {"1", 0ms},
+                                                                               {"2", 0ms},
+                                                                               {"3", 0ms},
+                                                                               {"4", 0ms},
+                                                                               {"5", 0ms},
+                                                                               {"6", std::nullopt},
+                                                                               {"7", 0ms},
+                                                                               {"8", 0ms}});
         const auto start = Clock::now();
         std::map<int, std::pair<std::optional<QString>, Clock::duration>> ended;
-        const auto click = [&](int index) {
+        const auto click = [&](int index, Command command = Command::SetEmergencyRecord) {
             const auto asked = Clock::now();
-            client->control.Ask<QString>({Command::SetEmergencyRecord, QString::number(index)},
+            client->control.Ask<QString>({command, QString::number(index)},
                                          [&, index, asked](std::optional<QString> answer) {
                                              ended[index] = {answer, Clock::now() - asked};
                                          });
@@ -315,17 +330,37 @@ TEST_F(ClientControlTest, AClickThatCannotGoWithinItsTimeIsNeverCarriedOut) {
             EXPECT_EQ(ended[index].first, std::nullopt) << index;
             EXPECT_LT(ended[index].second, kAnswerTime * 3 / 2) << index;
         }
-        EXPECT_GE(ended[1].second, kAnswerTime * 9 / 10);
+        EXPECT_GE(ended[1].second, kAnswerTime * 6 / 10);
 
-        // Well after the first answer's claim has ended, nothing more has gone, and a new click goes at
-        // once.
-        until(start + 3 * kAnswerTime);
+        // During the first answer's claim.
+        until(start + kAnswerTime * 6 / 5);
         click(3);
         ASSERT_TRUE(WaitFor([&] { return ended.contains(3); }));
-        EXPECT_EQ(ended[3].first, "3");
+        EXPECT_EQ(ended[3].first, timing.isClaimedClickSent ? std::optional<QString>("3") : std::nullopt);
+        EXPECT_LT(ended[3].second, kAnswerTime / 2);
+        EXPECT_EQ(WasHeard(Command::SetEmergencyRecord, "3"), timing.isClaimedClickSent);
+
+        // Well after the claim has ended, nothing more has gone, and a new click goes at once.
+        until(start + 3 * kAnswerTime);
+        click(4);
+        ASSERT_TRUE(WaitFor([&] { return ended.contains(4); }));
+        EXPECT_EQ(ended[4].first, "4");
         EXPECT_TRUE(WasHeard(Command::SetEmergencyRecord, "0"));
         EXPECT_FALSE(WasHeard(Command::SetEmergencyRecord, "1"));
         EXPECT_FALSE(WasHeard(Command::SetEmergencyRecord, "2"));
+
+        // A click whose answer is lost holds the next of its name; one of another name goes, and ends it.
+        click(6);
+        until(Clock::now() + kAnswerTime / 10);
+        click(7);
+        until(Clock::now() + kAnswerTime / 10);
+        click(8, Command::SetSystemSet);
+        ASSERT_TRUE(WaitFor([&] { return ended.contains(7) && ended.contains(8); }));
+        EXPECT_EQ(ended[7].first, std::nullopt);
+        EXPECT_LT(ended[7].second, kAnswerTime / 2);
+        EXPECT_EQ(ended[8].first, "8");
+        until(Clock::now() + 2 * kAnswerTime);
+        EXPECT_FALSE(WasHeard(Command::SetEmergencyRecord, "7"));
         client.reset();
         answering.get();
     }
