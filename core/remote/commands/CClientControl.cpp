@@ -40,8 +40,8 @@ Status AnswerStatus(bool isAnswered) {
 
 CClientControl::CClientControl(std::chrono::milliseconds answerTime)
     : answerTime_(answerTime),
-      pending_(answerTime, [this](StepTimer::Clock::time_point due,
-                                  std::function<void()> step) { timer_.At(due, std::move(step)); }),
+      pending_(LateAnswerTime(), [this](StepTimer::Clock::time_point due,
+                                        std::function<void()> step) { timer_.At(due, std::move(step)); }),
       keeper_({
           .onCommand = std::bind_front(&CClientControl::Dispatch, this),
           .onFrame = std::bind_front(&CClientControl::DeliverFrame, this),

@@ -49,6 +49,8 @@ public:
     // The most there can be until a recorder has told its own.
     int ChannelCount() const { return channelCount_; }
     std::chrono::milliseconds AnswerTime() const { return answerTime_; }
+    // How long after its time is up a request's answer may still come, and goes to no other request.
+    std::chrono::milliseconds LateAnswerTime() const { return answerTime_; }
     std::shared_ptr<const tagCLIENT_VIDEOINFO> Login() const { return login_.Get(); }
     // From now on, a request that the recorder would refuse for these rights fails without a wait.
     void SetKnownRights(const RightSet& rights) { rights_.Set(rights); }

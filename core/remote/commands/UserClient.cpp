@@ -1,5 +1,7 @@
 #include "core/remote/commands/UserClient.h"
 
+#include <QTimer>
+
 #include "core/commands/UserTableBlock.h"
 #include "core/config/users/UserTableEditor.h"
 #include "core/foundation/Texts.h"
@@ -13,8 +15,10 @@ UserClient::UserClient(CClientControl& control) : control_(control) {
         ServerReqRefreshUserGroup(block.rows);
     });
     connect(&control, &CClientControl::ConnectionChanged, this, [this](bool connected) {
-        if (connected)
-            AskForTable(++logins_);
+        if (!connected)
+            return;
+        hasTable_ = false;
+        AskForTable(++logins_);
     });
     connect(&control, &CClientControl::Cleared, this, [this] {
         SetTable({});
@@ -127,12 +131,18 @@ void UserClient::SaveTable(const UserTable& edited, Done done) {
 }
 
 // The login's rights are in the table, so it is asked for until it comes, for as long as the login lasts.
+// An answer too late for its question still brings the table. So the table is asked for again only once
+// that can no longer come: on a slow line each question more would hold up the answers behind its own.
 void UserClient::AskForTable(uint64_t login) {
-    control_.Ask<UserTableBlock>(Command::GetUserGroup,
-                                 [this, login](const std::optional<UserTableBlock>& block) {
-                                     if (!block && login == logins_ && control_.IsConnected())
-                                         AskForTable(login);
-                                 });
+    control_.Ask<UserTableBlock>(
+        Command::GetUserGroup, [this, login](const std::optional<UserTableBlock>& block) {
+            if (block)
+                return;
+            QTimer::singleShot(control_.LateAnswerTime(), Qt::PreciseTimer, this, [this, login] {
+                if (!hasTable_ && login == logins_ && control_.IsConnected())
+                    AskForTable(login);
+            });
+        });
 }
 
 void UserClient::FindPresence(const QString& user, PresenceAnswer answer) const {
@@ -147,6 +157,7 @@ void UserClient::FindPresence(const QString& user, PresenceAnswer answer) const 
 
 // As the recorder's login check does, among the rows that may log in over the network.
 void UserClient::AckUserGroup(const UserTable& table) {
+    hasTable_ = true;
     if (saves_ == 0)
         SetTable(table);
     UserTable admitted = table;
@@ -157,6 +168,7 @@ void UserClient::AckUserGroup(const UserTable& table) {
 }
 
 void UserClient::ServerReqRefreshUserGroup(const UserTable& table) {
+    hasTable_ = true;
     SetTable(table);
     const auto row = std::ranges::find(table, control_.Login()->user, &User_Group::User);
     if (row != table.end())

@@ -41,8 +41,9 @@ private:
 
     CClientControl& control_;
     Snapshot<UserTable> table_;
-    std::atomic<int> saves_ = 0;  // under way: the tables that they read are not taken
-    uint64_t logins_ = 0;         // on the GUI thread: counts the connections
+    std::atomic<int> saves_ = 0;          // under way: the tables that they read are not taken
+    uint64_t logins_ = 0;                 // on the GUI thread: counts the connections
+    std::atomic<bool> hasTable_ = false;  // a table has come since the last connection
     Snapshot<User_Group> current_{User_Group::LoggedOut()};
 };
 

@@ -546,6 +546,59 @@ TEST_F(ClientControlTest, AClickBeforeTheRightsHaveComeWaitsForThem) {
     }
 }
 
+// The login's rights come with the user table, which is asked for until it comes. An answer too late for
+// its question brings it as well, and while that may still come the table is not asked for again: on a
+// slow line each question more would hold up every answer behind its own. Nor is it once it has come.
+TEST_F(ClientControlTest, TheUserTableIsAskedForAgainOnlyWhereNoAnswerCanStillCome) {
+    using Clock = std::chrono::steady_clock;
+    constexpr std::chrono::milliseconds kAnswerTime = 600ms;
+    constexpr auto kLate = kAnswerTime * 3 / 2;
+    const struct {
+        const char* name;
+        std::vector<std::optional<std::chrono::milliseconds>> answers;  // to each question; none: never
+    } cases[] = {
+        {"late", {kLate}},
+        {"lost, then at once", {std::nullopt, 0ms}},
+        {"lost twice, then late", {std::nullopt, std::nullopt, kLate}},
+    };
+    UserTable table = DefaultUserTable("a", "g");
+    table.push_back({"guest", "ann", "", RightSet::Of({Right::Network, Right::Search})});
+    for (const auto& [name, answers] : cases) {
+        SCOPED_TRACE(name);
+        Connect(4, kAnswerTime);
+        std::mutex mutex;
+        std::vector<Clock::time_point> asked;
+        auto answering = std::async(std::launch::async, [&, answers = answers] {
+            std::vector<std::future<void>> sayings;
+            for (QByteArray heard = Hear(); !heard.isEmpty(); heard = Hear()) {
+                if (heard != Request(Command::GetUserGroup).Payload())
+                    continue;
+                const std::lock_guard lock(mutex);
+                const size_t index = asked.size();
+                asked.push_back(Clock::now());
+                if (index < answers.size() && answers[index]) {
+                    sayings.push_back(std::async(std::launch::async, [&, delay = *answers[index]] {
+                        std::this_thread::sleep_for(delay);
+                        Say("AckUserGroup", UserTableBlock{table});
+                    }));
+                }
+            }
+        });
+        ASSERT_TRUE(WaitFor([&] { return client->users.CurrentUser().User == "ann"; }));
+        const auto cameAt = Clock::now();
+        ASSERT_TRUE(WaitFor([&] { return Clock::now() > cameAt + 3 * kAnswerTime; }));
+        {
+            const std::lock_guard lock(mutex);
+            EXPECT_EQ(asked.size(), answers.size());
+            for (size_t index = 1; index < asked.size(); ++index)
+                EXPECT_GE(asked[index] - asked[index - 1], kAnswerTime * 19 / 10) << index;
+        }
+        EXPECT_TRUE(client->users.CurrentUser().Has(Right::Search));
+        client.reset();
+        answering.get();
+    }
+}
+
 TEST(ClientLoginTest, ABadLoginIsToldOf) {
     RemoteRecorder recorder;
     recorder.Start();
