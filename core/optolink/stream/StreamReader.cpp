@@ -153,7 +153,8 @@ StreamReader::Arrival StreamReader::TakePicture(Bytes picture, bool isKey, FileT
         info.frameRate = rate_.Rate();
     }
     const bool isFirst = !announced_ && held_.empty();
-    const bool awaitsRate = info.frameRate <= 0 && isFirst;
+    // Pictures that come in a burst tell no rate: the wait goes on for one that does.
+    const bool awaitsRate = info.frameRate <= 0 && (isFirst || RealNow() - heldSince_ < kLongestWaitForRate);
     const bool awaitsSound =
         audio_ && !audio_->IsDescribed() && (isFirst || RealNow() - heldSince_ < kLongestWaitForRate);
     std::vector<FramePtr> soundBefore;

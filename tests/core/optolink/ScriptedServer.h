@@ -31,15 +31,22 @@ private:
     QTcpServer server_;
 };
 
-// Answers with a Motion JPEG stream of whatever `next` gives, 25 times a second.
-inline void ServeMotionJpeg(QTcpSocket& socket, std::function<QByteArray()> next) {
-    socket.write("HTTP/1.0 200 OK\r\nContent-Type: multipart/x-mixed-replace; boundary=next\r\n\r\n");
-    auto* timer = new QTimer(&socket);
-    timer->callOnTimeout([&socket, next] {
+// Answers with a Motion JPEG stream of whatever `next` gives, 25 times a second; the first `burst`
+// pictures at once, with the head.
+inline void ServeMotionJpeg(QTcpSocket& socket, std::function<QByteArray()> next, int burst = 0) {
+    const auto part = [next] {
         const QByteArray jpeg = next();
+        return "--next\r\nContent-Type: image/jpeg\r\nContent-Length: " + QByteArray::number(jpeg.size()) +
+               "\r\n\r\n" + jpeg + "\r\n";
+    };
+    QByteArray head = "HTTP/1.0 200 OK\r\nContent-Type: multipart/x-mixed-replace; boundary=next\r\n\r\n";
+    for (int picture = 0; picture < burst; ++picture)
+        head += part();
+    socket.write(head);
+    auto* timer = new QTimer(&socket);
+    timer->callOnTimeout([&socket, part] {
         if (socket.state() == QAbstractSocket::ConnectedState)
-            socket.write("--next\r\nContent-Type: image/jpeg\r\nContent-Length: " +
-                         QByteArray::number(jpeg.size()) + "\r\n\r\n" + jpeg + "\r\n");
+            socket.write(part());
     });
     timer->start(40);
 }

@@ -259,6 +259,24 @@ TEST_F(Stream, TellsWhyACameraGivesNoVideo) {
     }
 }
 
+// Pictures that come together tell no rate: the stream is described with the rate of those that follow.
+TEST_F(Stream, AMotionJpegStreamThatBeginsInABurstIsDescribedWithItsRate) {
+    const ScriptedServer server([](const QByteArray&, QTcpSocket& socket) {
+        ServeMotionJpeg(
+            socket,
+            [] {
+                return Jpeg({320, 240});
+            },
+            3);
+    });
+    Open({.address = server.Url("http")});
+    ASSERT_TRUE(GetsPictures(5));
+    const auto first = StreamInfo::From(*frames.Of(FrameType::System).front());
+    ASSERT_TRUE(first);
+    EXPECT_GT(first->frameRate, 15);
+    EXPECT_LT(first->frameRate, 40);
+}
+
 TEST_F(Stream, ABareHostFallsBackToMotionJpegAndANewSizeIsAnnounced) {
     QSize size(320, 240);
     const ScriptedServer server([&](const QByteArray& request, QTcpSocket& socket) {
