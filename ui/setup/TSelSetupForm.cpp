@@ -124,9 +124,8 @@ void TSelSetupForm::EnableButtons() {
     // dropped as at a logout. Between two logins nobody is logged in, and the windows wait for the next.
     if (user == User_Group::LoggedOut())
         return;
-    const std::optional<SetupWindow> leaving = std::exchange(leaving_, std::nullopt);
     if (mayEdit) {
-        if (leaving && leaving == current_)
+        if (leaving_ && leaving_ == current_)
             Open(SetupWindow::System);
         return;
     }
@@ -166,11 +165,10 @@ void TSelSetupForm::Open(SetupWindow window) {
         connect(entry.page, &SetupPage::LeaveWanted, this, [this, window] {
             if (current_ != window)
                 return;
-            // Between two logins the system window waits for the rights of the next.
-            if (site_.CurrentUser() == User_Group::LoggedOut())
-                leaving_ = window;
-            else
-                Open(SetupWindow::System);
+            // Without the rights, as between two logins, the system window waits for them: until it
+            // stands in front, each change of the rights tries again.
+            leaving_ = window;
+            Open(SetupWindow::System);
         });
     }
 
@@ -189,6 +187,7 @@ void TSelSetupForm::Open(SetupWindow window) {
 
 void TSelSetupForm::BringToFront(SetupWindow window) {
     current_ = window;
+    leaving_.reset();
     for (const auto& [other, entry] : entries_)
         entry.button->SetDown(other == window);
 

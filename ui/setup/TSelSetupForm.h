@@ -78,7 +78,7 @@ private:
 
     Site& site_;
     Entries entries_;
-    // The window that asked to be left while nobody was logged in.
+    // The window that asked to give way to the system window, until that stands in front.
     std::optional<SetupWindow> leaving_;
     std::optional<SetupWindow> current_;
     TFlatSpeedBtn* closeButton_;
