@@ -51,6 +51,18 @@ optolink::OutputSwitch Clicked(const sys_camera_set& believed, const sys_camera_
 }
 
 // The live window's output buttons send this too, so only changed reactions are worth a save.
+// A client with the right to set them sends the event reactions with every click.
+void TakeReactions(LocalSite& site, const CommandCall& call, const sys_camera_set& sent) {
+    const int channel = call.Channel();
+    if (!call.Has(Right::Setting) ||
+        OutputBlock::Reactions(sent) == OutputBlock::Reactions(site.Store().Cameras()->at(channel)))
+        return call.Reply();
+    const auto edit = [sent](ChannelSettings& settings) {
+        OutputBlock::Reactions(settings.camera) = OutputBlock::Reactions(sent);
+    };
+    site.Settings().ApplyRemoteChannel(channel, edit, ReplyIfSaved(call));
+}
+
 void HandleSetGPIO(LocalSite& site, OutputBeliefs& beliefs, const CommandCall& call, OutputBlock block) {
     sys_camera_set& sent = block.camera;
     if (!IsSound(sent))
@@ -63,19 +75,18 @@ void HandleSetGPIO(LocalSite& site, OutputBeliefs& beliefs, const CommandCall& c
     // A client that comes back with a choice that it made before sets nothing anew.
     const auto stored = site.Store().Cameras();
     if (fields::OutputTiming(believed) != fields::OutputTiming(sent) &&
-        fields::OutputTiming(stored->at(channel)) != fields::OutputTiming(sent))
+        fields::OutputTiming(stored->at(channel)) != fields::OutputTiming(sent)) {
         site.Settings().SetOutputs(channel, sent);
-    else if (const optolink::OutputSwitch clicked = Clicked(believed, sent);
-             clicked != optolink::OutputSwitch())
-        site.Settings().SwitchOutputs(channel, sent.OutputState, clicked);
-
-    if (!call.Has(Right::Setting) ||
-        OutputBlock::Reactions(std::as_const(sent)) == OutputBlock::Reactions(stored->at(channel)))
-        return call.Reply();
-    const auto edit = [sent](ChannelSettings& settings) {
-        OutputBlock::Reactions(settings.camera) = OutputBlock::Reactions(sent);
-    };
-    site.Settings().ApplyRemoteChannel(channel, edit, ReplyIfSaved(call));
+    } else if (const optolink::OutputSwitch clicked = Clicked(believed, sent);
+               clicked != optolink::OutputSwitch()) {
+        // A switch that the camera did not make gets no answer, so that the client does not show it as made.
+        const auto switched = [&site, call, sent](bool taken) {
+            if (taken)
+                TakeReactions(site, call, sent);
+        };
+        return site.Settings().SwitchOutputs(channel, sent.OutputState, clicked, switched);
+    }
+    TakeReactions(site, call, sent);
 }
 
 }  // namespace

@@ -126,10 +126,22 @@ void ChannelControl::SetOutputs(int channel, const sys_camera_set& outputs) {
 }
 
 void ChannelControl::SwitchOutputs(int channel, const std::array<bool, 4>& wanted,
-                                   const optolink::OutputSwitch& states) {
+                                   const optolink::OutputSwitch& states, std::function<void(bool)> done) {
+    const std::array<bool, 4> before = store_.Cameras()->at(channel).OutputState;
     store_.EditCamera(channel, [&](sys_camera_set& camera) { camera.OutputState = wanted; });
     reader_.Outdate(channel);
-    live_.Camera(channel).SwitchOutputs(states);
+    // A switch that the camera refused leaves the states as they were, unless another has come since.
+    auto switched = [this, channel, wanted, before, done = std::move(done)](bool taken) {
+        if (!taken && store_.Cameras()->at(channel).OutputState == wanted) {
+            store_.EditCamera(channel, [&](sys_camera_set& camera) { camera.OutputState = before; });
+            announce_(channel);
+        }
+        if (done)
+            done(taken);
+    };
+    live_.Camera(channel).SwitchOutputs(states, [this, switched = std::move(switched)](bool taken) {
+        QMetaObject::invokeMethod(&reader_, std::bind(switched, taken));
+    });
     announce_(channel);
 }
 

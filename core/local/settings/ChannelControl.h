@@ -29,7 +29,9 @@ public:
     void Reconnect(int channel, const ChannelSettings& edited);
     void RevertAll();
     void SetOutputs(int channel, const sys_camera_set& outputs);
-    void SwitchOutputs(int channel, const std::array<bool, 4>& wanted, const optolink::OutputSwitch& states);
+    // `done` is told on the GUI thread whether the camera switched them.
+    void SwitchOutputs(int channel, const std::array<bool, 4>& wanted, const optolink::OutputSwitch& states,
+                       std::function<void(bool switched)> done = {});
 
     // A save has two steps: Write fills in `changes`, and PutInForce takes each of them.
     Status Write(const std::map<int, SettingsService::ChannelEdit>& edits, std::vector<Change>& changes);

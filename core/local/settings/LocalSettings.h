@@ -58,9 +58,11 @@ public:
     // Sends the camera the record's output mode, interval and states, and notes them. Nothing is written.
     void SetOutputs(int channel, const sys_camera_set& outputs) { channels_->SetOutputs(channel, outputs); }
     // Notes the wanted states, and sends the camera `states`, to be switched as the camera's own modes
-    // and times have them.
-    void SwitchOutputs(int channel, const std::array<bool, 4>& wanted, const optolink::OutputSwitch& states) {
-        channels_->SwitchOutputs(channel, wanted, states);
+    // and times have them; `done` is told on the GUI thread whether the camera switched them, and where it
+    // did not, the states noted are those from before.
+    void SwitchOutputs(int channel, const std::array<bool, 4>& wanted, const optolink::OutputSwitch& states,
+                       std::function<void(bool switched)> done = {}) {
+        channels_->SwitchOutputs(channel, wanted, states, std::move(done));
     }
     ChannelControl::TakeRead BeginRead(int channel) { return channels_->BeginRead(channel); }
     // Runs `then` on the GUI thread when all saves called so far have been put in force.

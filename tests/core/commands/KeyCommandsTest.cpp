@@ -185,6 +185,37 @@ TEST_F(KeyCommandsTest, AClientsClickSwitchesTheOutputClickedAsTheCameraHasItAnd
     EXPECT_EQ(click(3), (Outputs{Outputs::kTriggerMode, 10, {false, false, false, true}}));
 }
 
+// The client shows a switch as made only when it is acknowledged: one that the camera refused is not, and
+// the states that the recorder notes stay as they were.
+TEST_F(KeyCommandsTest, AnOutputSwitchThatTheCameraRefusesGetsNoAcknowledgement) {
+    recorder.Connect(client, "guard");
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
+    const auto writes = [&] { return recorder.Simulated(kCamera)->Received<Outputs>().size(); };
+    const auto click = [&](RecorderClient& from, int output) {
+        RemoteCamera camera(from, kCamera);
+        sys_camera_set known;
+        camera.GetOutputState(known);
+        known.OutputState[output] = !known.OutputState[output];
+        std::optional<bool> acknowledged;
+        camera.SetOutputState(known, [&](bool taken) { acknowledged = taken; });
+        EXPECT_TRUE(WaitFor([&] { return acknowledged.has_value(); }, 10s));
+        return acknowledged.value_or(true);
+    };
+    const std::array<bool, 4> before = recorder.Store().Camera(kCamera)->OutputState;
+
+    recorder.Simulated(kCamera)->RefuseRequests(2);  // the switch and its second try
+    EXPECT_FALSE(click(client, 1));
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, before);
+
+    // On the same connection, a click would now wait behind the answer that may still come.
+    RecorderClient second;
+    recorder.Connect(second, "guard");
+    const size_t written = writes();
+    EXPECT_TRUE(click(second, 2));
+    EXPECT_EQ(writes(), written + 1);
+    EXPECT_TRUE(recorder.Store().Camera(kCamera)->OutputState[2]);
+}
+
 // A client cannot know which keys a camera lacks: the system log tells of each that the camera refused.
 TEST_F(KeyCommandsTest, AKeyThatTheCameraRefusesIsNotedInTheSystemLog) {
     RawClient raw(recorder.LoginOf("guard", kCamera));
