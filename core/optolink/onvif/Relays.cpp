@@ -90,8 +90,13 @@ bool Relays::Switch(const OutputSwitch& wanted) {
         }
         const bool triggers = ModeOf(relays[index]).mode == Outputs::kTriggerMode;
         const bool on = triggers || *wanted.states[index];
-        if (on != states_[index] || triggers)
-            switched = SetState(relays[index], on) && switched;
+        // A write that failed leaves the state as it was known, so that a second try writes it again.
+        if (on != states_[index] || triggers) {
+            if (!SetState(relays[index], on)) {
+                switched = false;
+                continue;
+            }
+        }
         states_[index] = on && !triggers;
     }
     return switched && !relays.empty();

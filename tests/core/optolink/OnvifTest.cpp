@@ -174,6 +174,16 @@ TEST_F(Onvif, ASwitchKeepsTheModeAndTimeOfEachRelay) {
     EXPECT_EQ(link->ReadOutputs(), (Outputs{}));
 }
 
+// A switch that the camera refused is not taken for done: the next try writes it.
+TEST_F(Onvif, ARefusedSwitchIsWrittenAgainByTheNext) {
+    StartAndOpen();
+    camera.write("fail SetRelayOutputState\n");
+    ASSERT_TRUE(Hears({"will fail SetRelayOutputState"}));
+    EXPECT_FALSE(link->SwitchOutputs({{std::nullopt, true}}));
+    EXPECT_TRUE(link->SwitchOutputs({{std::nullopt, true}}));
+    EXPECT_TRUE(Hears({"failed SetRelayOutputState", "relay relayB active"}));
+}
+
 // The camera's levels run from 0 to 100, and it has neither hue, nor gain, nor flicker controls.
 TEST_F(Onvif, PictureAndSensorWritesReachTheCameraOnItsOwnScale) {
     StartAndOpen();
