@@ -10,12 +10,12 @@ constexpr int kMostCopies = 4;
 // The answers to the copies of a request come right behind its own, unless the recorder is slower by
 // this.
 constexpr auto kCopyMargin = std::chrono::milliseconds(200);
-// A change waits behind a claim for at most this share of its answer time from the call: a click is
-// carried out soon after it is made or not at all.
-constexpr int kClaimWaitTenths = 4;
+// A change waits behind the requests of its name for at most this share of its answer time from the call:
+// a click is carried out soon after it is made or not at all.
+constexpr int kChangeWaitTenths = 4;
 
-auto ClaimWait(std::chrono::milliseconds answerTime) {
-    return answerTime * kClaimWaitTenths / 10;
+auto LongestChangeWait(std::chrono::milliseconds answerTime) {
+    return answerTime * kChangeWaitTenths / 10;
 }
 
 }  // namespace
@@ -33,7 +33,8 @@ void PendingAnswers::AddPending(int link, std::string_view reply, bool isAlwaysA
     // Not before the time-outs of those ahead of it, which run first and may still let it go.
     if (std::ranges::find(waiting_, id, &Pending::id) != waiting_.end()) {
         if (!isRead && !isAlwaysAnswered)
-            outcome.steps.emplace_back(made + ClaimWait(answerTime), [this, id] { EndClaimWait(id); });
+            outcome.steps.emplace_back(made + LongestChangeWait(answerTime),
+                                       [this, id] { EndChangeWait(id); });
         outcome.steps.emplace_back(made + answerTime, [this, id] { GiveUp(id); });
     }
     lock.unlock();
@@ -93,7 +94,7 @@ void PendingAnswers::Claim(Pending& request, Clock::time_point ends, Outcome& ou
 
 // A request goes once no request of its name before it awaits its answer and, unless it may be sent
 // again, no claim is before it either. Those of one name go in the order in which they were made. A
-// change that has waited behind claims for too long goes no more, and one that goes ends those of its
+// change that has waited for too long goes no more, and one that goes ends those of its
 // connection made before it that still wait: none is carried out after a later one.
 void PendingAnswers::Release(int link, std::string_view reply, Outcome& outcome) {
     const auto isKey = [&](const Pending& request) { return request.link == link && request.reply == reply; };
@@ -105,7 +106,7 @@ void PendingAnswers::Release(int link, std::string_view reply, Outcome& outcome)
             sent_, [&](const Pending& request) { return isKey(request) && request.finish; });
         const auto claims = std::ranges::count_if(
             sent_, [&](const Pending& request) { return isKey(request) && !request.finish; });
-        if (isAnswered && awaited == 0 && claims > 0 && next->isClaimWaitOver) {
+        if (isAnswered && (awaited > 0 || claims > 0) && next->isWaitOver) {
             EndWaiting(next, outcome);
             next = waiting_.begin();
             continue;
@@ -211,12 +212,12 @@ void PendingAnswers::EndWaiting(std::list<Pending>::iterator found, Outcome& out
     waiting_.erase(found);
 }
 
-void PendingAnswers::EndClaimWait(Id id) {
+void PendingAnswers::EndChangeWait(Id id) {
     std::unique_lock lock(mutex_);
     const auto found = std::ranges::find(waiting_, id, &Pending::id);
     if (found == waiting_.end())
         return;
-    found->isClaimWaitOver = true;
+    found->isWaitOver = true;
     Outcome outcome;
     Release(found->link, found->reply, outcome);
     lock.unlock();

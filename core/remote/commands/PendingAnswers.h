@@ -25,9 +25,9 @@ namespace kelvo::VORN_NET {
 // answer has become unlikely to come. A request that could not be sent within its answer time from the
 // call is never sent, and ends without an answer, as do the requests of its name behind it that are sent
 // only once. A change (sent once, and left unanswered where the recorder cannot make it) waits behind
-// claims for 2/5 of its answer time at most, and one that goes ends the changes of its connection made
-// before it that still wait. So what the user asked for is done soon after it is asked, in the order
-// asked, or not at all. Thread-safe.
+// those of its name, or their claims, for 2/5 of its answer time at most, and one that goes ends the changes
+// of its connection made before it that still wait. So what the user asked for is done soon after it is
+// asked, in the order asked, or not at all. Thread-safe.
 class PendingAnswers {
 public:
     using Id = uint64_t;
@@ -68,12 +68,12 @@ private:
         bool isCopyable;  // a read that is always answered
         bool isChange;    // a request that is sent once and that the recorder may leave unanswered
         std::chrono::milliseconds answerTime;
-        Finish finish;                 // empty for a claim
-        Send send;                     // for a request that waits to be sent
-        Clock::time_point sent;        // or made, while it waits
-        Id copyOf = 0;                 // for a claim on the answer to a copy
-        Clock::time_point claimEnds;   // for a claim
-        bool isClaimWaitOver = false;  // for a change that waits to be sent
+        Finish finish;                // empty for a claim
+        Send send;                    // for a request that waits to be sent
+        Clock::time_point sent;       // or made, while it waits
+        Id copyOf = 0;                // for a claim on the answer to a copy
+        Clock::time_point claimEnds;  // for a claim
+        bool isWaitOver = false;      // for a change that waits to be sent
     };
     // What is to be done once the lock is given up.
     struct Outcome {
@@ -88,8 +88,8 @@ private:
     void Release(int link, std::string_view reply, Outcome& outcome);
     // Ends, without an answer, a request that waits, and those of its name behind it that are sent once.
     void EndWaiting(std::list<Pending>::iterator request, Outcome& outcome);
-    // A change from here on waits no more behind claims.
-    void EndClaimWait(Id id);
+    // A change from here on waits no more.
+    void EndChangeWait(Id id);
     void DropEndedClaims(int link, std::string_view reply);
 
     void TimeOut(Id id);

@@ -281,10 +281,10 @@ TEST_F(ClientControlTest, RequestsBehindAClaimGetTheirOwnAnswers) {
     }
 }
 
-// A click behind one whose answer is lost or late cannot go until that answer is no longer due: it is
-// told as unanswered once the first's time is up, and no later moment carries it out, nor the clicks made
-// behind it. One made while the late answer may still come waits for it briefly: it goes if the answer
-// comes meanwhile, and else ends unsent. And a click that goes ends those of its connection made before it
+// A click behind one whose answer is lost or late waits for that answer briefly: it is told as unanswered
+// once 2/5 of its own time have passed, and no later moment carries it out, nor the clicks made behind it.
+// One made while the late answer may still come waits for it as briefly: it goes if the answer comes
+// meanwhile, and else ends unsent. And a click that goes ends those of its connection made before it
 // that still wait, so that none is carried out after a later one, as a move after its stop.
 TEST_F(ClientControlTest, AClickThatCannotGoWithinItsTimeIsNeverCarriedOut) {
     using Clock = std::chrono::steady_clock;
@@ -330,7 +330,9 @@ TEST_F(ClientControlTest, AClickThatCannotGoWithinItsTimeIsNeverCarriedOut) {
             EXPECT_EQ(ended[index].first, std::nullopt) << index;
             EXPECT_LT(ended[index].second, kAnswerTime * 3 / 2) << index;
         }
-        EXPECT_GE(ended[1].second, kAnswerTime * 6 / 10);
+        // Each waits 2/5 of its time at most.
+        EXPECT_GE(ended[1].second, kAnswerTime * 3 / 10);
+        EXPECT_LT(ended[1].second, kAnswerTime / 2);
 
         // During the first answer's claim.
         until(start + kAnswerTime * 6 / 5);
