@@ -14,11 +14,11 @@ namespace {
 constexpr int kJpegQuality = 85;
 
 // The positions of the enabled recipients who do, or do not, want a picture, and have someone to mail.
-std::vector<int> Recipients(const system_configure& system, bool wantPicture) {
-    const std::vector<QStringList> addressees = Addressees(system.ContactList);
+std::vector<int> Recipients(const std::vector<contact_property>& recipients, bool wantPicture) {
+    const std::vector<QStringList> addressees = Addressees(recipients);
     std::vector<int> found;
-    for (int index = 0; index < system.SendMailListSize(); ++index) {
-        if (!addressees[index].isEmpty() && system.ContactList[index].AttachImg == wantPicture)
+    for (int index = 0; index < int(recipients.size()); ++index) {
+        if (!addressees[index].isEmpty() && recipients[index].AttachImg == wantPicture)
             found.push_back(index);
     }
     return found;
@@ -46,7 +46,7 @@ void MailComposer::Request(int channel, FileTime time, const QString& text) {
     const auto system = settings_.System();
     const std::lock_guard lock(mutex_);
     if (system->UseEmail && pending_.size() < kMaxPending && queue_.CanSend(channel, system->ContactList))
-        pending_.push_back({channel, time, text});
+        pending_.push_back({channel, time, text, system->ContactList});
 }
 
 void MailComposer::ComposeEventMails() {
@@ -75,9 +75,9 @@ void MailComposer::Finish() {
 }
 
 bool MailComposer::Compose(const UnsendMailInfo& event, const system_configure& system) {
-    const std::vector<int> withPicture = Recipients(system, true);
+    const std::vector<int> withPicture = Recipients(event.recipients, true);
     if (event.passes == 0) {
-        for (const int recipient : Recipients(system, false))
+        for (const int recipient : Recipients(event.recipients, false))
             queue_.Add(event.channel, EmailStream::Write(MailFor(event, system, recipient)));
         return withPicture.empty();  // the recording needs a moment to catch up
     }
@@ -95,12 +95,12 @@ bool MailComposer::Compose(const UnsendMailInfo& event, const system_configure& 
 }
 
 Mail MailComposer::MailFor(const UnsendMailInfo& event, const system_configure& system, int recipient) const {
-    const contact_property& contact = system.ContactList[recipient];
+    const contact_property& contact = event.recipients[recipient];
     const QString tag = settings_.Camera(event.channel)->Tag;
     return {
         .server = MailServer::Of(system),
         .from = contact.From,
-        .to = Addressees(system.ContactList)[recipient].join(", "),
+        .to = Addressees(event.recipients)[recipient].join(", "),
         .subject = contact.Subject + QString::asprintf(" - Ch%02d ", event.channel + 1) +
                    event.time.ToDateTime().toString("MM/dd HH:mm:ss") + " - " + tag,
         .body = contact.Content + "\n\n" + StandardDateTime(event.time) + " Ch " +

@@ -31,6 +31,8 @@ private:
         int channel;
         FileTime time;
         QString text;
+        // As the list stood at the event: its mails go by one list, even when it is saved anew meanwhile.
+        std::vector<contact_property> recipients;
         int passes = 0;
     };
 

@@ -28,6 +28,17 @@ QByteArrayList TakeAll(MailQueue& queue) {
     return blocks;
 }
 
+// The To of each mail that waits.
+QStringList MailedTo(MailQueue& queue) {
+    QStringList addressees;
+    for (QByteArray block : TakeAll(queue)) {
+        QBuffer input(&block);
+        input.open(QIODevice::ReadOnly);
+        addressees << EmailStream::Read(input).value_or(Mail()).to;
+    }
+    return addressees;
+}
+
 TEST(EventMail, AnEventReachesEachRecipientOnceThroughPostrunner) {
     const SmtpServer server;
     TestRecorder recorder;
@@ -119,14 +130,37 @@ TEST(EventMail, EachMailboxGetsAnEventOnceWhateverTheListRepeats) {
     for (int pass = 0; pass <= MailComposer::kSnapshotAttempts; ++pass)
         composer.ComposeEventMails();
 
-    QStringList addressees;
-    for (QByteArray block : TakeAll(queue)) {
-        QBuffer input(&block);
-        input.open(QIODevice::ReadOnly);
-        addressees << EmailStream::Read(input).value_or(Mail()).to;
-    }
-    EXPECT_THAT(addressees,
+    EXPECT_THAT(MailedTo(queue),
                 testing::ElementsAre("di@x.org", "\"Ann, A\" <ANN@x.org>", "cy@x.org, Ben@X.org", "j@x.org"));
+}
+
+// The list saved anew while an event waits for its picture: the event is mailed by the list as it stood
+// when it came, so that a mailbox moved from one entry to another gets it once, not never or twice.
+TEST(EventMail, AnEventIsMailedByTheListAsItStoodWhenItCame) {
+    const std::vector<contact_property> before = {
+        {"v@x.org", "guard@x.org", "E", "", false, 60, true},
+        {"v@x.org", "boss@x.org, guard@x.org", "E", "", true, 60, true}};
+    const std::vector<contact_property> after = {{"v@x.org", "guard@x.org", "E", "", false, 60, true},
+                                                 {"v@x.org", "boss@x.org", "E", "", true, 60, true}};
+    for (const bool moved : {false, true}) {
+        FakeClock clock;
+        TestRecorder recorder(clock);
+        recorder.Store().EditSystem([&](system_configure& system) {
+            system.UseEmail = true;
+            system.SMTPServerHost = "127.0.0.1";
+            system.ContactList = moved ? after : before;
+        });
+        MailQueue queue(clock);
+        MailComposer composer(recorder.Store(), recorder.site->Storage(), queue);
+        composer.Request(0, clock.Now(), "Motion");
+        composer.ComposeEventMails();
+        recorder.Store().EditSystem(
+            [&](system_configure& system) { system.ContactList = moved ? before : after; });
+        for (int pass = 0; pass < MailComposer::kSnapshotAttempts; ++pass)
+            composer.ComposeEventMails();
+        EXPECT_EQ(MailedTo(queue).join(" | "),
+                  moved ? "guard@x.org | boss@x.org" : "boss@x.org, guard@x.org");
+    }
 }
 
 // The body tells the event's time as the system writes a date and a time, whatever the date format chosen.

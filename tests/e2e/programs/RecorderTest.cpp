@@ -2,6 +2,7 @@
 #include <iostream>
 #include <thread>
 
+#include <QRegularExpression>
 #include <QUrl>
 
 #include "core/config/SettingsStore.h"
@@ -387,12 +388,26 @@ TEST(RecorderOnADesktopTest, EventMailReachesEachMailboxOnceAndThePictureWins) {
     EXPECT_EQ(recorder.Stop(), 0);
 }
 
-// The mail list edited as the operator does it: the guard's entry without the picture, the boss's with it,
-// and the guard typed into the boss's entry. Whether the guard's own entry is on or off, every event mail
-// reaches the guard once, with the picture.
+// The mail list edited as the operator does it: the guard typed into the boss's entry, which has the
+// picture. Where the guard's own entry is without the picture, on or off, or has it and is then switched
+// off (Space on its row) or deleted, every event mail reaches the guard once, with the picture.
 TEST(RecorderOnADesktopTest, AMailboxTypedIntoTheEntryWithThePictureGetsEachEventOnceWithIt) {
-    for (const bool guardOn : {true, false}) {
-        SCOPED_TRACE(guardOn ? "the guard's entry on" : "the guard's entry off");
+    const struct {
+        bool guardPicture, guardOn;
+        QString then;
+        int events;
+    } cases[] = {
+        {false, true, "", 1},
+        {false, false, "", 1},
+        {true, true, "off", 4},
+        {true, true, "delete", 4},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(QString("guard %1 %2, then %3")
+                         .arg(test.guardPicture ? "with the picture" : "without")
+                         .arg(test.guardOn ? "on" : "off")
+                         .arg(test.then)
+                         .toStdString());
         const SmtpServer server;
         Screen screen;
         RecorderHome home;
@@ -401,8 +416,9 @@ TEST(RecorderOnADesktopTest, AMailboxTypedIntoTheEntryWithThePictureGetsEachEven
         home.EditSystem([&](system_configure& system) {
             system.UseEmail = true;
             system.Port = server.Port();  // and no host, so that nothing is mailed before the edit
-            system.ContactList = {{"v@x.org", "guard@x.org", "Event", "Look", false, 1, guardOn},
-                                  {"v@x.org", "boss@x.org", "Event", "Look", true, 1, true}};
+            system.ContactList = {
+                {"v@x.org", "guard@x.org", "Event", "Look", test.guardPicture, 1, test.guardOn},
+                {"v@x.org", "boss@x.org", "Event", "Look", true, 1, true}};
         });
         QProcessEnvironment environment = home.Environment();
         screen.Use(environment);
@@ -412,12 +428,19 @@ TEST(RecorderOnADesktopTest, AMailboxTypedIntoTheEntryWithThePictureGetsEachEven
         ASSERT_TRUE(recorder.Do("type EmailPropertyForm/LabeledEditServerHost 127.0.0.1"));
         ASSERT_TRUE(recorder.Do("click EmailPropertyForm/CheckSendMailList 1"));
         ASSERT_TRUE(recorder.Do("type EmailPropertyForm/LabeledEditTo boss@x.org, guard@x.org"));
+        const QStringList then = {"", "click EmailPropertyForm/CheckSendMailList 0",
+                                  test.then == "off" ? "key EmailPropertyForm/CheckSendMailList Space"
+                                                     : "click EmailPropertyForm/DelSendList"};
+        for (const QString& line : test.then.isEmpty() ? QStringList() : then.mid(1))
+            ASSERT_TRUE(recorder.Do(line));
+        if (const std::optional<QRect> place = recorder.Place("EmailPropertyForm"))
+            KeepPicture(screen.Grab(*place), "recorder-mail-window-guard-moved-then-" + test.then);
         ASSERT_TRUE(recorder.Do("click EmailPropertyForm/EmailBtnOk"));
         ASSERT_TRUE(recorder.Do("click BitBtnSave"));
         EXPECT_EQ(recorder.Ask("text QMessageBox"), "Saved successfully");
         ASSERT_TRUE(recorder.Do("key QMessageBox Return"));
 
-        ASSERT_TRUE(WaitFor([&] { return !server.Mails().isEmpty(); }, 60s));
+        ASSERT_TRUE(WaitFor([&] { return server.Mails().size() >= test.events; }, 120s));
         std::this_thread::sleep_for(4s);  // for another mail of the event, which must not come
         for (const QJsonObject& mail : server.Mails()) {
             std::cout << mail["to"].toString().toStdString() << " | "
@@ -426,8 +449,51 @@ TEST(RecorderOnADesktopTest, AMailboxTypedIntoTheEntryWithThePictureGetsEachEven
             EXPECT_EQ(mail["to"].toString(), "boss@x.org,guard@x.org");
             EXPECT_TRUE(mail.contains("file"));
         }
+        QStringList subjects;
+        for (const QJsonObject& mail : server.Mails())
+            subjects << mail["subject"].toString();
+        EXPECT_EQ(subjects.removeDuplicates(), 0);  // one mail for each event
         EXPECT_EQ(recorder.Stop(), 0);
     }
+}
+
+// + after an edit of the selected entry, and + before the To is typed, as the operator does it: what was
+// typed stays in the saved list.
+TEST(RecorderOnADesktopTest, APlusKeepsTheSelectedEntrysEditInTheSavedList) {
+    Screen screen;
+    RecorderHome home;
+    home.RecordAlways({"sim:size=320x240"});
+    home.EditSystem([&](system_configure& system) { system.UseEmail = true; });
+    QProcessEnvironment environment = home.Environment();
+    screen.Use(environment);
+    DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+    ASSERT_TRUE(OpenSetUp(recorder, "BitBtnSystem", "SystemConf"));
+    ASSERT_TRUE(recorder.Do("click BtnMailProperty"));
+    ASSERT_TRUE(recorder.Do("click EmailPropertyForm/AddSendList"));
+    EXPECT_EQ(recorder.Ask("text QMessageBox"), "Invalid email address, please check the To field.");
+    ASSERT_TRUE(recorder.Do("key QMessageBox Return"));
+    ASSERT_TRUE(recorder.Do("type EmailPropertyForm/LabeledEditTo guard@x.org"));
+    ASSERT_TRUE(recorder.Do("type EmailPropertyForm/LabeledEditTo ops@x.org"));
+    ASSERT_TRUE(recorder.Do("click EmailPropertyForm/AddSendList"));
+    ASSERT_TRUE(recorder.Do("type EmailPropertyForm/LabeledEditTo ops2@x.org"));
+    ASSERT_TRUE(recorder.Do("click EmailPropertyForm/LabeledEditSubject"));
+    ASSERT_TRUE(recorder.Do("type EmailPropertyForm/LabeledEditTo new@x.org"));
+    ASSERT_TRUE(recorder.Do("click EmailPropertyForm/AddSendList"));
+    if (const std::optional<QRect> place = recorder.Place("EmailPropertyForm"))
+        KeepPicture(screen.Grab(*place), "recorder-mail-window-after-plus");
+    ASSERT_TRUE(recorder.Do("click EmailPropertyForm/EmailBtnOk"));
+    ASSERT_TRUE(recorder.Do("click BitBtnSave"));
+    EXPECT_EQ(recorder.Ask("text QMessageBox"), "Saved successfully");
+    ASSERT_TRUE(recorder.Do("key QMessageBox Return"));
+
+    const QByteArray saved = home.folder.Read("EMailList.xml");
+    std::cout << saved.toStdString();
+    QStringList to;
+    for (const QRegularExpressionMatch& row :
+         QRegularExpression(R"re(<ROW\b[^>]* To="([^"]*)")re").globalMatch(saved))
+        to << row.captured(1);
+    EXPECT_EQ(to, QStringList({"guard@x.org", "ops2@x.org", "new@x.org"}));
+    EXPECT_EQ(recorder.Stop(), 0);
 }
 
 // Nobody at the console: the e-mail window, left open with an edit, keeps nobody logged in. A minute after

@@ -1,8 +1,15 @@
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QXmlStreamReader>
 
+#include "core/local/mail/MailComposer.h"
+#include "core/mail/EmailStream.h"
+#include "tests/core/local/TestRecorder.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/SmtpServer.h"
 #include "tests/support/Wait.h"
 #include "tests/support/Windows.h"
@@ -68,166 +75,174 @@ TEST_F(EmailForm, EditsTheMailList) {
     EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
-// What an enabled entry with the picture already mails, Add leaves out and says so; addresses that
-// differ in case only are one mailbox.
-TEST_F(EmailForm, AnAddressThatIsListedIsNotAddedAgain) {
-    const QString told = "Entry 1 mails %1 already, so this entry leaves it out.";
-    const struct {
-        QString typed;
-        int presses;
-        QStringList listAfter;  // the To of each entry
-        int selectedAfter;
-        QString told;
-    } cases[] = {
-        {"ann@x.org", 1, {"Ann <ann@x.org>, ben@x.org"}, 0, told.arg("ann@x.org")},
-        {"ANN@X.org", 1, {"Ann <ann@x.org>, ben@x.org"}, 0, told.arg("ANN@X.org")},
-        {"cy@x.org", 2, {"Ann <ann@x.org>, ben@x.org", "cy@x.org"}, 1, ""},
-        {"\"Ben, B\" <Ben@x.org>; cy@x.org",
-         1,
-         {"Ann <ann@x.org>, ben@x.org", "cy@x.org"},
-         1,
-         told.arg("\"Ben, B\" <Ben@x.org>")},
-        {"cy@x.org;Cy@x.org;di@x.org", 1, {"Ann <ann@x.org>, ben@x.org", "cy@x.org,di@x.org"}, 1, ""},
-        {"cy@x.org; di@x.org", 1, {"Ann <ann@x.org>, ben@x.org", "cy@x.org, di@x.org"}, 1, ""},
-    };
-    settings.ContactList = {{.To = "Ann <ann@x.org>, ben@x.org", .AttachImg = true, .ListEnable = true}};
-    Open();
-    auto* list = Find<QListWidget>(form, "CheckSendMailList");
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.typed.toStdString());
-        form.SetSettings(settings);
-        boxes.texts.clear();
-        Type("LabeledEditTo", test.typed);
-        for (int press = 0; press < test.presses; ++press)
-            Click(form, "AddSendList");
-
-        system_configure stored;
-        form.StoreInto(stored);
-        QStringList listed;
-        for (const contact_property& recipient : stored.ContactList)
-            listed << recipient.To;
-        EXPECT_EQ(listed, test.listAfter);
-        EXPECT_EQ(list->count(), test.listAfter.size());
-        EXPECT_EQ(list->currentRow(), test.selectedAfter);
-        EXPECT_EQ(Find<QLineEdit>(form, "LabeledEditTo")->text(), test.listAfter.value(test.selectedAfter));
-        EXPECT_EQ(boxes.texts.join('|'), test.told);
+// The list as the recorder saves it, and the mails that its composer makes of it for one event.
+class SavedEmailList : public EmailForm {
+protected:
+    SavedEmailList() {
+        settings.UseEmail = true;
+        settings.SMTPServerHost = "127.0.0.1";
     }
-}
 
-// An event mail reaches each mailbox once: from the first enabled entry that names it and wants the
-// picture, else from the first enabled entry that names it. An edit keeps what its entry would mail and
-// keeps out, with a word, what another entry mails; where nothing typed is left, it is taken back and the
-// entry that mails it is shown. The window stays open over what it said, whether the field was left or OK
-// pressed at once.
-TEST_F(EmailForm, AnEntryEditedIntoAMailboxThatAnotherMailsLeavesItOutAndSaysSo) {
-    const QString told = "Entry 1 mails guard@x.org already, so this entry leaves it out.";
-    const struct {
-        bool guardOn, guardPicture, bossPicture;
-        QString typed;
-        QString bossAfter;
-        QString told;
-    } cases[] = {
-        {true, false, true, "boss@x.org, guard@x.org", "boss@x.org, guard@x.org", ""},
-        {false, false, true, "boss@x.org, guard@x.org", "boss@x.org, guard@x.org", ""},
-        {false, true, false, "boss@x.org, guard@x.org", "boss@x.org, guard@x.org", ""},
-        {true, true, true, "boss@x.org, Guard@x.org", "boss@x.org",
-         QString(told).replace("guard@", "Guard@")},
-        {true, false, false, "boss@x.org, guard@x.org, cy@x.org", "boss@x.org, cy@x.org", told},
-        {true, true, false, "guard@x.org", "boss@x.org", told},
-    };
-    auto* list = Find<QListWidget>(form, "CheckSendMailList");
-    auto* to = Find<QLineEdit>(form, "LabeledEditTo");
-    for (const bool leaveTheField : {true, false}) {
-        for (const auto& test : cases) {
-            SCOPED_TRACE(test.typed.toStdString() + (test.guardOn ? " on" : " off") +
-                         (leaveTheField ? " left" : " OK"));
-            settings.ContactList = {
-                {.To = "guard@x.org", .AttachImg = test.guardPicture, .ListEnable = test.guardOn},
-                {.To = "boss@x.org", .AttachImg = test.bossPicture, .ListEnable = true}};
-            Open();
-            boxes.texts.clear();
-            list->setCurrentRow(1);
-            Type("LabeledEditTo", test.typed);
-            if (leaveTheField)
-                emit to->editingFinished();
-            Click(form, "EmailBtnOk");
-            QCoreApplication::processEvents();
+    // What OK and Save write.
+    void Save() {
+        Click(form, "EmailBtnOk");
+        ASSERT_FALSE(form.isVisible());
+        ASSERT_TRUE(recorder.Store().SaveSystemConfig([&](system_configure& system) {
+            form.StoreInto(system);
+            system.UseEmail = true;
+        }));
+    }
 
-            system_configure stored;
-            form.StoreInto(stored);
-            EXPECT_EQ(stored.ContactList[1].To, test.bossAfter);
-            EXPECT_EQ(stored.ContactList[0].To, "guard@x.org");
-            EXPECT_EQ(boxes.texts.join('|'), test.told);
-            EXPECT_EQ(form.isVisible(), !test.told.isEmpty());
-            if (form.isVisible()) {
-                EXPECT_EQ(list->currentRow(), test.typed == "guard@x.org" ? 0 : 1);
-                EXPECT_EQ(list->item(1)->text(), "2 - boss");
-                Click(form, "EmailBtnOk");
-                EXPECT_FALSE(form.isVisible());
-                EXPECT_EQ(boxes.texts.size(), 1);
+    // The To of each row of EMailList.xml.
+    QStringList SavedTo() const {
+        QXmlStreamReader file(recorder.folder.Read("EMailList.xml"));
+        QStringList to;
+        while (!file.atEnd()) {
+            if (file.readNext() == QXmlStreamReader::StartElement && file.name() == u"ROW")
+                to << file.attributes().value("To").toString();
+        }
+        return to;
+    }
+
+    // "Subject: to", and " +picture" for a recipient who waits for the picture.
+    QStringList EventMails() {
+        EXPECT_TRUE(recorder.Store().Load());
+        MailQueue queue(clock);
+        MailComposer composer(recorder.Store(), recorder.site->Storage(), queue);
+        composer.Request(0, clock.Now(), "Motion");
+        QStringList mails;
+        for (int pass = 0; pass <= MailComposer::kSnapshotAttempts; ++pass) {
+            composer.ComposeEventMails();
+            while (!queue.IsEmpty()) {
+                queue.WriteJob([&](QByteArray block) {
+                    QBuffer input(&block);
+                    input.open(QIODevice::ReadOnly);
+                    const Mail mail = EmailStream::Read(input).value_or(Mail());
+                    mails << mail.subject.section(" - ", 0, 0) + ": " + mail.to +
+                                 (pass > 0 ? " +picture" : "");
+                    return true;
+                });
             }
         }
+        return mails;
     }
 
-    // An edit given up with Cancel before its word was shown tells nothing at the next showing.
-    boxes.texts.clear();
-    list->setCurrentRow(1);
-    Type("LabeledEditTo", "guard@x.org");
-    emit to->editingFinished();
-    Click(form, "EmailBtnCancel");
-    QCoreApplication::processEvents();
-    Open();
-    Click(form, "EmailBtnOk");
-    EXPECT_FALSE(form.isVisible());
+    QListWidget* List() { return Find<QListWidget>(form, "CheckSendMailList"); }
+    QLineEdit* To() { return Find<QLineEdit>(form, "LabeledEditTo"); }
+
+    FakeClock clock;
+    TestRecorder recorder{clock};
+};
+
+// The guard is typed into the boss's entry, and the guard's own entry switched off (Space on its row), on
+// again or deleted, before or after. The entry holds what was typed, and whatever the order, each event
+// reaches each mailbox once, with the picture where an entry that names it asks for it; the window says
+// which entry mails what the selected one names.
+TEST_F(SavedEmailList, AMailboxMovedToAnotherEntryGetsItsMailWhateverTheOrderOfTheClicks) {
+    const QString both = "Two: boss@x.org, guard@x.org";
+    const QString told = "Entry 1 mails guard@x.org, so this entry's mail goes without it.";
+    const struct {
+        bool guardPicture, bossPicture;
+        QStringList steps;
+        QStringList mails;
+        QString told;  // with the boss's entry selected at the end
+    } cases[] = {
+        {true, true, {"type"}, {"One: guard@x.org +picture", "Two: boss@x.org +picture"}, told},
+        {true, true, {"type", "off"}, {both + " +picture"}, ""},
+        {true, true, {"off", "type"}, {both + " +picture"}, ""},
+        {true, true, {"type", "delete"}, {both + " +picture"}, ""},
+        {true, true, {"delete", "type"}, {both + " +picture"}, ""},
+        {true, true, {"type", "off", "on"}, {"One: guard@x.org +picture", "Two: boss@x.org +picture"}, told},
+        {true, true, {"off", "type", "on"}, {"One: guard@x.org +picture", "Two: boss@x.org +picture"}, told},
+        {false, true, {"type"}, {both + " +picture"}, ""},
+        {true, false, {"type"}, {"Two: boss@x.org", "One: guard@x.org +picture"}, told},
+        {true, false, {"type", "delete"}, {both}, ""},
+        {false, false, {"type"}, {"One: guard@x.org", "Two: boss@x.org"}, told},
+        {false, false, {"type", "off"}, {both}, ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE((test.steps.join(", ") + (test.guardPicture ? " guard+" : " guard") +
+                      (test.bossPicture ? " boss+" : " boss"))
+                         .toStdString());
+        settings.ContactList = {
+            {"v@x.org", "guard@x.org", "One", "", test.guardPicture, 60, true},
+            {"v@x.org", "boss@x.org", "Two", "", test.bossPicture, 60, true},
+        };
+        Open();
+        for (const QString& step : test.steps) {
+            const int boss = List()->count() - 1;
+            if (step == "type") {
+                List()->setCurrentRow(boss);
+                test::Type(To(), "boss@x.org, guard@x.org", Qt::Key_Tab);
+            } else if (step == "delete") {
+                List()->setCurrentRow(0);
+                Click(form, "DelSendList");
+            } else {
+                List()->setFocus();
+                List()->setCurrentRow(0);
+                QTest::keyClick(List(), Qt::Key_Space);
+                ASSERT_EQ(List()->item(0)->checkState(), step == "on" ? Qt::Checked : Qt::Unchecked);
+            }
+        }
+        List()->setCurrentRow(List()->count() - 1);
+        Screenshot(form,
+                   "EmailProperty-" + test.steps.join('-') + (test.guardPicture ? "-guard+" : "-guard"));
+        Save();
+        EXPECT_EQ(SavedTo().last(), "boss@x.org, guard@x.org");
+        EXPECT_EQ(EventMails(), test.mails);
+        EXPECT_EQ(Find<QLabel>(form, "StaticMailedElsewhere")->text(), test.told);
+    }
     EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
-// After an Add the new entry is selected, so the next recipient's To is typed into it: Add then makes
-// that the next entry and gives the selected one back what it had, rather than lose it.
-TEST_F(EmailForm, WhatIsTypedIntoTheSelectedEntryAndAddedIsANewEntry) {
+// + makes an entry of what the fields show. A selected entry keeps an edit typed into it, even when
+// its field was left; only where its To was then cleared or typed over is what follows the next entry's,
+// and the selected one keeps what it had until then.
+TEST_F(SavedEmailList, APlusKeepsTheEditOfTheSelectedEntry) {
+    settings.ContactList = {{.To = "ann@x.org", .ListEnable = true},
+                            {.To = "ben@x.org", .ListEnable = true},
+                            {.To = "ops@x.org", .ListEnable = true}};
     Open();
-    auto* list = Find<QListWidget>(form, "CheckSendMailList");
-    const auto listed = [&] {
-        system_configure stored;
-        form.StoreInto(stored);
-        QStringList lines;
-        for (const contact_property& recipient : stored.ContactList)
-            lines << recipient.To + (recipient.ListEnable ? "" : " off") + " " + recipient.Subject;
-        return lines;
-    };
+    List()->setCurrentRow(2);
+    test::Type(To(), "ops2@x.org", Qt::Key_End);
+    Click(form, "LabeledEditSubject");
+    EXPECT_EQ(List()->item(2)->text(), "3 - ops2");
+    test::Type(To(), "new@x.org", Qt::Key_End);
+    Click(form, "AddSendList");
 
-    Type("LabeledEditTo", "ann@x.org");
+    // The next address typed over the new entry, and typed anew before the field is left.
+    test::Type(To(), "cyy@x.org", Qt::Key_End);
+    test::Type(To(), "cy@x.org", Qt::Key_Tab);
     Click(form, "AddSendList");
-    Type("LabeledEditTo", "ben@x.org");
-    Click(form, "AddSendList");
-    EXPECT_THAT(listed(), ElementsAre("ann@x.org Event", "ben@x.org Event"));
-    EXPECT_EQ(list->currentRow(), 1);
-    EXPECT_EQ(list->item(0)->text(), "1 - ann");
-
-    // Typed into the second, an address that the first mails: the first is shown, the second is as it was.
-    Type("LabeledEditTo", "Ann@x.org");
-    EXPECT_EQ(list->item(1)->text(), "2 - Ann");
-    Click(form, "AddSendList");
-    EXPECT_THAT(listed(), ElementsAre("ann@x.org Event", "ben@x.org Event"));
-    EXPECT_EQ(list->currentRow(), 0);
-    EXPECT_EQ(list->item(1)->text(), "2 - ben");
-    EXPECT_THAT(boxes.texts, ElementsAre("Entry 1 mails Ann@x.org already, so this entry leaves it out."));
-
-    // Its own address: an edit in place, which Add leaves as it is.
-    Type("LabeledEditSubject", "Door");
-    Click(form, "AddSendList");
-    EXPECT_THAT(listed(), ElementsAre("ann@x.org Door", "ben@x.org Event"));
-    EXPECT_EQ(list->currentRow(), 0);
-
-    // Switched off, the first mails nobody: the address is added anew.
-    list->item(0)->setCheckState(Qt::Unchecked);
-    list->setCurrentRow(1);
-    Type("LabeledEditTo", "Ann@x.org");
-    Click(form, "AddSendList");
-    EXPECT_THAT(listed(), ElementsAre("ann@x.org off Door", "ben@x.org Event", "Ann@x.org Event"));
-    EXPECT_EQ(list->currentRow(), 2);
-    EXPECT_EQ(boxes.texts.size(), 1);
+    Save();
+    EXPECT_THAT(SavedTo(), ElementsAre("ann@x.org", "ben@x.org", "ops2@x.org", "new@x.org", "cy@x.org"));
 }
+
+// From an empty list, + before the To: the empty entry takes what is typed, whether the next address is
+// typed over it or typed after clearing it.
+class PlusFirst : public SavedEmailList, public testing::WithParamInterface<bool> {};
+
+TEST_P(PlusFirst, TheEmptyEntryKeepsWhatIsTypedIntoIt) {
+    const bool typedOver = GetParam();
+    Open();
+    Click(form, "AddSendList");
+    EXPECT_THAT(boxes.texts, ElementsAre("Invalid email address, please check the To field."));
+    test::Type(To(), "guard@x.org", Qt::Key_End);
+    if (!typedOver) {
+        for (qsizetype letter = To()->text().size(); letter > 0; --letter)
+            QTest::keyClick(To(), Qt::Key_Backspace);
+    }
+    test::Type(To(), "boss@x.org", Qt::Key_End);
+    test::Type(Find<QLineEdit>(form, "LabeledEditSubject"), "Boss", Qt::Key_Tab);
+    Click(form, "AddSendList");
+    EXPECT_EQ(List()->item(0)->text(), "1 - guard");
+    Save();
+    EXPECT_THAT(SavedTo(), ElementsAre("guard@x.org", "boss@x.org"));
+    EXPECT_EQ(recorder.Store().System()->ContactList[0].Subject, "Event");
+    EXPECT_EQ(recorder.Store().System()->ContactList[1].Subject, "Boss");
+}
+
+INSTANTIATE_TEST_SUITE_P(TypedOverOrCleared, PlusFirst, testing::Bool());
 
 TEST_F(EmailForm, HandsBackTheNoticesThatItDoesNotShow) {
     settings.RebootNotify = true;

@@ -24,46 +24,6 @@ QString ListLine(int row, const contact_property& recipient) {
     return QString::number(row + 1) + " - " + recipient.To.section('@', 0, 0);
 }
 
-// What an entry of the list keeps of the addresses typed into its To. Event mail reaches a mailbox once,
-// from the entry that Addressees picks, and a switched-off entry mails nobody: so an address stays where
-// the entry, were it on, would mail it, or where no other entry does, and is kept out, with a word, where
-// another entry mails it. Addresses that the entry had before, `own`, stay as they are; an address that the
-// entry repeats goes without a word, as its mailbox is mailed all the same.
-struct Settlement {
-    QStringList kept;
-    bool changed = false;
-    QStringList notices;
-    std::optional<int> holder;  // the first entry that mails what was kept out
-};
-
-Settlement Settle(std::vector<contact_property> recipients, int row, const QString& own) {
-    recipients[row].ListEnable = true;
-    const std::vector<QStringList> mailed = Addressees(recipients);
-    const auto mails = [](const QStringList& entries, const QString& mailbox) {
-        return std::ranges::count(entries, mailbox, &MailboxOf) > 0;
-    };
-    const QStringList ownEntries = AddressEntries(own);
-    Settlement settled;
-    for (const QString& entry : AddressEntries(recipients[row].To)) {
-        const QString mailbox = MailboxOf(entry);
-        if (mails(settled.kept, mailbox)) {
-            settled.changed = true;
-            continue;
-        }
-        const auto holder =
-            std::ranges::find_if(mailed, [&](const QStringList& some) { return mails(some, mailbox); });
-        const int holderRow = int(holder - mailed.begin());
-        if (holder == mailed.end() || holderRow == row || mails(ownEntries, mailbox)) {
-            settled.kept.append(entry);
-            continue;
-        }
-        settled.changed = true;
-        settled.notices << UiText(Text::MailboxMailedElsewhere, holderRow + 1, entry);
-        settled.holder = settled.holder.value_or(holderRow);
-    }
-    return settled;
-}
-
 }  // namespace
 
 RecipientPanel::RecipientPanel(QWidget* parent)
@@ -74,7 +34,8 @@ RecipientPanel::RecipientPanel(QWidget* parent)
       subject_(Named<QLineEdit>("LabeledEditSubject", "Event")),
       content_(Named<QPlainTextEdit>("MemoContent")),
       attachImage_(Named<QCheckBox>("CheckAttachImage", "Attach Image")),
-      interval_(Named<QComboBox>("ComboSendInterval")) {
+      interval_(Named<QComboBox>("ComboSendInterval")),
+      mailedElsewhere_(Named<TStaticText>("StaticMailedElsewhere")) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins({});
     row->setSpacing(16);
@@ -90,13 +51,17 @@ RecipientPanel::RecipientPanel(QWidget* parent)
         edit->setMaxLength(contact_property::kMaxLineLength);
         connect(edit, &QLineEdit::textChanged, this, &RecipientPanel::StoreFields);
     }
-    connect(to_, &QLineEdit::editingFinished, this, &RecipientPanel::SettleSelected);
+    connect(to_, &QLineEdit::textEdited, this, &RecipientPanel::NoteToEdit);
+    connect(to_, &QLineEdit::editingFinished, this, [this] { toGivenUp_ = false; });
+    connect(to_, &QLineEdit::selectionChanged, this,
+            [this] { toWholeSelected_ = to_->hasSelectedText() && to_->selectedText() == to_->text(); });
     connect(content_, &QPlainTextEdit::textChanged, this, &RecipientPanel::StoreFields);
     connect(attachImage_, &QCheckBox::toggled, this, &RecipientPanel::StoreFields);
     connect(interval_, &QComboBox::currentIndexChanged, this, &RecipientPanel::StoreFields);
     connect(list_, &QListWidget::itemSelectionChanged, this, &RecipientPanel::ShowSelected);
     connect(list_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         recipients_[list_->row(item)].ListEnable = item->checkState() == Qt::Checked;
+        ShowWhoMails();
     });
 }
 
@@ -136,18 +101,14 @@ QLayout* RecipientPanel::BuildFields() {
     form->addRow(new TLabel("Subject"), subject_);
     form->addRow(new TLabel("Content"), content_);
     form->addRow(new TLabel("Send Interval"), rules);
+    mailedElsewhere_->setWordWrap(true);
+    form->addRow(mailedElsewhere_);
     return form;
 }
 
 void RecipientPanel::SetRecipients(std::vector<contact_property> recipients) {
     recipients_ = std::move(recipients);
-    untold_.clear();  // of an edit that was cancelled
     RefreshMailList(-1);
-}
-
-QString RecipientPanel::FinishEdit() {
-    SettleSelected();
-    return std::exchange(untold_, {});
 }
 
 contact_property RecipientPanel::Fields() const {
@@ -176,6 +137,7 @@ void RecipientPanel::RefreshMailList(int selected) {
         }
     }
     list_->setCurrentRow(selected);
+    ShowWhoMails();
 }
 
 void RecipientPanel::ShowSelected() {
@@ -184,13 +146,17 @@ void RecipientPanel::ShowSelected() {
         return;
     const QScopedValueRollback filling(filling_, true);
     const contact_property& recipient = recipients_[*row];
-    shown_ = recipient;
+    settled_.reset();
+    toGivenUp_ = false;
+    erasedFrom_.reset();
+    toBefore_ = recipient.To;
     from_->setText(recipient.From);
     to_->setText(recipient.To);
     subject_->setText(recipient.Subject);
     content_->setPlainText(recipient.Content);
     attachImage_->setChecked(recipient.AttachImg);
     interval_->setCurrentIndex(interval_->findData(recipient.SendInterval));
+    ShowWhoMails();
 }
 
 void RecipientPanel::StoreFields() {
@@ -204,34 +170,41 @@ void RecipientPanel::StoreFields() {
         edited.SendInterval = recipient.SendInterval;
     recipient = edited;
     list_->item(*row)->setText(ListLine(*row, recipient));
+    ShowWhoMails();
 }
 
-// Where nothing that was typed is left, the edit is taken back and the entry that mails it is shown.
-void RecipientPanel::SettleSelected() {
+// Clearing the To, or typing over all of it, gives up what it held: the selected entry keeps that, and what
+// is typed next is taken for the next entry, should Add come before the selection changes. Until the field
+// is left, what is typed is that next entry, however often it is typed anew.
+void RecipientPanel::NoteToEdit(const QString& text) {
+    const QString before = std::exchange(toBefore_, text);
+    if (text.size() >= before.size())
+        erasedFrom_.reset();
+    else if (!erasedFrom_)
+        erasedFrom_ = before;
     const std::optional<int> row = SelectedRow();
-    if (filling_ || !row || recipients_[*row].To == shown_.To)
+    if (!row || toGivenUp_ || before.isEmpty() || !(text.isEmpty() || toWholeSelected_))
         return;
-    const Settlement settled = Settle(recipients_, *row, shown_.To);
-    if (!settled.notices.isEmpty()) {
-        untold_ = settled.notices.join('\n');
-        QMetaObject::invokeMethod(this, &RecipientPanel::TellSettled, Qt::QueuedConnection);
-    }
-    if (!settled.changed)
-        return;
-    recipients_[*row].To = settled.kept.isEmpty() ? shown_.To : settled.kept.join(", ");
-    {
-        const QScopedValueRollback filling(filling_, true);
-        to_->setText(recipients_[*row].To);
-    }
-    list_->item(*row)->setText(ListLine(*row, recipients_[*row]));
-    if (settled.kept.isEmpty() && settled.holder)
-        list_->setCurrentRow(*settled.holder);
+    settled_ = recipients_[*row];
+    settled_->To = text.isEmpty() ? erasedFrom_.value_or(before) : before;
+    toGivenUp_ = true;
 }
 
-// After the focus has moved, so that the box does not come between a click and what it clicked.
-void RecipientPanel::TellSettled() {
-    if (isVisible() && !untold_.isEmpty())
-        ShowMessage(this, Text::Info, std::exchange(untold_, {}));
+// For the selected entry, the mailboxes that another entry mails instead, by the rule that makes the mail.
+void RecipientPanel::ShowWhoMails() {
+    QStringList told;
+    if (const std::optional<int> row = SelectedRow()) {
+        const std::vector<QStringList> mailed = Addressees(recipients_);
+        for (const QString& entry : AddressEntries(recipients_[*row].To)) {
+            const auto holder = std::ranges::find_if(mailed, [&](const QStringList& entries) {
+                return std::ranges::count(entries, MailboxOf(entry), &MailboxOf) > 0;
+            });
+            if (holder != mailed.end() && holder - mailed.begin() != *row)
+                told << UiText(Text::MailboxMailedElsewhere, int(holder - mailed.begin()) + 1, entry);
+        }
+    }
+    told.removeDuplicates();
+    mailedElsewhere_->setText(told.join('\n'));
 }
 
 void RecipientPanel::Add() {
@@ -239,38 +212,12 @@ void RecipientPanel::Add() {
         ShowMessage(this, Text::Warning, UiText(Text::InvalidToAddress));
     contact_property added = Fields();
     added.To.replace(';', ',');
-
-    // What was typed into the selected entry and then added belongs to the new entry: the selected one
-    // keeps what it had when it was selected, so that adding never loses it.
-    std::vector<contact_property> kept = recipients_;
-    const std::optional<int> selected = SelectedRow();
-    if (selected) {
-        kept[*selected] = shown_;
-        kept[*selected].ListEnable = recipients_[*selected].ListEnable;
+    if (const std::optional<int> selected = SelectedRow(); selected && settled_) {
+        settled_->ListEnable = recipients_[*selected].ListEnable;
+        recipients_[*selected] = *settled_;
     }
-
-    // What the list mails already is not added again, and where nothing is left to add, the entry that
-    // mails it is shown.
-    kept.push_back(added);
-    const int row = int(kept.size()) - 1;
-    const Settlement settled = Settle(kept, row, {});
-    kept.pop_back();
-    if (!AddressEntries(added.To).isEmpty() && settled.kept.isEmpty()) {
-        // Only where the selected entry mails these addresses itself is what was typed an edit of it.
-        if (settled.holder != selected) {
-            recipients_ = std::move(kept);
-            RefreshMailList(settled.holder.value_or(list_->currentRow()));
-            ShowMessage(this, Text::Info, settled.notices.join('\n'));
-        }
-        return;
-    }
-    if (settled.changed)
-        added.To = settled.kept.join(',');
-    recipients_ = std::move(kept);
     recipients_.push_back(added);
-    RefreshMailList(row);
-    if (!settled.notices.isEmpty())
-        ShowMessage(this, Text::Info, settled.notices.join('\n'));
+    RefreshMailList(int(recipients_.size()) - 1);
 }
 
 void RecipientPanel::Delete() {

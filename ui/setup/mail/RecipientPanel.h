@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLayout;
 class QLineEdit;
 class QListWidget;
@@ -14,7 +15,8 @@ class QPlainTextEdit;
 namespace kelvo {
 
 // The mail list beside the fields of its selected entry. With no selection the fields are free text
-// for the next Add.
+// for the next Add. An entry holds what was typed into it; which entry mails a mailbox that several name
+// is the event mail's own rule, and the panel only shows it.
 class RecipientPanel : public QWidget {
     Q_OBJECT
 
@@ -23,11 +25,8 @@ public:
 
     // Selects nobody.
     void SetRecipients(std::vector<contact_property> recipients);
-    // As edited. Event mail reaches a mailbox that several entries name once all the same.
+    // As edited.
     std::vector<contact_property> Recipients() const { return recipients_; }
-    // Settles an edit of the selected entry's To as leaving the field does. Returns what it kept out of
-    // the entry and has not told yet, to be told.
-    QString FinishEdit();
     // What the fields show, as an enabled recipient.
     contact_property Fields() const;
 
@@ -38,8 +37,8 @@ private:
     void RefreshMailList(int selected);
     void ShowSelected();
     void StoreFields();
-    void SettleSelected();
-    void TellSettled();
+    void NoteToEdit(const QString& text);
+    void ShowWhoMails();
     void Add();
     void Delete();
 
@@ -50,11 +49,17 @@ private:
     QPlainTextEdit* const content_;
     QCheckBox* const attachImage_;
     QComboBox* const interval_;
+    QLabel* const mailedElsewhere_;
     std::vector<contact_property> recipients_;
-    // The selected entry as it was when it was selected, before the fields changed it.
-    contact_property shown_;
+    // The selected entry as it stood when the To that was typed into it was cleared or overwritten whole,
+    // since it was selected: what follows is the next entry's, so Add gives the selected one back this.
+    std::optional<contact_property> settled_;
     bool filling_ = false;
-    QString untold_;  // what an edit had kept out
+    // How the To stood before its last edit.
+    QString toBefore_;
+    bool toWholeSelected_ = false;
+    std::optional<QString> erasedFrom_;  // the To before a run of erasing edits
+    bool toGivenUp_ = false;             // since the field was entered
 };
 
 }  // namespace kelvo

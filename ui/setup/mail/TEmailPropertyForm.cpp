@@ -89,7 +89,7 @@ QLayout* TEmailPropertyForm::BuildButtons() {
     auto* row = new QHBoxLayout;
     row->addWidget(new ButtonBay({add("BitBtnTest", Text::Test, &TEmailPropertyForm::StartTest)}));
     row->addStretch();
-    TFlatBitBtn* ok = add("EmailBtnOk", Text::Ok, &TEmailPropertyForm::accept);
+    TFlatBitBtn* ok = add("EmailBtnOk", Text::Ok, &QDialog::accept);
     row->addWidget(new ButtonBay({ok, add("EmailBtnCancel", Text::Cancel, &QDialog::reject)}));
     ok->setDefault(true);
     return row;
@@ -111,12 +111,6 @@ void TEmailPropertyForm::StoreInto(system_configure& settings) const {
     settings.SMTPPassword = server.password;
     settings.SMTPSSL = server.ssl;
     settings.ContactList = recipients_->Recipients();
-}
-
-void TEmailPropertyForm::accept() {
-    if (const QString keptOut = recipients_->FinishEdit(); !keptOut.isEmpty())
-        return ShowMessage(this, Text::Info, keptOut);
-    QDialog::accept();
 }
 
 void TEmailPropertyForm::resizeEvent(QResizeEvent*) {

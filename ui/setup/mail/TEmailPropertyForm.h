@@ -21,9 +21,6 @@ class TEmailPropertyForm : public QDialog {
 public:
     explicit TEmailPropertyForm(QWidget* parent = nullptr);
 
-    // Where it keeps an address out of the entry that was being edited, it says so and stays open.
-    void accept() override;
-
     void SetSettings(const system_configure& settings);
     // Changes the mail fields alone.
     void StoreInto(system_configure& settings) const;
