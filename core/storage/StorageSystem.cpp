@@ -194,7 +194,8 @@ std::vector<RecordEvent> StorageSystem::EndUnfinishedEvents(int channel) {
             last = std::max(last, frame->time);
 
         const SearchUnit unit = FileTimeToCodes(last);
-        const EventIndexField end{.channel = uint16_t(channel), .time = last, .type = type, .minute = unit.time};
+        const EventIndexField end{
+            .channel = uint16_t(channel), .time = last, .type = type, .minute = unit.time};
         const std::lock_guard lock(shared_->mutex);
         if (std::ranges::any_of(shared_->folders,
                                 [&](FolderManager& folder) { return folder.AddEvent(end, unit.date); }))

@@ -92,7 +92,8 @@ Status ExportViewerPackage(const QString& program, const QString& target, const 
     const auto content = ReadFile(program);
     if (!content)
         return failed(Status::LastError(program).Message());
-    if (const Status written = WriteFileAtomically(target, *content + block.ToDigits(), FileAccess::OwnerOnly);
+    if (const Status written =
+            WriteFileAtomically(target, *content + block.ToDigits(), FileAccess::OwnerOnly);
         !written)
         return failed(written.Message());
     // A memory stick may know no permissions; the copy is good all the same.

@@ -87,7 +87,8 @@ TEST(LocalSite, StopsWithACameraWriteUnderWayAndKeepsTheLastVideo) {
     recorder.AddCamera(1);
     recorder.Start();
     recorder.Live().SetManualRecording(true);
-    ASSERT_TRUE(WaitFor([&] { return !recorder.site->Storage().GetRecordPeriods(1, RecordKind::Video).empty(); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return !recorder.site->Storage().GetRecordPeriods(1, RecordKind::Video).empty(); }));
     recorder.Simulated(1)->HoldRequests(true);
     recorder.site->Settings().SwitchOutputs(1, {true, false, false, false}, {{true}}, [](bool) {});
 

@@ -67,7 +67,8 @@ TEST(ViewerPackage, AFailedExportChangesNothingAndSaysWhy) {
         SCOPED_TRACE(to.toStdString());
         const Status exported = ExportViewerPackage(from, to, kBlock);
         ASSERT_FALSE(exported);
-        EXPECT_TRUE(exported.Message().startsWith("Export failed\n\n" + folder.Path())) << exported.Message().toStdString();
+        EXPECT_TRUE(exported.Message().startsWith("Export failed\n\n" + folder.Path()))
+            << exported.Message().toStdString();
         EXPECT_TRUE(exported.Message().contains(reason)) << exported.Message().toStdString();
     }
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), (QStringList{"file", kViewerPackageName}));
