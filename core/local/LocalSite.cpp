@@ -79,8 +79,7 @@ void LocalSite::CreateStorage(const std::function<void(const QString&)>& showSta
         StoreOptions{.channelCount = ChannelCount(), .clock = options_.clock, .showStatus = tell}, Folder());
     recordings_.emplace(*storage_);
     // After a crash, what was under way ends where the recording does.
-    for (int channel = 0; channel < ChannelCount(); ++channel)
-        storage_->EndUnfinishedEvents(channel);
+    storage_->EndUnfinishedEvents();
 }
 
 void LocalSite::StartServices() {

@@ -177,31 +177,43 @@ std::vector<RecordEvent> StorageSystem::GetRecordTimeList(int channel, FileTime 
     return events;
 }
 
-std::vector<RecordEvent> StorageSystem::EndUnfinishedEvents(int channel) {
-    const FileTime ever = FileTime::From(QDate(1601, 1, 1));
+void StorageSystem::EndUnfinishedEvents() {
+    // The newest motion and alarm record of each channel.
+    std::map<std::pair<uint16_t, FrameType>, EventIndexField> newest;
+    {
+        const std::lock_guard lock(shared_->mutex);
+        for (const FolderManager& folder : shared_->folders) {
+            for (const CDateFolder* date : folder.Dates()) {
+                for (const EventIndexField& event : date->Events()) {
+                    if (event.type != FrameType::Motion && event.type != FrameType::Alarm)
+                        continue;
+                    const auto [kept, isFirst] = newest.try_emplace({event.channel, event.type}, event);
+                    if (!isFirst && event.time >= kept->second.time)
+                        kept->second = event;
+                }
+            }
+        }
+    }
+
     const FileTime until = FileTime::From(QDate(9999, 12, 31));
-    std::vector<RecordEvent> ended;
-    for (const FrameType type : {FrameType::Motion, FrameType::Alarm}) {
-        const std::vector<RecordEvent> events = GetRecordTimeList(channel, ever, until, type);
-        if (events.empty() || events.back().state == 0)
+    for (const auto& [key, begun] : newest) {
+        if (begun.state == 0)
             continue;
-        const std::unique_ptr<SearchResult> search = OpenSearch(channel, events.back().time, until, Trim::No);
+        const std::unique_ptr<SearchResult> search = OpenSearch(begun.channel, begun.time, until, Trim::No);
         FramePtr frame = search ? search->ReadPrevKeyFrame() : nullptr;
         if (!frame)
             continue;
-        FileTime last = std::max(frame->time, events.back().time);
+        FileTime last = std::max(frame->time, begun.time);
         while ((frame = search->ReadNextFrame()))
             last = std::max(last, frame->time);
 
         const SearchUnit unit = FileTimeToCodes(last);
         const EventIndexField end{
-            .channel = uint16_t(channel), .time = last, .type = type, .minute = unit.time};
+            .channel = begun.channel, .time = last, .type = begun.type, .minute = unit.time};
         const std::lock_guard lock(shared_->mutex);
-        if (std::ranges::any_of(shared_->folders,
-                                [&](FolderManager& folder) { return folder.AddEvent(end, unit.date); }))
-            ended.push_back({last, 0});
+        std::ignore = std::ranges::any_of(
+            shared_->folders, [&](FolderManager& folder) { return folder.AddEvent(end, unit.date); });
     }
-    return ended;
 }
 
 bool StorageSystem::HasRecord(int channel, QDate date, int hour, int minute) const {

@@ -35,6 +35,7 @@ public:
     // Queues an event record that no frame of a data file carries, such as the end of an event that a
     // crash left begun. False when the channel has nothing recorded in the event's minute.
     bool AddEvent(const EventIndexField& event);
+    std::vector<EventIndexField> Events() const { return files_.eventIndex.Events(); }
     // Adds the events of the data files from `first` to `last`.
     void SearchEvents(int channel, TimeCode first, TimeCode last, FrameType type,
                       std::vector<RecordEvent>& events) const;

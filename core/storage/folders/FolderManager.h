@@ -39,6 +39,7 @@ public:
 
     // Null when the folder has no such date.
     const CDateFolder* FindDate(DateCode date) const;
+    std::vector<const CDateFolder*> Dates() const;
     // See CDateFolder::AddEvent; for a writable folder.
     bool AddEvent(const EventIndexField& event, DateCode date);
     std::vector<SearchUnit> ListDataFiles(FileTime from, FileTime to) const;
