@@ -52,11 +52,12 @@ LocalSite::~LocalSite() {
     if (!live_)
         return;
     jobs_.Stop();
-    settings_.Stop();
     (void)server_.EnableStreamingServer(false);
+    // A camera's write may still be under way, and its answer calls into the settings and the commands.
+    live_->CloseCameras();
+    settings_.Stop();
     commands_.reset();
     web_.reset();
-    live_->CloseCameras();
     supervisor_.reset();
     live_.reset();
     storage_->Flush();  // the video is safe before any mail server is waited for
@@ -77,6 +78,8 @@ void LocalSite::CreateStorage(const std::function<void(const QString&)>& showSta
     storage_ = std::make_unique<StorageSystem>(
         StoreOptions{.channelCount = ChannelCount(), .clock = options_.clock, .showStatus = tell}, Folder());
     recordings_.emplace(*storage_);
+    // After a crash, what was under way ends where the recording does.
+    storage_->EndUnfinishedEvents();
 }
 
 void LocalSite::StartServices() {

@@ -177,6 +177,45 @@ std::vector<RecordEvent> StorageSystem::GetRecordTimeList(int channel, FileTime 
     return events;
 }
 
+void StorageSystem::EndUnfinishedEvents() {
+    // The newest motion and alarm record of each channel.
+    std::map<std::pair<uint16_t, FrameType>, EventIndexField> newest;
+    {
+        const std::lock_guard lock(shared_->mutex);
+        for (const FolderManager& folder : shared_->folders) {
+            for (const CDateFolder* date : folder.Dates()) {
+                for (const EventIndexField& event : date->Events()) {
+                    if (event.type != FrameType::Motion && event.type != FrameType::Alarm)
+                        continue;
+                    const auto [kept, isFirst] = newest.try_emplace({event.channel, event.type}, event);
+                    if (!isFirst && event.time >= kept->second.time)
+                        kept->second = event;
+                }
+            }
+        }
+    }
+
+    const FileTime until = FileTime::From(QDate(9999, 12, 31));
+    for (const auto& [key, begun] : newest) {
+        if (begun.state == 0)
+            continue;
+        const std::unique_ptr<SearchResult> search = OpenSearch(begun.channel, begun.time, until, Trim::No);
+        FramePtr frame = search ? search->ReadPrevKeyFrame() : nullptr;
+        if (!frame)
+            continue;
+        FileTime last = std::max(frame->time, begun.time);
+        while ((frame = search->ReadNextFrame()))
+            last = std::max(last, frame->time);
+
+        const SearchUnit unit = FileTimeToCodes(last);
+        const EventIndexField end{
+            .channel = begun.channel, .time = last, .type = begun.type, .minute = unit.time};
+        const std::lock_guard lock(shared_->mutex);
+        std::ignore = std::ranges::any_of(
+            shared_->folders, [&](FolderManager& folder) { return folder.AddEvent(end, unit.date); });
+    }
+}
+
 bool StorageSystem::HasRecord(int channel, QDate date, int hour, int minute) const {
     const std::lock_guard lock(shared_->mutex);
     return std::ranges::any_of(shared_->folders, [&](const FolderManager& folder) {

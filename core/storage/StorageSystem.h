@@ -44,6 +44,9 @@ public:
     // The events of one frame type, or of kMotionAndAlarm, in the range's whole minutes; in time order.
     std::vector<RecordEvent> GetRecordTimeList(int channel, FileTime from, FileTime to, FrameType type) const;
     bool HasRecord(int channel, QDate date, int hour = kAnyHour, int minute = kAnyMinute) const;
+    // For a start after a crash: each motion or alarm that a channel's recording leaves begun ends at the
+    // channel's last recorded frame. Reads every event index once.
+    void EndUnfinishedEvents();
     // What a decoder needs for the picture at `time`; nothing when none is recorded within a second.
     std::optional<EventFrames> FindEventFrames(int channel, FileTime time) const;
 

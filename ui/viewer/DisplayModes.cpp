@@ -386,21 +386,25 @@ void SecondaryModes::Switch(QList<DisplayModes::Monitor>& monitors, QSize design
             std::ranges::any_of(changed_, [&](const auto& entry) { return entry.first == monitor.name; });
         if (set && !isKept)
             changed_.emplace_back(monitor.name, monitor.mode);
-        if (set)
-            set = Store();
-        if (set)
+        const Status stored = set ? Store() : Status::Ok();
+        if (set && stored)
             set = modes_.SetSize(monitor.name, designSize);
-        if (set) {
+        if (set && stored) {
             monitor.size = designSize;
             continue;
         }
         if (!isKept && !changed_.empty() && changed_.back().first == monitor.name) {
             changed_.pop_back();
-            KeepStored();
+            if (stored)
+                KeepStored();
         }
-        log_(UiText(Text::UnsupportedDisplayMode, designSize.width(), designSize.height(), kBitsPerColour,
-                    kBitsPerColour, kBitsPerColour) +
-             " - " + monitor.name + ": " + set.Message());
+        if (!stored)
+            log_(monitor.name + " keeps its mode: the mode file, which puts it back, cannot be written: " +
+                 stored.Message());
+        else
+            log_(UiText(Text::UnsupportedDisplayMode, designSize.width(), designSize.height(), kBitsPerColour,
+                        kBitsPerColour, kBitsPerColour) +
+                 " - " + monitor.name + ": " + set.Message());
     }
 }
 

@@ -43,6 +43,8 @@ void EventHandler::Handle(const EventReport& report) {
     } else {
         Running& running = running_[event.channel];
         (event.kind == EventKind::Motion ? running.motion : running.alarm) = event.on;
+        if (event.kind != EventKind::Motion && event.on)
+            running.alarmEvent = event;
         Mark(event);
         Log(event);
         emit live_.EventOccurred(event);
@@ -63,10 +65,17 @@ std::vector<FramePtr> EventHandler::EndEvents(int channel, FileTime now) {
     const Running running = std::exchange(running_[channel], {});
     board_.Set(channel, &ChannelState::motion, false);
     std::vector<FramePtr> ends;
-    if (running.motion)
+    if (running.motion) {
         ends.push_back(EndFrame(FrameType::Motion, now));
-    if (running.alarm)
+        Log({channel, EventKind::Motion, 0, false, now});
+    }
+    if (running.alarm) {
         ends.push_back(EndFrame(FrameType::Alarm, now));
+        ChannelEvent end = running.alarmEvent;
+        end.on = false;
+        end.time = now;
+        Log(end);
+    }
     return ends;
 }
 

@@ -18,6 +18,7 @@ public:
     // Raises the actions of "Video Loss" where the status calls for them, and ends the channel's events,
     // which its camera no longer can. Returns the frames that end them in the recording.
     std::vector<FramePtr> HandleLinkFailure(int channel, LinkStatus status, FileTime now);
+    // Ends the motion and the alarm under way, in the logs too, as when the camera link closes.
     std::vector<FramePtr> EndEvents(int channel, FileTime now);
     // Whether an alarm input or a detection has begun and not yet ended.
     bool IsAlarmOn(int channel) const { return running_.at(channel).alarm; }
@@ -30,6 +31,7 @@ private:
     struct Running {
         bool motion = false;
         bool alarm = false;
+        ChannelEvent alarmEvent{};  // the last that began
     };
 
     void Mark(const ChannelEvent& event);

@@ -134,6 +134,9 @@ void LocalLive::CloseCameras() {
     for (const auto& camera : cameras_)
         camera->Disconnect();
     QCoreApplication::sendPostedEvents(&events_);
+    const FileTime now = clock_.Now();
+    for (int channel = 0; channel < std::ssize(cameras_); ++channel)
+        RecordAll(channel, events_.EndEvents(channel, now));
 }
 
 void LocalLive::RecordAll(int channel, const std::vector<FramePtr>& frames) {

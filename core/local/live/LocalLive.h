@@ -37,7 +37,7 @@ public:
 
     // Closes the channel's link, if it has one, and opens the one that its settings now name.
     void RecreateCamera(int channel);
-    // Closes all links for good, and handles the events that came last.
+    // Closes all links for good, handles the events that came last, and ends those under way.
     void CloseCameras();
     void SetDisplayOverloaded(bool overloaded);
 

@@ -84,11 +84,18 @@ Status ExportViewerPackage(const QString& program, const QString& target, const 
     std::error_code absent;
     const bool isItself = std::filesystem::equivalent(QFile(program).filesystemFileName(),
                                                       QFile(target).filesystemFileName(), absent);
-    const auto content = isItself ? std::nullopt : ReadFile(program);
-    const bool isWritten =
-        content && WriteFileAtomically(target, *content + block.ToDigits(), FileAccess::OwnerOnly);
-    if (!isWritten)
-        return Status::Failure(UiText(Text::ExportFailed));
+    const auto failed = [](const QString& reason) {
+        return Status::Failure(UiText(Text::ExportFailed) + "\n\n" + reason);
+    };
+    if (isItself)
+        return failed(target + " - this is the program that is to be copied");
+    const auto content = ReadFile(program);
+    if (!content)
+        return failed(Status::LastError(program).Message());
+    if (const Status written =
+            WriteFileAtomically(target, *content + block.ToDigits(), FileAccess::OwnerOnly);
+        !written)
+        return failed(written.Message());
     // A memory stick may know no permissions; the copy is good all the same.
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return Status::Ok();

@@ -191,6 +191,16 @@ std::vector<GOPIndexField> CDateFolder::GetChannelIndex(TimeCode minute, uint16_
     return file.GetChannelIndex(channel);
 }
 
+bool CDateFolder::AddEvent(const EventIndexField& event) {
+    if (!files_.directory.writable || GetChannelIndex(event.minute, event.channel).empty())
+        return false;
+    files_.eventIndex.Queue(event);
+    files_.videoIndex.SetEvent(event);
+    files_.eventIndex.FlushEvents();
+    files_.videoIndex.Flush();
+    return true;
+}
+
 void CDateFolder::SearchEvents(int channel, TimeCode first, TimeCode last, FrameType type,
                                std::vector<RecordEvent>& events) const {
     for (const EventIndexField& event : files_.eventIndex.Events()) {

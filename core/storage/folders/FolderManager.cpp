@@ -172,6 +172,18 @@ void FolderManager::GetRecordPeriods(int channel, RecordKind kind, VornResultLis
         folder.Minutes().GetPeriods(channel, kind, periods);
 }
 
+std::vector<const CDateFolder*> FolderManager::Dates() const {
+    std::vector<const CDateFolder*> dates;
+    for (const auto& [date, folder] : dates_)
+        dates.push_back(&folder);
+    return dates;
+}
+
+bool FolderManager::AddEvent(const EventIndexField& event, DateCode date) {
+    const auto found = dates_.find(date);
+    return writable_ && found != dates_.end() && found->second.AddEvent(event);
+}
+
 void FolderManager::GetRecordTimeList(int channel, FileTime from, FileTime to, FrameType type,
                                       std::vector<RecordEvent>& events) const {
     ForEachDate(from, to, [&](DateCode, const CDateFolder& folder, TimeCode first, TimeCode last) {

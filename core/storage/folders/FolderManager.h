@@ -39,6 +39,9 @@ public:
 
     // Null when the folder has no such date.
     const CDateFolder* FindDate(DateCode date) const;
+    std::vector<const CDateFolder*> Dates() const;
+    // See CDateFolder::AddEvent; for a writable folder.
+    bool AddEvent(const EventIndexField& event, DateCode date);
     std::vector<SearchUnit> ListDataFiles(FileTime from, FileTime to) const;
     void GetRecordPeriods(int channel, RecordKind kind, VornResultList& periods) const;
     void GetRecordTimeList(int channel, FileTime from, FileTime to, FrameType type,

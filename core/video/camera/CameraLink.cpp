@@ -16,6 +16,8 @@ void CameraLink::Close() {
         return;
     requests_.Flush(kLastWritesLimit);
     driver_->Interrupt();
+    // The write under way ends with the interruption; what it calls back into may go after this.
+    requests_.Close();
 
     // Destroyed outside the lock: its last frames may make their handler ask for the camera.
     std::unique_ptr<optolink::Driver> closed;

@@ -15,7 +15,8 @@ public:
     CameraLink(std::unique_ptr<optolink::Driver> driver, const optolink::LinkOptions& options);
     ~CameraLink() { Close(); }
 
-    // Gives the writes that wait a moment to leave. No frame comes after it.
+    // Gives the writes that wait a moment to leave, then refuses those left. No frame and no write's
+    // answer comes after it.
     void Close();
 
     // Calls an operation of the driver.

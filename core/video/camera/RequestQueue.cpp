@@ -11,10 +11,23 @@ constexpr auto kRetryAfter = 10ms;
 
 RequestQueue::RequestQueue() : thread_("camera requests", [this](std::stop_token stop) { Run(stop); }) {}
 
-RequestQueue::~RequestQueue() {
+void RequestQueue::Close() {
+    std::deque<Request> refused;
+    {
+        const std::lock_guard lock(mutex_);
+        if (closed_)
+            return;
+        closed_ = true;
+    }
     thread_.request_stop();
-    thread_.join();
-    for (const Request& request : waiting_)
+    // From a write's own `done`, the write that is being sent is that one.
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
+        thread_.join();
+    {
+        const std::lock_guard lock(mutex_);
+        refused.swap(waiting_);
+    }
+    for (const Request& request : refused)
         request.done(false);
 }
 
@@ -23,7 +36,7 @@ void RequestQueue::Submit(Request request) {
     {
         const std::lock_guard lock(mutex_);
         const bool full = waiting_.size() >= kLength;
-        if (full && request.subject.isEmpty()) {
+        if (closed_ || (full && request.subject.isEmpty())) {
             refused = std::move(request.done);
         } else {
             const auto older = std::ranges::find(waiting_, request.subject, &Request::subject);

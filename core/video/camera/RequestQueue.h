@@ -23,12 +23,15 @@ public:
     };
 
     RequestQueue();
-    // Waits for the write that is being sent, and refuses the rest.
-    ~RequestQueue();
+    ~RequestQueue() { Close(); }
 
+    // Once closed, a write is refused at once, on the caller's thread.
     void Submit(Request request);
     // Waits until nothing is left to send; false when that takes longer than `limit`.
     bool Flush(std::chrono::milliseconds limit);
+    // Waits for the write that is being sent, refuses the rest, and is closed. No `done` is called
+    // after this returns, but by Submit.
+    void Close();
 
 private:
     void Run(std::stop_token stop);
@@ -37,6 +40,7 @@ private:
     std::condition_variable_any changed_;
     std::deque<Request> waiting_;
     bool sending_ = false;
+    bool closed_ = false;
     TVornThread thread_;
 };
 

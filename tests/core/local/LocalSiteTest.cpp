@@ -1,8 +1,41 @@
+#include "core/optolink/EventFrames.h"
+#include "core/playback/calendar/RecordedEvents.h"
 #include "tests/core/local/TestRecorder.h"
 #include "tests/support/FrameLog.h"
+#include "tests/support/RecordedStore.h"
 
 namespace kelvo::test {
 namespace {
+
+const FileTime kLongAgo = At("2000-01-01 00:00:00");
+
+FileTime Now() {
+    return SystemClock().Now();
+}
+
+// What the store of a stopped recorder holds.
+class StoreOf {
+public:
+    explicit StoreOf(const TestRecorder& recorder)
+        : store_({.channelCount = TestRecorder::kChannels},
+                 {FolderInfo::ForAllChannels(recorder.video.Path(), TestRecorder::kChannels)}) {}
+
+    // Null when there is none.
+    FramePtr LastFrame(int channel) const {
+        const auto search = store_.OpenSearch(channel, kLongAgo, Now() + 24h, Trim::No);
+        FramePtr last = search ? search->ReadPrevKeyFrame() : nullptr;
+        while (const FramePtr frame = last ? search->ReadNextFrame() : nullptr)
+            last = frame->time >= last->time ? frame : last;
+        return last;
+    }
+
+    std::vector<EventSpan> Events(int channel, FrameType type) const {
+        return PairEvents(store_.GetRecordTimeList(channel, kLongAgo, Now() + 24h, type));
+    }
+
+private:
+    StorageSystem store_;
+};
 
 TEST(LocalSite, ManualRecordingStoresWhatThePanesAreShown) {
     FrameLog shown;
@@ -45,6 +78,86 @@ TEST(LocalSite, LoginAndLogoutAreLoggedButTheAutomaticLogoutIsNot) {
                                                "Auto Logout"));
     EXPECT_EQ(recorder.LogCount("User", "admin@admin Login"), 2);
     EXPECT_EQ(recorder.LogCount("User", "Logout"), 1);
+}
+
+// A client's switch that the camera has not yet answered when the recorder stops: the answer comes back
+// while the camera closes, before anything it calls goes, and the last video is in the store.
+TEST(LocalSite, StopsWithACameraWriteUnderWayAndKeepsTheLastVideo) {
+    TestRecorder recorder;
+    recorder.AddCamera(1);
+    recorder.Start();
+    recorder.Live().SetManualRecording(true);
+    ASSERT_TRUE(
+        WaitFor([&] { return !recorder.site->Storage().GetRecordPeriods(1, RecordKind::Video).empty(); }));
+    recorder.Simulated(1)->HoldRequests(true);
+    recorder.site->Settings().SwitchOutputs(1, {true, false, false, false}, {{true}}, [](bool) {});
+
+    const FileTime stopping = Now();
+    recorder.site.reset();
+    const FramePtr last = StoreOf(recorder).LastFrame(1);
+    ASSERT_TRUE(last);
+    EXPECT_GE(last->time, stopping - 200ms);
+    EXPECT_EQ(recorder.LogCount("System", "Kelvo Vault shutdown"), 1);
+}
+
+// Each run has its own motion and alarm: a stop ends them, in the logs and in the store, at its time.
+TEST(LocalSite, AStopEndsTheEventsUnderWayAndTheNextStartHasItsOwn) {
+    TestRecorder recorder;
+    FileTime stopping;
+    FileTime stopped;
+    for (int run = 0; run < 2; ++run) {
+        recorder.AddCamera(1);
+        recorder.Start();
+        recorder.Live().SetManualRecording(true);
+        ASSERT_TRUE(WaitFor([&] { return recorder.Live().State(1).recording; }));
+        recorder.Send(1, optolink::MotionFrame(Now(), true));
+        recorder.Send(1, optolink::AlarmFrame(Now(), 1, true));
+        if (run == 0) {
+            stopping = Now();
+            recorder.Reopen();
+            stopped = Now();
+        }
+    }
+    recorder.site.reset();
+
+    EXPECT_EQ(recorder.LogCount("Motion", "Ch 02 - Motion Start"), 2);
+    EXPECT_EQ(recorder.LogCount("Motion", "Ch 02 - Motion Stop"), 2);
+    EXPECT_EQ(recorder.LogCount("Sensor", "Ch 02 - Alarm Start"), 2);
+    EXPECT_EQ(recorder.LogCount("Sensor", "Ch 02 - Alarm Stop"), 2);
+    const StoreOf store(recorder);
+    for (const FrameType type : {FrameType::Motion, FrameType::Alarm}) {
+        SCOPED_TRACE(int(type));
+        const std::vector<EventSpan> events = store.Events(1, type);
+        ASSERT_EQ(events.size(), 2);
+        EXPECT_GE(events[0].end, stopping);
+        EXPECT_LE(events[0].end, stopped);
+        EXPECT_GT(events[1].start, stopped);
+        EXPECT_GT(events[1].end, events[1].start);
+    }
+}
+
+// A recorder that ended without its stop left a motion and an alarm begun: the next start ends them where
+// the channel's recording ends, and leaves an event that has ended, and another channel, as they are.
+TEST(LocalSite, AfterACrashTheNextStartEndsTheEventsWhereTheRecordingEnds) {
+    TestRecorder recorder;
+    const Clip clip = MakeClip({.frameCount = 10, .gopLength = 5});
+    const FileTime start = Now() - 1h;
+    RecordedStore::RecordClip(recorder.site->Storage(), 1, clip, start, 3s,
+                              {RecordedStore::Event(FrameType::Motion, start + 1s, true),
+                               RecordedStore::Event(FrameType::Alarm, start + 2s, true)});
+    RecordedStore::RecordClip(recorder.site->Storage(), 2, clip, start, 3s,
+                              {RecordedStore::Event(FrameType::Motion, start + 1s, true),
+                               RecordedStore::Event(FrameType::Motion, start + 2s, false)});
+    recorder.site.reset();  // nothing is ended without the services
+    recorder.Reopen();
+    recorder.site.reset();
+
+    const StoreOf store(recorder);
+    const FileTime last = store.LastFrame(1)->time;
+    EXPECT_EQ(last, start + 3s - 40ms);
+    EXPECT_THAT(store.Events(1, FrameType::Motion), testing::ElementsAre(EventSpan{start + 1s, last}));
+    EXPECT_THAT(store.Events(1, FrameType::Alarm), testing::ElementsAre(EventSpan{start + 2s, last}));
+    EXPECT_THAT(store.Events(2, FrameType::Motion), testing::ElementsAre(EventSpan{start + 1s, start + 2s}));
 }
 
 }  // namespace

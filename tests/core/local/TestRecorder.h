@@ -16,19 +16,15 @@ public:
     static constexpr int kChannels = 6;
     static constexpr char kAdminPassword[] = "secret";
 
-    explicit TestRecorder(const Clock& clock = SystemClock(), int channelCount = kChannels) {
-        const Machine calm{.load = [] { return 0.f; }, .reboot = Status::Ok};
-        qputenv("KELVO_ADMIN_PASSWORD", kAdminPassword);
-        site.emplace(LocalSiteOptions{.folder = folder.Path(),
-                                      .channelCount = channelCount,
-                                      .clock = &clock,
-                                      .machine = calm,
-                                      .mailProgram = ProgramPath("postrunner")});
-        site->CreateStorage();
-        EXPECT_TRUE(site->Storage().SetFolderList({FolderInfo::ForAllChannels(video.Path(), channelCount)}));
-        site->Store().ReadScreenSplitSet({800, 600});
-        EXPECT_TRUE(site->Store().Load());
-        site->Store().EditSystem([](system_configure& system) { system.SensorLog = system.UserLog = true; });
+    explicit TestRecorder(const Clock& clock = SystemClock(), int channelCount = kChannels)
+        : clock_(clock), channelCount_(channelCount) {
+        Open();
+    }
+
+    // Stops the recorder, and opens another in its folders, as a restart does.
+    void Reopen() {
+        site.reset();
+        Open();
     }
 
     void AddCamera(int channel) {
@@ -67,6 +63,25 @@ public:
     TempFolder folder;
     TempFolder video;
     std::optional<LocalSite> site;
+
+private:
+    void Open() {
+        const Machine calm{.load = [] { return 0.f; }, .reboot = Status::Ok};
+        qputenv("KELVO_ADMIN_PASSWORD", kAdminPassword);
+        site.emplace(LocalSiteOptions{.folder = folder.Path(),
+                                      .channelCount = channelCount_,
+                                      .clock = &clock_,
+                                      .machine = calm,
+                                      .mailProgram = ProgramPath("postrunner")});
+        site->CreateStorage();
+        EXPECT_TRUE(site->Storage().SetFolderList({FolderInfo::ForAllChannels(video.Path(), channelCount_)}));
+        site->Store().ReadScreenSplitSet({800, 600});
+        EXPECT_TRUE(site->Store().Load());
+        site->Store().EditSystem([](system_configure& system) { system.SensorLog = system.UserLog = true; });
+    }
+
+    const Clock& clock_;
+    const int channelCount_;
 };
 
 }  // namespace kelvo::test

@@ -146,6 +146,30 @@ TEST_F(DisplayModesTest, ARunThatWasKilledHasItsModesPutBackByTheNext) {
     EXPECT_FALSE(QFileInfo::exists(saved));
 }
 
+// Without the file that would put the mode back, the monitor is left alone, and the log says why.
+TEST_F(DisplayModesTest, AModeFileThatCannotBeWrittenLeavesTheMonitorAlone) {
+    folder.Write("file", "");
+    for (const QString& place :
+         {folder.Path("absent/DisplayModes.ini"), folder.Path("file/DisplayModes.ini")}) {
+        SCOPED_TRACE(place.toStdString());
+        FakeModes modes;
+        modes.fakes = {{{"0/main", {1600, 1200}, true}, true},
+                       {{"1/old", {1280, 1024}, false, {0, 0}, 1}, true}};
+        QStringList log;
+        {
+            const SecondaryModes secondary(modes, QSize(1600, 1200), place,
+                                           [&](const QString& line) { log << line; });
+            EXPECT_THAT(modes.calls, IsEmpty());
+        }
+        EXPECT_THAT(modes.calls, IsEmpty());
+        ASSERT_EQ(log.size(), 1);
+        const QString start =
+            "1/old keeps its mode: the mode file, which puts it back, cannot be written: " + place + " - ";
+        EXPECT_TRUE(log[0].startsWith(start) && log[0].size() > start.size()) << log[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(place));
+    }
+}
+
 // A file that names a mode the monitor lacks (another monitor or driver since), or that cannot be read,
 // gives way to the modes that the monitors have at the start, on disk before any switch, and a clean end
 // leaves every monitor as the start found it.

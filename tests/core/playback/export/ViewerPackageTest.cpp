@@ -48,13 +48,30 @@ TEST(ViewerPackage, AViewerReadsTheFileBesideItOrElseItsOwnEnd) {
     EXPECT_EQ(ReadViewerPackageBlock(viewer), other);
 }
 
-TEST(ViewerPackage, AFailedExportChangesNothing) {
+// The box names the file that failed and why.
+TEST(ViewerPackage, AFailedExportChangesNothingAndSaysWhy) {
     TempFolder folder;
     const QString program = folder.Write(kViewerPackageName, "program");
-    EXPECT_FALSE(ExportViewerPackage(program, folder.Path("./" + kViewerPackageName), kBlock));
-    EXPECT_FALSE(ExportViewerPackage(program, folder.Path("absent/Quickview.exe"), kBlock));
-    EXPECT_FALSE(ExportViewerPackage(folder.Path("absent.dat"), folder.Path("Quickview.exe"), kBlock));
-    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList{kViewerPackageName});
+    folder.Write("file", "");
+    const struct {
+        QString program;
+        QString target;
+        QString reason;
+    } cases[] = {
+        {program, folder.Path("./" + kViewerPackageName), "this is the program that is to be copied"},
+        {program, folder.Path("absent/Quickview.exe"), "absent/Quickview.exe - No such file or directory"},
+        {program, folder.Path("file/Quickview.exe"), "file/Quickview.exe - Not a directory"},
+        {folder.Path("absent.dat"), folder.Path("Quickview.exe"), "absent.dat - No such file or directory"},
+    };
+    for (const auto& [from, to, reason] : cases) {
+        SCOPED_TRACE(to.toStdString());
+        const Status exported = ExportViewerPackage(from, to, kBlock);
+        ASSERT_FALSE(exported);
+        EXPECT_TRUE(exported.Message().startsWith("Export failed\n\n" + folder.Path()))
+            << exported.Message().toStdString();
+        EXPECT_TRUE(exported.Message().contains(reason)) << exported.Message().toStdString();
+    }
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), (QStringList{"file", kViewerPackageName}));
     EXPECT_EQ(folder.Read(kViewerPackageName), "program");
 }
 

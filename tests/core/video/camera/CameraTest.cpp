@@ -241,6 +241,22 @@ TEST_F(Camera, AWriteIsTriedTwiceAndTellsItsResult) {
     EXPECT_FALSE(result([&] { camera.Disconnect(); }));
 }
 
+// What an answer calls into may go once the link is closed: by then every write has had its answer.
+TEST_F(Camera, NoWriteIsAnsweredAfterItsLinkIsClosed) {
+    Device().HoldRequests(true);
+    std::atomic<int> sent = -1;
+    std::atomic<int> waiting = -1;
+    camera.SetImageAdjust({.Brightness = 33}, [&](bool value) { sent = value; });
+    camera.SetCCDOptions({}, [&](bool value) { waiting = value; });
+    camera.Disconnect();
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(waiting, 0);
+
+    std::atomic<int> late = -1;
+    camera.SetImageAdjust({}, [&](bool value) { late = value; });
+    EXPECT_EQ(late, 0);
+}
+
 TEST_F(Camera, PictureLevelsAndSensorOptionsRoundTrip) {
     sys_camera_set wanted;
     fields::Picture(wanted) = std::tuple(20, 8, 32, 0, 0, 1, 0, 1);
