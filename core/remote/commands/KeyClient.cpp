@@ -1,5 +1,7 @@
 #include "core/remote/commands/KeyClient.h"
 
+#include <span>
+
 #include "core/commands/CameraKeys.h"
 #include "core/commands/OutputBlock.h"
 
@@ -10,6 +12,23 @@ constexpr std::pair<Command, int CameraFittings::*> kFittings[] = {
     {Command::GetCameraSet_Support_DVR, &CameraFittings::dvrChannels},
     {Command::GetCameraSet_Input_Num, &CameraFittings::inputs},
     {Command::GetCameraSet_Output_Num, &CameraFittings::outputs},
+};
+
+// What each stop ends. A start that still waits to be sent when its stop comes is never sent: a move
+// must not outlive its key.
+constexpr Command kMoveStarts[] = {Command::SetPTZ_UP_START, Command::SetPTZ_LEFT_START,
+                                   Command::SetPTZ_DOWN_START, Command::SetPTZ_RIGHT_START};
+constexpr Command kScanStarts[] = {Command::SetPTZ_AUTOSCAN};
+constexpr Command kPatrolStarts[] = {Command::SetPTZ_AUTOPATROL};
+constexpr Command kTourStarts[] = {Command::SetPTZ_AUTOTOUR};
+constexpr struct {
+    Command stop;
+    std::span<const Command> starts;
+} kStops[] = {
+    {Command::SetPTZ_STOP, kMoveStarts},
+    {Command::SetPTZ_STOPSCAN, kScanStarts},
+    {Command::SetPTZ_STOPPATROL, kPatrolStarts},
+    {Command::SetPTZ_STOPTOUR, kTourStarts},
 };
 
 // `label` is as in "12:Door".
@@ -58,7 +77,14 @@ KeyClient::KeyClient(CClientControl& control, const LiveClient& live) : control_
 }
 
 void KeyClient::PTZControl(int channel, PtzOperation operation, const PtzArgument& argument, WriteDone done) {
-    Write(PtzRequest(channel, operation, argument), std::move(done));
+    const std::optional<Request> request = PtzRequest(channel, operation, argument);
+    if (request) {
+        const auto stop =
+            std::ranges::find(kStops, request->Row().code, [](const auto& row) { return row.stop; });
+        for (const Command start : stop != std::end(kStops) ? stop->starts : std::span<const Command>())
+            control_.Withdraw(channel, start);
+    }
+    Write(request, std::move(done));
 }
 
 void KeyClient::SendDVRKey(int channel, DvrKey key) {

@@ -23,7 +23,8 @@ class KeyClient : public QObject {
 public:
     KeyClient(CClientControl& control, const LiveClient& live);
 
-    // An operation that no request carries, or that lacks its argument, is not sent.
+    // An operation that no request carries, or that lacks its argument, is not sent. A stop goes at once,
+    // and a start that it ends and that still waits to be sent never goes.
     void PTZControl(int channel, PtzOperation operation, const PtzArgument& argument = {},
                     WriteDone done = {});
     void SendDVRKey(int channel, DvrKey key);
