@@ -1,5 +1,6 @@
 #include "core/remote/commands/KeyClient.h"
 
+#include <mutex>
 #include <span>
 
 #include "core/commands/CameraKeys.h"
@@ -81,10 +82,15 @@ void KeyClient::PTZControl(int channel, PtzOperation operation, const PtzArgumen
     if (request) {
         const auto stop =
             std::ranges::find(kStops, request->Row().code, [](const auto& row) { return row.stop; });
-        for (const Command start : stop != std::end(kStops) ? stop->starts : std::span<const Command>())
-            control_.Withdraw(channel, start);
+        if (stop != std::end(kStops)) {
+            const std::lock_guard lock(ptzMutex_);
+            for (const std::shared_ptr<bool>& isEnded : ptzWrites_.at(channel))
+                *isEnded = true;
+            for (const Command start : stop->starts)
+                control_.Withdraw(channel, start);
+        }
     }
-    Write(request, std::move(done));
+    Write(channel, request, std::move(done));
 }
 
 void KeyClient::SendDVRKey(int channel, DvrKey key) {
@@ -101,15 +107,30 @@ void KeyClient::SetOutputState(int channel, const sys_camera_set& settings, Outp
                             });
 }
 
-void KeyClient::Write(const std::optional<Request>& request, WriteDone done) {
-    const auto tell = [done](std::optional<Receipt> receipt) {
+void KeyClient::Write(int channel, const std::optional<Request>& request, WriteDone done) {
+    if (!request) {
+        if (done)
+            QMetaObject::invokeMethod(this, std::bind_front(done, false), Qt::QueuedConnection);
+        return;
+    }
+    const auto isEnded = std::make_shared<bool>(false);
+    {
+        const std::lock_guard lock(ptzMutex_);
+        ptzWrites_.at(channel).push_back(isEnded);
+    }
+    const bool isHarmful = request->Row().cost == Cost::Harmful;
+    control_.AskTellingSent(*request, [=, this](std::optional<Receipt> receipt, bool isSent) {
+        bool isStopped = false;
+        {
+            const std::lock_guard lock(ptzMutex_);
+            std::erase(ptzWrites_.at(channel), isEnded);
+            isStopped = *isEnded;
+        }
+        if (!isSent && isHarmful && !isStopped && control_.IsChannelConnected(channel))
+            emit PtzRefused(channel);
         if (done)
             done(receipt.has_value());
-    };
-    if (request)
-        control_.Ask(*request, tell);
-    else
-        QMetaObject::invokeMethod(this, std::bind_front(tell, std::nullopt), Qt::QueuedConnection);
+    });
 }
 
 void KeyClient::Follow(Command command, int CameraFittings::*count) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 #include "core/remote/commands/LiveClient.h"
 #include "core/video/camera/CCameraImpl.h"
 
@@ -38,9 +40,12 @@ public:
 
 signals:
     void FittingsChanged(int channel);
+    // A PTZ click was refused, never sent, as an answer before it is missing: the user is to be told.
+    // A start that its stop has ended is no refusal.
+    void PtzRefused(int channel);
 
 private:
-    void Write(const std::optional<Request>& request, WriteDone done);
+    void Write(int channel, const std::optional<Request>& request, WriteDone done);
     void Follow(Command command, int CameraFittings::*count);
     void AskFittings(int channel) const;
     void SetFittings(int channel, const CameraFittings& fittings);
@@ -48,6 +53,9 @@ private:
     CClientControl& control_;
     std::array<Snapshot<CameraFittings>, kMaxChannels> fittings_;
     std::array<bool, kMaxChannels> online_{};
+    // Per channel, the PTZ requests that are not over yet; true once a stop has ended them.
+    std::array<std::vector<std::shared_ptr<bool>>, kMaxChannels> ptzWrites_;
+    std::mutex ptzMutex_;  // for ptzWrites_ and the flags
 };
 
 }  // namespace kelvo::VORN_NET

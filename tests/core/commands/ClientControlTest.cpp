@@ -548,6 +548,8 @@ TEST_F(ClientControlTest, AMoveNeverOutlivesItsKey) {
         auto answering = AnswerByTag({Command::SetPTZ_UP_START, Command::SetPTZ_STOP},
                                      {{"SetPTZ_UP_START", one.startAnswer}, {"SetPTZ_STOP", one.stopAnswer}},
                                      &*channelPeer);
+        int refusals = 0;
+        QObject::connect(&client->keys, &KeyClient::PtzRefused, [&] { ++refusals; });
         const auto start = Clock::now();
         std::vector<Clock::time_point> released;
         for (const ms pressed : {0ms, one.secondPress}) {
@@ -564,9 +566,28 @@ TEST_F(ClientControlTest, AMoveNeverOutlivesItsKey) {
         ASSERT_GE(stops.size(), 2u);
         EXPECT_GT(stops.back(), starts.back());
         EXPECT_LE(stops.back() - released.back(), 250ms);
+        // A start that its stop has ended is no refusal.
+        EXPECT_EQ(refusals, 0);
         client.reset();
         answering.get();
     }
+}
+
+// A step that cannot go, as the answer before it is missing, is told of; one that goes is not.
+TEST_F(ClientControlTest, AStepRefusedBehindALostAnswerIsToldOf) {
+    Connect(1, 1s);
+    ConnectChannel();
+    auto answering = AnswerByTag({Command::SetPTZ_UP}, {}, &*channelPeer);
+    std::vector<int> refused;
+    QObject::connect(&client->keys, &KeyClient::PtzRefused, [&](int channel) { refused.push_back(channel); });
+    int ended = 0;
+    for (int click = 0; click < 2; ++click)
+        client->keys.PTZControl(0, PtzOperation::Up, {}, [&](bool) { ++ended; });
+    ASSERT_TRUE(WaitFor([&] { return ended == 2; }));
+    EXPECT_EQ(refused, std::vector{0});
+    EXPECT_EQ(HeardAt(Command::SetPTZ_UP, "").size(), 1u);
+    client.reset();
+    answering.get();
 }
 
 // A request that is sent without a wait claims its answer, whether that comes or is lost.
