@@ -6,8 +6,8 @@ namespace kelvo::VORN_NET {
 namespace {
 
 constexpr CommandRow kCommands[] = {
-#define KELVO_COMMAND(code, name, kind, route, reply, access, log) \
-    {Command::name, #name, CommandKind::kind, Route::route, reply, Access::access, Logging::log},
+#define KELVO_COMMAND(code, name, kind, route, reply, access, log, cost) \
+    {Command::name, #name, CommandKind::kind, Route::route, reply, Access::access, Logging::log, Cost::cost},
 #include "core/protocol/CommandTable.inc"
 #undef KELVO_COMMAND
 };
@@ -18,6 +18,9 @@ constexpr bool CodesAreUnique() {
     });
 }
 static_assert(CodesAreUnique());
+static_assert(std::ranges::all_of(kCommands, [](const CommandRow& row) {
+    return row.kind != CommandKind::Get || row.cost == Cost::Harmless;
+}));
 
 }  // namespace
 

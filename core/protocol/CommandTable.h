@@ -28,6 +28,14 @@ enum class Access { Login, Setting, Control, Search, MapOrSetting, Unserved };
 // Whether a request that is carried out gives a line in the server log.
 enum class Logging { Quiet, Logged };
 
+// What it costs when a request reaches the recorder late, or twice. This decides how long a client's
+// request may wait behind an answer that is late or lost, and whether it is ever refused.
+enum class Cost {
+    Harmless,  // neither costs anything: a read, a whole block of settings, a stop, a go-to
+    Once,      // late costs nothing, twice would: a playback's or a search's steps, a file
+    Harmful,   // both do harm: a switch, a start, a step, a preset stored or removed
+};
+
 struct CommandRow {
     Command code;
     std::string_view name;
@@ -36,6 +44,7 @@ struct CommandRow {
     std::string_view reply;  // empty: there is none
     Access access;
     Logging logging;
+    Cost cost;
 
     bool NamesChannel() const { return route == Route::Channel || route == Route::Echoed; }
 };

@@ -71,6 +71,7 @@ void CClientControl::Disconnect() {
     keeper_.Stop();
     ++round_;
     pending_.Reset([](int) { return true; });
+    pending_.ForgetAnswerTimes();
     login_.Set({});
     rights_.Set(RightSet::All());
     const bool wasConnected = connected_.exchange(false);
@@ -118,10 +119,10 @@ void CClientControl::Post(std::function<void()> step) {
     QMetaObject::invokeMethod(this, unlessOutdated, Qt::QueuedConnection);
 }
 
-void CClientControl::Begin(const Request& request, std::chrono::milliseconds answerTime, PayloadDone done) {
+// `isReceipt`: the asker wants nothing of the answer but that it came.
+void CClientControl::Begin(const Request& request, std::chrono::milliseconds answerTime, bool isReceipt,
+                           PayloadDone done) {
     const CommandRow& row = request.Row();
-    // A change that the recorder cannot make gets no answer.
-    const bool isAlwaysAnswered = row.logging == Logging::Quiet;
     const auto isSent = std::make_shared<std::atomic<bool>>(false);
     const auto finish = [this, command = row.code, done = std::move(done),
                          isSent](std::optional<Bytes> payload) {
@@ -129,9 +130,8 @@ void CClientControl::Begin(const Request& request, std::chrono::milliseconds ans
         done(payload ? std::optional(ToByteArray(*payload)) : std::nullopt, *isSent);
     };
     CountShownWait(row.code, +1);
-    const bool isRead = row.kind == CommandKind::Get;
     const bool isAllowed = IsAllowed(row, *rights_.Get());
-    pending_.AddPending(request.Link(), row.reply, isAlwaysAnswered, isRead, answerTime, finish,
+    pending_.AddPending(request.Link(), row.reply, {row.cost, isReceipt}, answerTime, finish,
                         [this, request, isAllowed, isSent](int times) {
                             if (!isAllowed || !SendPacket(request))
                                 return false;
@@ -142,19 +142,20 @@ void CClientControl::Begin(const Request& request, std::chrono::milliseconds ans
                         });
 }
 
-void CClientControl::AskPayload(const Request& request, std::chrono::milliseconds answerTime,
+void CClientControl::AskPayload(const Request& request, std::chrono::milliseconds answerTime, bool isReceipt,
                                 PayloadDone done) {
-    Begin(request, answerTime,
+    Begin(request, answerTime, isReceipt,
           [this, done = std::move(done)](const std::optional<QByteArray>& payload, bool isSent) {
               QMetaObject::invokeMethod(this, std::bind_front(done, payload, isSent), Qt::QueuedConnection);
           });
 }
 
 // The answer comes within the time, which runs out on the timer's thread.
-std::optional<QByteArray> CClientControl::WaitForPayload(const Request& request) {
+std::optional<QByteArray> CClientControl::WaitForPayload(const Request& request, bool isReceipt) {
     const auto promise = std::make_shared<std::promise<std::optional<QByteArray>>>();
     auto answer = promise->get_future();
-    Begin(request, answerTime_, [promise](const auto& payload, bool) { promise->set_value(payload); });
+    Begin(request, answerTime_, isReceipt,
+          [promise](const auto& payload, bool) { promise->set_value(payload); });
     return answer.get();
 }
 

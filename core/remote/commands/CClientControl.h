@@ -60,25 +60,28 @@ public:
     bool SendFilePacket(const QString& name, const QByteArray& content) const;
 
     // Both send the request and give its own answer; nothing when that is bad or late, or when the
-    // connection is or gets lost. The listeners have had the answer by then. A request may first wait to
-    // be sent, behind one of its name whose answer is due or may still come: it goes within its answer
-    // time or never, and its time runs from its sending. Ask calls `done` once, later, on the GUI thread.
-    // Wait needs no event loop, and must not be called by a listener.
+    // connection is or gets lost. The listeners have had the answer by then. How long a request may
+    // first wait to be sent, behind one of its name whose answer is due or may still come, and whether
+    // it is then refused, follows from its row's cost (see PendingAnswers); its time runs from its
+    // sending. Ask calls `done` once, later, on the GUI thread. Wait needs no event loop, and must not be
+    // called by a listener.
     template <class Answer = Receipt>
     void Ask(const Request& request, std::type_identity_t<std::function<void(std::optional<Answer>)>> done,
              std::optional<std::chrono::milliseconds> answerTime = {}) {
-        AskPayload(request, answerTime.value_or(answerTime_),
+        AskPayload(request, answerTime.value_or(answerTime_), std::is_same_v<Answer, Receipt>,
                    [this, row = &request.Row(), done](const std::optional<QByteArray>& payload, bool) {
                        if (done)
                            done(Read<Answer>(*row, payload));
                    });
     }
-    // The same, and tells whether the request went out: one that did may have been carried out although
-    // no answer came.
+    // The same, and tells whether the request went out. One that did may have been carried out although
+    // no answer came; one that did not was refused, for an answer before it that is missing, a later
+    // harmful request of its connection that went first, a withdrawal, a missing right or a lost
+    // connection, and is never carried out.
     template <class Answer = Receipt>
     void AskTellingSent(const Request& request,
                         std::type_identity_t<std::function<void(std::optional<Answer>, bool isSent)>> done) {
-        AskPayload(request, answerTime_,
+        AskPayload(request, answerTime_, std::is_same_v<Answer, Receipt>,
                    [this, row = &request.Row(), done](const std::optional<QByteArray>& payload, bool isSent) {
                        if (done)
                            done(Read<Answer>(*row, payload), isSent);
@@ -86,8 +89,10 @@ public:
     }
     template <class Answer = Receipt>
     std::optional<Answer> Wait(const Request& request) {
-        return Read<Answer>(request.Row(), WaitForPayload(request));
+        return Read<Answer>(request.Row(), WaitForPayload(request, std::is_same_v<Answer, Receipt>));
     }
+    // Ends, unsent, the requests of `command` on the channel's connection that still wait to be sent.
+    void Withdraw(int channel, Command command) { pending_.Withdraw(channel, RowOf(command).reply); }
 
     // Listeners are registered before the first Connect. They run on the network thread, in the order of
     // arrival, and must return soon; an answer that lacks some of its `Values` reaches none.
@@ -143,10 +148,12 @@ private:
         return values ? std::optional<Answer>(std::in_place, std::get<0>(std::move(*values))) : std::nullopt;
     }
 
-    void Begin(const Request& request, std::chrono::milliseconds answerTime, PayloadDone done);
+    void Begin(const Request& request, std::chrono::milliseconds answerTime, bool isReceipt,
+               PayloadDone done);
     bool SendPacket(const Request& request) const;
-    void AskPayload(const Request& request, std::chrono::milliseconds answerTime, PayloadDone done);
-    std::optional<QByteArray> WaitForPayload(const Request& request);
+    void AskPayload(const Request& request, std::chrono::milliseconds answerTime, bool isReceipt,
+                    PayloadDone done);
+    std::optional<QByteArray> WaitForPayload(const Request& request, bool isReceipt);
     std::optional<int> ChannelOfAnswer(const CommandRow& row, int link, Bytes payload) const;
 
     void Dispatch(int link, Bytes payload);

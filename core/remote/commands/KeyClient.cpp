@@ -1,5 +1,8 @@
 #include "core/remote/commands/KeyClient.h"
 
+#include <mutex>
+#include <span>
+
 #include "core/commands/CameraKeys.h"
 #include "core/commands/OutputBlock.h"
 
@@ -10,6 +13,23 @@ constexpr std::pair<Command, int CameraFittings::*> kFittings[] = {
     {Command::GetCameraSet_Support_DVR, &CameraFittings::dvrChannels},
     {Command::GetCameraSet_Input_Num, &CameraFittings::inputs},
     {Command::GetCameraSet_Output_Num, &CameraFittings::outputs},
+};
+
+// What each stop ends. A start that still waits to be sent when its stop comes is never sent: a move
+// must not outlive its key.
+constexpr Command kMoveStarts[] = {Command::SetPTZ_UP_START, Command::SetPTZ_LEFT_START,
+                                   Command::SetPTZ_DOWN_START, Command::SetPTZ_RIGHT_START};
+constexpr Command kScanStarts[] = {Command::SetPTZ_AUTOSCAN};
+constexpr Command kPatrolStarts[] = {Command::SetPTZ_AUTOPATROL};
+constexpr Command kTourStarts[] = {Command::SetPTZ_AUTOTOUR};
+constexpr struct {
+    Command stop;
+    std::span<const Command> starts;
+} kStops[] = {
+    {Command::SetPTZ_STOP, kMoveStarts},
+    {Command::SetPTZ_STOPSCAN, kScanStarts},
+    {Command::SetPTZ_STOPPATROL, kPatrolStarts},
+    {Command::SetPTZ_STOPTOUR, kTourStarts},
 };
 
 // `label` is as in "12:Door".
@@ -58,7 +78,19 @@ KeyClient::KeyClient(CClientControl& control, const LiveClient& live) : control_
 }
 
 void KeyClient::PTZControl(int channel, PtzOperation operation, const PtzArgument& argument, WriteDone done) {
-    Write(PtzRequest(channel, operation, argument), std::move(done));
+    const std::optional<Request> request = PtzRequest(channel, operation, argument);
+    if (request) {
+        const auto stop =
+            std::ranges::find(kStops, request->Row().code, [](const auto& row) { return row.stop; });
+        if (stop != std::end(kStops)) {
+            const std::lock_guard lock(ptzMutex_);
+            for (const std::shared_ptr<bool>& isEnded : ptzWrites_.at(channel))
+                *isEnded = true;
+            for (const Command start : stop->starts)
+                control_.Withdraw(channel, start);
+        }
+    }
+    Write(channel, request, std::move(done));
 }
 
 void KeyClient::SendDVRKey(int channel, DvrKey key) {
@@ -75,15 +107,30 @@ void KeyClient::SetOutputState(int channel, const sys_camera_set& settings, Outp
                             });
 }
 
-void KeyClient::Write(const std::optional<Request>& request, WriteDone done) {
-    const auto tell = [done](std::optional<Receipt> receipt) {
+void KeyClient::Write(int channel, const std::optional<Request>& request, WriteDone done) {
+    if (!request) {
+        if (done)
+            QMetaObject::invokeMethod(this, std::bind_front(done, false), Qt::QueuedConnection);
+        return;
+    }
+    const auto isEnded = std::make_shared<bool>(false);
+    {
+        const std::lock_guard lock(ptzMutex_);
+        ptzWrites_.at(channel).push_back(isEnded);
+    }
+    const bool isHarmful = request->Row().cost == Cost::Harmful;
+    control_.AskTellingSent(*request, [=, this](std::optional<Receipt> receipt, bool isSent) {
+        bool isStopped = false;
+        {
+            const std::lock_guard lock(ptzMutex_);
+            std::erase(ptzWrites_.at(channel), isEnded);
+            isStopped = *isEnded;
+        }
+        if (!isSent && isHarmful && !isStopped && control_.IsChannelConnected(channel))
+            emit PtzRefused(channel);
         if (done)
             done(receipt.has_value());
-    };
-    if (request)
-        control_.Ask(*request, tell);
-    else
-        QMetaObject::invokeMethod(this, std::bind_front(tell, std::nullopt), Qt::QueuedConnection);
+    });
 }
 
 void KeyClient::Follow(Command command, int CameraFittings::*count) {

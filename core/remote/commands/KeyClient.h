@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 #include "core/remote/commands/LiveClient.h"
 #include "core/video/camera/CCameraImpl.h"
 
@@ -23,7 +25,8 @@ class KeyClient : public QObject {
 public:
     KeyClient(CClientControl& control, const LiveClient& live);
 
-    // An operation that no request carries, or that lacks its argument, is not sent.
+    // An operation that no request carries, or that lacks its argument, is not sent. A stop goes at once,
+    // and a start that it ends and that still waits to be sent never goes.
     void PTZControl(int channel, PtzOperation operation, const PtzArgument& argument = {},
                     WriteDone done = {});
     void SendDVRKey(int channel, DvrKey key);
@@ -37,9 +40,12 @@ public:
 
 signals:
     void FittingsChanged(int channel);
+    // A PTZ click was refused, never sent, as an answer before it is missing: the user is to be told.
+    // A start that its stop has ended is no refusal.
+    void PtzRefused(int channel);
 
 private:
-    void Write(const std::optional<Request>& request, WriteDone done);
+    void Write(int channel, const std::optional<Request>& request, WriteDone done);
     void Follow(Command command, int CameraFittings::*count);
     void AskFittings(int channel) const;
     void SetFittings(int channel, const CameraFittings& fittings);
@@ -47,6 +53,9 @@ private:
     CClientControl& control_;
     std::array<Snapshot<CameraFittings>, kMaxChannels> fittings_;
     std::array<bool, kMaxChannels> online_{};
+    // Per channel, the PTZ requests that are not over yet; true once a stop has ended them.
+    std::array<std::vector<std::shared_ptr<bool>>, kMaxChannels> ptzWrites_;
+    std::mutex ptzMutex_;  // for ptzWrites_ and the flags
 };
 
 }  // namespace kelvo::VORN_NET

@@ -10,32 +10,31 @@ constexpr int kMostCopies = 4;
 // The answers to the copies of a request come right behind its own, unless the recorder is slower by
 // this.
 constexpr auto kCopyMargin = std::chrono::milliseconds(200);
-// A change waits behind the requests of its name for at most this share of its answer time from the call:
-// a click is carried out soon after it is made or not at all.
-constexpr int kChangeWaitTenths = 4;
-
-auto LongestChangeWait(std::chrono::milliseconds answerTime) {
-    return answerTime * kChangeWaitTenths / 10;
-}
+// A harmful request waits behind the requests of its name for at least this share of its answer time,
+// and for half as long again as the slowest of the latest answers, but never beyond its answer time: a
+// click is carried out soon after it is made or not at all, and "soon" follows the line.
+constexpr int kLeastHarmfulWaitTenths = 4;
+constexpr int kHarmfulWaitPerAnswerTenths = 15;
+constexpr size_t kAnswerTimesKept = 8;
 
 }  // namespace
 
-void PendingAnswers::AddPending(int link, std::string_view reply, bool isAlwaysAnswered, bool isRead,
+void PendingAnswers::AddPending(int link, std::string_view reply, Kind kind,
                                 std::chrono::milliseconds answerTime, Finish finish, Send send) {
     std::unique_lock lock(mutex_);
-    const Pending& request = waiting_.emplace_back(Pending{++lastId_, link, reply, isAlwaysAnswered && isRead,
-                                                           !isRead && !isAlwaysAnswered, answerTime,
-                                                           std::move(finish), std::move(send), Clock::now()});
+    const Pending& request = waiting_.emplace_back(
+        Pending{++lastId_, link, reply, kind, answerTime, std::move(finish), std::move(send), Clock::now()});
     const Id id = request.id;
     const auto made = request.sent;
     Outcome outcome;
     Release(link, reply, outcome);
     // Not before the time-outs of those ahead of it, which run first and may still let it go.
     if (std::ranges::find(waiting_, id, &Pending::id) != waiting_.end()) {
-        if (!isRead && !isAlwaysAnswered)
-            outcome.steps.emplace_back(made + LongestChangeWait(answerTime),
-                                       [this, id] { EndChangeWait(id); });
-        outcome.steps.emplace_back(made + answerTime, [this, id] { GiveUp(id); });
+        if (kind.cost == Cost::Harmful)
+            outcome.steps.emplace_back(made + LongestHarmfulWait(answerTime),
+                                       [this, id] { EndHarmfulWait(id); });
+        if (kind.cost != Cost::Harmless)
+            outcome.steps.emplace_back(made + answerTime, [this, id] { GiveUp(id); });
     }
     lock.unlock();
     Run(std::move(outcome));
@@ -45,8 +44,8 @@ bool PendingAnswers::AddSent(int link, std::string_view reply, std::chrono::mill
                              const std::function<bool()>& send) {
     const auto now = Clock::now();
     std::unique_lock lock(mutex_);
-    Pending& claim =
-        sent_.emplace_back(Pending{++lastId_, link, reply, false, false, answerTime, nullptr, nullptr, now});
+    Pending& claim = sent_.emplace_back(
+        Pending{++lastId_, link, reply, {Cost::Harmless, false}, answerTime, nullptr, nullptr, now});
     if (!send()) {
         sent_.pop_back();
         return false;
@@ -74,6 +73,11 @@ void PendingAnswers::Feed(int link, std::string_view reply, const QByteArray& pa
         return;
     const Id id = oldest->id;
     const auto took = now - oldest->sent;
+    if (took <= oldest->answerTime) {
+        answerTimes_.push_back(took);
+        if (answerTimes_.size() > kAnswerTimesKept)
+            answerTimes_.pop_front();
+    }
     Finish finish = std::move(oldest->finish);
     sent_.erase(oldest);
     if (finish) {
@@ -92,36 +96,33 @@ void PendingAnswers::Claim(Pending& request, Clock::time_point ends, Outcome& ou
     outcome.steps.emplace_back(ends, [this, id = request.id] { EndClaim(id); });
 }
 
-// A request goes once no request of its name before it awaits its answer and, unless it may be sent
-// again, no claim is before it either. Those of one name go in the order in which they were made. A
-// change that has waited for too long goes no more, and one that goes ends those of its
-// connection made before it that still wait: none is carried out after a later one.
+// Requests of one name go in the order in which they were made. A harmful one that has waited for
+// too long goes no more, and one that goes ends those of its connection made before it that still wait:
+// none is carried out after a later one.
 void PendingAnswers::Release(int link, std::string_view reply, Outcome& outcome) {
     const auto isKey = [&](const Pending& request) { return request.link == link && request.reply == reply; };
     const auto now = Clock::now();
     for (auto next = std::ranges::find_if(waiting_, isKey); next != waiting_.end();
          next = std::find_if(next, waiting_.end(), isKey)) {
-        const bool isAnswered = !reply.empty();
-        const auto awaited = std::ranges::count_if(
-            sent_, [&](const Pending& request) { return isKey(request) && request.finish; });
-        const auto claims = std::ranges::count_if(
-            sent_, [&](const Pending& request) { return isKey(request) && !request.finish; });
-        if (isAnswered && (awaited > 0 || claims > 0) && next->isWaitOver) {
+        if (!MayGo(*next)) {
+            if (!next->isWaitOver)
+                return;
             EndWaiting(next, outcome);
             next = waiting_.begin();
             continue;
         }
-        if (isAnswered && (awaited > 0 || (claims > 0 && !next->isCopyable)))
-            return;
 
         const auto request = next++;
         sent_.splice(sent_.end(), waiting_, request);
         request->sent = now;
-        const int copies = isAnswered ? int(std::min<std::ptrdiff_t>(claims, kMostCopies - 1)) : 0;
+        const auto ahead = std::ranges::count_if(
+            sent_, [&](const Pending& sent) { return isKey(sent) && sent.id != request->id; });
+        const bool isCopied = !reply.empty() && request->kind.cost == Cost::Harmless;
+        const int copies = isCopied ? int(std::min<std::ptrdiff_t>(ahead, kMostCopies - 1)) : 0;
         for (int copy = 0; copy < copies; ++copy) {
             Pending& claim =
-                sent_.emplace_back(Pending{++lastId_, link, request->reply, true, false, request->answerTime,
-                                           nullptr, nullptr, now, request->id});
+                sent_.emplace_back(Pending{++lastId_, link, request->reply, request->kind,
+                                           request->answerTime, nullptr, nullptr, now, request->id});
             Claim(claim, now + request->answerTime + lateness_, outcome);
         }
         if (!std::exchange(request->send, nullptr)(1 + copies)) {
@@ -131,9 +132,9 @@ void PendingAnswers::Release(int link, std::string_view reply, Outcome& outcome)
             continue;
         }
         outcome.steps.emplace_back(now + request->answerTime, [this, id = request->id] { TimeOut(id); });
-        if (request->isChange) {
+        if (request->kind.cost == Cost::Harmful) {
             for (auto older = waiting_.begin(); older != waiting_.end();) {
-                if (older->link == link && older->isChange && older->id < request->id) {
+                if (older->link == link && older->kind.cost == Cost::Harmful && older->id < request->id) {
                     outcome.finished.emplace_back(std::move(older->finish), std::nullopt);
                     older = waiting_.erase(older);
                 } else {
@@ -143,6 +144,31 @@ void PendingAnswers::Release(int link, std::string_view reply, Outcome& outcome)
             next = std::find_if(waiting_.begin(), waiting_.end(), isKey);
         }
     }
+}
+
+// Whether anything of its name before it holds the request back. A request without an answer never
+// waits.
+bool PendingAnswers::MayGo(const Pending& request) const {
+    if (request.reply.empty())
+        return true;
+    const auto isKey = [&](const Pending& sent) {
+        return sent.link == request.link && sent.reply == request.reply;
+    };
+    const auto isAwaited = [&](const Pending& sent) { return isKey(sent) && sent.finish; };
+    const auto isClaim = [&](const Pending& sent) { return isKey(sent) && !sent.finish; };
+    if (request.kind.cost != Cost::Harmless)
+        return std::ranges::none_of(sent_, isAwaited) && std::ranges::none_of(sent_, isClaim);
+    return !request.kind.isReceipt ? std::ranges::none_of(sent_, isAwaited)
+                                   : std::ranges::all_of(sent_, [&](const Pending& sent) {
+                                         return !isAwaited(sent) || sent.kind.isReceipt;
+                                     });
+}
+
+std::chrono::milliseconds PendingAnswers::LongestHarmfulWait(std::chrono::milliseconds answerTime) const {
+    const auto slowest = answerTimes_.empty() ? Clock::duration() : std::ranges::max(answerTimes_);
+    const auto followingTheLine =
+        std::chrono::duration_cast<std::chrono::milliseconds>(slowest * kHarmfulWaitPerAnswerTenths / 10);
+    return std::clamp(followingTheLine, answerTime * kLeastHarmfulWaitTenths / 10, answerTime);
 }
 
 // The request's time is up: from here on it claims the answer that may still come.
@@ -199,10 +225,11 @@ void PendingAnswers::GiveUp(Id id) {
 void PendingAnswers::EndWaiting(std::list<Pending>::iterator found, Outcome& outcome) {
     const int link = found->link;
     const std::string_view reply = found->reply;
-    const bool isCopyable = found->isCopyable;
+    const bool isSentOnce = found->kind.cost != Cost::Harmless;
     outcome.finished.emplace_back(std::move(found->finish), std::nullopt);
     for (auto request = std::next(found); request != waiting_.end();) {
-        if (!isCopyable && !request->isCopyable && request->link == link && request->reply == reply) {
+        if (isSentOnce && request->kind.cost != Cost::Harmless && request->link == link &&
+            request->reply == reply) {
             outcome.finished.emplace_back(std::move(request->finish), std::nullopt);
             request = waiting_.erase(request);
         } else {
@@ -212,7 +239,7 @@ void PendingAnswers::EndWaiting(std::list<Pending>::iterator found, Outcome& out
     waiting_.erase(found);
 }
 
-void PendingAnswers::EndChangeWait(Id id) {
+void PendingAnswers::EndHarmfulWait(Id id) {
     std::unique_lock lock(mutex_);
     const auto found = std::ranges::find(waiting_, id, &Pending::id);
     if (found == waiting_.end())
@@ -222,6 +249,27 @@ void PendingAnswers::EndChangeWait(Id id) {
     Release(found->link, found->reply, outcome);
     lock.unlock();
     Run(std::move(outcome));
+}
+
+void PendingAnswers::Withdraw(int link, std::string_view reply) {
+    std::vector<Finish> ended;
+    std::unique_lock lock(mutex_);
+    for (auto request = waiting_.begin(); request != waiting_.end();) {
+        if (request->link == link && request->reply == reply) {
+            ended.push_back(std::move(request->finish));
+            request = waiting_.erase(request);
+        } else {
+            ++request;
+        }
+    }
+    lock.unlock();
+    for (const Finish& finish : ended)
+        finish(std::nullopt);
+}
+
+void PendingAnswers::ForgetAnswerTimes() {
+    const std::lock_guard lock(mutex_);
+    answerTimes_.clear();
 }
 
 void PendingAnswers::Reset(const std::function<bool(int)>& isLost) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <list>
 #include <mutex>
@@ -9,25 +10,33 @@
 #include <vector>
 
 #include "core/foundation/Bytes.h"
+#include "core/protocol/CommandTable.h"
 
 namespace kelvo::VORN_NET {
 
 // The requests that wait for an answer. An answer names no request, and the answers of one name on one
 // connection come in the order of their requests: each goes to the oldest request that awaits it.
 //
-// So that an answer reaches only its own request, a request of a name is sent only once those of that
-// name before it have their answers or have timed out. One that has timed out leaves a claim on its
-// answer behind, as does a request that is sent without a wait for its answer: an answer that comes
-// while a claim stands is the claim's, not a later request's. Whether a claim's answer was lost or is
-// late cannot be told. So a read behind claims is sent once more for each, and takes the answer that
-// follows theirs, which is one of its own either way; each copy leaves a claim in turn. Any other
-// request waits to be sent until no claim is before it. A claim ends with its answer, or once that
-// answer has become unlikely to come. A request that could not be sent within its answer time from the
-// call is never sent, and ends without an answer, as do the requests of its name behind it that are sent
-// only once. A change (sent once, and left unanswered where the recorder cannot make it) waits behind
-// those of its name, or their claims, for 2/5 of its answer time at most, and one that goes ends the changes
-// of its connection made before it that still wait. So what the user asked for is done soon after it is
-// asked, in the order asked, or not at all. Thread-safe.
+// A request that has timed out leaves a claim on its answer behind, as does a request that is sent
+// without a wait for its answer: an answer that comes while a claim stands is the claim's, not a later
+// request's. Whether a claim's answer was lost or is late cannot be told. A claim ends with its answer,
+// or once that answer has become unlikely to come.
+//
+// How a request waits follows from what a late or second send of it costs:
+// - A harmless one (a read, a whole block, a stop, a go-to) is sent at once behind claims, once more for
+//   each, and takes the answer that follows theirs, which is one of its own either way; each copy leaves
+//   a claim in turn. Behind requests of its name that await their answers it goes at once too where no
+//   answer carries more than its receipt, and otherwise as soon as they have their answers or have timed
+//   out. It is never refused for waiting, and never ended by another request.
+// - One that must not be sent twice waits until no request or claim of its name is before it; one that
+//   could not be sent within its answer time from the call is never sent, nor are those of its name
+//   behind it that may not be sent twice either.
+// - A harmful one (a switch, a start, a step) waits as that, but at most a little longer than the answers
+//   of the line have taken of late, and never less than 2/5 of its answer time; by then it goes or is
+//   refused. One that goes ends the harmful ones of its connection made before it that still wait. So
+//   a click is done soon after it is made, in the order made, or not at all, and on a line that loses
+//   nothing, every click goes.
+// Thread-safe.
 class PendingAnswers {
 public:
     using Id = uint64_t;
@@ -45,35 +54,41 @@ public:
     PendingAnswers(std::chrono::milliseconds lateness, Later later)
         : lateness_(lateness), later_(std::move(later)) {}
 
+    struct Kind {
+        Cost cost;
+        // Its answer tells only that it came: the answers of two such requests may stand for each other.
+        bool isReceipt;
+    };
+
     // `reply` names the answer and must outlive this: a name of the command table, never one read from
-    // a packet. `isAlwaysAnswered`: the recorder answers each such request. `isRead`: sending it again does
-    // no harm; other requests are sent once, and those of them that are not always answered are changes.
-    // The request is sent at once or within `answerTime`, and gets `answerTime` from its sending on. One
-    // that cannot be sent by then finishes without a payload, and so do those of its name made after it
-    // that are sent once, if it is one of them.
-    void AddPending(int link, std::string_view reply, bool isAlwaysAnswered, bool isRead,
-                    std::chrono::milliseconds answerTime, Finish finish, Send send);
+    // a packet. The request gets `answerTime` from its sending on. One that is refused finishes without
+    // a payload, and `send` is never called.
+    void AddPending(int link, std::string_view reply, Kind kind, std::chrono::milliseconds answerTime,
+                    Finish finish, Send send);
     // Sends at once a request whose answer nobody waits for, and claims that answer.
     bool AddSent(int link, std::string_view reply, std::chrono::milliseconds answerTime,
                  const std::function<bool()>& send);
     void Done(int link, std::string_view reply, Bytes payload);
+    // Ends, unsent, the requests that still wait for `reply` on `link`.
+    void Withdraw(int link, std::string_view reply);
     // Ends the requests of the connections for which `isLost` holds.
     void Reset(const std::function<bool(int link)>& isLost);
+    // For another recorder: the answer times seen so far say nothing of its line.
+    void ForgetAnswerTimes();
 
 private:
     struct Pending {
         Id id;
         int link;
         std::string_view reply;
-        bool isCopyable;  // a read that is always answered
-        bool isChange;    // a request that is sent once and that the recorder may leave unanswered
+        Kind kind;
         std::chrono::milliseconds answerTime;
         Finish finish;                // empty for a claim
         Send send;                    // for a request that waits to be sent
         Clock::time_point sent;       // or made, while it waits
         Id copyOf = 0;                // for a claim on the answer to a copy
         Clock::time_point claimEnds;  // for a claim
-        bool isWaitOver = false;      // for a change that waits to be sent
+        bool isWaitOver = false;      // for a harmful request that waits to be sent
     };
     // What is to be done once the lock is given up.
     struct Outcome {
@@ -88,8 +103,11 @@ private:
     void Release(int link, std::string_view reply, Outcome& outcome);
     // Ends, without an answer, a request that waits, and those of its name behind it that are sent once.
     void EndWaiting(std::list<Pending>::iterator request, Outcome& outcome);
-    // A change from here on waits no more.
-    void EndChangeWait(Id id);
+    // A harmful request from here on waits no more.
+    void EndHarmfulWait(Id id);
+    bool MayGo(const Pending& request) const;
+    // How long a harmful request may wait, on the line as seen so far.
+    std::chrono::milliseconds LongestHarmfulWait(std::chrono::milliseconds answerTime) const;
     void DropEndedClaims(int link, std::string_view reply);
 
     void TimeOut(Id id);
@@ -101,8 +119,9 @@ private:
     const Later later_;
     std::mutex mutex_;
     Id lastId_ = 0;
-    std::list<Pending> sent_;     // in the order in which they went out
-    std::list<Pending> waiting_;  // in the order in which they were made
+    std::list<Pending> sent_;                  // in the order in which they went out
+    std::list<Pending> waiting_;               // in the order in which they were made
+    std::deque<Clock::duration> answerTimes_;  // the latest, of answers that came in time
 };
 
 }  // namespace kelvo::VORN_NET

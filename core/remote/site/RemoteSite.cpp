@@ -1,5 +1,7 @@
 #include "core/remote/site/RemoteSite.h"
 
+#include "core/foundation/Translator.h"
+
 namespace kelvo {
 namespace {
 
@@ -40,6 +42,12 @@ RemoteSite::RemoteSite(VORN_NET::RecorderClient& client, const QString& folder, 
                 emit Dismissed();
                 emit Warning(reason, caption);
             });
+    connect(&client.keys, &VORN_NET::KeyClient::PtzRefused, this, [this](int channel) {
+        emit Warning(
+            Translate("The PTZ command for channel %1 was not sent, as the recorder has not answered "
+                      "the one before it.")
+                .arg(channel + 1));
+    });
     // The client's own logs follow the recorder's switches once a system save has gone through.
     client.settings.UseLogs(logs_);
     connect(&live_, &RemoteLive::PeopleCounted, this,

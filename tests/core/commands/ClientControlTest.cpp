@@ -18,6 +18,7 @@ protected:
     // connections of an earlier client behind.
     void LogIn(std::chrono::milliseconds answerTime) {
         client.reset();
+        channelPeer.reset();
         heardTags.clear();
         listener.emplace();
         client.emplace(answerTime);
@@ -29,10 +30,19 @@ protected:
         ASSERT_EQ(OffThread([&] { return Hear(); }), Request(Command::GetMaxChannels).Payload());
     }
 
-    QByteArray Hear() const {
-        const QByteArray prefix = peer->Read(SPacket::kPrefixSize);
+    // Returns when channel 0's connection has logged in: there, `channelPeer` is the recorder.
+    void ConnectChannel() {
+        channelPeer.emplace(OffThread([&] { return listener->Accept(); }));
+        Hear(&*channelPeer);
+        ASSERT_TRUE(channelPeer->Send(LoginSuccessPacket().Wire()));
+        ASSERT_TRUE(WaitFor([&] { return client->control.IsChannelConnected(0); }));
+    }
+
+    QByteArray Hear(const RawSocket* on = nullptr) const {
+        const RawSocket& socket = on ? *on : *peer;
+        const QByteArray prefix = socket.Read(SPacket::kPrefixSize);
         const auto size = AnnouncedPacketSize(AsBytes(prefix)).value_or(SPacket::kPrefixSize);
-        return ToByteArray(SPacket(prefix + peer->Read(qsizetype(size) - prefix.size())).Payload());
+        return ToByteArray(SPacket(prefix + socket.Read(qsizetype(size) - prefix.size())).Payload());
     }
     void HearUpTo(const Request& request) const {
         for (QByteArray heard = Hear(); !heard.isEmpty() && heard != request.Payload();)
@@ -62,11 +72,13 @@ protected:
 
     using Delays = std::map<QString, std::optional<std::chrono::milliseconds>>;
 
-    // Answers each request of `commands` with its own tag, the text behind its name: as long after it
-    // has come as `delays` gives for the tag (never for none), and after the answers to the requests of
-    // its name before it. Until the client goes.
-    std::future<void> AnswerByTag(std::vector<Command> commands, Delays delays) {
-        return std::async(std::launch::async, [this, commands, delays] {
+    // Answers each request of `commands` with its own tag, the text behind its name (and its channel,
+    // which the answer begins with): as long after it has come as `delays` gives for the tag, or for the
+    // name of a request without one (never for none), and after the answers to the requests of its name
+    // before it. Until the client goes.
+    std::future<void> AnswerByTag(std::vector<Command> commands, Delays delays, RawSocket* on = nullptr) {
+        RawSocket& socket = on ? *on : *peer;
+        return std::async(std::launch::async, [this, commands, delays, &socket] {
             using Clock = std::chrono::steady_clock;
             std::mutex mutex;
             std::condition_variable changed;
@@ -86,25 +98,35 @@ protected:
                     const QByteArray answer = first->second;
                     due.erase(first);
                     lock.unlock();
-                    peer->Send(answer);
+                    socket.Send(answer);
                     lock.lock();
                 }
             });
             std::map<Command, Clock::time_point> last;
-            for (QByteArray heard = Hear(); !heard.isEmpty(); heard = Hear()) {
+            for (QByteArray heard = Hear(&socket); !heard.isEmpty(); heard = Hear(&socket)) {
                 const auto command = std::ranges::find(commands, ReadCommandName(AsBytes(heard)),
                                                        [](Command one) { return RowOf(one).name; });
+                if (command == commands.end())
+                    continue;
+                const bool namesChannel = RowOf(*command).NamesChannel();
+                int32_t channel = 0;
                 QString tag;
-                if (command == commands.end() || !DecodeCommand(AsBytes(heard), tag))
+                if (namesChannel ? !DecodeCommand(AsBytes(heard), channel, tag) &&
+                                       !DecodeCommand(AsBytes(heard), channel)
+                                 : !DecodeCommand(AsBytes(heard), tag))
                     continue;
                 {
                     const std::lock_guard lock(heardMutex);
-                    heardTags.emplace_back(*command, tag);
+                    heardTags.push_back({*command, tag, Clock::now()});
                 }
-                const auto delay = delays.find(tag);
+                const std::string_view name = RowOf(*command).name;
+                const auto delay = delays.find(
+                    tag.isEmpty() ? QString::fromLatin1(name.data(), qsizetype(name.size())) : tag);
                 if (delay == delays.end() || !delay->second)
                     continue;
-                const QByteArray answer = EncodeCommand(CommandKind::Answer, RowOf(*command).reply, tag);
+                const QByteArray answer =
+                    namesChannel ? EncodeCommand(CommandKind::Answer, RowOf(*command).reply, channel)
+                                 : EncodeCommand(CommandKind::Answer, RowOf(*command).reply, tag);
                 const std::lock_guard lock(mutex);
                 last[*command] = std::max(last[*command], Clock::now() + *delay->second);
                 due.emplace(last[*command], TransportPacket(answer).Wire());
@@ -119,17 +141,29 @@ protected:
         });
     }
 
-    // Whether AnswerByTag has heard the request of that tag.
-    bool WasHeard(Command command, const QString& tag) {
+    // When AnswerByTag heard each request of that tag.
+    std::vector<std::chrono::steady_clock::time_point> HeardAt(Command command, const QString& tag) {
         const std::lock_guard lock(heardMutex);
-        return std::ranges::count(heardTags, std::pair(command, tag)) > 0;
+        std::vector<std::chrono::steady_clock::time_point> moments;
+        for (const Heard& heard : heardTags) {
+            if (heard.command == command && heard.tag == tag)
+                moments.push_back(heard.at);
+        }
+        return moments;
     }
+    bool WasHeard(Command command, const QString& tag) { return !HeardAt(command, tag).empty(); }
 
     std::optional<RawListener> listener;
     std::optional<RawSocket> peer;
+    std::optional<RawSocket> channelPeer;
     std::optional<RecorderClient> client;
+    struct Heard {
+        Command command;
+        QString tag;
+        std::chrono::steady_clock::time_point at;
+    };
     std::mutex heardMutex;
-    std::vector<std::pair<Command, QString>> heardTags;
+    std::vector<Heard> heardTags;
 };
 
 // A request of a name goes once the one before it has its answer, so whichever wait came first, each
@@ -220,16 +254,16 @@ TEST_F(ClientControlTest, RequestsBehindAClaimGetTheirOwnAnswers) {
         const char* name;
         std::vector<std::optional<std::chrono::milliseconds>> answers;  // after each request; none: never
         bool isAskedMeanwhile = false;  // all are asked at once, rather than each when the one before ends
-        // Those that cannot go within their time, of the reads and of the others.
-        std::set<size_t> unsentReads = {}, unsentOthers = {};
+        // Those that cannot go within their time, of the others: a read is never refused for waiting.
+        std::set<size_t> unsentOthers = {};
     };
     const Timing timings[] = {
         {"late, then slow", {kLate, kSlow}},
         {"late, then at once", {kLate, 0ms}},
         {"lost, then slow", {std::nullopt, kSlow}},
         {"late twice, then slow", {kLate, kLate, kSlow}},
-        {"lost while the next waits", {std::nullopt, 0ms}, true, {}, {1}},
-        {"late while two wait", {kLate, 0ms, 0ms}, true, {2}, {1, 2}},
+        {"lost while the next waits", {std::nullopt, 0ms}, true, {1}},
+        {"late while two wait", {kLate, 0ms, 0ms}, true, {1, 2}},
     };
     // A read, which is sent again for a claim before it, and a request that must not be, side by side.
     const std::vector<Command> commands = {Command::GetServerCurrentUser, Command::GetMapImage};
@@ -263,8 +297,8 @@ TEST_F(ClientControlTest, RequestsBehindAClaimGetTheirOwnAnswers) {
             });
         }));
         for (const Command command : commands) {
-            const std::set<size_t>& unsent =
-                command == Command::GetServerCurrentUser ? timing.unsentReads : timing.unsentOthers;
+            const std::set<size_t> unsent =
+                command == Command::GetServerCurrentUser ? std::set<size_t>() : timing.unsentOthers;
             for (size_t index = 0; index < count; ++index) {
                 const auto delay = timing.answers[index];
                 const bool isSent = !unsent.contains(index);
@@ -281,11 +315,11 @@ TEST_F(ClientControlTest, RequestsBehindAClaimGetTheirOwnAnswers) {
     }
 }
 
-// A click behind one whose answer is lost or late waits for that answer briefly: it is told as unanswered
-// once 2/5 of its own time have passed, and no later moment carries it out, nor the clicks made behind it.
-// One made while the late answer may still come waits for it as briefly: it goes if the answer comes
-// meanwhile, and else ends unsent. And a click that goes ends those of its connection made before it
-// that still wait, so that none is carried out after a later one, as a move after its stop.
+// On a line whose answers come at once, a click behind one whose answer is lost or late waits for that
+// answer briefly: it is told as unanswered once 2/5 of its own time have passed, and no later moment
+// carries it out, nor the clicks made behind it. One made while the late answer may still come waits for
+// it as briefly: it goes if the answer comes meanwhile, and else ends unsent. A harmless request of
+// another name goes meanwhile and leaves the waiting click alone.
 TEST_F(ClientControlTest, AClickThatCannotGoWithinItsTimeIsNeverCarriedOut) {
     using Clock = std::chrono::steady_clock;
     constexpr std::chrono::milliseconds kAnswerTime = 600ms;
@@ -351,7 +385,7 @@ TEST_F(ClientControlTest, AClickThatCannotGoWithinItsTimeIsNeverCarriedOut) {
         EXPECT_FALSE(WasHeard(Command::SetEmergencyRecord, "1"));
         EXPECT_FALSE(WasHeard(Command::SetEmergencyRecord, "2"));
 
-        // A click whose answer is lost holds the next of its name; one of another name goes, and ends it.
+        // A click whose answer is lost holds the next of its name; a save of another name goes at once.
         click(6);
         until(Clock::now() + kAnswerTime / 10);
         click(7);
@@ -366,6 +400,194 @@ TEST_F(ClientControlTest, AClickThatCannotGoWithinItsTimeIsNeverCarriedOut) {
         client.reset();
         answering.get();
     }
+}
+
+// What a late or second send costs decides how a request of channel 0 waits. On a line that loses
+// nothing, however slow, each click goes in order soon after the answer before it, and only a click
+// behind an answer that is really missing is refused. A stop and the blocks of a save go at once behind
+// anything, and no request cuts them; a click that goes ends the older clicks that still wait.
+TEST_F(ClientControlTest, HowARequestWaitsFollowsWhatALateOrSecondSendCosts) {
+    using Clock = std::chrono::steady_clock;
+    using ms = std::chrono::milliseconds;
+    constexpr ms kAnswerTime = 1000ms;
+    constexpr ms kSlow = 500ms;    // a slow but sound line's own answer time
+    constexpr ms kAtOnce = 250ms;  // heard no later than this after the call
+    constexpr std::optional<ms> kLost;
+    constexpr std::optional<ms> kNever;
+    struct Click {
+        Command command;
+        std::optional<ms> answer;
+        ms after;                       // the call before
+        std::optional<ms> heardWithin;  // of the call
+    };
+    struct Case {
+        const char* name;
+        std::vector<ms> answerTimes;  // of the requests before, each answered before the next
+        std::vector<Click> clicks;
+    };
+    const Case cases[] = {
+        {"two steps on a slow line",
+         {kSlow, kSlow},
+         {{Command::SetPTZ_UP, kSlow, 0ms, kAtOnce}, {Command::SetPTZ_UP, kSlow, 0ms, kSlow + kAtOnce}}},
+        {"two switches on a slow line",
+         {kSlow, kSlow},
+         {{Command::SetGPIO, kSlow, 0ms, kAtOnce}, {Command::SetGPIO, kSlow, 150ms, kSlow + kAtOnce}}},
+        {"a step behind a lost answer",
+         {0ms},
+         {{Command::SetPTZ_UP, kLost, 0ms, kAtOnce}, {Command::SetPTZ_UP, 0ms, 100ms, kNever}}},
+        {"a later click of another name",
+         {0ms},
+         {{Command::SetPTZ_UP, kLost, 0ms, kAtOnce},
+          {Command::SetPTZ_UP, 0ms, 100ms, kNever},
+          {Command::SetPTZ_ZOOMIN, 0ms, 100ms, kAtOnce}}},
+        {"a stop behind a stop on a slow line",
+         {kSlow},
+         {{Command::SetPTZ_STOP, kSlow, 0ms, kAtOnce}, {Command::SetPTZ_STOP, kSlow, 100ms, kAtOnce}}},
+        {"a stop behind a claim",
+         {},
+         {{Command::SetPTZ_STOP, kLost, 0ms, kAtOnce},
+          {Command::SetPTZ_STOP, 0ms, kAnswerTime + 200ms, kAtOnce}}},
+        {"a stop behind a late answer",
+         {},
+         {{Command::SetPTZ_STOP, kAnswerTime + 400ms, 0ms, kAtOnce},
+          {Command::SetPTZ_STOP, 0ms, kAnswerTime + 200ms, kAtOnce}}},
+        {"a save behind the claims of a lost one, then a click",
+         {},
+         {{Command::SetCameraSet_Schedual, kLost, 0ms, kAtOnce},
+          {Command::SetCameraSet_Motion, kLost, 0ms, kAtOnce},
+          {Command::SetCameraSet_Schedual, 0ms, kAnswerTime + 200ms, kAtOnce},
+          {Command::SetCameraSet_Motion, 0ms, 0ms, kAtOnce},
+          {Command::SetCameraSet_PTZ, 0ms, 0ms, kAtOnce},
+          {Command::SetGPIO, 0ms, 0ms, kAtOnce}}},
+        {"a save while a click waits",
+         {0ms},
+         {{Command::SetGPIO, kLost, 0ms, kAtOnce},
+          {Command::SetGPIO, 0ms, 100ms, kNever},
+          {Command::SetCameraSet_Schedual, 0ms, 0ms, kAtOnce},
+          {Command::SetCameraSet_Schedual, 0ms, 0ms, kAtOnce},
+          {Command::SetCameraSet_PTZ, 0ms, 0ms, kAtOnce}}},
+    };
+    std::vector<Command> commands = {Command::SetPTZ_HOME};
+    for (const Case& one : cases) {
+        for (const Click& click : one.clicks)
+            commands.push_back(click.command);
+    }
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        Connect(1, kAnswerTime);
+        ConnectChannel();
+        Delays delays;
+        for (size_t index = 0; index < one.answerTimes.size(); ++index)
+            delays["h" + QString::number(index)] = one.answerTimes[index];
+        for (size_t index = 0; index < one.clicks.size(); ++index)
+            delays["c" + QString::number(index)] = one.clicks[index].answer;
+        auto answering = AnswerByTag(commands, delays, &*channelPeer);
+
+        for (size_t index = 0; index < one.answerTimes.size(); ++index) {
+            bool isAnswered = false;
+            client->control.Ask({0, Command::SetPTZ_HOME, "h" + QString::number(index)},
+                                [&](std::optional<Receipt> receipt) { isAnswered = receipt.has_value(); });
+            ASSERT_TRUE(WaitFor([&] { return isAnswered; }));
+        }
+        std::vector<Clock::time_point> asked;
+        std::map<size_t, std::pair<std::optional<Receipt>, Clock::time_point>> ended;
+        for (size_t index = 0; index < one.clicks.size(); ++index) {
+            const Click& click = one.clicks[index];
+            const auto due = (asked.empty() ? Clock::now() : asked.back()) + click.after;
+            ASSERT_TRUE(WaitFor([&] { return Clock::now() >= due; }));
+            asked.push_back(Clock::now());
+            client->control.Ask({0, click.command, "c" + QString::number(index)},
+                                [&, index](std::optional<Receipt> receipt) {
+                                    ended[index] = {receipt, Clock::now()};
+                                });
+        }
+        ASSERT_TRUE(WaitFor([&] { return ended.size() == one.clicks.size(); }));
+        // Until no claim stands that could still let a refused one go.
+        const auto settled = asked.back() + 2 * kAnswerTime + 200ms;
+        ASSERT_TRUE(WaitFor([&] { return Clock::now() >= settled; }));
+        for (size_t index = 0; index < one.clicks.size(); ++index) {
+            SCOPED_TRACE(index);
+            const Click& click = one.clicks[index];
+            const auto heard = HeardAt(click.command, "c" + QString::number(index));
+            EXPECT_EQ(heard.empty(), !click.heardWithin);
+            if (click.heardWithin && !heard.empty()) {
+                EXPECT_LE(heard.front() - asked[index], *click.heardWithin);
+            }
+            const bool isAnswered = click.heardWithin && click.answer && *click.answer < kAnswerTime;
+            EXPECT_EQ(ended[index].first.has_value(), isAnswered);
+            // A refused click is told soon.
+            if (!click.heardWithin) {
+                EXPECT_LT(ended[index].second - asked[index], kAnswerTime * 3 / 4);
+            }
+        }
+        client.reset();
+        answering.get();
+    }
+}
+
+// A stop goes at once whatever stands before it, and a start that still waits when its key is let go is
+// never sent: once the key is up the head is still, however slow the line or late the stop's answer.
+TEST_F(ClientControlTest, AMoveNeverOutlivesItsKey) {
+    using Clock = std::chrono::steady_clock;
+    using ms = std::chrono::milliseconds;
+    constexpr ms kAnswerTime = 2000ms;
+    struct Case {
+        const char* name;
+        std::optional<ms> startAnswer, stopAnswer;
+        ms secondPress;  // after the first; each key is held 300 ms
+    };
+    const Case cases[] = {
+        {"slow line", 1000ms, 1000ms, 400ms},
+        {"the stop's answer lost", 0ms, std::nullopt, 1000ms},
+        {"the stop's answer late", 0ms, kAnswerTime + 500ms, kAnswerTime + 400ms},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        Connect(1, kAnswerTime);
+        ConnectChannel();
+        auto answering = AnswerByTag({Command::SetPTZ_UP_START, Command::SetPTZ_STOP},
+                                     {{"SetPTZ_UP_START", one.startAnswer}, {"SetPTZ_STOP", one.stopAnswer}},
+                                     &*channelPeer);
+        int refusals = 0;
+        QObject::connect(&client->keys, &KeyClient::PtzRefused, [&] { ++refusals; });
+        const auto start = Clock::now();
+        std::vector<Clock::time_point> released;
+        for (const ms pressed : {0ms, one.secondPress}) {
+            ASSERT_TRUE(WaitFor([&] { return Clock::now() >= start + pressed; }));
+            client->keys.PTZControl(0, PtzOperation::StartUp);
+            ASSERT_TRUE(WaitFor([&] { return Clock::now() >= start + pressed + 300ms; }));
+            released.push_back(Clock::now());
+            client->keys.PTZControl(0, PtzOperation::Stop);
+        }
+        ASSERT_TRUE(WaitFor([&] { return Clock::now() >= released.back() + 2 * kAnswerTime + 200ms; }));
+        const auto starts = HeardAt(Command::SetPTZ_UP_START, "");
+        const auto stops = HeardAt(Command::SetPTZ_STOP, "");
+        ASSERT_FALSE(starts.empty());
+        ASSERT_GE(stops.size(), 2u);
+        EXPECT_GT(stops.back(), starts.back());
+        EXPECT_LE(stops.back() - released.back(), 250ms);
+        // A start that its stop has ended is no refusal.
+        EXPECT_EQ(refusals, 0);
+        client.reset();
+        answering.get();
+    }
+}
+
+// A step that cannot go, as the answer before it is missing, is told of; one that goes is not.
+TEST_F(ClientControlTest, AStepRefusedBehindALostAnswerIsToldOf) {
+    Connect(1, 1s);
+    ConnectChannel();
+    auto answering = AnswerByTag({Command::SetPTZ_UP}, {}, &*channelPeer);
+    std::vector<int> refused;
+    QObject::connect(&client->keys, &KeyClient::PtzRefused, [&](int channel) { refused.push_back(channel); });
+    int ended = 0;
+    for (int click = 0; click < 2; ++click)
+        client->keys.PTZControl(0, PtzOperation::Up, {}, [&](bool) { ++ended; });
+    ASSERT_TRUE(WaitFor([&] { return ended == 2; }));
+    EXPECT_EQ(refused, std::vector{0});
+    EXPECT_EQ(HeardAt(Command::SetPTZ_UP, "").size(), 1u);
+    client.reset();
+    answering.get();
 }
 
 // A request that is sent without a wait claims its answer, whether that comes or is lost.
