@@ -25,9 +25,14 @@ constexpr std::pair<Command, const char*> kPages[] = {
     {Command::SetGPIO, "I/O"},
 };
 
-int PageOf(Command command) {
-    return int(std::ranges::find(kPages, command, &std::pair<Command, const char*>::first) -
-               std::begin(kPages));
+// In the order of the pages; a block of no page goes by its name, after them.
+std::pair<int, QString> PageOf(Command command) {
+    const auto page = std::ranges::find(kPages, command, &std::pair<Command, const char*>::first);
+    if (page == std::end(kPages))
+        return {int(std::size(kPages)), QString::fromLatin1(RowOf(command).name)};
+    const auto first = std::ranges::find(kPages, std::string_view(page->second),
+                                         [](const auto& entry) { return std::string_view(entry.second); });
+    return {int(first - std::begin(kPages)), Translate(page->second)};
 }
 
 // "channel 3", or "channels 1-4, 7".
@@ -62,8 +67,8 @@ Status SaveStatus(const std::map<int, ChannelSaveEnd>& channels) {
     };
     QStringList lines;
     std::vector<int> unread;
-    std::map<int, std::vector<int>> unsent;
-    std::map<int, std::vector<int>> unconfirmed;
+    std::map<std::pair<int, QString>, std::vector<int>> unsent;
+    std::map<std::pair<int, QString>, std::vector<int>> unconfirmed;
     for (const auto& [channel, end] : channels) {
         if (!end.refused)
             lines << end.refused.Message();
@@ -76,11 +81,11 @@ Status SaveStatus(const std::map<int, ChannelSaveEnd>& channels) {
         lines << Translate("Nothing%1 was saved: the recorder did not answer.").arg(of(unread));
     for (const auto& [page, those] : unsent) {
         lines << Translate("The %1 page%2 was not saved: the recorder did not answer.")
-                     .arg(Translate(kPages[page].second), of(those));
+                     .arg(page.second, of(those));
     }
     for (const auto& [page, those] : unconfirmed) {
         lines << Translate("The %1 page%2 may have been saved, but the recorder has not confirmed it.")
-                     .arg(Translate(kPages[page].second), of(those));
+                     .arg(page.second, of(those));
     }
     if (!unconfirmed.empty())
         lines << Translate(
