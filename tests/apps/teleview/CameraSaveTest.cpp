@@ -26,9 +26,11 @@ protected:
         EXPECT_TRUE(site.Connect({kLoopbackAddress, line.Port()}, "admin", TestRecorder::kAdminPassword));
         EXPECT_TRUE(WaitFor([&] { return client.users.CurrentUser().User == "admin"; }));
         bar.show();
+        // Its button comes alive with the rights.
+        EXPECT_TRUE(WaitFor([&] { return Find<QWidget>(bar, "BitBtnCamera")->isEnabled(); }));
         bar.Open(SetupWindow::Cameras);
         window = bar.Page(SetupWindow::Cameras);
-        EXPECT_TRUE(WaitFor([&] { return window->isEnabled() && window->isActiveWindow(); }));
+        EXPECT_TRUE(window && WaitFor([&] { return window->isEnabled() && window->isActiveWindow(); }));
     }
 
     bool IsSaving() const {
