@@ -77,8 +77,10 @@ Teleview::Teleview(const QString& folder, TFormWelcome& splash)
             [this] { tray_.Minimize(site_.Settings().System()->MinLive); });
     live_.installEventFilter(this);
     connect(&tray_, &Tray::Activated, &tray_, &Tray::Restore);
+    // A box that stands open, such as the end of a save, stays in sight: a wait that begins behind it,
+    // as the reload after that save, does not cover it.
     connect(&site_.Client().control, &VORN_NET::CClientControl::WaitingChanged, &wait_,
-            &WaitWindow::SetWaiting);
+            [this](bool waiting) { wait_.SetWaiting(waiting && !QApplication::activeModalWidget()); });
     // While playback or the map covers the panes, the recorder is not asked for its lost cameras. The
     // set-up leaves the question on, so that a camera lost meanwhile is told and acted on.
     connect(&bigWindows_, &BigWindows::CoverChanged, this, [this] {

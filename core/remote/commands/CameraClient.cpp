@@ -1,5 +1,6 @@
 #include "core/remote/commands/CameraClient.h"
 
+#include "core/foundation/Translator.h"
 #include "core/remote/commands/LiveClient.h"
 #include "core/site/SettingsChecks.h"
 
@@ -13,41 +14,136 @@ constexpr std::pair<Command, int CameraCapabilities::*> kFittingCounts[] = {
     {Command::GetCameraSet_Output_Num, &CameraCapabilities::outputCount},
 };
 
+// The pages of the camera set-up, by the blocks that they send.
+constexpr std::pair<Command, const char*> kPages[] = {
+    {Command::SetCameraSet_General, "General"},
+    {Command::SetReConnectCh, "General"},
+    {Command::SetCameraSet_Schedual, "Schedule"},
+    {Command::SetCameraSet_Motion, "Motion"},
+    {Command::SetCameraSet_Mask, "Mask"},
+    {Command::SetCameraSet_PTZ, "Pan/Tilt"},
+    {Command::SetGPIO, "I/O"},
+};
+
+// In the order of the pages; a block of no page goes by its name, after them.
+std::pair<int, QString> PageOf(Command command) {
+    const auto page = std::ranges::find(kPages, command, &std::pair<Command, const char*>::first);
+    if (page == std::end(kPages))
+        return {int(std::size(kPages)), QString::fromLatin1(RowOf(command).name)};
+    const auto first = std::ranges::find(kPages, std::string_view(page->second),
+                                         [](const auto& entry) { return std::string_view(entry.second); });
+    return {int(first - std::begin(kPages)), Translate(page->second)};
+}
+
+// "channel 3", or "channels 1-4, 7".
+QString ChannelsText(const std::vector<int>& channels) {
+    QStringList runs;
+    for (auto first = channels.begin(); first != channels.end();) {
+        auto last = first;
+        while (std::next(last) != channels.end() && *std::next(last) == *last + 1)
+            ++last;
+        runs << (first == last ? QString::number(*first + 1)
+                               : QString("%1-%2").arg(*first + 1).arg(*last + 1));
+        first = std::next(last);
+    }
+    return (channels.size() == 1 ? Translate("channel %1") : Translate("channels %1")).arg(runs.join(", "));
+}
+
+CameraClient::SaveEnded TellingOne(int channel, SettingsService::Done done) {
+    return [channel, done = std::move(done)](const ChannelSaveEnd& end) {
+        if (done)
+            done(SaveStatus({{channel, end}}));
+    };
+}
+
 }  // namespace
 
-// Asks several things of a channel, and tells `done` once whether all were answered.
+// A page whose block went out and got no acknowledgement may have been saved all the same: a reopened
+// window reads what the recorder holds.
+Status SaveStatus(const std::map<int, ChannelSaveEnd>& channels) {
+    const bool namesChannels = channels.size() > 1;
+    const auto of = [&](const std::vector<int>& those) {
+        return namesChannels ? ' ' + Translate("of %1").arg(ChannelsText(those)) : QString();
+    };
+    QStringList lines;
+    std::vector<int> unread;
+    std::map<std::pair<int, QString>, std::vector<int>> unsent;
+    std::map<std::pair<int, QString>, std::vector<int>> unconfirmed;
+    for (const auto& [channel, end] : channels) {
+        if (!end.refused)
+            lines << end.refused.Message();
+        if (end.isUnread)
+            unread.push_back(channel);
+        for (const auto& [command, isSent] : end.unacknowledged)
+            (isSent ? unconfirmed : unsent)[PageOf(command)].push_back(channel);
+    }
+    if (!unread.empty())
+        lines << Translate("Nothing%1 was saved: the recorder did not answer.").arg(of(unread));
+    for (const auto& [page, those] : unsent) {
+        lines << Translate("The %1 page%2 was not saved: the recorder did not answer.")
+                     .arg(page.second, of(those));
+    }
+    for (const auto& [page, those] : unconfirmed) {
+        lines << Translate("The %1 page%2 may have been saved, but the recorder has not confirmed it.")
+                     .arg(page.second, of(those));
+    }
+    if (!unconfirmed.empty())
+        lines << Translate(
+            "Close the camera set-up without saving and open it again to see what the "
+            "recorder holds.");
+    return lines.isEmpty() ? Status::Ok() : Status::Failure(lines.join('\n'));
+}
+
+// Asks several things of a channel, and tells once, when all have ended, what got no answer.
 class CameraClient::Answers {
 public:
+    struct Missing {
+        bool isAnyRead = false;
+        std::map<Command, bool> writes;  // by command: whether it went out
+    };
+    using Ended = std::function<void(const Missing&)>;
+
+    Answers(CClientControl& control, int channel, Ended ended)
+        : control_(control), channel_(channel), tally_(std::make_shared<Tally>(std::move(ended))) {}
     Answers(CClientControl& control, int channel, Done done)
-        : control_(control), channel_(channel), tally_(std::make_shared<Tally>(std::move(done))) {}
+        : Answers(control, channel, Ended([done](const Missing& missing) {
+                      if (done)
+                          done(AnswerStatus(!missing.isAnyRead && missing.writes.empty()));
+                  })) {}
 
     template <class Answer>
     void Read(Command command = Answer::kGet) {
-        Ask<Answer>({channel_, command}, [] {});
+        ++tally_->open;
+        control_.Ask<Answer>({channel_, command}, [tally = tally_](const std::optional<Answer>& answer) {
+            tally->missing.isAnyRead |= !answer;
+            tally->EndOne();
+        });
     }
     void Write(Command command, const auto& block, std::function<void()> acknowledged) {
-        Ask<Receipt>({channel_, command, block}, std::move(acknowledged));
+        ++tally_->open;
+        control_.AskTellingSent<Receipt>(
+            {channel_, command, block},
+            [tally = tally_, command, acknowledged](const std::optional<Receipt>& receipt, bool isSent) {
+                if (receipt)
+                    acknowledged();
+                else
+                    tally->missing.writes[command] = isSent;
+                tally->EndOne();
+            });
     }
     bool IsEmpty() const { return tally_->open == 0; }
 
 private:
     struct Tally {
-        Done done;
+        Ended ended;
         int open = 0;
-        bool allAnswered = true;
-    };
+        Missing missing;
 
-    template <class Answer>
-    void Ask(const Request& request, std::function<void()> answered) {
-        ++tally_->open;
-        control_.Ask<Answer>(request, [tally = tally_, answered](const std::optional<Answer>& answer) {
-            if (answer)
-                answered();
-            tally->allAnswered &= answer.has_value();
-            if (--tally->open == 0 && tally->done)
-                tally->done(AnswerStatus(tally->allAnswered));
-        });
-    }
+        void EndOne() {
+            if (--open == 0 && ended)
+                ended(missing);
+        }
+    };
 
     CClientControl& control_;
     const int channel_;
@@ -241,13 +337,17 @@ void CameraClient::PollCameraEnable(bool on) {
     on ? enablePoll_.start(kEnablePollInterval) : enablePoll_.stop();
 }
 
+void CameraClient::SaveAndTell(int channel, SettingsService::ChannelEdit edit, SaveEnded ended) {
+    QueueSave(channel, {std::move(edit), std::move(ended), false});
+}
+
 void CameraClient::Save(int channel, SettingsService::ChannelEdit edit, Done done) {
-    QueueSave(channel, {std::move(edit), std::move(done), false});
+    SaveAndTell(channel, std::move(edit), TellingOne(channel, std::move(done)));
 }
 
 void CameraClient::Reconnect(int channel, SettingsService::ChannelEdit edit, Done done) {
     emit Relinking(channel);
-    QueueSave(channel, {std::move(edit), std::move(done), true});
+    QueueSave(channel, {std::move(edit), TellingOne(channel, std::move(done)), true});
 }
 
 void CameraClient::QueueSave(int channel, QueuedSave save) {
@@ -258,8 +358,9 @@ void CameraClient::QueueSave(int channel, QueuedSave save) {
 
 // A block is sent whole, so what the edit leaves alone must be the recorder's.
 void CameraClient::StartSave(int channel) {
-    Answers reads(control_, channel,
-                  [=, this](const Status& read) { read ? EditAndSend(channel) : EndSave(channel, read); });
+    Answers reads(control_, channel, [=, this](const Status& read) {
+        read ? EditAndSend(channel) : EndSave(channel, {.isUnread = true});
+    });
     reads.Read<GeneralBlock>();
     if (saves_[channel].front().reconnects)
         return;
@@ -268,6 +369,8 @@ void CameraClient::StartSave(int channel) {
     reads.Read<PtzBlock>();
 }
 
+// The blocks go side by side, without waiting for each other's answers: each ends on its own, and the
+// save ends once all have.
 void CameraClient::EditAndSend(int channel) {
     const QueuedSave& save = saves_[channel].front();
     ChannelSettings known = *Channel(channel);
@@ -275,9 +378,11 @@ void CameraClient::EditAndSend(int channel) {
     save.edit(edited);
     edited = PreparedForSave(known, edited);
     if (const Status sound = CheckChannel(channel, known.camera, edited.camera); !sound)
-        return EndSave(channel, sound);
+        return EndSave(channel, {.refused = sound});
 
-    Answers writes(control_, channel, std::bind_front(&CameraClient::EndSave, this, channel));
+    Answers writes(control_, channel, [=, this](const Answers::Missing& missing) {
+        EndSave(channel, {.unacknowledged = missing.writes});
+    });
     const auto write = [&](Command command, const auto& block) {
         writes.Write(command, block, [=, this] { Take(channel, block); });
     };
@@ -311,19 +416,19 @@ void CameraClient::EditAndSend(int channel) {
         });
     }
     if (writes.IsEmpty())
-        EndSave(channel, Status::Ok());
+        EndSave(channel, {});
 }
 
-void CameraClient::EndSave(int channel, const Status& status) {
-    const Done done = std::move(saves_[channel].front().done);
+void CameraClient::EndSave(int channel, const ChannelSaveEnd& end) {
+    const SaveEnded ended = std::move(saves_[channel].front().ended);
     const bool relinked = saves_[channel].front().reconnects;
     saves_[channel].pop_front();
     if (relinked)
         emit Relinked(channel);
     if (!saves_[channel].empty())
         StartSave(channel);
-    if (done)
-        done(status);
+    if (ended)
+        ended(end);
 }
 
 // The request carries all channels, so the others are fetched first.

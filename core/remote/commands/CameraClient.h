@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 
 #include "core/commands/CameraBlocks.h"
 #include "core/remote/commands/CClientControl.h"
@@ -9,6 +10,23 @@
 namespace kelvo::VORN_NET {
 
 class LiveClient;
+
+// How the save of one channel ended.
+struct ChannelSaveEnd {
+    // A value that the checks refuse: nothing went out.
+    Status refused = Status::Ok();
+    // The blocks could not be read afresh, as without a connection: nothing went out.
+    bool isUnread = false;
+    // The blocks that the recorder has not acknowledged, by their Set command, and whether each went out:
+    // one that did may have been made all the same.
+    std::map<Command, bool> unacknowledged;
+
+    bool IsSaved() const { return refused && !isUnread && unacknowledged.empty(); }
+};
+
+// One message for a whole save of these channels: success, or each page that was not saved or may not
+// have been, and of which channels when the save had more than one.
+Status SaveStatus(const std::map<int, ChannelSaveEnd>& channels);
 
 // Mirrors the settings of the recorder's channels, and saves changes to them. What the panes need, the
 // actions and the detections come with each login; the rest when it is loaded. What travels in no answer,
@@ -44,7 +62,11 @@ public:
     // For as long as the set-up window is active: follows which channels are in use.
     void PollCameraEnable(bool on);
 
-    // Loads, edits, checks, and sends the blocks that have changed. A channel's saves run in turn.
+    // Loads, edits, checks, and sends the blocks that have changed, all at once. A channel's saves run in
+    // turn; those of different channels side by side, each on its channel's connection.
+    using SaveEnded = std::function<void(const ChannelSaveEnd&)>;
+    void SaveAndTell(int channel, SettingsService::ChannelEdit edit, SaveEnded ended);
+    // The same, told as SaveStatus tells it.
     void Save(int channel, SettingsService::ChannelEdit edit, Done done);
     // The same for the general settings alone, which are sent even if they have not changed.
     void Reconnect(int channel, SettingsService::ChannelEdit edit, Done done);
@@ -64,7 +86,7 @@ private:
     class Answers;
     struct QueuedSave {
         SettingsService::ChannelEdit edit;
-        Done done;
+        SaveEnded ended;
         bool reconnects;
     };
 
@@ -82,7 +104,7 @@ private:
     void QueueSave(int channel, QueuedSave save);
     void StartSave(int channel);
     void EditAndSend(int channel);
-    void EndSave(int channel, const Status& status);
+    void EndSave(int channel, const ChannelSaveEnd& end);
 
     CClientControl& control_;
     std::array<Snapshot<ChannelSettings>, kMaxChannels> channels_;

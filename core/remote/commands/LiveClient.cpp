@@ -88,7 +88,9 @@ void LiveClient::OnConnectionChanged(bool connected) {
     if (connected) {
         AskManualRecording();
         PollVideoLoss();
-        PollStatus();
+        // The loss of the line has put the lamps out: they are asked for once, whether or not anybody
+        // looks at them.
+        control_.Send(Command::GetFakeViewerStatus);
         videoLossPoll_.start(kVideoLossInterval);
         statusPoll_.start(kStatusInterval);
     } else {

@@ -41,7 +41,8 @@ public:
     // of the new link counts.
     void ExpectNewLink(int channel);
     void NewLinkMade(int channel);
-    // Both are on at first. A window that is out of sight switches them off.
+    // Both are on at first. A window that is out of sight switches them off; the lamps are asked for once
+    // at each login all the same.
     void EnableVideoLossPoll(bool on) { videoLossPollEnabled_ = on; }
     void EnableStatusPoll(bool on) { statusPollEnabled_ = on; }
 

@@ -243,27 +243,36 @@ void RemoteSettings::RevertChannels() {
     }
 }
 
+// The channels go side by side, each on its own connection, and the save ends once all have.
 void RemoteSettings::SaveChannels(std::map<int, ChannelEdit> edits, Done done) {
-    SaveNextChannel(std::make_shared<std::map<int, ChannelEdit>>(std::move(edits)), std::move(done));
-}
-
-void RemoteSettings::SaveNextChannel(std::shared_ptr<std::map<int, ChannelEdit>> edits, Done done) {
-    if (edits->empty()) {
-        RevertChannels();
-        if (done)
-            done(Status::Ok());
-        return;
-    }
-    auto [channel, edit] = *edits->begin();
-    edits->erase(edits->begin());
-    if (channel < 0 || channel >= control_.ChannelCount())
+    if (std::ranges::any_of(edits, [this](const auto& edit) {
+            return edit.first < 0 || edit.first >= control_.ChannelCount();
+        }))
         return done ? done(InvalidValue("Ch")) : void();
-    cameras_.Save(channel, std::move(edit), [=, this](const Status& saved) {
-        if (!saved)
-            return done ? done(saved) : void();
-        linkedBefore_.erase(channel);
-        SaveNextChannel(edits, done);
-    });
+    struct Join {
+        size_t open;
+        std::map<int, ChannelSaveEnd> ends;
+        Done done;
+    };
+    const auto join = std::make_shared<Join>(Join{edits.size(), {}, std::move(done)});
+    const auto end = [this, join] {
+        const Status saved = SaveStatus(join->ends);
+        if (saved)
+            RevertChannels();
+        if (join->done)
+            join->done(saved);
+    };
+    if (edits.empty())
+        return end();
+    for (auto& [channel, edit] : edits) {
+        cameras_.SaveAndTell(channel, std::move(edit), [=, this](const ChannelSaveEnd& ended) {
+            if (ended.IsSaved())
+                linkedBefore_.erase(channel);
+            join->ends[channel] = ended;
+            if (--join->open == 0)
+                end();
+        });
+    }
 }
 
 void RemoteSettings::SaveDetections(std::map<int, ChannelDetections> channels, Done done) {

@@ -61,8 +61,9 @@ public:
     // Asks the recorder once which channels are switched on.
     void RefreshChannelSwitches() override { cameras_.PollCameraEnable(false); }
     void RevertChannels() override;
-    // One request for each block of each channel that has changed. The channels are saved one after the
-    // other; a failure ends the save and leaves the later channels unsent.
+    // One request for each block of each channel that has changed, all at once, without waiting for each
+    // other's answers. The save fails when any block got no acknowledgement or a channel was refused, and
+    // then names the pages and their channels; what was acknowledged stays saved.
     void SaveChannels(std::map<int, ChannelEdit> edits, Done done) override;
     void SaveDetections(std::map<int, ChannelDetections> channels, Done done) override;
 
@@ -80,7 +81,6 @@ public:
 private:
     class Previews;
 
-    void SaveNextChannel(std::shared_ptr<std::map<int, ChannelEdit>> edits, Done done);
     void SendLink(int channel, const sys_camera_set& link);
     void SendHeadChanges(int channel, const ChannelSettings& from, const ChannelSettings& to);
     Status ReadLayouts();

@@ -1,3 +1,4 @@
+#include "tests/core/commands/FaultyLine.h"
 #include "tests/core/commands/RemoteRecorder.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RtspCameras.h"
@@ -325,6 +326,93 @@ TEST_F(CameraCommandsTest, SavesAtTheRecorderReachTheClientOnce) {
     EXPECT_EQ(Stored(3).camera.AlarmActions, actions.alarmActions);
     EXPECT_EQ(Stored(1).camera.Detections, detections.detections);
     EXPECT_EQ(std::pair(replaced.count, refreshes.count), std::pair(5, 3));
+}
+
+// A block whose acknowledgement was lost may have been saved. The next save of that block, while the
+// lost answer might still come, is saved whole or names the page that it could not save; its other
+// blocks are saved all the same.
+TEST_F(CameraCommandsTest, ASaveBehindALostAcknowledgementIsWholeOrNamesThePageNotSaved) {
+    FaultyLine line(recorder.port);
+    RecorderClient remote(2s);
+    recorder.Connect(remote, "admin", line.Port());
+    const auto save = [&](const SettingsService::ChannelEdit& edit) {
+        return Outcome([&](auto done) { remote.cameras.Save(kCamera, edit, done); });
+    };
+
+    line.Lose("AckSetCameraSet_General");
+    const Status unconfirmed = save([](ChannelSettings& settings) { settings.camera.Tag = "Yard"; });
+    EXPECT_EQ(unconfirmed.Message(),
+              "The General page may have been saved, but the recorder has not confirmed it.\n"
+              "Close the camera set-up without saving and open it again to see what the recorder holds.");
+    EXPECT_EQ(Stored(kCamera).camera.Tag, "Yard");
+    ASSERT_EQ(line.Lost(), 1);
+
+    const Status second = save([](ChannelSettings& settings) {
+        settings.camera.Tag = "Gate";
+        settings.camera.Scheduale.Modes[3][4] = RecordMode::Motion;
+    });
+    const QString told = second.Message();
+    EXPECT_EQ(Stored(kCamera).camera.Scheduale.Modes[3][4], RecordMode::Motion);
+    EXPECT_TRUE(Stored(kCamera).camera.Tag == "Gate" || told.startsWith("The General page "))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains("Schedule")) << told.toStdString();
+    // The words are true: what was saved is not told as unsaved, nor the other way round.
+    EXPECT_TRUE(!second || Stored(kCamera).camera.Tag == "Gate");
+    EXPECT_TRUE(!told.contains("was not saved") || Stored(kCamera).camera.Tag == "Yard");
+}
+
+// The channels of a save go side by side, each on its own connection: the recorder holds every
+// channel's block before any acknowledgement has reached the client.
+TEST_F(CameraCommandsTest, TheChannelsOfASaveGoSideBySide) {
+    FaultyLine line(recorder.port);
+    RecorderClient remote;
+    recorder.Connect(remote, "admin", line.Port());
+    line.Hold("AckSetCameraSet_General");
+    std::map<int, SettingsService::ChannelEdit> edits;
+    for (int channel = 0; channel < TestRecorder::kChannels; ++channel)
+        edits[channel] = [](ChannelSettings& settings) { settings.camera.ShowTime = true; };
+    std::optional<Status> saved;
+    remote.settings.SaveChannels(edits, [&](const Status& status) { saved = status; });
+
+    EXPECT_TRUE(WaitFor([&] { return line.Held() == TestRecorder::kChannels; }));
+    EXPECT_TRUE(std::ranges::all_of(std::views::iota(0, TestRecorder::kChannels),
+                                    [&](int channel) { return Stored(channel).camera.ShowTime; }));
+    EXPECT_FALSE(saved.has_value());
+    EXPECT_EQ(line.Release(), TestRecorder::kChannels);
+    ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }));
+    EXPECT_TRUE(*saved) << saved->Message().toStdString();
+    EXPECT_TRUE(remote.cameras.Camera(TestRecorder::kChannels - 1)->ShowTime);
+}
+
+// One message for the whole save, page by page; it names the channels when the save had several.
+TEST(CameraSaveStatus, NamesEachPageThatWasNotSavedOrMayNotHaveBeen) {
+    using Ends = std::map<int, ChannelSaveEnd>;
+    const ChannelSaveEnd saved;
+    const ChannelSaveEnd unsentGeneral{.unacknowledged = {{Command::SetCameraSet_General, false}}};
+    const ChannelSaveEnd unconfirmedPtz{
+        .unacknowledged = {{Command::SetCameraSet_PTZ, true}, {Command::SetCameraSet_General, false}}};
+    const QString lookAgain =
+        "\nClose the camera set-up without saving and open it again to see what the recorder holds.";
+    const struct {
+        Ends ends;
+        QString message;
+    } cases[] = {
+        {{{2, saved}, {3, saved}}, ""},
+        {{{2, unsentGeneral}}, "The General page was not saved: the recorder did not answer."},
+        {{{0, unsentGeneral}, {1, unconfirmedPtz}, {2, unsentGeneral}, {4, unsentGeneral}, {5, saved}},
+         "The General page of channels 1-3, 5 was not saved: the recorder did not answer.\n"
+         "The Pan/Tilt page of channel 2 may have been saved, but the recorder has not confirmed it." +
+             lookAgain},
+        {{{1, {.isUnread = true}}, {2, {.refused = Status::Failure("Ch 3 - Invalid value: IP")}}},
+         "Ch 3 - Invalid value: IP\nNothing of channel 2 was saved: the recorder did not answer."},
+        {{{6, {.unacknowledged = {{Command::SetReConnectCh, true}}}}},
+         "The General page may have been saved, but the recorder has not confirmed it." + lookAgain},
+    };
+    for (const auto& [ends, message] : cases) {
+        const Status status = SaveStatus(ends);
+        EXPECT_EQ(status.Message(), message);
+        EXPECT_EQ(bool(status), message.isEmpty());
+    }
 }
 
 TEST_F(CameraCommandsTest, DetectionsPassToAndFromACamera) {

@@ -123,9 +123,13 @@ public:
                 .mapFolder = clientFolder.Path() + "/E_Map"};
     }
 
-    // Returns when all connections are logged in and the user's rights are known.
-    void Connect(RecorderClient& client, const QString& user = "admin") const {
-        EXPECT_TRUE(client.control.Connect(LoginOf(user)));
+    // Returns when all connections are logged in and the user's rights are known. `through` is the port of
+    // a line between the two.
+    void Connect(RecorderClient& client, const QString& user = "admin", uint16_t through = 0) const {
+        tagCLIENT_VIDEOINFO login = LoginOf(user);
+        if (through != 0)
+            login.recorder.port = through;
+        EXPECT_TRUE(client.control.Connect(login));
         EXPECT_TRUE(WaitFor([&] {
             return client.users.CurrentUser().User == user &&
                    std::ranges::all_of(std::views::iota(0, kChannels), [&](int channel) {

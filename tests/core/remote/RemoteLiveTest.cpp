@@ -233,6 +233,28 @@ TEST_F(RemoteLiveTest, LosingTheRecorderPutsOutEveryLamp) {
               (ChannelState{.link = LinkStatus::Unreachable, .message = UiText(Text::ConnectFailed)}));
 }
 
+// While the live window is not the active one the lamps are not asked for; a dropped line, which puts
+// them out, has them asked for once all the same.
+TEST_F(RemoteLiveTest, AReconnectionBringsTheLampsBackWhileTheWindowIsNotActive) {
+    const auto lit = [&] {
+        const ChannelState state = live.State(kCamera);
+        return state.recording && state.motion && state.alarmMark;
+    };
+    client.live.EnableStatusPoll(false);
+    // Behind the answers to the polls already on their way.
+    EXPECT_TRUE(OffThread([&] { return client.control.Wait<QString>(Command::GetServerCurrentUser); }));
+    QCoreApplication::processEvents();
+    recorder.Live().SetManualRecording(true);
+    recorder.Simulated(kCamera)->SetMotion(true);
+    recorder.Simulated(kCamera)->SetInput(1, true);
+    EXPECT_FALSE(WaitFor(lit, 1500ms)) << "asked for while nobody looks";
+
+    EXPECT_TRUE(recorder.site->Server().EnableStreamingServer(false));
+    ASSERT_TRUE(WaitFor([&] { return !client.control.IsConnected(); }));
+    EXPECT_TRUE(recorder.site->Server().EnableStreamingServer(true));
+    EXPECT_TRUE(WaitFor(lit, 15s));
+}
+
 // Logging out, or in elsewhere, is not a failure: the panes say that this side ended it.
 TEST_F(RemoteLiveTest, EndingTheConnectionHereSaysSoOnEveryPane) {
     EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).link == LinkStatus::Streaming; }));

@@ -11,12 +11,17 @@
 #include "ui/setup/camera/pages/PtzPage.h"
 #include "ui/setup/camera/pages/SchedulePage.h"
 #include "ui/widgets/Controls.h"
+#include "ui/widgets/TDoing.h"
 #include "ui/widgets/Translation.h"
 
 namespace kelvo {
 namespace {
 
 constexpr auto kNoticeTime = std::chrono::seconds(3);
+// A save that is over within this is not announced.
+constexpr auto kQuickSave = std::chrono::milliseconds(300);
+// Longer than any save lasts: its end closes the box before.
+constexpr auto kLongestSave = std::chrono::minutes(2);
 constexpr int kNumberPixels = 28;
 
 constexpr NamedHint kHints[] = {
@@ -72,7 +77,8 @@ TCameraSet::TCameraSet(Site& site, CameraTools tools, QWidget* parent)
     : SetupPage("CameraSet", "Image_CameraSet", parent),
       tools_(std::move(tools)),
       session_(site),
-      tabs_(Named<QTabWidget>("CameraSetupPage")) {
+      tabs_(Named<QTabWidget>("CameraSetupPage")),
+      saving_(new TDoing(this)) {
     setWindowTitle("Camera Setup");
     auto* columns = new QHBoxLayout(MainGroupBox());
     columns->setContentsMargins(8, 4, 4, 0);
@@ -86,6 +92,13 @@ TCameraSet::TCameraSet(Site& site, CameraTools tools, QWidget* parent)
 
     connect(&session_, &CameraEditSession::ReplacedByRemote, this,
             [this] { NoticeRemoteChange(Text::CameraSetChangedByRemote, kNoticeTime); });
+    savingDelay_.setSingleShot(true);
+    savingDelay_.setInterval(kQuickSave);
+    // Low in the window, clear of the "Wait For Server Response" box in the middle of the screen.
+    connect(&savingDelay_, &QTimer::timeout, saving_, [this] {
+        saving_->ShowNotice(UiText(Text::Saving), UiText(Text::Busy), kLongestSave);
+        saving_->move(mapToGlobal(QPoint((width() - saving_->width()) / 2, height() * 2 / 3)));
+    });
 }
 
 QWidget* TCameraSet::BuildChannelColumn() {
@@ -150,9 +163,15 @@ bool TCameraSet::IsModified() const {
     return session_.IsModified();
 }
 
+// The set-up bar tells how the save ended; this window, that it is under way.
 void TCameraSet::Save(Done done) {
     FinishTyping();
-    session_.Save(std::move(done));
+    savingDelay_.start();
+    session_.Save([this, done = std::move(done)](const Status& saved) {
+        savingDelay_.stop();
+        saving_->close();
+        done(saved);
+    });
 }
 
 // The dialogs are hidden, not closed: closing would ask questions and report on the link.

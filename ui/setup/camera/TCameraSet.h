@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QTabWidget>
+#include <QTimer>
 
 #include "ui/setup/camera/CameraEditSession.h"
 #include "ui/setup/camera/CameraTools.h"
 #include "ui/widgets/SetupPage.h"
 
 namespace kelvo {
+
+class TDoing;
 
 // The camera settings window: the channel buttons beside the pages of the selected channel.
 class TCameraSet : public SetupPage {
@@ -29,6 +32,8 @@ private:
     const CameraTools tools_;
     CameraEditSession session_;
     QTabWidget* const tabs_;
+    TDoing* const saving_;  // over the window while a save is under way
+    QTimer savingDelay_;
 };
 
 }  // namespace kelvo

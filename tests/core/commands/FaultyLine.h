@@ -1,0 +1,135 @@
+#pragma once
+
+#include <sys/socket.h>
+
+#include <list>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "core/protocol/CommandPayload.h"
+#include "core/protocol/Packet.h"
+#include "tests/support/Sockets.h"
+
+namespace kelvo::test {
+
+// A line between clients and a recorder on loopback that passes every packet, but loses or holds back
+// the recorder's answers of a name, as a bad or slow network would. Clients connect to Port().
+class FaultyLine {
+public:
+    explicit FaultyLine(uint16_t recorderPort) : recorderPort_(recorderPort) {
+        acceptor_ = std::thread([this] { Accept(); });
+    }
+    FaultyLine(const FaultyLine&) = delete;
+    ~FaultyLine() {
+        {
+            const std::scoped_lock lock(mutex_);
+            isOver_ = true;
+            for (Link& link : links_) {
+                ::shutdown(link.client.Descriptor(), SHUT_RDWR);
+                ::shutdown(link.recorder.Descriptor(), SHUT_RDWR);
+            }
+        }
+        RawSocket::Connect(Port());  // wakes the acceptor
+        acceptor_.join();
+        for (std::thread& pass : passes_)
+            pass.join();
+    }
+
+    uint16_t Port() const { return listener_.Port(); }
+
+    // The next `count` answers named `name`, on any connection, never reach the client.
+    void Lose(std::string_view name, int count = 1) {
+        const std::scoped_lock lock(mutex_);
+        lost_[std::string(name)] += count;
+    }
+    // From now on the answers named `name` wait, in order, until Release.
+    void Hold(std::string_view name) {
+        const std::scoped_lock lock(mutex_);
+        held_.insert(std::string(name));
+    }
+    // Passes what was held, and holds nothing more. Returns how many answers were held.
+    int Release() {
+        const std::scoped_lock lock(mutex_);
+        held_.clear();
+        const int count = int(waiting_.size());
+        for (const auto& [link, packet] : std::exchange(waiting_, {}))
+            link->client.Send(packet);
+        return count;
+    }
+    int Held() const {
+        const std::scoped_lock lock(mutex_);
+        return int(waiting_.size());
+    }
+    int Lost() const {
+        const std::scoped_lock lock(mutex_);
+        return lostCount_;
+    }
+
+private:
+    struct Link {
+        RawSocket client;
+        RawSocket recorder;
+    };
+
+    void Accept() {
+        for (;;) {
+            RawSocket client = listener_.Accept();
+            RawSocket recorder = RawSocket::Connect(recorderPort_);
+            const std::scoped_lock lock(mutex_);
+            if (isOver_ || !client.IsOpen() || !recorder.IsOpen())
+                return;
+            Link& link = links_.emplace_back(Link{std::move(client), std::move(recorder)});
+            passes_.emplace_back([this, &link] { Pass(link.client, link.recorder, nullptr); });
+            passes_.emplace_back([this, &link] { Pass(link.recorder, link.client, &link); });
+        }
+    }
+
+    // Packet by packet, until either end closes; then both go. `link` is given for the recorder's side.
+    void Pass(const RawSocket& from, const RawSocket& to, Link* link) {
+        PassUntilClosed(from, to, link);
+        ::shutdown(from.Descriptor(), SHUT_RDWR);
+        ::shutdown(to.Descriptor(), SHUT_RDWR);
+    }
+    void PassUntilClosed(const RawSocket& from, const RawSocket& to, Link* link) {
+        using VORN_NET::SPacket;
+        for (;;) {
+            const QByteArray prefix = from.Read(SPacket::kPrefixSize);
+            const auto size = VORN_NET::AnnouncedPacketSize(AsBytes(prefix));
+            if (!size)
+                return;
+            const SPacket packet(prefix + from.Read(qsizetype(*size) - prefix.size()));
+            const std::scoped_lock lock(mutex_);
+            if (link && packet.Class() == VORN_NET::PacketClass::Command) {
+                const std::string name(VORN_NET::ReadCommandName(packet.Payload()));
+                if (auto lost = lost_.find(name); lost != lost_.end() && lost->second > 0) {
+                    --lost->second;
+                    ++lostCount_;
+                    continue;
+                }
+                if (held_.contains(name)) {
+                    waiting_.emplace_back(link, packet.Wire());
+                    continue;
+                }
+            }
+            if (!to.Send(packet.Wire()))
+                return;
+        }
+    }
+
+    const uint16_t recorderPort_;
+    const RawListener listener_;
+    mutable std::mutex mutex_;  // over all below, and over the sends
+    bool isOver_ = false;
+    std::list<Link> links_;
+    std::map<std::string, int> lost_;
+    int lostCount_ = 0;
+    std::set<std::string> held_;
+    std::vector<std::pair<Link*, QByteArray>> waiting_;
+    std::vector<std::thread> passes_;
+    std::thread acceptor_;
+};
+
+}  // namespace kelvo::test
