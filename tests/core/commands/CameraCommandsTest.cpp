@@ -331,7 +331,7 @@ TEST_F(CameraCommandsTest, SavesAtTheRecorderReachTheClientOnce) {
 // A block whose acknowledgement was lost may have been saved. The next save of that block, while the
 // lost answer might still come, is saved whole or names the page that it could not save; its other
 // blocks are saved all the same.
-TEST_F(CameraCommandsTest, ASaveBehindALostAcknowledgementIsWholeOrNamesThePageNotSaved) {
+TEST_F(CameraCommandsTest, ASaveBehindALostAcknowledgementIsWhole) {
     FaultyLine line(recorder.port);
     RecorderClient remote(2s);
     recorder.Connect(remote, "admin", line.Port());
@@ -351,14 +351,11 @@ TEST_F(CameraCommandsTest, ASaveBehindALostAcknowledgementIsWholeOrNamesThePageN
         settings.camera.Tag = "Gate";
         settings.camera.Scheduale.Modes[3][4] = RecordMode::Motion;
     });
-    const QString told = second.Message();
+    // The General block goes behind the claim that the lost answer left, as a read would, and is cut by
+    // neither the schedule's block nor a click: the recorder holds the whole save.
+    EXPECT_TRUE(second) << second.Message().toStdString();
     EXPECT_EQ(Stored(kCamera).camera.Scheduale.Modes[3][4], RecordMode::Motion);
-    EXPECT_TRUE(Stored(kCamera).camera.Tag == "Gate" || told.startsWith("The General page "))
-        << told.toStdString();
-    EXPECT_FALSE(told.contains("Schedule")) << told.toStdString();
-    // The words are true: what was saved is not told as unsaved, nor the other way round.
-    EXPECT_TRUE(!second || Stored(kCamera).camera.Tag == "Gate");
-    EXPECT_TRUE(!told.contains("was not saved") || Stored(kCamera).camera.Tag == "Yard");
+    EXPECT_EQ(Stored(kCamera).camera.Tag, "Gate");
 }
 
 // The channels of a save go side by side, each on its own connection: the recorder holds every
