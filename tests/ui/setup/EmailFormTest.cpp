@@ -218,6 +218,26 @@ TEST_F(SavedEmailList, APlusKeepsTheEditOfTheSelectedEntry) {
     EXPECT_THAT(SavedTo(), ElementsAre("ann@x.org", "ben@x.org", "ops2@x.org", "new@x.org", "cy@x.org"));
 }
 
+// A click into the list below its rows, or a Ctrl+click on the selected row, keeps the entry selected: the
+// guard's entry, typed over with the next address, keeps the guard when + adds that address.
+TEST_F(SavedEmailList, AClickBesideTheRowsKeepsTheEntryThatTheFieldsEdit) {
+    for (const bool onTheRow : {false, true}) {
+        SCOPED_TRACE(onTheRow ? "Ctrl+click on the row" : "click below the rows");
+        settings.ContactList = {{.To = "guard@x.org", .ListEnable = true}};
+        Open();
+        List()->setCurrentRow(0);
+        test::Type(To(), "boss@x.org", Qt::Key_End);
+        const QPoint at = onTheRow ? List()->visualItemRect(List()->item(0)).center()
+                                   : QPoint(20, List()->viewport()->height() - 5);
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, onTheRow ? Qt::ControlModifier : Qt::NoModifier,
+                          at);
+        EXPECT_TRUE(List()->item(0)->isSelected());
+        Click(form, "AddSendList");
+        Save();
+        EXPECT_THAT(SavedTo(), ElementsAre("guard@x.org", "boss@x.org"));
+    }
+}
+
 // From an empty list, + before the To: the empty entry takes what is typed, whether the next address is
 // typed over it or typed after clearing it.
 class PlusFirst : public SavedEmailList, public testing::WithParamInterface<bool> {};

@@ -142,8 +142,15 @@ void RecipientPanel::RefreshMailList(int selected) {
 
 void RecipientPanel::ShowSelected() {
     const std::optional<int> row = SelectedRow();
-    if (!row)
+    if (!row) {
+        // A click beside the rows, or a Ctrl+click on the selected one, keeps the entry selected: without it,
+        // Add would leave the entry holding what was typed for the next one.
+        if (QListWidgetItem* current = list_->currentItem()) {
+            const QSignalBlocker quiet(list_);
+            current->setSelected(true);
+        }
         return;
+    }
     const QScopedValueRollback filling(filling_, true);
     const contact_property& recipient = recipients_[*row];
     settled_.reset();
