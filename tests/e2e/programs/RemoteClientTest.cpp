@@ -562,6 +562,13 @@ TEST(RemoteClientTest, AnOutputSwitchThatTheCameraRefusesIsNeitherShownNorTakenA
     remote.Keep("QMessageBox", "client-output-not-confirmed");
     remote.Keep("LiveForm", "client-output-unknown");
     ASSERT_TRUE(client.Do("key QMessageBox Return"));
+    // Shown again, the panel still knows no more.
+    ASSERT_TRUE(client.Do("click BitBtnSplit4"));
+    ASSERT_TRUE(client.Do("click BitBtnSplit1"));
+    ASSERT_TRUE(client.Do("click LiveShape/kelvo::CViewer"));
+    ASSERT_TRUE(WaitFor([&] { return label(1).has_value(); }));
+    EXPECT_EQ(label(1), "?");
+    EXPECT_EQ(label(2), "ON");
     const QString refused = "The camera refused the switch of output 1: ONVIF fault ter:NotReady\r";
     EXPECT_EQ(remote.recorder.folder.Read("System.log").count(refused.toUtf8()), 1);
 

@@ -44,6 +44,10 @@ void OnvifCamera::Serve(CameraList& cameras, int channels) const {
     }
 }
 
+void OnvifCamera::FailOnce(const QString& operation) {
+    process_.write(("fail " + operation + "\n").toUtf8());
+}
+
 void OnvifCamera::Fail(const QString& operation, int times) {
     process_.write(QString("fail %1 %2\n").arg(operation).arg(times).toUtf8());
 }

@@ -20,7 +20,7 @@ public:
     // Puts the camera on the first `channels` channels.
     void Serve(CameraList& cameras, int channels) const;
     // Fails the next request of this operation, as "GetRelayOutputs", once.
-    void FailOnce(const QString& operation) { Fail(operation, 1); }
+    void FailOnce(const QString& operation);
     // The next `times` of them, as a write and its second try.
     void Fail(const QString& operation, int times);
 
