@@ -244,6 +244,15 @@ struct ClientOfARecorder {
                });
     }
 
+    // With `onvif` on every channel that the client may show alone: logs in as the administrator and
+    // selects the channel shown alone.
+    bool ShowOnvifCamera(const OnvifCamera& onvif) {
+        recorder.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 2); });
+        return onvif.Ready() && Start({"127.0.0.1", "127.0.0.1"}) && OpenLogin() &&
+               LogIn("admin", RecorderHome::kAdminPassword) && client->Do("click BitBtnSplit1") &&
+               client->Do("click LiveShape/kelvo::CViewer");
+    }
+
     // Keeps a picture of `window`, when it shows.
     void Keep(const QString& window, const QString& name) {
         if (const std::optional<QRect> place = client->Place(window))
@@ -473,17 +482,9 @@ TEST(RemoteClientTest, TheSiteNameAndLocationChangedInTheClientReachTheRecorders
 // switches the relay clicked and no other, also after the recorder or the camera has started again.
 TEST(RemoteClientTest, AClickedRelayOfAnOnvifCameraSwitchesAloneAndKeepsItsModeAndTime) {
     OnvifCamera onvif;
-    ASSERT_TRUE(onvif.Ready());
-
     ClientOfARecorder remote;
-    // On every channel that the client may show alone.
-    remote.recorder.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 2); });
-    ASSERT_TRUE(remote.Start({"127.0.0.1", "127.0.0.1"}));
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
     DrivenProgram& client = *remote.client;
-    ASSERT_TRUE(remote.OpenLogin());
-    ASSERT_TRUE(remote.LogIn("admin", RecorderHome::kAdminPassword));
-    ASSERT_TRUE(client.Do("click BitBtnSplit1"));
-    ASSERT_TRUE(client.Do("click LiveShape/kelvo::CViewer"));
 
     const auto pulses = [&] { return onvif.heard.count("relay relayC active"); };
     const auto switchesOfA = [&] { return onvif.heard.filter("relay relayA").size(); };
@@ -524,15 +525,9 @@ TEST(RemoteClientTest, AClickedRelayOfAnOnvifCameraSwitchesAloneAndKeepsItsModeA
 // again.
 TEST(RemoteClientTest, AnOutputSwitchThatTheCameraRefusesIsNeitherShownNorTakenAsMade) {
     OnvifCamera onvif;
-    ASSERT_TRUE(onvif.Ready());
     ClientOfARecorder remote;
-    remote.recorder.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 2); });
-    ASSERT_TRUE(remote.Start({"127.0.0.1", "127.0.0.1"}));
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
     DrivenProgram& client = *remote.client;
-    ASSERT_TRUE(remote.OpenLogin());
-    ASSERT_TRUE(remote.LogIn("admin", RecorderHome::kAdminPassword));
-    ASSERT_TRUE(client.Do("click BitBtnSplit1"));
-    ASSERT_TRUE(client.Do("click LiveShape/kelvo::CViewer"));
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }));
     const auto heard = [&](const QString& line, qsizetype from) {
         return std::ranges::any_of(onvif.heard.mid(from),
