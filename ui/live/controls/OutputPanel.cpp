@@ -83,11 +83,12 @@ void OutputPanel::ShowStates(const Known& known) {
 void OutputPanel::Switch(size_t output) {
     if (!MayControl())
         return;
-    const auto ended = [panel = QPointer(this), channel = Channel(), output](const OutputOutcome& outcome) {
+    const auto ended = [panel = QPointer(this), channel = Channel(), output](const OutputOutcome& outcome,
+                                                                             bool isUnknown) {
         if (!panel)
             return;
         if (outcome.kind != OutputOutcome::Switched)
-            panel->Tell(output, outcome);
+            panel->Tell(output, outcome, isUnknown);
         if (panel->Channel() == channel)
             panel->ReadStates();
     };
@@ -95,8 +96,9 @@ void OutputPanel::Switch(size_t output) {
         if (!camera.GetOutputState(states))
             return false;
         TurnOver(states, output, camera.UnknownOutputs());
-        camera.SetOutputStateTelling(states, [ended](const OutputOutcome& outcome) {
-            QMetaObject::invokeMethod(qApp, std::bind(ended, outcome), Qt::QueuedConnection);
+        camera.SetOutputStateTelling(states, [ended, &camera, output](const OutputOutcome& outcome) {
+            const bool isUnknown = camera.UnknownOutputs()[output];
+            QMetaObject::invokeMethod(qApp, std::bind(ended, outcome, isUnknown), Qt::QueuedConnection);
         });
         return true;
     };
@@ -109,7 +111,7 @@ void OutputPanel::Switch(size_t output) {
 }
 
 // Each says what the relay may now be doing.
-void OutputPanel::Tell(size_t output, const OutputOutcome& outcome) {
+void OutputPanel::Tell(size_t output, const OutputOutcome& outcome, bool isUnknown) {
     const int number = int(output) + 1;
     switch (outcome.kind) {
         case OutputOutcome::Switched:
@@ -120,6 +122,11 @@ void OutputPanel::Tell(size_t output, const OutputOutcome& outcome) {
                           "it was.")
                     .arg(number));
         case OutputOutcome::NotConfirmed:
+            if (!isUnknown)
+                return Say(
+                    Translate("The switch of output %1 has not been confirmed, so it may have been made. "
+                              "The label shows what was last confirmed.")
+                        .arg(number));
             return Say(
                 Translate("The switch of output %1 has not been confirmed, so it may have been made. Until "
                           "a click on it is confirmed, its label reads \"?\", and that click asks for the "

@@ -32,7 +32,8 @@ private:
     void ReadStates();
     void ShowStates(const Known& known);
     void Switch(size_t output);
-    void Tell(size_t output, const OutputOutcome& outcome);
+    // `isUnknown`: the output's state is no longer known.
+    void Tell(size_t output, const OutputOutcome& outcome, bool isUnknown);
     void Say(const QString& text);
 
     std::vector<Row> rows_;
