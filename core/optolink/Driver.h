@@ -54,6 +54,9 @@ public:
     virtual bool WriteOutputs(const Outputs&) { return false; }
     virtual bool SwitchOutputs(const OutputSwitch&) { return false; }
     virtual bool WriteDetection(const Detection&) { return false; }
+    // Why the last write made on the calling thread failed, as the camera put it; nothing when the
+    // camera did not answer it, and so may have carried it out.
+    virtual std::optional<QString> LastRefusal() const { return {}; }
 };
 
 }  // namespace kelvo::optolink

@@ -22,32 +22,65 @@ bool IsSound(const sys_camera_set& camera) {
            camera.Alarm.PresetPoint < kPresetSlots;
 }
 
+using States = std::array<bool, sys_camera_set::kOutputCount>;
+
 // A client is never told how the camera's outputs switch: it sends what it believes, which is the
 // default until it has sent other values itself. Only values that differ from those are its setting;
 // else it switches the outputs that it has clicked, and the camera's own modes and times hold.
+//
+// What a connection believes of the states is what it last sent, where a pulse that it asked for counts
+// as over: so its next click differs from that in the output clicked alone, whatever came between. A
+// switch that the camera refused is not acknowledged, which the client cannot tell from an answer that
+// was lost; so the belief stays what was sent, and a click that repeats it unchanged asks again for what
+// was refused.
+struct OutputBelief {
+    sys_camera_set sent;
+    optolink::OutputSwitch refused;  // asked for by this connection, and not made
+};
+
 class OutputBeliefs {
 public:
-    // Those that the client's connection believes, and now these.
-    sys_camera_set Exchange(const ConnectionId& client, int channel, const sys_camera_set& sent) {
-        return std::exchange(believed_[{client, channel}], sent);
+    OutputBelief* Find(const ConnectionId& client, int channel) {
+        const auto found = believed_.find({client, channel});
+        return found != believed_.end() ? &found->second : nullptr;
     }
+    OutputBelief& Of(const ConnectionId& client, int channel) { return believed_[{client, channel}]; }
     void Forget(const ConnectionId& client) {
         std::erase_if(believed_, [&](const auto& entry) { return entry.first.first == client; });
     }
 
 private:
-    std::map<std::pair<ConnectionId, int>, sys_camera_set> believed_;
+    std::map<std::pair<ConnectionId, int>, OutputBelief> believed_;
 };
 
-// In delay mode a client sets on the output that it clicks; else it turns it over.
-optolink::OutputSwitch Clicked(const sys_camera_set& believed, const sys_camera_set& sent) {
+// A client in delay mode sets on the output that it clicks, and each such click pulses it; else the
+// click turns over what the client believed.
+optolink::OutputSwitch Changed(const OutputBelief& believed, const sys_camera_set& sent) {
     optolink::OutputSwitch clicked;
     for (size_t output = 0; output < clicked.states.size(); ++output) {
         const bool on = sent.OutputState[output];
-        if (believed.OutputMode == kDelaySwitch ? on : on != believed.OutputState[output])
+        if (sent.OutputMode == kDelaySwitch ? on : on != believed.sent.OutputState[output])
             clicked.states[output] = on;
     }
     return clicked;
+}
+
+optolink::OutputSwitch Clicked(const OutputBelief& believed, const sys_camera_set& sent) {
+    const optolink::OutputSwitch clicked = Changed(believed, sent);
+    if (clicked == optolink::OutputSwitch() && sent.OutputMode != kDelaySwitch &&
+        OutputBlock::Reactions(sent) == OutputBlock::Reactions(believed.sent))
+        return believed.refused;
+    return clicked;
+}
+
+// The states that the recorder notes: its own, with those clicked switched.
+States Switched(const States& noted, const optolink::OutputSwitch& clicked) {
+    States states = noted;
+    for (size_t output = 0; output < states.size(); ++output) {
+        if (clicked.states[output])
+            states[output] = *clicked.states[output];
+    }
+    return states;
 }
 
 // The live window's output buttons send this too, so only changed reactions are worth a save.
@@ -63,6 +96,25 @@ void TakeReactions(LocalSite& site, const CommandCall& call, const sys_camera_se
     site.Settings().ApplyRemoteChannel(channel, edit, ReplyIfSaved(call));
 }
 
+// A new mode brings every output to rest, as pulses end and a latched output must not start to pulse,
+// nor one that pulses stay latched. A new time alone switches what the client changed with it, as a
+// click does. Outputs brought to rest leave what the client believes as it was, so that its next click
+// still differs from that in the output clicked alone.
+void SetTiming(LocalSite& site, OutputBelief& believed, int channel, const sys_camera_set& sent) {
+    sys_camera_set outputs = site.Store().Cameras()->at(channel);
+    if (outputs.OutputMode != kDelaySwitch && sent.OutputMode != kDelaySwitch) {
+        outputs.OutputState = Switched(outputs.OutputState, Changed(believed, sent));
+        believed.sent.OutputState = sent.OutputState;
+    } else {
+        outputs.OutputState = outputs.OutputIsNC;
+    }
+    fields::OutputTiming(outputs) = fields::OutputTiming(sent);
+    const States states = believed.sent.OutputState;
+    believed.sent = sent;
+    believed.sent.OutputState = states;
+    site.Settings().SetOutputs(channel, outputs);
+}
+
 void HandleSetGPIO(LocalSite& site, OutputBeliefs& beliefs, const CommandCall& call, OutputBlock block) {
     sys_camera_set& sent = block.camera;
     if (!IsSound(sent))
@@ -71,22 +123,43 @@ void HandleSetGPIO(LocalSite& site, OutputBeliefs& beliefs, const CommandCall& c
         event->SoundType = event->SoundType == SoundKind::Buzzer ? SoundKind::Buzzer : SoundKind::File;
 
     const int channel = call.Channel();
-    const sys_camera_set believed = beliefs.Exchange(call.From().Client, channel, sent);
+    OutputBelief& believed = beliefs.Of(call.From().Client, channel);
     // A client that comes back with a choice that it made before sets nothing anew.
     const auto stored = site.Store().Cameras();
-    if (fields::OutputTiming(believed) != fields::OutputTiming(sent) &&
+    if (fields::OutputTiming(believed.sent) != fields::OutputTiming(sent) &&
         fields::OutputTiming(stored->at(channel)) != fields::OutputTiming(sent)) {
-        site.Settings().SetOutputs(channel, sent);
-    } else if (const optolink::OutputSwitch clicked = Clicked(believed, sent);
-               clicked != optolink::OutputSwitch()) {
-        // A switch that the camera did not make gets no answer, so that the client does not show it as made.
-        const auto switched = [&site, call, sent](bool taken) {
-            if (taken)
-                TakeReactions(site, call, sent);
-        };
-        return site.Settings().SwitchOutputs(channel, sent.OutputState, clicked, switched);
+        SetTiming(site, believed, channel, sent);
+        return TakeReactions(site, call, sent);
     }
-    TakeReactions(site, call, sent);
+
+    const optolink::OutputSwitch clicked = Clicked(believed, sent);
+    believed.sent = sent;
+    if (sent.OutputMode == kDelaySwitch)
+        believed.sent.OutputState = {};
+    for (size_t output = 0; output < clicked.states.size(); ++output) {
+        if (clicked.states[output])
+            believed.refused.states[output].reset();
+    }
+    if (clicked == optolink::OutputSwitch())
+        return TakeReactions(site, call, sent);
+
+    // A switch that the camera did not make gets no answer, so that the client does not show it as made.
+    const States wanted = sent.OutputMode == kDelaySwitch
+                              ? stored->at(channel).OutputState
+                              : Switched(stored->at(channel).OutputState, clicked);
+    const auto switched = [&site, &beliefs, call, sent, clicked](bool taken) {
+        if (taken)
+            return TakeReactions(site, call, sent);
+        // A pulse is asked for anew by each click.
+        OutputBelief* believed = beliefs.Find(call.From().Client, call.Channel());
+        if (believed && sent.OutputMode != kDelaySwitch) {
+            for (size_t output = 0; output < clicked.states.size(); ++output) {
+                if (clicked.states[output])
+                    believed->refused.states[output] = clicked.states[output];
+            }
+        }
+    };
+    site.Settings().SwitchOutputs(channel, wanted, clicked, switched);
 }
 
 }  // namespace

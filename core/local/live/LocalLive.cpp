@@ -21,6 +21,13 @@ PtzRefused NoteRefusals(CLogFileManager& logs) {
     };
 }
 
+// Whoever asked for it, a switch that the camera refused leaves one line, with the camera's reason.
+OutputsRefused NoteOutputRefusals(CLogFileManager& logs) {
+    return [&logs](int channel, const QString& what, const QString& reason) {
+        logs.WriteLog(LogKind::System, ChannelLine(channel, "The camera refused " + what + ": " + reason));
+    };
+}
+
 }  // namespace
 
 LocalLive::LocalLive(const SettingsStore& settings, optolink::Library& library, StorageSystem& storage,
@@ -33,8 +40,8 @@ LocalLive::LocalLive(const SettingsStore& settings, optolink::Library& library, 
       recording_(settings, storage, board_, logs, clock),
       events_(settings, *this, board_, logs),
       poll_(settings, *this, board_, logs) {
-    const CameraFactory factory =
-        NetworkCameras(library, std::bind_front(&LocalLive::OnChannelFrame, this), NoteRefusals(logs));
+    const CameraFactory factory = NetworkCameras(library, std::bind_front(&LocalLive::OnChannelFrame, this),
+                                                 NoteRefusals(logs), NoteOutputRefusals(logs));
     for (int channel = 0; channel < settings.ChannelCount(); ++channel)
         cameras_.push_back(std::make_unique<CCamera>(factory, sys_camera_set{}, channel));
 

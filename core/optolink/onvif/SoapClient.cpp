@@ -106,6 +106,16 @@ Element SoapClient::Call(const QUrl& service, const Element& request, const std:
     return std::move(answer).value_or(Element());
 }
 
+namespace {
+
+thread_local std::optional<QString> lastFault;
+
+}  // namespace
+
+std::optional<QString> SoapClient::LastFault() {
+    return lastFault;
+}
+
 std::optional<Element> SoapClient::TryCall(const QUrl& service, const Element& request,
                                            std::vector<Element> headers,
                                            std::chrono::milliseconds timeout) const {
@@ -116,6 +126,12 @@ std::optional<Element> SoapClient::TryCall(const QUrl& service, const Element& r
 
     const QString subcode = body[soap("Fault")][soap("Code")][soap("Subcode")][soap("Value")].text.trimmed();
     const QString fault = subcode.section(':', -1);
+    if (!subcode.isEmpty())
+        lastFault = "ONVIF fault " + subcode;
+    else if (response.status >= 400)
+        lastFault = QString("HTTP %1").arg(response.status);
+    else
+        lastFault.reset();
     if (response.status == kUnauthorized || fault == "NotAuthorized" || fault == "FailedAuthentication") {
         const std::lock_guard lock(refusalMutex_);
         refusal_ = fault.isEmpty() ? "HTTP 401 Unauthorized" : "ONVIF fault " + subcode;

@@ -32,6 +32,9 @@ public:
     bool LoginRefused() const { return loginRefused_; }
     // The camera's answer to the last login that it refused, as "ONVIF fault ter:NotAuthorized".
     QString Refusal() const;
+    // The fault that the last call made on this thread got, as "ONVIF fault ter:NotReady"; nothing when
+    // it was answered, or not at all.
+    static std::optional<QString> LastFault();
 
 private:
     struct Response {

@@ -197,17 +197,29 @@ bool SimulatedDriver::WriteDetection(const Detection& detection) {
     return Serve() && Note(camera_->analytics_.Write(detection), detection);
 }
 
+namespace {
+
+thread_local bool refusedHere = false;  // the last request served on this thread
+
+}  // namespace
+
 std::unique_lock<std::mutex> SimulatedDriver::Serve() {
     std::unique_lock lock(camera_->mutex_);
     const bool released =
         camera_->released_.wait(lock, thread_.get_stop_token(), [this] { return !camera_->held_; });
+    refusedHere = false;
     if (!released || !loggedIn_ || !IsConnected(camera_->status_))
         return {};
     if (camera_->refusals_ > 0) {
         --camera_->refusals_;
+        refusedHere = true;
         return {};
     }
     return lock;
+}
+
+std::optional<QString> SimulatedDriver::LastRefusal() const {
+    return refusedHere ? std::optional<QString>("refused by the simulated camera") : std::nullopt;
 }
 
 bool SimulatedDriver::Note(bool taken, SimulatedCamera::Request request) {

@@ -42,6 +42,7 @@ public:
     bool WriteOutputs(const Outputs& outputs) override;
     bool SwitchOutputs(const OutputSwitch& states) override;
     bool WriteDetection(const Detection& detection) override;
+    std::optional<QString> LastRefusal() const override;
 
 private:
     // The camera's lock when it answers a request now, after any hold; else a lock that is not held.

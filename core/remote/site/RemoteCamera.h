@@ -30,9 +30,14 @@ public:
     bool GetMotionAreas(MotionAreaSet&) override { return true; }
     // Asks the recorder, which asks its camera; without an answer, what the recorder last told.
     bool GetPTZSettings(sys_camera_set& settings, PresetNames& presets) override;
-    // The states that this client last switched over the channel's connection to the recorder: all off on
-    // each new one, as the recorder takes them there, so that a click switches only the output clicked.
+    // The states that a click starts from: those that the recorder believes this client has switched
+    // over the channel's connection, all off on each new one, and those of clicks still under way, so
+    // that a click switches only the output clicked. A pulse counts as over once it has been asked for.
     bool GetOutputState(sys_camera_set& settings) override;
+    // Those of ended clicks only. The state of an output whose switch went out without an answer is
+    // not known: the recorder may have made it, or the camera refused it.
+    bool GetConfirmedOutputState(sys_camera_set& settings, OutputSet& unknown) override;
+    OutputSet UnknownOutputs() override;
 
     QStringList GetResolutionList() override { return Capabilities().resolutions; }
     QStringList GetQualityList() override { return Capabilities().qualities; }
@@ -45,6 +50,8 @@ public:
     // The outputs go with the recorder's own reactions to events, so `settings` must be one that came
     // from the recorder.
     void SetOutputState(const sys_camera_set& settings, WriteDone done) override;
+    // A click that repeats the last states unchanged asks again for a switch that may have been refused.
+    void SetOutputStateTelling(const sys_camera_set& settings, OutputDone done) override;
     void PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) override;
     void SendDVRKey(DvrKey key, FileTime) override { client_.keys.SendDVRKey(channel_, key); }
 
@@ -52,12 +59,18 @@ private:
     CameraCapabilities Capabilities() const { return client_.cameras.Capabilities(channel_); }
 
     using States = std::array<bool, sys_camera_set::kOutputCount>;
+    struct Click {
+        States after;       // what the recorder believes once it is sent
+        OutputSet changed;  // the outputs that it switches
+        bool pulses = false;
+    };
     struct Switched {
         std::mutex mutex;
-        States lastSent{};                      // the last states that went out on the connection
-        uint64_t lastSentBy = 0;                // the click that sent them
-        std::map<uint64_t, States> unfinished;  // by click, those that have not yet gone out or ended
-        int connection = 0;                     // counts the channel's connections
+        States lastSent{};                     // what the recorder believes of the clicks that went out
+        uint64_t lastSentBy = 0;               // the click that sent them
+        OutputSet unknown;                     // switched by a click that went out without an answer
+        std::map<uint64_t, Click> unfinished;  // by click, those that have not yet gone out or ended
+        int connection = 0;                    // counts the channel's connections
         uint64_t clicks = 0;
     };
 

@@ -57,6 +57,11 @@ void CCamera::SetOutputState(const sys_camera_set& settings, WriteDone done) {
     Camera()->SetOutputState(settings, OrIgnored(std::move(done)));
 }
 
+void CCamera::SetOutputStateTelling(const sys_camera_set& settings, OutputDone done) {
+    Camera()->SetOutputStateTelling(
+        settings, done ? std::move(done) : [](const OutputOutcome&) {});
+}
+
 void CCamera::SwitchOutputs(const optolink::OutputSwitch& states, WriteDone done) {
     Camera()->SwitchOutputs(states, OrIgnored(std::move(done)));
 }

@@ -60,6 +60,12 @@ public:
     // OutputMode, OutputInterval and OutputState. False, and unchanged, when they could not be read:
     // then nothing may be written from them, nor taken for how the camera's outputs switch.
     bool GetOutputState(sys_camera_set& settings) { return Camera()->GetOutputState(settings); }
+    // The same, as far as it is known: `unknown` names the outputs whose state has not been confirmed
+    // since a switch of them went out, which are to be shown so. Their states are those last asked for.
+    bool GetConfirmedOutputState(sys_camera_set& settings, OutputSet& unknown) {
+        return Camera()->GetConfirmedOutputState(settings, unknown);
+    }
+    OutputSet UnknownOutputs() const { return Camera()->UnknownOutputs(); }
 
     // The detections that run in the camera; none when it does not answer.
     std::vector<detect_info> GetDetectInfo() { return Camera()->GetDetectInfo(); }
@@ -89,6 +95,8 @@ public:
     void SetCCDOptions(const sys_camera_set& settings, WriteDone done = {});
     void SetMotionAreas(const MotionAreaSet& areas, WriteDone done = {});
     void SetOutputState(const sys_camera_set& settings, WriteDone done = {});
+    // The same, for a click on an output: it tells how the switch ended.
+    void SetOutputStateTelling(const sys_camera_set& settings, OutputDone done);
     // Switches outputs as the camera's own modes and times have them, and leaves those.
     void SwitchOutputs(const optolink::OutputSwitch& states, WriteDone done = {});
     // Taken when the camera took every one.

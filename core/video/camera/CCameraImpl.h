@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <bitset>
 #include <functional>
 #include <variant>
 
@@ -41,6 +42,21 @@ using PtzArgument = std::variant<std::monostate, int, QString, PtzLine, PaneClic
 // Tells, once and on any thread, whether the camera took a write. It must not wait for the camera.
 using WriteDone = std::function<void(bool taken)>;
 
+// How a switch of the outputs ended, as far as it can be told.
+struct OutputOutcome {
+    enum Kind {
+        Switched,
+        NotSent,       // it went nowhere: the outputs are as they were
+        NotConfirmed,  // it went out, and may or may not have been carried out
+        Refused,       // the camera said no: the outputs are as they were
+    };
+    Kind kind = NotSent;
+    QString reason;  // the camera's, when it refused
+};
+// The same as WriteDone, with the outcome.
+using OutputDone = std::function<void(const OutputOutcome& outcome)>;
+using OutputSet = std::bitset<sys_camera_set::kOutputCount>;
+
 // What stands behind a CCamera, which documents the operations. Several threads call it at once.
 // The answers given here are those of a channel without a camera.
 class CCameraImpl {
@@ -69,6 +85,11 @@ public:
     virtual bool GetMotionAreas(MotionAreaSet&) { return false; }
     virtual bool GetPTZSettings(sys_camera_set&, PresetNames&) { return false; }
     virtual bool GetOutputState(sys_camera_set&) { return false; }
+    virtual bool GetConfirmedOutputState(sys_camera_set& settings, OutputSet& unknown) {
+        unknown = UnknownOutputs();
+        return GetOutputState(settings);
+    }
+    virtual OutputSet UnknownOutputs() { return {}; }
     virtual std::vector<detect_info> GetDetectInfo() { return {}; }
     virtual std::optional<RemoteDiskInfo> GetRemoteDiskInfo() { return {}; }
     virtual std::optional<std::vector<Cgi_EventInfo>> SelectRemoteDisk(int /*index*/) { return {}; }
@@ -89,6 +110,11 @@ public:
     virtual void SetCCDOptions(const sys_camera_set&, WriteDone done) { done(false); }
     virtual void SetMotionAreas(const MotionAreaSet&, WriteDone done) { done(false); }
     virtual void SetOutputState(const sys_camera_set&, WriteDone done) { done(false); }
+    virtual void SetOutputStateTelling(const sys_camera_set& settings, OutputDone done) {
+        SetOutputState(settings, [done](bool taken) {
+            done({taken ? OutputOutcome::Switched : OutputOutcome::NotConfirmed, {}});
+        });
+    }
     virtual void SwitchOutputs(const optolink::OutputSwitch&, WriteDone done) { done(false); }
     virtual void SetDetectInfo(const std::vector<detect_info>&, WriteDone done) { done(false); }
     virtual void PTZControl(PtzOperation, const PtzArgument&, WriteDone done) { done(false); }

@@ -37,18 +37,22 @@ WriteDone WhenAll(size_t count, WriteDone done) {
 
 }  // namespace
 
-CameraFactory NetworkCameras(optolink::Library& library, optolink::FrameHandler handler, PtzRefused refused) {
-    return [&library, handler = std::move(handler), refused](const sys_camera_set& settings, int channel) {
-        return settings.IP.isEmpty()
-                   ? nullptr
-                   : std::make_shared<CCameraMpeg4>(library, handler, settings, channel, refused);
+CameraFactory NetworkCameras(optolink::Library& library, optolink::FrameHandler handler, PtzRefused refused,
+                             OutputsRefused outputsRefused) {
+    return [&library, handler = std::move(handler), refused, outputsRefused](const sys_camera_set& settings,
+                                                                             int channel) {
+        return settings.IP.isEmpty() ? nullptr
+                                     : std::make_shared<CCameraMpeg4>(library, handler, settings, channel,
+                                                                      refused, outputsRefused);
     };
 }
 
 CCameraMpeg4::CCameraMpeg4(optolink::Library& library, optolink::FrameHandler handler,
-                           const sys_camera_set& settings, int channel, PtzRefused refused)
+                           const sys_camera_set& settings, int channel, PtzRefused refused,
+                           OutputsRefused outputsRefused)
     : channel_(channel),
       refused_(std::move(refused)),
+      outputsRefused_(std::move(outputsRefused)),
       link_(Connect(library, std::move(handler), settings, channel), library.Options()) {
     CCameraMpeg4::SetAudioEnable(settings);
 }
@@ -178,12 +182,48 @@ void CCameraMpeg4::SetMotionAreas(const MotionAreaSet& areas, WriteDone done) {
 }
 
 void CCameraMpeg4::SetOutputState(const sys_camera_set& settings, WriteDone done) {
+    SetOutputStateTelling(settings, [done = std::move(done)](const OutputOutcome& outcome) {
+        done(outcome.kind == OutputOutcome::Switched);
+    });
+}
+
+void CCameraMpeg4::SetOutputStateTelling(const sys_camera_set& settings, OutputDone done) {
     const optolink::Outputs outputs{settings.OutputMode, settings.OutputInterval, settings.OutputState};
-    link_.Write("outputs", &Driver::WriteOutputs, outputs, std::move(done));
+    link_.Write("outputs", &Driver::WriteOutputs, outputs,
+                OutputsTold("the write of the outputs", std::move(done)));
 }
 
 void CCameraMpeg4::SwitchOutputs(const optolink::OutputSwitch& states, WriteDone done) {
-    link_.Write("", &Driver::SwitchOutputs, states, std::move(done));
+    QStringList numbers;
+    for (size_t output = 0; output < states.states.size(); ++output) {
+        if (states.states[output])
+            numbers << QString::number(output + 1);
+    }
+    const QString what =
+        (numbers.size() == 1 ? "the switch of output " : "the switch of outputs ") + numbers.join(", ");
+    const auto told = [done = std::move(done)](const OutputOutcome& outcome) {
+        done(outcome.kind == OutputOutcome::Switched);
+    };
+    link_.Write("", &Driver::SwitchOutputs, states, OutputsTold(what, told));
+}
+
+// Only a camera that answered with a fault has refused: one that did not answer may have switched.
+CameraLink::WriteTold CCameraMpeg4::OutputsTold(const QString& what, OutputDone done) const {
+    return [channel = channel_, listener = outputsRefused_, what, done = std::move(done)](
+               bool taken, bool isSent, const std::optional<QString>& refusal) {
+        OutputOutcome outcome;
+        if (taken)
+            outcome.kind = OutputOutcome::Switched;
+        else if (!isSent)
+            outcome.kind = OutputOutcome::NotSent;
+        else if (!refusal)
+            outcome.kind = OutputOutcome::NotConfirmed;
+        else
+            outcome = {OutputOutcome::Refused, *refusal};
+        if (outcome.kind == OutputOutcome::Refused && listener)
+            listener(channel, what, outcome.reason);
+        done(outcome);
+    };
 }
 
 void CCameraMpeg4::SetDetectInfo(const std::vector<detect_info>& detections, WriteDone done) {

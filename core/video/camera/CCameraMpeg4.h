@@ -9,18 +9,21 @@ namespace kelvo {
 
 // Told, on a thread of the camera's, of a PTZ operation that a linked camera did not take.
 using PtzRefused = std::function<void(int channel, PtzOperation operation)>;
+// Told, on a thread of the camera's, of a switch of the outputs that the camera refused: what it was, as
+// in "the switch of output 2", and the camera's reason.
+using OutputsRefused = std::function<void(int channel, const QString& what, const QString& reason)>;
 
 // For the recorder's CCamera objects: a CCameraMpeg4 for every channel that has an address.
 // `library` must outlive them.
 CameraFactory NetworkCameras(optolink::Library& library, optolink::FrameHandler handler,
-                             PtzRefused refused = {});
+                             PtzRefused refused = {}, OutputsRefused outputsRefused = {});
 
 // A network camera, of any video format, reached through the camera library.
 class CCameraMpeg4 : public CCameraImpl {
 public:
     // Opens the link when the camera is enabled, its address and port are valid and `channel` is not -1.
     CCameraMpeg4(optolink::Library& library, optolink::FrameHandler handler, const sys_camera_set& settings,
-                 int channel, PtzRefused refused = {});
+                 int channel, PtzRefused refused = {}, OutputsRefused outputsRefused = {});
 
     void Disconnect() override { link_.Close(); }
     bool IsConnected() override { return kelvo::IsConnected(GetLinkStatus()); }
@@ -64,6 +67,7 @@ public:
     void SetCCDOptions(const sys_camera_set& settings, WriteDone done) override;
     void SetMotionAreas(const MotionAreaSet& areas, WriteDone done) override;
     void SetOutputState(const sys_camera_set& settings, WriteDone done) override;
+    void SetOutputStateTelling(const sys_camera_set& settings, OutputDone done) override;
     void SwitchOutputs(const optolink::OutputSwitch& states, WriteDone done) override;
     void SetDetectInfo(const std::vector<detect_info>& detections, WriteDone done) override;
     void PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) override;
@@ -89,7 +93,11 @@ private:
     }
 
     const int channel_;
+    // A write of the outputs that tells `done`, and the refusals' listener, how it ended.
+    CameraLink::WriteTold OutputsTold(const QString& what, OutputDone done) const;
+
     const PtzRefused refused_;
+    const OutputsRefused outputsRefused_;
     CPemoCriticalSection lock_;
     VideoChoices video_;
     ProtocolChoices protocols_;

@@ -41,6 +41,30 @@ public:
         requests_.Submit({subject, [=, this] { return Ask(operation, value); }, std::move(done)});
     }
 
+    // The same, and tells whether the write went out to the camera and, when the camera refused it, why.
+    using WriteTold = std::function<void(bool taken, bool isSent, const std::optional<QString>& refusal)>;
+    template <class Value>
+    void Write(const QString& subject, bool (optolink::Driver::*operation)(const Value&), const Value& value,
+               WriteTold done) {
+        struct End {
+            std::atomic<bool> isSent = false;
+            std::optional<QString> refusal;  // written and read on the thread that sends
+        };
+        const auto end = std::make_shared<End>();
+        const auto send = [=, this] {
+            const std::shared_lock lock(driverMutex_);
+            if (!driver_)
+                return false;
+            end->isSent = true;
+            const bool taken = std::invoke(operation, *driver_, value);
+            end->refusal = taken ? std::nullopt : driver_->LastRefusal();
+            return taken;
+        };
+        requests_.Submit({subject, send, [end, done = std::move(done)](bool taken) {
+                              done(taken, end->isSent, end->isSent ? end->refusal : std::nullopt);
+                          }});
+    }
+
 private:
     const std::chrono::milliseconds writeLimit_;
     std::mutex closing_;

@@ -185,14 +185,47 @@ TEST_F(KeyCommandsTest, AClientsClickSwitchesTheOutputClickedAsTheCameraHasItAnd
     EXPECT_EQ(click(3), (Outputs{Outputs::kTriggerMode, 10, {false, false, false, true}}));
 }
 
+// A change of the mode, saved as the set-up saves it between two clicks, brings the outputs to rest, and
+// the click after it switches the output clicked alone, in the mode that the camera has now: either
+// way round.
+TEST_F(KeyCommandsTest, AClickAfterAModeChangeSwitchesTheOutputClickedAlone) {
+    recorder.Connect(client, "guard");
+    RemoteCamera camera(client, kCamera);
+    const auto click = [&](int output) {
+        sys_camera_set known = *recorder.Store().Camera(kCamera);  // as the client has it
+        camera.GetOutputState(known);
+        if (known.OutputMode == Outputs::kTriggerMode)
+            known.OutputState = {};
+        known.OutputState[output] = known.OutputMode == Outputs::kTriggerMode || !known.OutputState[output];
+        return Reaching<Outputs>([&] { camera.SetOutputState(known, {}); });
+    };
+    const auto save = [&](int mode) {
+        sys_camera_set saved = *recorder.Store().Camera(kCamera);
+        saved.OutputMode = mode;
+        return Reaching<Outputs>([&] { client.keys.SetOutputState(kCamera, saved); });
+    };
+    ASSERT_EQ(save(Outputs::kTriggerMode).mode, Outputs::kTriggerMode);
+    EXPECT_EQ(click(0).states, (std::array{true, false, false, false}));
+    EXPECT_EQ(save(0).states, (std::array{false, false, false, false}));
+    EXPECT_EQ(click(1).states, (std::array{false, true, false, false}));
+
+    EXPECT_EQ(click(0).states, (std::array{true, true, false, false}));
+    EXPECT_EQ(save(Outputs::kTriggerMode).states, (std::array{false, false, false, false}));
+    const Outputs pulse = click(2);
+    EXPECT_EQ(pulse.mode, Outputs::kTriggerMode);
+    EXPECT_EQ(pulse.states, (std::array{false, false, true, false}));
+    EXPECT_EQ(save(0).states, (std::array{false, false, false, false}));
+    EXPECT_EQ(click(3).states, (std::array{false, false, false, true}));
+}
+
 // The client shows a switch as made only when it is acknowledged: one that the camera refused is not, and
 // the states that the recorder notes stay as they were.
 TEST_F(KeyCommandsTest, AnOutputSwitchThatTheCameraRefusesGetsNoAcknowledgement) {
     recorder.Connect(client, "guard");
     ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
     const auto writes = [&] { return recorder.Simulated(kCamera)->Received<Outputs>().size(); };
-    const auto click = [&](RecorderClient& from, int output) {
-        RemoteCamera camera(from, kCamera);
+    RemoteCamera same(client, kCamera);
+    const auto click = [&](RemoteCamera& camera, int output) {
         sys_camera_set known;
         camera.GetOutputState(known);
         known.OutputState[output] = !known.OutputState[output];
@@ -204,14 +237,46 @@ TEST_F(KeyCommandsTest, AnOutputSwitchThatTheCameraRefusesGetsNoAcknowledgement)
     const std::array<bool, 4> before = recorder.Store().Camera(kCamera)->OutputState;
 
     recorder.Simulated(kCamera)->RefuseRequests(2);  // the switch and its second try
-    EXPECT_FALSE(click(client, 1));
+    EXPECT_FALSE(click(same, 1));
     EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, before);
+    EXPECT_EQ(recorder.LogCount("System",
+                                "Ch 03 - The camera refused the switch of output 2: refused by the "
+                                "simulated camera"),
+              1);
+
+    // Neither end takes it for made: a confirmed click of another output leaves it alone, and the client
+    // cannot tell that output's state; a click on it asks for the same switch again, which is made.
+    EXPECT_EQ(same.UnknownOutputs(), OutputSet(0b0010));
+    const auto switches = [&] { return recorder.Simulated(kCamera)->Received<Outputs>().size(); };
+    const size_t made = switches();
+    ASSERT_TRUE(WaitFor([&] {
+        sys_camera_set known;
+        same.GetOutputState(known);
+        known.OutputState[3] = true;
+        std::optional<bool> acknowledged;
+        same.SetOutputState(known, [&](bool taken) { acknowledged = taken; });
+        return WaitFor([&] { return acknowledged.has_value(); }, 10s) && *acknowledged;
+    }));
+    EXPECT_EQ(recorder.Simulated(kCamera)->Received<Outputs>().back().states,
+              (std::array{before[0], before[1], before[2], true}));
+    EXPECT_EQ(same.UnknownOutputs(), OutputSet(0b0010));
+    sys_camera_set again;
+    same.GetOutputState(again);
+    std::optional<bool> acknowledged;
+    same.SetOutputState(again, [&](bool taken) { acknowledged = taken; });
+    ASSERT_TRUE(WaitFor([&] { return acknowledged.has_value(); }, 10s));
+    EXPECT_TRUE(*acknowledged);
+    EXPECT_EQ(recorder.Simulated(kCamera)->Received<Outputs>().back().states,
+              (std::array{before[0], true, before[2], true}));
+    EXPECT_GT(switches(), made + 1);
+    EXPECT_EQ(same.UnknownOutputs(), OutputSet());
 
     // On the same connection, a click would now wait behind the answer that may still come.
     RecorderClient second;
     recorder.Connect(second, "guard");
     const size_t written = writes();
-    EXPECT_TRUE(click(second, 2));
+    RemoteCamera other(second, kCamera);
+    EXPECT_TRUE(click(other, 2));
     EXPECT_EQ(writes(), written + 1);
     EXPECT_TRUE(recorder.Store().Camera(kCamera)->OutputState[2]);
 }

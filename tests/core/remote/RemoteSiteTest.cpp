@@ -134,6 +134,17 @@ TEST_F(RemoteSiteTest, OutputClicksThatNeverWentOutLeaveNothingBehind) {
     EXPECT_EQ(taken, (std::vector{false, false}));
     ASSERT_TRUE(camera.GetOutputState(outputs));
     EXPECT_EQ(outputs.OutputState, (std::array{false, false, false, false}));
+
+    // And they are told as such: the outputs are known as they were.
+    std::optional<OutputOutcome> outcome;
+    outputs.OutputState[1] = true;
+    camera.SetOutputStateTelling(outputs, [&](const OutputOutcome& ended) { outcome = ended; });
+    ASSERT_TRUE(WaitFor([&] { return outcome.has_value(); }));
+    EXPECT_EQ(outcome->kind, OutputOutcome::NotSent);
+    OutputSet unknown;
+    ASSERT_TRUE(camera.GetConfirmedOutputState(outputs, unknown));
+    EXPECT_EQ(outputs.OutputState, (std::array{false, false, false, false}));
+    EXPECT_EQ(unknown, OutputSet());
 }
 
 TEST_F(RemoteSiteTest, EveryChannelsEventsComeWhicheverChannelsShow) {

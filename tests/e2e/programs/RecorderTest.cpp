@@ -232,6 +232,23 @@ TEST(RecorderOnADesktopTest, ItsOutputButtonsPulseAPulseRelayAndKeepEachRelaysMo
     EXPECT_EQ(onvif.heard.filter(QRegularExpression("^relay")).size(), written)
         << onvif.heard.join('|').toStdString();
 
+    // A switch that the camera refuses, the write and its second try, says why, once in the box and once
+    // in the system log.
+    onvif.Fail("SetRelayOutputState", 2);
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.contains("will fail SetRelayOutputState 2"); }));
+    ASSERT_TRUE(recorder.Do("click BitBtnOutput2"));
+    ASSERT_TRUE(WaitFor([&] { return recorder.Ask("text QMessageBox").has_value(); }));
+    EXPECT_EQ(recorder.Ask("text QMessageBox"),
+              "The camera refused the switch of output 2: ONVIF fault ter:NotReady. The relay is as it was.");
+    if (const std::optional<QRect> place = recorder.Place("LiveForm"))
+        KeepPicture(screen.Grab(*place), "recorder-output-refused");
+    EXPECT_EQ(home.folder.Read("System.log")
+                  .count("The camera refused the write of the outputs: ONVIF fault "
+                         "ter:NotReady\r"),
+              1);
+    ASSERT_TRUE(recorder.Do("key QMessageBox Return"));
+    EXPECT_EQ(recorder.Ask("text LabelOutput2"), "OFF");
+
     // After the camera has started again, a click switches the relay clicked and no other.
     ASSERT_TRUE(onvif.Restart());
     EXPECT_EQ(pulses(), 2) << onvif.heard.join('|').toStdString();

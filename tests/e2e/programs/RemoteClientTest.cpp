@@ -244,6 +244,15 @@ struct ClientOfARecorder {
                });
     }
 
+    // With `onvif` on every channel that the client may show alone: logs in as the administrator and
+    // selects the channel shown alone.
+    bool ShowOnvifCamera(const OnvifCamera& onvif) {
+        recorder.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 2); });
+        return onvif.Ready() && Start({"127.0.0.1", "127.0.0.1"}) && OpenLogin() &&
+               LogIn("admin", RecorderHome::kAdminPassword) && client->Do("click BitBtnSplit1") &&
+               client->Do("click LiveShape/kelvo::CViewer");
+    }
+
     // Keeps a picture of `window`, when it shows.
     void Keep(const QString& window, const QString& name) {
         if (const std::optional<QRect> place = client->Place(window))
@@ -473,17 +482,9 @@ TEST(RemoteClientTest, TheSiteNameAndLocationChangedInTheClientReachTheRecorders
 // switches the relay clicked and no other, also after the recorder or the camera has started again.
 TEST(RemoteClientTest, AClickedRelayOfAnOnvifCameraSwitchesAloneAndKeepsItsModeAndTime) {
     OnvifCamera onvif;
-    ASSERT_TRUE(onvif.Ready());
-
     ClientOfARecorder remote;
-    // On every channel that the client may show alone.
-    remote.recorder.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 2); });
-    ASSERT_TRUE(remote.Start({"127.0.0.1", "127.0.0.1"}));
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
     DrivenProgram& client = *remote.client;
-    ASSERT_TRUE(remote.OpenLogin());
-    ASSERT_TRUE(remote.LogIn("admin", RecorderHome::kAdminPassword));
-    ASSERT_TRUE(client.Do("click BitBtnSplit1"));
-    ASSERT_TRUE(client.Do("click LiveShape/kelvo::CViewer"));
 
     const auto pulses = [&] { return onvif.heard.count("relay relayC active"); };
     const auto switchesOfA = [&] { return onvif.heard.filter("relay relayA").size(); };
@@ -516,6 +517,77 @@ TEST(RemoteClientTest, AClickedRelayOfAnOnvifCameraSwitchesAloneAndKeepsItsModeA
     EXPECT_EQ(switchesOfA(), switchedA) << onvif.heard.join('|').toStdString();
     EXPECT_EQ(pulses(), 4) << onvif.heard.join('|').toStdString();
     EXPECT_EQ(onvif.heard.filter("relay-settings"), QStringList()) << onvif.heard.join('|').toStdString();
+    EXPECT_EQ(client.Stop(), 0);
+}
+
+// A switch that the camera refuses leaves the relays as they were, an output that reads "?" and one line
+// in the recorder's system log; a confirmed click of another output leaves it so, and a click on it asks
+// again.
+TEST(RemoteClientTest, AnOutputSwitchThatTheCameraRefusesIsNeitherShownNorTakenAsMade) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }));
+    const auto heard = [&](const QString& line, qsizetype from) {
+        return std::ranges::any_of(onvif.heard.mid(from),
+                                   [&](const QString& one) { return one.startsWith(line); });
+    };
+    const auto label = [&](int output) { return client.Ask(QString("text LabelOutput%1").arg(output)); };
+
+    qsizetype mark = onvif.heard.size();
+    ASSERT_TRUE(client.Do("click BitBtnOutput2"));
+    EXPECT_TRUE(WaitFor([&] { return heard("relay relayB active", mark); }));
+    EXPECT_TRUE(WaitFor([&] { return label(2) == "ON"; }));
+    EXPECT_EQ(label(1), "OFF");
+    EXPECT_EQ(onvif.heard.mid(mark).filter("relay relayA"), QStringList())
+        << onvif.heard.join('|').toStdString();
+    remote.Keep("LiveForm", "client-outputs-confirmed");
+
+    // The switch and its second try are refused.
+    onvif.Fail("SetRelayOutputState", 2);
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.contains("will fail SetRelayOutputState 2"); }));
+    mark = onvif.heard.size();
+    ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text QMessageBox").has_value(); }, 20s));
+    EXPECT_TRUE(client.Ask("text QMessageBox")
+                    .value_or("")
+                    .startsWith("The switch of output 1 has not been confirmed"));
+    EXPECT_EQ(label(1), "?");
+    remote.Keep("QMessageBox", "client-output-not-confirmed");
+    remote.Keep("LiveForm", "client-output-unknown");
+    ASSERT_TRUE(client.Do("key QMessageBox Return"));
+    // Shown again, the panel still knows no more.
+    ASSERT_TRUE(client.Do("click BitBtnSplit4"));
+    ASSERT_TRUE(client.Do("click BitBtnSplit1"));
+    ASSERT_TRUE(client.Do("click LiveShape/kelvo::CViewer"));
+    ASSERT_TRUE(WaitFor([&] { return label(1).has_value(); }));
+    EXPECT_EQ(label(1), "?");
+    EXPECT_EQ(label(2), "ON");
+    const QString refused = "The camera refused the switch of output 1: ONVIF fault ter:NotReady\r";
+    EXPECT_EQ(remote.recorder.folder.Read("System.log").count(refused.toUtf8()), 1);
+
+    // The clicks that follow may first have to wait for the answer that never came.
+    const auto clickUntilHeard = [&](int output, const QString& relay) {
+        return WaitFor(
+            [&] {
+                const qsizetype before = onvif.heard.size();
+                if (!client.Do(QString("click BitBtnOutput%1").arg(output)))
+                    return false;
+                if (WaitFor([&] { return heard(relay, before); }, 4s))
+                    return true;
+                client.Do("key QMessageBox Return");
+                return false;
+            },
+            30s);
+    };
+    ASSERT_TRUE(clickUntilHeard(2, "relay relayB inactive"));
+    EXPECT_TRUE(WaitFor([&] { return label(2) == "OFF"; }));
+    EXPECT_EQ(label(1), "?");
+    EXPECT_EQ(onvif.heard.mid(mark).filter("relay relayA"), QStringList())
+        << onvif.heard.join('|').toStdString();
+    EXPECT_TRUE(clickUntilHeard(1, "relay relayA active"));
+    EXPECT_TRUE(WaitFor([&] { return label(1) == "ON"; }));
     EXPECT_EQ(client.Stop(), 0);
 }
 

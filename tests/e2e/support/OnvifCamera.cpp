@@ -48,4 +48,8 @@ void OnvifCamera::FailOnce(const QString& operation) {
     process_.write(("fail " + operation + "\n").toUtf8());
 }
 
+void OnvifCamera::Fail(const QString& operation, int times) {
+    process_.write(QString("fail %1 %2\n").arg(operation).arg(times).toUtf8());
+}
+
 }  // namespace kelvo::test

@@ -21,6 +21,8 @@ public:
     void Serve(CameraList& cameras, int channels) const;
     // Fails the next request of this operation, as "GetRelayOutputs", once.
     void FailOnce(const QString& operation);
+    // The next `times` of them, as a write and its second try.
+    void Fail(const QString& operation, int times);
 
     QStringList heard;
 

@@ -80,12 +80,10 @@ TEST_F(ControlPanelTest, AHeldMoveAlwaysEnds) {
 }
 
 // A label follows a switch once the camera has taken it. A click whose read of the outputs fails writes
-// nothing, where it would set every output from a guess, and says so.
+// nothing, where it would set every output from a guess, and says so in the panel's one box.
 TEST_F(ControlPanelTest, OutputsToggleWhenTakenAndAFailedReadWritesNothing) {
     recorder->Store().EditCamera(0, [](sys_camera_set& camera) { camera.OutputIsNC[1] = true; });
     Show();
-    QStringList warnings;
-    QObject::connect(&TheSite(), &Site::Warning, [&](const QString& text) { warnings << text; });
     Click(Pane(0));
     ASSERT_TRUE(WaitFor([&] { return Shows("OutputGroup"); }));
     const auto* label = Find<QLabel>(*live, "LabelOutput2");
@@ -102,16 +100,23 @@ TEST_F(ControlPanelTest, OutputsToggleWhenTakenAndAFailedReadWritesNothing) {
     ASSERT_EQ(received().size(), 1u);
     EXPECT_THAT(received().back().states, ElementsAre(false, true, false, false));
 
+    const auto word = [&] {
+        const auto* box = live->findChild<QMessageBox*>();
+        return box && box->isVisible() ? box->text() : QString();
+    };
     camera->RefuseRequests(1);
     Click(*live, "BitBtnOutput1");
-    ASSERT_TRUE(WaitFor([&] { return !warnings.isEmpty(); }));
-    EXPECT_EQ(warnings, QStringList{"The states of the outputs cannot be read from the camera, so output 1 "
-                                    "has not been switched."});
+    ASSERT_TRUE(WaitFor([&] { return !word().isEmpty(); }));
+    EXPECT_EQ(word(),
+              "The states of the outputs cannot be read from the camera, so output 1 has not been "
+              "switched.");
     Click(*live, "BitBtnOutput3");
     ASSERT_TRUE(WaitFor([&] { return received().size() == 2; }));
     EXPECT_THAT(received().back().states, ElementsAre(false, true, true, false));
+    EXPECT_TRUE(WaitFor([&] { return Find<QLabel>(*live, "LabelOutput3")->text() == "ON"; }));
     EXPECT_EQ(Find<QLabel>(*live, "LabelOutput1")->text(), "OFF");
-    EXPECT_EQ(warnings.size(), 1);
+
+    EXPECT_EQ(live->findChildren<QMessageBox*>().size(), 1);
 }
 
 // What another window or client switched after the panel read the outputs stays switched.

@@ -1,17 +1,22 @@
 #include "ui/live/controls/OutputPanel.h"
 
 #include <QCoreApplication>
-#include <QPointer>
+#include <QMessageBox>
 
 #include "core/foundation/Translator.h"
 
 namespace kelvo {
 namespace {
 
-// In delay mode a click sets on the output clicked alone; else it turns that output over.
-void TurnOver(sys_camera_set& states, size_t output) {
+constexpr char kUnknown[] = "?";
+
+// In delay mode a click sets on the output clicked alone; else it turns that output over. One whose
+// state is not known is asked again for the switch that went unanswered.
+void TurnOver(sys_camera_set& states, size_t output, const OutputSet& unknown) {
     if (states.OutputMode == optolink::Outputs::kTriggerMode)
         states.OutputState = {};
+    else if (unknown[output])
+        return;
     states.OutputState[output] = !states.OutputState[output];
 }
 
@@ -36,22 +41,35 @@ bool OutputPanel::Fit() {
 }
 
 void OutputPanel::ReadStates() {
-    const auto read = [&camera = Camera(), answer = *Settings()]() mutable {
-        return camera.GetOutputState(answer) ? std::optional(answer) : std::nullopt;
+    const auto read = [&camera = Camera(), known = Known{*Settings(), {}}]() mutable {
+        return camera.GetConfirmedOutputState(known.states, known.unknown) ? std::optional(known)
+                                                                           : std::nullopt;
     };
-    reads_.Run(read, [this](const std::optional<sys_camera_set>& answer) {
-        if (answer)
-            ShowStates(*answer);
-        SetShown(answer.has_value());
+    reads_.Run(read, [this](const std::optional<Known>& known) {
+        if (known)
+            ShowStates(*known);
+        SetShown(known.has_value());
     });
 }
 
-void OutputPanel::ShowStates(const sys_camera_set& states) {
+void OutputPanel::ShowStates(const Known& known) {
+    const sys_camera_set& states = known.states;
     const bool triggers = states.OutputMode == optolink::Outputs::kTriggerMode;
     for (int output = 0; output < std::ssize(rows_); ++output) {
-        const bool isOn = !triggers && states.OutputState[output] != states.OutputIsNC[output];
+        const bool isUnknown = !triggers && known.unknown[output];
+        const bool isOn = !triggers && !isUnknown && states.OutputState[output] != states.OutputIsNC[output];
         const auto [button, label] = rows_[output];
-        label->setText(UiText(triggers ? Text::Trigger : isOn ? Text::On : Text::Off));
+        label->setText(triggers    ? UiText(Text::Trigger)
+                       : isUnknown ? kUnknown
+                                   : UiText(isOn ? Text::On : Text::Off));
+        const QString hint =
+            isUnknown ? Translate(
+                            "Whether output %1 has switched is not known: a click asks for the same "
+                            "switch again.")
+                            .arg(output + 1)
+                      : QString();
+        label->setToolTip(hint);
+        button->setToolTip(isUnknown ? hint : button->accessibleName());
         button->SetDown(isOn);
         button->setVisible(output < Camera().GetOutputCount());
         label->setVisible(output < Camera().GetOutputCount());
@@ -60,35 +78,78 @@ void OutputPanel::ShowStates(const sys_camera_set& states) {
 
 // What is sent turns over the states that the camera holds at the click, which another window, another
 // client or a new connection to the recorder may have changed since they were read. The labels follow
-// only a switch that has been confirmed. A click whose states cannot be read writes nothing: it would
-// set every output from a guess.
+// only what has been confirmed. A click whose states cannot be read writes nothing: it would set every
+// output from a guess.
 void OutputPanel::Switch(size_t output) {
     if (!MayControl())
         return;
-    const auto confirmed = [panel = QPointer(this), site = &site_, channel = Channel(),
-                            output](const std::optional<sys_camera_set>& sent) {
-        if (!sent)
-            emit site->Warning(Translate("The switch of output %1 has not been confirmed.").arg(output + 1));
-        else if (panel && panel->Channel() == channel)
-            panel->ShowStates(*sent);
+    const auto ended = [panel = QPointer(this), channel = Channel(), output](const OutputOutcome& outcome,
+                                                                             bool isUnknown) {
+        if (!panel)
+            return;
+        if (outcome.kind != OutputOutcome::Switched)
+            panel->Tell(output, outcome, isUnknown);
+        if (panel->Channel() == channel)
+            panel->ReadStates();
     };
-    const auto click = [&camera = Camera(), states = *Settings(), output, confirmed]() mutable {
+    const auto click = [&camera = Camera(), states = *Settings(), output, ended]() mutable {
         if (!camera.GetOutputState(states))
             return false;
-        TurnOver(states, output);
-        camera.SetOutputState(states, [confirmed, states](bool taken) {
-            const auto tell = [=] { confirmed(taken ? std::optional(states) : std::nullopt); };
-            QMetaObject::invokeMethod(qApp, tell, Qt::QueuedConnection);
+        TurnOver(states, output, camera.UnknownOutputs());
+        camera.SetOutputStateTelling(states, [ended, &camera, output](const OutputOutcome& outcome) {
+            const bool isUnknown = camera.UnknownOutputs()[output];
+            QMetaObject::invokeMethod(qApp, std::bind(ended, outcome, isUnknown), Qt::QueuedConnection);
         });
         return true;
     };
     reads_.Run(click, [this, output](bool isRead) {
         if (!isRead)
-            emit site_.Warning(
-                Translate("The states of the outputs cannot be read from the camera, so output "
-                          "%1 has not been switched.")
+            Say(Translate("The states of the outputs cannot be read from the camera, so output %1 has not "
+                          "been switched.")
                     .arg(output + 1));
     });
+}
+
+// Each says what the relay may now be doing.
+void OutputPanel::Tell(size_t output, const OutputOutcome& outcome, bool isUnknown) {
+    const int number = int(output) + 1;
+    switch (outcome.kind) {
+        case OutputOutcome::Switched:
+            return;
+        case OutputOutcome::NotSent:
+            return Say(
+                Translate("Output %1 has not been switched: the click could not be sent. The relay is as "
+                          "it was.")
+                    .arg(number));
+        case OutputOutcome::NotConfirmed:
+            if (!isUnknown)
+                return Say(
+                    Translate("The switch of output %1 has not been confirmed, so it may have been made. "
+                              "The label shows what was last confirmed.")
+                        .arg(number));
+            return Say(
+                Translate("The switch of output %1 has not been confirmed, so it may have been made. Until "
+                          "a click on it is confirmed, its label reads \"?\", and that click asks for the "
+                          "same switch again. The recorder's system log names each switch that a camera "
+                          "refused.")
+                    .arg(number));
+        case OutputOutcome::Refused:
+            return Say(Translate("The camera refused the switch of output %1: %2. The relay is as it was.")
+                           .arg(number)
+                           .arg(outcome.reason));
+    }
+}
+
+void OutputPanel::Say(const QString& text) {
+    if (!box_) {
+        box_ = new QMessageBox(QMessageBox::Warning, UiText(Text::Warning), {}, QMessageBox::Ok, window());
+        box_->setAttribute(Qt::WA_DeleteOnClose);
+        box_->setTextFormat(Qt::PlainText);
+        box_->setModal(false);
+    }
+    box_->setText(text);
+    box_->show();
+    box_->raise();
 }
 
 }  // namespace kelvo
