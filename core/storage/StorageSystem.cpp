@@ -178,14 +178,14 @@ std::vector<RecordEvent> StorageSystem::GetRecordTimeList(int channel, FileTime 
 }
 
 void StorageSystem::EndUnfinishedEvents() {
-    // The newest motion and alarm record of each channel.
+    // The newest motion, alarm and detection record of each channel.
     std::map<std::pair<uint16_t, FrameType>, EventIndexField> newest;
     {
         const std::lock_guard lock(shared_->mutex);
         for (const FolderManager& folder : shared_->folders) {
             for (const CDateFolder* date : folder.Dates()) {
                 for (const EventIndexField& event : date->Events()) {
-                    if (event.type != FrameType::Motion && event.type != FrameType::Alarm)
+                    if (!KindOfEvent(event.type))
                         continue;
                     const auto [kept, isFirst] = newest.try_emplace({event.channel, event.type}, event);
                     if (!isFirst && event.time >= kept->second.time)
@@ -199,7 +199,13 @@ void StorageSystem::EndUnfinishedEvents() {
     for (const auto& [key, begun] : newest) {
         if (begun.state == 0)
             continue;
-        const std::unique_ptr<SearchResult> search = OpenSearch(begun.channel, begun.time, until, Trim::No);
+        // Only the channel's last recorded minute is read, however long ago the event began.
+        const VornResultList periods = GetRecordPeriods(begun.channel, RecordKind::Video);
+        if (periods.empty())
+            continue;
+        const FileTime lastMinute = std::ranges::max(periods, {}, &RecordPeriod::stop).stop - 1min + 1ms;
+        const std::unique_ptr<SearchResult> search =
+            OpenSearch(begun.channel, std::max(begun.time, lastMinute), until, Trim::No);
         FramePtr frame = search ? search->ReadPrevKeyFrame() : nullptr;
         if (!frame)
             continue;

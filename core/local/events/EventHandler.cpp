@@ -1,5 +1,7 @@
 #include "core/local/events/EventHandler.h"
 
+#include <ranges>
+
 #include "core/site/ChannelLine.h"
 #include "core/site/EventActions.h"
 
@@ -22,9 +24,10 @@ QString LogText(const ChannelEvent& event) {
     return "Detect : " + DetectTypeName(DetectType(event.detail));
 }
 
-FramePtr EndFrame(FrameType type, FileTime time) {
-    constexpr uint8_t kOff[] = {0};
-    return FrameFactor::CreateFrame(type, time, kOff);
+// A detection's end names its DetectType, as the camera's does.
+FramePtr EndFrame(FrameType type, FileTime time, uint8_t detail = 0) {
+    const uint8_t off[] = {0, detail};
+    return FrameFactor::CreateFrame(type, time, std::span(off, type == FrameType::Detection ? 2 : 1));
 }
 
 }  // namespace
@@ -43,8 +46,14 @@ void EventHandler::Handle(const EventReport& report) {
     } else {
         Running& running = running_[event.channel];
         (event.kind == EventKind::Motion ? running.motion : running.alarm) = event.on;
-        if (event.kind != EventKind::Motion && event.on)
-            running.alarmEvent = event;
+        if (event.kind != EventKind::Motion) {
+            const auto same = [&](const ChannelEvent& begun) {
+                return begun.kind == event.kind && begun.detail == event.detail;
+            };
+            std::erase_if(running.alarms, same);
+            if (event.on)
+                running.alarms.push_back(event);
+        }
         Mark(event);
         Log(event);
         emit live_.EventOccurred(event);
@@ -61,17 +70,24 @@ std::vector<FramePtr> EventHandler::HandleLinkFailure(int channel, LinkStatus st
     return EndEvents(channel, now);
 }
 
-std::vector<FramePtr> EventHandler::EndEvents(int channel, FileTime now) {
+std::vector<FramePtr> EventHandler::End(int channel, FileTime now, bool isLogged) {
     const Running running = std::exchange(running_[channel], {});
     board_.Set(channel, &ChannelState::motion, false);
     std::vector<FramePtr> ends;
-    if (running.motion) {
+    if (running.motion)
         ends.push_back(EndFrame(FrameType::Motion, now));
-        Log({channel, EventKind::Motion, 0, false, now});
-    }
-    if (running.alarm) {
+    if (running.alarm)
         ends.push_back(EndFrame(FrameType::Alarm, now));
-        ChannelEvent end = running.alarmEvent;
+    // The recording keeps the detections apart from the inputs.
+    const auto detection =
+        std::ranges::find(running.alarms | std::views::reverse, EventKind::Detection, &ChannelEvent::kind);
+    if (detection != std::ranges::rend(running.alarms))
+        ends.push_back(EndFrame(FrameType::Detection, now, uint8_t(detection->detail)));
+    if (!isLogged)
+        return ends;
+    if (running.motion)
+        Log({channel, EventKind::Motion, 0, false, now});
+    for (ChannelEvent end : running.alarms) {
         end.on = false;
         end.time = now;
         Log(end);

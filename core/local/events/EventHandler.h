@@ -18,8 +18,11 @@ public:
     // Raises the actions of "Video Loss" where the status calls for them, and ends the channel's events,
     // which its camera no longer can. Returns the frames that end them in the recording.
     std::vector<FramePtr> HandleLinkFailure(int channel, LinkStatus status, FileTime now);
-    // Ends the motion and the alarm under way, in the logs too, as when the camera link closes.
-    std::vector<FramePtr> EndEvents(int channel, FileTime now);
+    // Ends the channel's events in the recording only: the logs keep what the camera and the detectors,
+    // which may go on, have said.
+    std::vector<FramePtr> EndEvents(int channel, FileTime now) { return End(channel, now, false); }
+    // At the stop, nothing is to come: the logs are told of each event under way too.
+    std::vector<FramePtr> EndEventsAtStop(int channel, FileTime now) { return End(channel, now, true); }
     // Whether an alarm input or a detection has begun and not yet ended.
     bool IsAlarmOn(int channel) const { return running_.at(channel).alarm; }
 
@@ -31,9 +34,10 @@ private:
     struct Running {
         bool motion = false;
         bool alarm = false;
-        ChannelEvent alarmEvent{};  // the last that began
+        std::vector<ChannelEvent> alarms;  // the inputs and detections begun and not ended, in order
     };
 
+    std::vector<FramePtr> End(int channel, FileTime now, bool isLogged);
     void Mark(const ChannelEvent& event);
     void Log(const ChannelEvent& event);
     void Act(const ChannelEvent& event, const QString& mailText);

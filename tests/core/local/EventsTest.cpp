@@ -121,6 +121,32 @@ TEST_F(Events, ALostCameraIsShownAndLoggedOnceAndRaisesOnlyItsOwnActions) {
 
     recorder.Simulated(0)->SetStatus(LinkStatus::Streaming);
     EXPECT_TRUE(WaitFor([&] { return recorder.Live().State(0).message.isEmpty(); }));
+    // The lost link ends the events in the recording only, and the stop that follows has none left.
+    recorder.site.reset();
+    EXPECT_EQ(recorder.LogCount("Motion", "Ch 01 - Motion Stop"), 0);
+    EXPECT_EQ(recorder.LogCount("Sensor", "Ch 01 - Alarm Stop"), 0);
+}
+
+// The log closes what it opened: each input and detection still on at the stop, once, and nothing that
+// its camera had already ended.
+TEST_F(Events, AStopLogsTheEndOfEachEventStillUnderWay) {
+    Start();
+    recorder.Send(0, MotionFrame(now, true));
+    recorder.Send(0, MotionFrame(now, false));
+    recorder.Send(1, AlarmFrame(now, 2, true));
+    recorder.Send(1, AlarmFrame(now, 0, true));
+    recorder.Send(1, AlarmFrame(now, 2, false));
+    recorder.Send(1, AlarmFrame(now, 2, false));
+    recorder.Send(1, DetectionFrame(now, DetectType::Boundary, true, {}));
+    recorder.Send(1, DetectionFrame(now, DetectType::Boundary, true, {}));
+    recorder.Send(1, DetectionFrame(now, DetectType::Tampering, true, {}));
+    recorder.Send(1, DetectionFrame(now, DetectType::Tampering, false, {}));
+    recorder.site.reset();
+
+    EXPECT_EQ(recorder.LogCount("Motion", "Ch 01 - Motion Stop"), 1);
+    EXPECT_EQ(recorder.LogCount("Sensor", "Ch 02 - Alarm Stop"), 3);
+    EXPECT_EQ(recorder.LogCount("Sensor", "Ch 02 - Detect : Boundary Stop"), 1);
+    EXPECT_EQ(recorder.LogCount("Sensor", "Ch 02 - Detect : Tampering Stop"), 1);
 }
 
 }  // namespace

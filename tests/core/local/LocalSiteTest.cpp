@@ -100,7 +100,8 @@ TEST(LocalSite, StopsWithACameraWriteUnderWayAndKeepsTheLastVideo) {
     EXPECT_EQ(recorder.LogCount("System", "Kelvo Vault shutdown"), 1);
 }
 
-// Each run has its own motion and alarm: a stop ends them, in the logs and in the store, at its time.
+// Each run has its own motion, alarm and detection: a stop ends them, in the logs and in the store, at its
+// time.
 TEST(LocalSite, AStopEndsTheEventsUnderWayAndTheNextStartHasItsOwn) {
     TestRecorder recorder;
     FileTime stopping;
@@ -112,6 +113,7 @@ TEST(LocalSite, AStopEndsTheEventsUnderWayAndTheNextStartHasItsOwn) {
         ASSERT_TRUE(WaitFor([&] { return recorder.Live().State(1).recording; }));
         recorder.Send(1, optolink::MotionFrame(Now(), true));
         recorder.Send(1, optolink::AlarmFrame(Now(), 1, true));
+        recorder.Send(1, optolink::DetectionFrame(Now(), DetectType::Boundary, true, {}));
         if (run == 0) {
             stopping = Now();
             recorder.Reopen();
@@ -124,8 +126,9 @@ TEST(LocalSite, AStopEndsTheEventsUnderWayAndTheNextStartHasItsOwn) {
     EXPECT_EQ(recorder.LogCount("Motion", "Ch 02 - Motion Stop"), 2);
     EXPECT_EQ(recorder.LogCount("Sensor", "Ch 02 - Alarm Start"), 2);
     EXPECT_EQ(recorder.LogCount("Sensor", "Ch 02 - Alarm Stop"), 2);
+    EXPECT_EQ(recorder.LogCount("Sensor", "Ch 02 - Detect : Boundary Stop"), 2);
     const StoreOf store(recorder);
-    for (const FrameType type : {FrameType::Motion, FrameType::Alarm}) {
+    for (const FrameType type : {FrameType::Motion, FrameType::Alarm, FrameType::Detection}) {
         SCOPED_TRACE(int(type));
         const std::vector<EventSpan> events = store.Events(1, type);
         ASSERT_EQ(events.size(), 2);
@@ -136,15 +139,17 @@ TEST(LocalSite, AStopEndsTheEventsUnderWayAndTheNextStartHasItsOwn) {
     }
 }
 
-// A recorder that ended without its stop left a motion and an alarm begun: the next start ends them where
-// the channel's recording ends, and leaves an event that has ended, and another channel, as they are.
+// A recorder that ended without its stop left a motion, an alarm and a detection begun: the next start ends
+// them where the channel's recording ends, and leaves an event that has ended, and another channel, as they
+// are.
 TEST(LocalSite, AfterACrashTheNextStartEndsTheEventsWhereTheRecordingEnds) {
     TestRecorder recorder;
     const Clip clip = MakeClip({.frameCount = 10, .gopLength = 5});
     const FileTime start = Now() - 1h;
     RecordedStore::RecordClip(recorder.site->Storage(), 1, clip, start, 3s,
                               {RecordedStore::Event(FrameType::Motion, start + 1s, true),
-                               RecordedStore::Event(FrameType::Alarm, start + 2s, true)});
+                               RecordedStore::Event(FrameType::Alarm, start + 2s, true),
+                               RecordedStore::Event(FrameType::Detection, start + 2s, true)});
     RecordedStore::RecordClip(recorder.site->Storage(), 2, clip, start, 3s,
                               {RecordedStore::Event(FrameType::Motion, start + 1s, true),
                                RecordedStore::Event(FrameType::Motion, start + 2s, false)});
@@ -157,6 +162,7 @@ TEST(LocalSite, AfterACrashTheNextStartEndsTheEventsWhereTheRecordingEnds) {
     EXPECT_EQ(last, start + 3s - 40ms);
     EXPECT_THAT(store.Events(1, FrameType::Motion), testing::ElementsAre(EventSpan{start + 1s, last}));
     EXPECT_THAT(store.Events(1, FrameType::Alarm), testing::ElementsAre(EventSpan{start + 2s, last}));
+    EXPECT_THAT(store.Events(1, FrameType::Detection), testing::ElementsAre(EventSpan{start + 2s, last}));
     EXPECT_THAT(store.Events(2, FrameType::Motion), testing::ElementsAre(EventSpan{start + 1s, start + 2s}));
 }
 
