@@ -27,6 +27,8 @@ void PendingAnswers::AddPending(int link, std::string_view reply, Kind kind,
     const Id id = request.id;
     const auto made = request.sent;
     Outcome outcome;
+    // A claim whose time is up stands for no answer, even where the step that ends it has not run yet.
+    DropEndedClaims(link, reply);
     Release(link, reply, outcome);
     // Not before the time-outs of those ahead of it, which run first and may still let it go.
     if (std::ranges::find(waiting_, id, &Pending::id) != waiting_.end()) {
