@@ -1,5 +1,6 @@
 #include "core/remote/commands/KeyClient.h"
 
+#include <algorithm>
 #include <mutex>
 #include <span>
 
@@ -84,8 +85,10 @@ void KeyClient::PTZControl(int channel, PtzOperation operation, const PtzArgumen
             std::ranges::find(kStops, request->Row().code, [](const auto& row) { return row.stop; });
         if (stop != std::end(kStops)) {
             const std::lock_guard lock(ptzMutex_);
-            for (const std::shared_ptr<bool>& isEnded : ptzWrites_.at(channel))
-                *isEnded = true;
+            for (const PtzWrite& write : ptzWrites_.at(channel)) {
+                if (std::ranges::count(stop->starts, write.command) > 0)
+                    *write.isEnded = true;
+            }
             for (const Command start : stop->starts)
                 control_.Withdraw(channel, start);
         }
@@ -116,14 +119,15 @@ void KeyClient::Write(int channel, const std::optional<Request>& request, WriteD
     const auto isEnded = std::make_shared<bool>(false);
     {
         const std::lock_guard lock(ptzMutex_);
-        ptzWrites_.at(channel).push_back(isEnded);
+        ptzWrites_.at(channel).push_back({request->Row().code, isEnded});
     }
     const bool isHarmful = request->Row().cost == Cost::Harmful;
     control_.AskTellingSent(*request, [=, this](std::optional<Receipt> receipt, bool isSent) {
         bool isStopped = false;
         {
             const std::lock_guard lock(ptzMutex_);
-            std::erase(ptzWrites_.at(channel), isEnded);
+            std::erase_if(ptzWrites_.at(channel),
+                          [&](const PtzWrite& write) { return write.isEnded == isEnded; });
             isStopped = *isEnded;
         }
         if (!isSent && isHarmful && !isStopped && control_.IsChannelConnected(channel))

@@ -53,8 +53,13 @@ private:
     CClientControl& control_;
     std::array<Snapshot<CameraFittings>, kMaxChannels> fittings_;
     std::array<bool, kMaxChannels> online_{};
-    // Per channel, the PTZ requests that are not over yet; true once a stop has ended them.
-    std::array<std::vector<std::shared_ptr<bool>>, kMaxChannels> ptzWrites_;
+    // Per channel, the PTZ requests that are not over yet; ended once a stop of theirs has come, and
+    // only then: any other that is refused is told of.
+    struct PtzWrite {
+        Command command;
+        std::shared_ptr<bool> isEnded;
+    };
+    std::array<std::vector<PtzWrite>, kMaxChannels> ptzWrites_;
     std::mutex ptzMutex_;  // for ptzWrites_ and the flags
 };
 

@@ -573,21 +573,52 @@ TEST_F(ClientControlTest, AMoveNeverOutlivesItsKey) {
     }
 }
 
-// A step that cannot go, as the answer before it is missing, is told of; one that goes is not.
+// A step that cannot go, as the answer before it is missing, is told of; one that goes is not. A stop
+// between does not hide it, unless it is the stop of what was refused.
 TEST_F(ClientControlTest, AStepRefusedBehindALostAnswerIsToldOf) {
-    Connect(1, 1s);
-    ConnectChannel();
-    auto answering = AnswerByTag({Command::SetPTZ_UP}, {}, &*channelPeer);
-    std::vector<int> refused;
-    QObject::connect(&client->keys, &KeyClient::PtzRefused, [&](int channel) { refused.push_back(channel); });
-    int ended = 0;
-    for (int click = 0; click < 2; ++click)
-        client->keys.PTZControl(0, PtzOperation::Up, {}, [&](bool) { ++ended; });
-    ASSERT_TRUE(WaitFor([&] { return ended == 2; }));
-    EXPECT_EQ(refused, std::vector{0});
-    EXPECT_EQ(HeardAt(Command::SetPTZ_UP, "").size(), 1u);
-    client.reset();
-    answering.get();
+    const struct {
+        const char* name;
+        PtzOperation click;
+        Command command;
+        std::vector<PtzOperation> between;
+        int refusals;
+    } cases[] = {
+        {"two steps", PtzOperation::Up, Command::SetPTZ_UP, {}, 1},
+        {"two zooms and a move between",
+         PtzOperation::ZoomIn,
+         Command::SetPTZ_ZOOMIN,
+         {PtzOperation::StartUp, PtzOperation::Stop},
+         1},
+        {"two moves and a scan stop between",
+         PtzOperation::StartUp,
+         Command::SetPTZ_UP_START,
+         {PtzOperation::StopScan},
+         1},
+        {"two moves and their stop between",
+         PtzOperation::StartUp,
+         Command::SetPTZ_UP_START,
+         {PtzOperation::Stop},
+         0},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.name);
+        Connect(1, 1s);
+        ConnectChannel();
+        auto answering = AnswerByTag({one.command}, {}, &*channelPeer);
+        std::vector<int> refused;
+        QObject::connect(&client->keys, &KeyClient::PtzRefused,
+                         [&](int channel) { refused.push_back(channel); });
+        int ended = 0;
+        for (int click = 0; click < 2; ++click)
+            client->keys.PTZControl(0, one.click, {}, [&](bool) { ++ended; });
+        for (const PtzOperation operation : one.between)
+            client->keys.PTZControl(0, operation);
+        ASSERT_TRUE(WaitFor([&] { return ended == 2; }));
+        EXPECT_EQ(refused, std::vector<int>(size_t(one.refusals), 0));
+        EXPECT_EQ(HeardAt(one.command, "").size(), 1u);
+        client.reset();
+        answering.get();
+    }
 }
 
 // A request that is sent without a wait claims its answer, whether that comes or is lost.
