@@ -72,17 +72,29 @@ KeyClient::KeyClient(CClientControl& control, const LiveClient& live) : control_
         if (std::exchange(online_[channel], online) != online)
             AskFittings(channel);
     });
+    connect(&control, &CClientControl::ChannelConnected, this, &KeyClient::SendOwedStops);
     connect(&control, &CClientControl::Cleared, this, [this] {
         for (int channel = 0; channel < kMaxChannels; ++channel)
             SetFittings(channel, {});
+        const std::lock_guard lock(ptzMutex_);
+        for (std::vector<Command>& owed : owedStops_)
+            owed.clear();
     });
 }
 
 void KeyClient::PTZControl(int channel, PtzOperation operation, const PtzArgument& argument, WriteDone done) {
     const std::optional<Request> request = PtzRequest(channel, operation, argument);
     if (request) {
-        const auto stop =
-            std::ranges::find(kStops, request->Row().code, [](const auto& row) { return row.stop; });
+        const Command command = request->Row().code;
+        {
+            // A start's own release stops it, and a stop that goes now is owed no more.
+            const std::lock_guard lock(ptzMutex_);
+            std::erase_if(owedStops_.at(channel), [command](Command owed) {
+                const auto row = std::ranges::find(kStops, owed, [](const auto& one) { return one.stop; });
+                return owed == command || std::ranges::count(row->starts, command) > 0;
+            });
+        }
+        const auto stop = std::ranges::find(kStops, command, [](const auto& row) { return row.stop; });
         if (stop != std::end(kStops)) {
             const std::lock_guard lock(ptzMutex_);
             for (const PtzWrite& write : ptzWrites_.at(channel)) {
@@ -122,6 +134,8 @@ void KeyClient::Write(int channel, const std::optional<Request>& request, WriteD
         ptzWrites_.at(channel).push_back({request->Row().code, isEnded});
     }
     const bool isHarmful = request->Row().cost == Cost::Harmful;
+    const Command command = request->Row().code;
+    const bool isStop = std::ranges::count(kStops, command, [](const auto& row) { return row.stop; }) > 0;
     control_.AskTellingSent(*request, [=, this](std::optional<Receipt> receipt, bool isSent) {
         bool isStopped = false;
         {
@@ -129,12 +143,28 @@ void KeyClient::Write(int channel, const std::optional<Request>& request, WriteD
             std::erase_if(ptzWrites_.at(channel),
                           [&](const PtzWrite& write) { return write.isEnded == isEnded; });
             isStopped = *isEnded;
+            // Whatever the head was doing goes on, as the recorder does not stop it for a lost line.
+            std::vector<Command>& owed = owedStops_.at(channel);
+            if (isStop && !isSent && !control_.IsChannelConnected(channel) &&
+                std::ranges::count(owed, command) == 0)
+                owed.push_back(command);
         }
         if (!isSent && isHarmful && !isStopped && control_.IsChannelConnected(channel))
             emit PtzRefused(channel);
         if (done)
             done(receipt.has_value());
     });
+}
+
+// A stop that found the line down goes as soon as it is back: late, it does no harm.
+void KeyClient::SendOwedStops(int channel) {
+    std::vector<Command> owed;
+    {
+        const std::lock_guard lock(ptzMutex_);
+        owed.swap(owedStops_.at(channel));
+    }
+    for (const Command stop : owed)
+        Write(channel, Request(channel, stop), {});
 }
 
 void KeyClient::Follow(Command command, int CameraFittings::*count) {

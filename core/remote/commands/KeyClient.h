@@ -26,7 +26,8 @@ public:
     KeyClient(CClientControl& control, const LiveClient& live);
 
     // An operation that no request carries, or that lacks its argument, is not sent. A stop goes at once,
-    // and a start that it ends and that still waits to be sent never goes.
+    // or, when the channel's line is down, once it is back; a start that it ends and that still waits
+    // to be sent never goes.
     void PTZControl(int channel, PtzOperation operation, const PtzArgument& argument = {},
                     WriteDone done = {});
     void SendDVRKey(int channel, DvrKey key);
@@ -46,6 +47,7 @@ signals:
 
 private:
     void Write(int channel, const std::optional<Request>& request, WriteDone done);
+    void SendOwedStops(int channel);
     void Follow(Command command, int CameraFittings::*count);
     void AskFittings(int channel) const;
     void SetFittings(int channel, const CameraFittings& fittings);
@@ -60,7 +62,9 @@ private:
         std::shared_ptr<bool> isEnded;
     };
     std::array<std::vector<PtzWrite>, kMaxChannels> ptzWrites_;
-    std::mutex ptzMutex_;  // for ptzWrites_ and the flags
+    // Per channel, the stops that could not go as the line was down, for when it is back.
+    std::array<std::vector<Command>, kMaxChannels> owedStops_;
+    std::mutex ptzMutex_;  // for ptzWrites_, the flags and owedStops_
 };
 
 }  // namespace kelvo::VORN_NET

@@ -573,6 +573,42 @@ TEST_F(ClientControlTest, AMoveNeverOutlivesItsKey) {
     }
 }
 
+// The recorder does not stop a head whose client has lost its line: a stop that found the line down goes
+// once it is back, and a start that waited when it dropped never goes.
+TEST_F(ClientControlTest, AMoveNeverOutlivesItsKeyAcrossALostLine) {
+    using Clock = std::chrono::steady_clock;
+    Connect(1, 2s);
+    ConnectChannel();
+    const auto hearOnChannel = [&](Command command) {
+        const QByteArray wanted = Request(0, command).Payload();
+        for (QByteArray heard = Hear(&*channelPeer); heard != wanted;)
+            heard = Hear(&*channelPeer);
+    };
+    int refusals = 0;
+    QObject::connect(&client->keys, &KeyClient::PtzRefused, [&] { ++refusals; });
+    client->keys.PTZControl(0, PtzOperation::StartUp);
+    hearOnChannel(Command::SetPTZ_UP_START);
+    client->keys.PTZControl(0, PtzOperation::Stop);
+    hearOnChannel(Command::SetPTZ_STOP);
+    // Behind the first start's answer, which does not come.
+    client->keys.PTZControl(0, PtzOperation::StartUp);
+    channelPeer->Abort();
+    ASSERT_TRUE(WaitFor([&] { return !client->control.IsChannelConnected(0); }));
+    client->keys.PTZControl(0, PtzOperation::Stop);
+
+    ConnectChannel();
+    const auto back = Clock::now();
+    auto answering = AnswerByTag({Command::SetPTZ_UP_START, Command::SetPTZ_STOP}, {}, &*channelPeer);
+    ASSERT_TRUE(WaitFor([&] { return Clock::now() >= back + 2500ms; }));
+    const auto stops = HeardAt(Command::SetPTZ_STOP, "");
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_LE(stops.front() - back, 500ms);
+    EXPECT_TRUE(HeardAt(Command::SetPTZ_UP_START, "").empty());
+    EXPECT_EQ(refusals, 0);
+    client.reset();
+    answering.get();
+}
+
 // A step that cannot go, as the answer before it is missing, is told of; one that goes is not. A stop
 // between does not hide it, unless it is the stop of what was refused.
 TEST_F(ClientControlTest, AStepRefusedBehindALostAnswerIsToldOf) {
