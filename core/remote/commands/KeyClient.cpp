@@ -33,6 +33,12 @@ constexpr struct {
     {Command::SetPTZ_STOPTOUR, kTourStarts},
 };
 
+// The row of a stop; null for any other request.
+const auto* StopRow(Command command) {
+    const auto row = std::ranges::find(kStops, command, [](const auto& one) { return one.stop; });
+    return row != std::end(kStops) ? &*row : nullptr;
+}
+
 // `label` is as in "12:Door".
 std::optional<Request> PresetRequest(int channel, PtzOperation operation, const QString& label) {
     bool isNumber = false;
@@ -90,12 +96,10 @@ void KeyClient::PTZControl(int channel, PtzOperation operation, const PtzArgumen
             // A start's own release stops it, and a stop that goes now is owed no more.
             const std::lock_guard lock(ptzMutex_);
             std::erase_if(owedStops_.at(channel), [command](Command owed) {
-                const auto row = std::ranges::find(kStops, owed, [](const auto& one) { return one.stop; });
-                return owed == command || std::ranges::count(row->starts, command) > 0;
+                return owed == command || std::ranges::count(StopRow(owed)->starts, command) > 0;
             });
         }
-        const auto stop = std::ranges::find(kStops, command, [](const auto& row) { return row.stop; });
-        if (stop != std::end(kStops)) {
+        if (const auto* stop = StopRow(command)) {
             const std::lock_guard lock(ptzMutex_);
             for (const PtzWrite& write : ptzWrites_.at(channel)) {
                 if (std::ranges::count(stop->starts, write.command) > 0)
@@ -135,7 +139,7 @@ void KeyClient::Write(int channel, const std::optional<Request>& request, WriteD
     }
     const bool isHarmful = request->Row().cost == Cost::Harmful;
     const Command command = request->Row().code;
-    const bool isStop = std::ranges::count(kStops, command, [](const auto& row) { return row.stop; }) > 0;
+    const bool isStop = StopRow(command) != nullptr;
     control_.AskTellingSent(*request, [=, this](std::optional<Receipt> receipt, bool isSent) {
         bool isStopped = false;
         {
