@@ -154,10 +154,23 @@ void KeyClient::Write(int channel, const std::optional<Request>& request, WriteD
                 owed.push_back(command);
         }
         if (!isSent && isHarmful && !isStopped && control_.IsChannelConnected(channel))
-            emit PtzRefused(channel);
+            TellRefused(channel);
         if (done)
             done(receipt.has_value());
     });
+}
+
+// The clicks refused together, as those behind the first are refused with it, are told of once.
+void KeyClient::TellRefused(int channel) {
+    if (std::exchange(refusalToTell_.at(channel), true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, channel] {
+            refusalToTell_.at(channel) = false;
+            emit PtzRefused(channel);
+        },
+        Qt::QueuedConnection);
 }
 
 // A stop that found the line down goes as soon as it is back: late, it does no harm.

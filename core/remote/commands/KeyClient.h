@@ -41,13 +41,14 @@ public:
 
 signals:
     void FittingsChanged(int channel);
-    // A PTZ click was refused, never sent, as an answer before it is missing: the user is to be told.
-    // A start that its stop has ended is no refusal.
+    // A PTZ click was refused, never sent, as an answer before it is missing: the user is to be told,
+    // once for the clicks refused together. A start that its stop has ended is no refusal.
     void PtzRefused(int channel);
 
 private:
     void Write(int channel, const std::optional<Request>& request, WriteDone done);
     void SendOwedStops(int channel);
+    void TellRefused(int channel);
     void Follow(Command command, int CameraFittings::*count);
     void AskFittings(int channel) const;
     void SetFittings(int channel, const CameraFittings& fittings);
@@ -64,7 +65,8 @@ private:
     std::array<std::vector<PtzWrite>, kMaxChannels> ptzWrites_;
     // Per channel, the stops that could not go as the line was down, for when it is back.
     std::array<std::vector<Command>, kMaxChannels> owedStops_;
-    std::mutex ptzMutex_;  // for ptzWrites_, the flags and owedStops_
+    std::mutex ptzMutex_;                             // for ptzWrites_, the flags and owedStops_
+    std::array<bool, kMaxChannels> refusalToTell_{};  // on the GUI thread
 };
 
 }  // namespace kelvo::VORN_NET

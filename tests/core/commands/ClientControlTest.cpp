@@ -620,6 +620,7 @@ TEST_F(ClientControlTest, AStepRefusedBehindALostAnswerIsToldOf) {
         int refusals;
     } cases[] = {
         {"two steps", PtzOperation::Up, Command::SetPTZ_UP, {}, 1},
+        {"three steps, refused together", PtzOperation::Up, Command::SetPTZ_UP, {PtzOperation::Up}, 1},
         {"two zooms and a move between",
          PtzOperation::ZoomIn,
          Command::SetPTZ_ZOOMIN,
@@ -650,6 +651,8 @@ TEST_F(ClientControlTest, AStepRefusedBehindALostAnswerIsToldOf) {
         for (const PtzOperation operation : one.between)
             client->keys.PTZControl(0, operation);
         ASSERT_TRUE(WaitFor([&] { return ended == 2; }));
+        // Time for one refusal too many to be told.
+        (void)WaitFor([&] { return refused.size() > size_t(one.refusals); }, 300ms);
         EXPECT_EQ(refused, std::vector<int>(size_t(one.refusals), 0));
         EXPECT_EQ(HeardAt(one.command, "").size(), 1u);
         client.reset();
