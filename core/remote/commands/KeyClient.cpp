@@ -1,5 +1,6 @@
 #include "core/remote/commands/KeyClient.h"
 
+#include <algorithm>
 #include <mutex>
 #include <span>
 
@@ -31,6 +32,12 @@ constexpr struct {
     {Command::SetPTZ_STOPPATROL, kPatrolStarts},
     {Command::SetPTZ_STOPTOUR, kTourStarts},
 };
+
+// The row of a stop; null for any other request.
+const auto* StopRow(Command command) {
+    const auto row = std::ranges::find(kStops, command, [](const auto& one) { return one.stop; });
+    return row != std::end(kStops) ? &*row : nullptr;
+}
 
 // `label` is as in "12:Door".
 std::optional<Request> PresetRequest(int channel, PtzOperation operation, const QString& label) {
@@ -71,21 +78,33 @@ KeyClient::KeyClient(CClientControl& control, const LiveClient& live) : control_
         if (std::exchange(online_[channel], online) != online)
             AskFittings(channel);
     });
+    connect(&control, &CClientControl::ChannelConnected, this, &KeyClient::SendOwedStops);
     connect(&control, &CClientControl::Cleared, this, [this] {
         for (int channel = 0; channel < kMaxChannels; ++channel)
             SetFittings(channel, {});
+        const std::lock_guard lock(ptzMutex_);
+        for (std::vector<Command>& owed : owedStops_)
+            owed.clear();
     });
 }
 
 void KeyClient::PTZControl(int channel, PtzOperation operation, const PtzArgument& argument, WriteDone done) {
     const std::optional<Request> request = PtzRequest(channel, operation, argument);
     if (request) {
-        const auto stop =
-            std::ranges::find(kStops, request->Row().code, [](const auto& row) { return row.stop; });
-        if (stop != std::end(kStops)) {
+        const Command command = request->Row().code;
+        {
+            // A start's own release stops it, and a stop that goes now is owed no more.
             const std::lock_guard lock(ptzMutex_);
-            for (const std::shared_ptr<bool>& isEnded : ptzWrites_.at(channel))
-                *isEnded = true;
+            std::erase_if(owedStops_.at(channel), [command](Command owed) {
+                return owed == command || std::ranges::count(StopRow(owed)->starts, command) > 0;
+            });
+        }
+        if (const auto* stop = StopRow(command)) {
+            const std::lock_guard lock(ptzMutex_);
+            for (const PtzWrite& write : ptzWrites_.at(channel)) {
+                if (std::ranges::count(stop->starts, write.command) > 0)
+                    *write.isEnded = true;
+            }
             for (const Command start : stop->starts)
                 control_.Withdraw(channel, start);
         }
@@ -116,21 +135,53 @@ void KeyClient::Write(int channel, const std::optional<Request>& request, WriteD
     const auto isEnded = std::make_shared<bool>(false);
     {
         const std::lock_guard lock(ptzMutex_);
-        ptzWrites_.at(channel).push_back(isEnded);
+        ptzWrites_.at(channel).push_back({request->Row().code, isEnded});
     }
     const bool isHarmful = request->Row().cost == Cost::Harmful;
+    const Command command = request->Row().code;
+    const bool isStop = StopRow(command) != nullptr;
     control_.AskTellingSent(*request, [=, this](std::optional<Receipt> receipt, bool isSent) {
         bool isStopped = false;
         {
             const std::lock_guard lock(ptzMutex_);
-            std::erase(ptzWrites_.at(channel), isEnded);
+            std::erase_if(ptzWrites_.at(channel),
+                          [&](const PtzWrite& write) { return write.isEnded == isEnded; });
             isStopped = *isEnded;
+            // Whatever the head was doing goes on, as the recorder does not stop it for a lost line.
+            std::vector<Command>& owed = owedStops_.at(channel);
+            if (isStop && !isSent && !control_.IsChannelConnected(channel) &&
+                std::ranges::count(owed, command) == 0)
+                owed.push_back(command);
         }
         if (!isSent && isHarmful && !isStopped && control_.IsChannelConnected(channel))
-            emit PtzRefused(channel);
+            TellRefused(channel);
         if (done)
             done(receipt.has_value());
     });
+}
+
+// The clicks refused together, as those behind the first are refused with it, are told of once.
+void KeyClient::TellRefused(int channel) {
+    if (std::exchange(refusalToTell_.at(channel), true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, channel] {
+            refusalToTell_.at(channel) = false;
+            emit PtzRefused(channel);
+        },
+        Qt::QueuedConnection);
+}
+
+// A stop that found the line down goes as soon as it is back: late, it does no harm.
+void KeyClient::SendOwedStops(int channel) {
+    std::vector<Command> owed;
+    {
+        const std::lock_guard lock(ptzMutex_);
+        owed.swap(owedStops_.at(channel));
+    }
+    for (const Command stop : owed)
+        Write(channel, Request(channel, stop), {});
 }
 
 void KeyClient::Follow(Command command, int CameraFittings::*count) {

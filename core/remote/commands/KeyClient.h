@@ -26,7 +26,8 @@ public:
     KeyClient(CClientControl& control, const LiveClient& live);
 
     // An operation that no request carries, or that lacks its argument, is not sent. A stop goes at once,
-    // and a start that it ends and that still waits to be sent never goes.
+    // or, when the channel's line is down, once it is back; a start that it ends and that still waits
+    // to be sent never goes.
     void PTZControl(int channel, PtzOperation operation, const PtzArgument& argument = {},
                     WriteDone done = {});
     void SendDVRKey(int channel, DvrKey key);
@@ -40,12 +41,14 @@ public:
 
 signals:
     void FittingsChanged(int channel);
-    // A PTZ click was refused, never sent, as an answer before it is missing: the user is to be told.
-    // A start that its stop has ended is no refusal.
+    // A PTZ click was refused, never sent, as an answer before it is missing: the user is to be told,
+    // once for the clicks refused together. A start that its stop has ended is no refusal.
     void PtzRefused(int channel);
 
 private:
     void Write(int channel, const std::optional<Request>& request, WriteDone done);
+    void SendOwedStops(int channel);
+    void TellRefused(int channel);
     void Follow(Command command, int CameraFittings::*count);
     void AskFittings(int channel) const;
     void SetFittings(int channel, const CameraFittings& fittings);
@@ -53,9 +56,17 @@ private:
     CClientControl& control_;
     std::array<Snapshot<CameraFittings>, kMaxChannels> fittings_;
     std::array<bool, kMaxChannels> online_{};
-    // Per channel, the PTZ requests that are not over yet; true once a stop has ended them.
-    std::array<std::vector<std::shared_ptr<bool>>, kMaxChannels> ptzWrites_;
-    std::mutex ptzMutex_;  // for ptzWrites_ and the flags
+    // Per channel, the PTZ requests that are not over yet; ended once a stop of theirs has come, and
+    // only then: any other that is refused is told of.
+    struct PtzWrite {
+        Command command;
+        std::shared_ptr<bool> isEnded;
+    };
+    std::array<std::vector<PtzWrite>, kMaxChannels> ptzWrites_;
+    // Per channel, the stops that could not go as the line was down, for when it is back.
+    std::array<std::vector<Command>, kMaxChannels> owedStops_;
+    std::mutex ptzMutex_;                             // for ptzWrites_, the flags and owedStops_
+    std::array<bool, kMaxChannels> refusalToTell_{};  // on the GUI thread
 };
 
 }  // namespace kelvo::VORN_NET

@@ -573,21 +573,91 @@ TEST_F(ClientControlTest, AMoveNeverOutlivesItsKey) {
     }
 }
 
-// A step that cannot go, as the answer before it is missing, is told of; one that goes is not.
-TEST_F(ClientControlTest, AStepRefusedBehindALostAnswerIsToldOf) {
-    Connect(1, 1s);
+// The recorder does not stop a head whose client has lost its line: a stop that found the line down goes
+// once it is back, and a start that waited when it dropped never goes.
+TEST_F(ClientControlTest, AMoveNeverOutlivesItsKeyAcrossALostLine) {
+    using Clock = std::chrono::steady_clock;
+    Connect(1, 2s);
     ConnectChannel();
-    auto answering = AnswerByTag({Command::SetPTZ_UP}, {}, &*channelPeer);
-    std::vector<int> refused;
-    QObject::connect(&client->keys, &KeyClient::PtzRefused, [&](int channel) { refused.push_back(channel); });
-    int ended = 0;
-    for (int click = 0; click < 2; ++click)
-        client->keys.PTZControl(0, PtzOperation::Up, {}, [&](bool) { ++ended; });
-    ASSERT_TRUE(WaitFor([&] { return ended == 2; }));
-    EXPECT_EQ(refused, std::vector{0});
-    EXPECT_EQ(HeardAt(Command::SetPTZ_UP, "").size(), 1u);
+    const auto hearOnChannel = [&](Command command) {
+        const QByteArray wanted = Request(0, command).Payload();
+        for (QByteArray heard = Hear(&*channelPeer); heard != wanted;)
+            heard = Hear(&*channelPeer);
+    };
+    int refusals = 0;
+    QObject::connect(&client->keys, &KeyClient::PtzRefused, [&] { ++refusals; });
+    client->keys.PTZControl(0, PtzOperation::StartUp);
+    hearOnChannel(Command::SetPTZ_UP_START);
+    client->keys.PTZControl(0, PtzOperation::Stop);
+    hearOnChannel(Command::SetPTZ_STOP);
+    // Behind the first start's answer, which does not come.
+    client->keys.PTZControl(0, PtzOperation::StartUp);
+    channelPeer->Abort();
+    ASSERT_TRUE(WaitFor([&] { return !client->control.IsChannelConnected(0); }));
+    client->keys.PTZControl(0, PtzOperation::Stop);
+
+    ConnectChannel();
+    const auto back = Clock::now();
+    auto answering = AnswerByTag({Command::SetPTZ_UP_START, Command::SetPTZ_STOP}, {}, &*channelPeer);
+    ASSERT_TRUE(WaitFor([&] { return Clock::now() >= back + 2500ms; }));
+    const auto stops = HeardAt(Command::SetPTZ_STOP, "");
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_LE(stops.front() - back, 500ms);
+    EXPECT_TRUE(HeardAt(Command::SetPTZ_UP_START, "").empty());
+    EXPECT_EQ(refusals, 0);
     client.reset();
     answering.get();
+}
+
+// A step that cannot go, as the answer before it is missing, is told of; one that goes is not. A stop
+// between does not hide it, unless it is the stop of what was refused.
+TEST_F(ClientControlTest, AStepRefusedBehindALostAnswerIsToldOf) {
+    const struct {
+        const char* name;
+        PtzOperation click;
+        Command command;
+        std::vector<PtzOperation> between;
+        int refusals;
+    } cases[] = {
+        {"two steps", PtzOperation::Up, Command::SetPTZ_UP, {}, 1},
+        {"three steps, refused together", PtzOperation::Up, Command::SetPTZ_UP, {PtzOperation::Up}, 1},
+        {"two zooms and a move between",
+         PtzOperation::ZoomIn,
+         Command::SetPTZ_ZOOMIN,
+         {PtzOperation::StartUp, PtzOperation::Stop},
+         1},
+        {"two moves and a scan stop between",
+         PtzOperation::StartUp,
+         Command::SetPTZ_UP_START,
+         {PtzOperation::StopScan},
+         1},
+        {"two moves and their stop between",
+         PtzOperation::StartUp,
+         Command::SetPTZ_UP_START,
+         {PtzOperation::Stop},
+         0},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.name);
+        Connect(1, 1s);
+        ConnectChannel();
+        auto answering = AnswerByTag({one.command}, {}, &*channelPeer);
+        std::vector<int> refused;
+        QObject::connect(&client->keys, &KeyClient::PtzRefused,
+                         [&](int channel) { refused.push_back(channel); });
+        int ended = 0;
+        for (int click = 0; click < 2; ++click)
+            client->keys.PTZControl(0, one.click, {}, [&](bool) { ++ended; });
+        for (const PtzOperation operation : one.between)
+            client->keys.PTZControl(0, operation);
+        ASSERT_TRUE(WaitFor([&] { return ended == 2; }));
+        // Time for one refusal too many to be told.
+        (void)WaitFor([&] { return refused.size() > size_t(one.refusals); }, 300ms);
+        EXPECT_EQ(refused, std::vector<int>(size_t(one.refusals), 0));
+        EXPECT_EQ(HeardAt(one.command, "").size(), 1u);
+        client.reset();
+        answering.get();
+    }
 }
 
 // A request that is sent without a wait claims its answer, whether that comes or is lost.
