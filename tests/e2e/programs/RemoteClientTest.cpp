@@ -638,6 +638,9 @@ TEST(RemoteClientTest, AClickAfterTheOutputsModeIsSavedInTheSetUpSwitchesTheOutp
         EXPECT_TRUE(client.Do("click BitBtnSetup"));
         EXPECT_TRUE(client.Do("click BitBtnCamera"));
         EXPECT_TRUE(client.Place("CameraSet"));
+        // The channel shown alone.
+        EXPECT_TRUE(client.Do("click CameraSet/BitBtn2"));
+        EXPECT_TRUE(WaitFor([&] { return client.Ask("text ChannelLabel") == "2"; }));
         for (int tab = 0; tab < 8 && !client.Ask("names").value_or("").contains("OutputRadio2:"); ++tab)
             client.Do("key CameraSetupPage Ctrl+Tab");
         // The mode can be chosen once the camera has told its outputs.
