@@ -78,9 +78,11 @@ Teleview::Teleview(const QString& folder, TFormWelcome& splash)
     live_.installEventFilter(this);
     connect(&tray_, &Tray::Activated, &tray_, &Tray::Restore);
     // A box that stands open, such as the end of a save, stays in sight: a wait that begins behind it,
-    // as the reload after that save, does not cover it.
-    connect(&site_.Client().control, &VORN_NET::CClientControl::WaitingChanged, &wait_,
-            [this](bool waiting) { wait_.SetWaiting(waiting && !QApplication::activeModalWidget()); });
+    // as the reload after that save, shows once the box has closed, if it is still on.
+    connect(&site_.Client().control, &VORN_NET::CClientControl::WaitingChanged, &wait_, [this](bool waiting) {
+        isWaiting_ = waiting;
+        ShowWaiting();
+    });
     // While playback or the map covers the panes, the recorder is not asked for its lost cameras. The
     // set-up leaves the question on, so that a camera lost meanwhile is told and acted on.
     connect(&bigWindows_, &BigWindows::CoverChanged, this, [this] {
@@ -113,7 +115,14 @@ bool Teleview::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &live_ &&
         (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate))
         client_.live.EnableStatusPoll(event->type() == QEvent::WindowActivate);
+    // A modal box blocks the live window too, so its end shows here.
+    if (watched == &live_ && event->type() == QEvent::WindowUnblocked)
+        QMetaObject::invokeMethod(this, &Teleview::ShowWaiting, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
+}
+
+void Teleview::ShowWaiting() {
+    wait_.SetWaiting(isWaiting_ && !QApplication::activeModalWidget());
 }
 
 void Teleview::Start() {

@@ -40,6 +40,7 @@ private:
     std::unique_ptr<QWidget> MakeMapViewer(bool framed);
     void ShowMapsWhileReceiving();
     void ConfirmExit();
+    void ShowWaiting();
 
     const QString folder_;
     TFormWelcome& splash_;
@@ -60,6 +61,7 @@ private:
     Tray tray_;
     ServerPanel serverPanel_;
     WaitWindow wait_;
+    bool isWaiting_ = false;
 };
 
 }  // namespace kelvo::teleview

@@ -16,6 +16,12 @@ Status Status::PartlyDone(QString message) {
     return status;
 }
 
+Status Status::Unconfirmed(QString message) {
+    Status status = Failure(std::move(message));
+    status.unconfirmed_ = true;
+    return status;
+}
+
 Status Status::LastError(const QString& context) {
     const int code = errno;
     return Failure(QString("%1 - %2 [%3]").arg(context, qt_error_string(code), QString::number(code)));

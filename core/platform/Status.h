@@ -15,14 +15,19 @@ public:
     // A failure that refused part of what was asked, and carried out the rest: a warning rather than
     // an error for whoever asked.
     static Status PartlyDone(QString message);
+    // A failure to learn whether it was carried out: nothing is taken as done, but it may have been, so
+    // it is a warning rather than an error for whoever asked.
+    static Status Unconfirmed(QString message);
 
     explicit operator bool() const { return !failure_; }
     QString Message() const { return failure_.value_or(QString()); }
     bool IsPartlyDone() const { return partlyDone_; }
+    bool IsUnconfirmed() const { return unconfirmed_; }
 
 private:
     std::optional<QString> failure_;
     bool partlyDone_ = false;
+    bool unconfirmed_ = false;
 };
 
 }  // namespace kelvo

@@ -245,8 +245,10 @@ void TSelSetupForm::SaveFrom(Entries::iterator entry, SaveOutcome outcome, bool 
         SaveOutcome next = outcome;
         if (saved.IsPartlyDone())
             next.refusals << saved.Message();
-        else if (!saved)
+        else if (!saved) {
             next.failures << saved.Message();
+            next.isAnyFailureSure |= !saved.IsUnconfirmed();
+        }
         SaveFrom(std::next(entry), next, thenClose);
     };
     if (SetupPage* page = entry->second.page; page->isEnabled())
@@ -263,7 +265,7 @@ void TSelSetupForm::FinishSaving(const SaveOutcome& outcome, bool thenClose) {
     Text caption = Text::Info;
     QString text = UiText(Text::SavedSuccessfully);
     if (isFailed || !outcome.refusals.isEmpty()) {
-        caption = isFailed ? Text::Error : Text::Warning;
+        caption = outcome.isAnyFailureSure ? Text::Error : Text::Warning;
         text = (outcome.failures + outcome.refusals).join("\n\n");
     }
     Tell(front, caption, text);

@@ -64,7 +64,8 @@ private:
 
     struct SaveOutcome {
         QStringList failures;
-        QStringList refusals;  // of a part, while the rest was stored
+        bool isAnyFailureSure = false;  // else each may have been saved all the same
+        QStringList refusals;           // of a part, while the rest was stored
     };
     void SaveAll(bool thenClose);
     void SaveFrom(Entries::iterator entry, SaveOutcome outcome, bool thenClose);

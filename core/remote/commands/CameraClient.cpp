@@ -91,7 +91,11 @@ Status SaveStatus(const std::map<int, ChannelSaveEnd>& channels) {
         lines << Translate(
             "Close the camera set-up without saving and open it again to see what the "
             "recorder holds.");
-    return lines.isEmpty() ? Status::Ok() : Status::Failure(lines.join('\n'));
+    if (lines.isEmpty())
+        return Status::Ok();
+    // The lines of the blocks that may have been saved, and the one that says how to see.
+    const bool isOnlyUnconfirmed = !unconfirmed.empty() && lines.size() == qsizetype(unconfirmed.size()) + 1;
+    return isOnlyUnconfirmed ? Status::Unconfirmed(lines.join('\n')) : Status::Failure(lines.join('\n'));
 }
 
 // Asks several things of a channel, and tells once, when all have ended, what got no answer.

@@ -390,9 +390,11 @@ TEST(CameraSaveStatus, NamesEachPageThatWasNotSavedOrMayNotHaveBeen) {
         .unacknowledged = {{Command::SetCameraSet_PTZ, true}, {Command::SetCameraSet_General, false}}};
     const QString lookAgain =
         "\nClose the camera set-up without saving and open it again to see what the recorder holds.";
+    // A save of which nothing surely failed is only in doubt.
     const struct {
         Ends ends;
         QString message;
+        bool isOnlyInDoubt = false;
     } cases[] = {
         {{{2, saved}, {3, saved}}, ""},
         {{{2, unsentGeneral}}, "The General page was not saved: the recorder did not answer."},
@@ -403,12 +405,20 @@ TEST(CameraSaveStatus, NamesEachPageThatWasNotSavedOrMayNotHaveBeen) {
         {{{1, {.isUnread = true}}, {2, {.refused = Status::Failure("Ch 3 - Invalid value: IP")}}},
          "Ch 3 - Invalid value: IP\nNothing of channel 2 was saved: the recorder did not answer."},
         {{{6, {.unacknowledged = {{Command::SetReConnectCh, true}}}}},
-         "The General page may have been saved, but the recorder has not confirmed it." + lookAgain},
+         "The General page may have been saved, but the recorder has not confirmed it." + lookAgain,
+         true},
+        {{{1, {.unacknowledged = {{Command::SetGPIO, true}}}},
+          {2, {.unacknowledged = {{Command::SetCameraSet_Schedual, true}}}}},
+         "The Schedule page of channel 3 may have been saved, but the recorder has not confirmed it.\n"
+         "The I/O page of channel 2 may have been saved, but the recorder has not confirmed it." +
+             lookAgain,
+         true},
     };
-    for (const auto& [ends, message] : cases) {
+    for (const auto& [ends, message, isOnlyInDoubt] : cases) {
         const Status status = SaveStatus(ends);
         EXPECT_EQ(status.Message(), message);
         EXPECT_EQ(bool(status), message.isEmpty());
+        EXPECT_EQ(status.IsUnconfirmed(), isOnlyInDoubt) << message.toStdString();
     }
 }
 

@@ -588,6 +588,93 @@ TEST(RemoteClientTest, AnOutputSwitchThatTheCameraRefusesIsNeitherShownNorTakenA
         << onvif.heard.join('|').toStdString();
     EXPECT_TRUE(clickUntilHeard(1, "relay relayA active"));
     EXPECT_TRUE(WaitFor([&] { return label(1) == "ON"; }));
+
+    // Both outputs refused: a repeat could not tell which of them it is for, so a click on one sets it
+    // back to what it was, and leaves the other alone.
+    // Each such click ends in a box: not confirmed, or not sent while an earlier answer is missing.
+    const auto clickUntilUnknown = [&](int output) {
+        return WaitFor(
+            [&] {
+                if (!client.Do(QString("click BitBtnOutput%1").arg(output)))
+                    return false;
+                client.Ask("text QMessageBox");
+                const bool isUnknown = label(output) == "?";
+                client.Do("key QMessageBox Return");
+                return isUnknown;
+            },
+            60s);
+    };
+    onvif.Fail("SetRelayOutputState", 4);
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.contains("will fail SetRelayOutputState 4"); }));
+    mark = onvif.heard.size();
+    ASSERT_TRUE(clickUntilUnknown(1));
+    ASSERT_TRUE(clickUntilUnknown(2));
+    remote.Keep("LiveForm", "client-outputs-both-unknown");
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            if (!client.Do("click BitBtnOutput1"))
+                return false;
+            if (WaitFor([&] { return label(1) == "ON"; }, 8s))
+                return true;
+            client.Do("key QMessageBox Return");
+            return false;
+        },
+        30s));
+    EXPECT_EQ(label(2), "?");
+    EXPECT_EQ(onvif.heard.mid(mark).filter("relay relay"), QStringList())
+        << onvif.heard.join('|').toStdString();
+    EXPECT_EQ(client.Stop(), 0);
+}
+
+// The outputs' mode set in the camera set-up is the one that the next click switches in: after a pulse
+// in delay mode and a save back to on/off, a click of output 2 switches relay B alone.
+TEST(RemoteClientTest, AClickAfterTheOutputsModeIsSavedInTheSetUpSwitchesTheOutputClickedAlone) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }));
+    const auto saveMode = [&](const QString& radio, const QString& shot) {
+        EXPECT_TRUE(client.Do("click BitBtnSetup"));
+        EXPECT_TRUE(client.Do("click BitBtnCamera"));
+        EXPECT_TRUE(client.Place("CameraSet"));
+        // The channel shown alone.
+        EXPECT_TRUE(client.Do("click CameraSet/BitBtn2"));
+        EXPECT_TRUE(WaitFor([&] { return client.Ask("text ChannelLabel") == "2"; }));
+        for (int tab = 0; tab < 8 && !client.Ask("names").value_or("").contains("OutputRadio2:"); ++tab)
+            client.Do("key CameraSetupPage Ctrl+Tab");
+        // The mode can be chosen once the camera has told its outputs.
+        EXPECT_TRUE(client.Ask("text " + radio).has_value()) << radio.toStdString();
+        EXPECT_TRUE(client.Do("click " + radio));
+        remote.Keep("CameraSet", shot);
+        EXPECT_TRUE(client.Do("click SelSetupForm/BitBtnSave"));
+        EXPECT_EQ(client.Ask("text QMessageBox"), "Saved successfully");
+        EXPECT_TRUE(client.Do("key QMessageBox Return"));
+        EXPECT_TRUE(client.Do("click SelSetupForm/BitBtnClose"));
+        return WaitFor([&] { return !client.Ask("names").value_or("").contains("SelSetupForm:"); });
+    };
+    const auto heardSince = [&](qsizetype mark, const QString& relay) {
+        return onvif.heard.mid(mark).filter("relay " + relay);
+    };
+
+    ASSERT_TRUE(saveMode("OutputRadio2", "client-io-delay-switch"));
+    ASSERT_TRUE(client.Do("click LiveShape/kelvo::CViewer"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "Trigger"; }));
+    qsizetype mark = onvif.heard.size();
+    ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+    EXPECT_TRUE(WaitFor([&] { return !heardSince(mark, "relayA active").isEmpty(); }))
+        << onvif.heard.join('|').toStdString();
+
+    ASSERT_TRUE(saveMode("OutputRadio1", "client-io-onoff-switch"));
+    ASSERT_TRUE(client.Do("click LiveShape/kelvo::CViewer"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == "OFF"; }));
+    mark = onvif.heard.size();
+    ASSERT_TRUE(client.Do("click BitBtnOutput2"));
+    EXPECT_TRUE(WaitFor([&] { return !heardSince(mark, "relayB active").isEmpty(); }))
+        << onvif.heard.join('|').toStdString();
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == "ON"; }));
+    EXPECT_EQ(heardSince(mark, "relayA"), QStringList()) << onvif.heard.join('|').toStdString();
+    EXPECT_EQ(client.Ask("text LabelOutput1"), "OFF");
     EXPECT_EQ(client.Stop(), 0);
 }
 

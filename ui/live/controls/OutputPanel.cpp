@@ -10,12 +10,19 @@ namespace {
 
 constexpr char kUnknown[] = "?";
 
-// In delay mode a click sets on the output clicked alone; else it turns that output over. One whose
-// state is not known is asked again for the switch that went unanswered.
+// A click that repeats the states unchanged asks the recorder again for every switch that the camera
+// refused, so it stands for the output clicked only where no other output's state is unknown.
+bool AsksAgain(const OutputSet& unknown, size_t output) {
+    return unknown[output] && unknown.count() == 1;
+}
+
+// In delay mode a click sets on the output clicked alone; else it turns that output over. The one output
+// whose state is not known is asked again for the switch that went unanswered; where others are not known
+// either, the click sets it back to its state before that switch, which switches no other output.
 void TurnOver(sys_camera_set& states, size_t output, const OutputSet& unknown) {
     if (states.OutputMode == optolink::Outputs::kTriggerMode)
         states.OutputState = {};
-    else if (unknown[output])
+    else if (AsksAgain(unknown, output))
         return;
     states.OutputState[output] = !states.OutputState[output];
 }
@@ -62,12 +69,20 @@ void OutputPanel::ShowStates(const Known& known) {
         label->setText(triggers    ? UiText(Text::Trigger)
                        : isUnknown ? kUnknown
                                    : UiText(isOn ? Text::On : Text::Off));
-        const QString hint =
-            isUnknown ? Translate(
-                            "Whether output %1 has switched is not known: a click asks for the same "
-                            "switch again.")
-                            .arg(output + 1)
-                      : QString();
+        // What was sent and not confirmed is the opposite of what the output was before.
+        const bool wasOn = !states.OutputState[output] != states.OutputIsNC[output];
+        QString hint;
+        if (isUnknown && AsksAgain(known.unknown, output))
+            hint = Translate(
+                       "Whether output %1 has switched is not known: a click asks for the same switch "
+                       "again.")
+                       .arg(output + 1);
+        else if (isUnknown)
+            hint = Translate(
+                       "Whether output %1 has switched is not known, and that of another output is "
+                       "not known either: a click sets it back to %2.")
+                       .arg(output + 1)
+                       .arg(UiText(wasOn ? Text::On : Text::Off));
         label->setToolTip(hint);
         button->setToolTip(isUnknown ? hint : button->accessibleName());
         button->SetDown(isOn);
@@ -84,11 +99,11 @@ void OutputPanel::Switch(size_t output) {
     if (!MayControl())
         return;
     const auto ended = [panel = QPointer(this), channel = Channel(), output](const OutputOutcome& outcome,
-                                                                             bool isUnknown) {
+                                                                             const OutputSet& unknown) {
         if (!panel)
             return;
         if (outcome.kind != OutputOutcome::Switched)
-            panel->Tell(output, outcome, isUnknown);
+            panel->Tell(output, outcome, unknown);
         if (panel->Channel() == channel)
             panel->ReadStates();
     };
@@ -97,8 +112,8 @@ void OutputPanel::Switch(size_t output) {
             return false;
         TurnOver(states, output, camera.UnknownOutputs());
         camera.SetOutputStateTelling(states, [ended, &camera, output](const OutputOutcome& outcome) {
-            const bool isUnknown = camera.UnknownOutputs()[output];
-            QMetaObject::invokeMethod(qApp, std::bind(ended, outcome, isUnknown), Qt::QueuedConnection);
+            QMetaObject::invokeMethod(qApp, std::bind(ended, outcome, camera.UnknownOutputs()),
+                                      Qt::QueuedConnection);
         });
         return true;
     };
@@ -111,7 +126,7 @@ void OutputPanel::Switch(size_t output) {
 }
 
 // Each says what the relay may now be doing.
-void OutputPanel::Tell(size_t output, const OutputOutcome& outcome, bool isUnknown) {
+void OutputPanel::Tell(size_t output, const OutputOutcome& outcome, const OutputSet& unknown) {
     const int number = int(output) + 1;
     switch (outcome.kind) {
         case OutputOutcome::Switched:
@@ -122,10 +137,17 @@ void OutputPanel::Tell(size_t output, const OutputOutcome& outcome, bool isUnkno
                           "it was.")
                     .arg(number));
         case OutputOutcome::NotConfirmed:
-            if (!isUnknown)
+            if (!unknown[output])
                 return Say(
                     Translate("The switch of output %1 has not been confirmed, so it may have been made. "
                               "The label shows what was last confirmed.")
+                        .arg(number));
+            if (!AsksAgain(unknown, output))
+                return Say(
+                    Translate("The switch of output %1 has not been confirmed, so it may have been made. Its "
+                              "label reads \"?\". As another output reads \"?\" too, a click on it sets it "
+                              "back to what it was before, and switches no other output. The recorder's "
+                              "system log names each switch that a camera refused.")
                         .arg(number));
             return Say(
                 Translate("The switch of output %1 has not been confirmed, so it may have been made. Until "

@@ -32,8 +32,8 @@ private:
     void ReadStates();
     void ShowStates(const Known& known);
     void Switch(size_t output);
-    // `isUnknown`: the output's state is no longer known.
-    void Tell(size_t output, const OutputOutcome& outcome, bool isUnknown);
+    // `unknown`: the outputs whose state is not known once the click has ended.
+    void Tell(size_t output, const OutputOutcome& outcome, const OutputSet& unknown);
     void Say(const QString& text);
 
     std::vector<Row> rows_;
