@@ -254,6 +254,18 @@ struct ClientOfARecorder {
                client->Do("click LiveShape/kelvo::CViewer");
     }
 
+    // Opens the camera set-up on channel 2, the one shown alone, at the page that shows `widget`.
+    bool OpenCameraPage(const QString& widget) {
+        if (!client->Do("click BitBtnSetup") || !client->Do("click BitBtnCamera") ||
+            !client->Place("CameraSet") || !client->Do("click CameraSet/BitBtn2") ||
+            !WaitFor([&] { return client->Ask("text ChannelLabel") == "2"; }))
+            return false;
+        const auto shows = [&] { return client->Ask("names").value_or("").contains(widget + ':'); };
+        for (int tab = 0; tab < 8 && !shows(); ++tab)
+            client->Do("key CameraSetupPage Ctrl+Tab");
+        return shows();
+    }
+
     // Keeps a picture of `window`, when it shows.
     void Keep(const QString& window, const QString& name) {
         if (const std::optional<QRect> place = client->Place(window))
@@ -536,12 +548,7 @@ TEST(RemoteClientTest, ASetUpPtzKeyThatTheUserMayNotPressSaysSoOverTheSetUp) {
     ASSERT_TRUE(onvif.Ready() && remote.Start({"127.0.0.1", "127.0.0.1"}) && remote.OpenLogin() &&
                 remote.LogIn("fitter", "fitter-pw"));
     DrivenProgram& client = *remote.client;
-    ASSERT_TRUE(client.Do("click BitBtnSetup"));
-    ASSERT_TRUE(client.Do("click BitBtnCamera"));
-    ASSERT_TRUE(client.Do("click CameraSet/BitBtn2"));
-    ASSERT_TRUE(WaitFor([&] { return client.Ask("text ChannelLabel") == "2"; }));
-    for (int tab = 0; tab < 8 && !client.Ask("names").value_or("").contains("Pan_Tilt:"); ++tab)
-        client.Do("key CameraSetupPage Ctrl+Tab");
+    ASSERT_TRUE(remote.OpenCameraPage("Pan_Tilt"));
 
     const qsizetype mark = onvif.heard.size();
     for (int click = 0; click < 2; ++click)
@@ -672,14 +679,7 @@ TEST(RemoteClientTest, AClickAfterTheOutputsModeIsSavedInTheSetUpSwitchesTheOutp
     DrivenProgram& client = *remote.client;
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }));
     const auto saveMode = [&](const QString& radio, const QString& shot) {
-        EXPECT_TRUE(client.Do("click BitBtnSetup"));
-        EXPECT_TRUE(client.Do("click BitBtnCamera"));
-        EXPECT_TRUE(client.Place("CameraSet"));
-        // The channel shown alone.
-        EXPECT_TRUE(client.Do("click CameraSet/BitBtn2"));
-        EXPECT_TRUE(WaitFor([&] { return client.Ask("text ChannelLabel") == "2"; }));
-        for (int tab = 0; tab < 8 && !client.Ask("names").value_or("").contains("OutputRadio2:"); ++tab)
-            client.Do("key CameraSetupPage Ctrl+Tab");
+        EXPECT_TRUE(remote.OpenCameraPage("OutputRadio2"));
         // The mode can be chosen once the camera has told its outputs.
         EXPECT_TRUE(client.Ask("text " + radio).has_value()) << radio.toStdString();
         EXPECT_TRUE(client.Do("click " + radio));
