@@ -67,9 +67,21 @@ Teleview::Teleview(const QString& folder, TFormWelcome& splash)
         for (const BigWindow kind : {BigWindow::Setup, BigWindow::Playback})
             bigWindows_.Close(kind);
     });
+    // Over the window that has the focus, such as the set-up whose key was refused, which a box of the
+    // live window would put behind the live window; with none, the live window comes back to hold it.
+    // What a box that is still open says is not said again in another: clicks do not stack boxes.
     connect(&site_, &Site::Warning, this, [this](const QString& text, const QString& caption) {
-        live_.show();
-        caption.isEmpty() ? PostMessage(&live_, Text::Warning, text) : PostWarning(&live_, caption, text);
+        const QString said = caption + '\n' + text;
+        if (openWarnings_.contains(said))
+            return;
+        openWarnings_.insert(said);
+        QWidget* parent = nullptr;
+        if (!QApplication::activeWindow()) {
+            live_.show();
+            parent = &live_;
+        }
+        PostWarning(parent, caption.isEmpty() ? UiText(Text::Warning) : caption, text, Qt::NonModal,
+                    [this, said] { openWarnings_.remove(said); });
     });
     // Out of sight the panes' channels send their key frames alone, and with them the events whose
     // pop-ups bring the window back.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSet>
+
 #include "apps/teleview/ServerPanel.h"
 #include "apps/teleview/WaitWindow.h"
 #include "core/video/sound/SystemSoundDevices.h"
@@ -62,6 +64,7 @@ private:
     ServerPanel serverPanel_;
     WaitWindow wait_;
     bool isWaiting_ = false;
+    QSet<QString> openWarnings_;  // caption and text of each box of Site::Warning that is open
 };
 
 }  // namespace kelvo::teleview

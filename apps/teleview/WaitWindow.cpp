@@ -1,6 +1,7 @@
 #include "apps/teleview/WaitWindow.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 
 #include "ui/widgets/Translation.h"
@@ -29,6 +30,14 @@ void WaitWindow::SetWaiting(bool waiting) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
     show();
+}
+
+void WaitWindow::paintEvent(QPaintEvent*) {
+    constexpr int kMargin = 12;
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect().adjusted(kMargin, kMargin, -kMargin, -kMargin),
+                     Qt::AlignCenter | Qt::TextWordWrap, windowTitle());
 }
 
 }  // namespace kelvo::teleview

@@ -87,6 +87,10 @@ void CClientControl::Dismiss(const QString& reason, const QString& caption) {
     });
 }
 
+bool CClientControl::Allows(Command command) const {
+    return IsAllowed(RowOf(command), *rights_.Get());
+}
+
 // The answer, if one comes, is claimed, so that it goes to no other request.
 bool CClientControl::Send(const Request& request) {
     const CommandRow& row = request.Row();

@@ -54,6 +54,8 @@ public:
     std::shared_ptr<const tagCLIENT_VIDEOINFO> Login() const { return login_.Get(); }
     // From now on, a request that the recorder would refuse for these rights fails without a wait.
     void SetKnownRights(const RightSet& rights) { rights_.Set(rights); }
+    // Whether the known rights let a request of `command` go; one that they do not fails without a wait.
+    bool Allows(Command command) const;
 
     // Sends without a wait for the answer. False when the request's connection is not logged in.
     bool Send(const Request& request);

@@ -140,6 +140,7 @@ void KeyClient::Write(int channel, const std::optional<Request>& request, WriteD
     const bool isHarmful = request->Row().cost == Cost::Harmful;
     const Command command = request->Row().code;
     const bool isStop = StopRow(command) != nullptr;
+    const bool isAllowed = control_.Allows(command);
     control_.AskTellingSent(*request, [=, this](std::optional<Receipt> receipt, bool isSent) {
         bool isStopped = false;
         {
@@ -153,22 +154,25 @@ void KeyClient::Write(int channel, const std::optional<Request>& request, WriteD
                 std::ranges::count(owed, command) == 0)
                 owed.push_back(command);
         }
-        if (!isSent && isHarmful && !isStopped && control_.IsChannelConnected(channel))
-            TellRefused(channel);
+        if (!isSent && !isStopped && !isAllowed && !isStop)
+            TellRefused(channel, PtzRefusal::NotAllowed);
+        else if (!isSent && !isStopped && isHarmful && control_.IsChannelConnected(channel))
+            TellRefused(channel, PtzRefusal::Unanswered);
         if (done)
             done(receipt.has_value());
     });
 }
 
 // The clicks refused together, as those behind the first are refused with it, are told of once.
-void KeyClient::TellRefused(int channel) {
-    if (std::exchange(refusalToTell_.at(channel), true))
+void KeyClient::TellRefused(int channel, PtzRefusal why) {
+    bool& toTell = refusalToTell_.at(channel).at(size_t(why));
+    if (std::exchange(toTell, true))
         return;
     QMetaObject::invokeMethod(
         this,
-        [this, channel] {
-            refusalToTell_.at(channel) = false;
-            emit PtzRefused(channel);
+        [this, channel, why, &toTell] {
+            toTell = false;
+            emit PtzRefused(channel, why);
         },
         Qt::QueuedConnection);
 }

@@ -16,6 +16,12 @@ struct CameraFittings {
     bool operator==(const CameraFittings&) const = default;
 };
 
+// Why a PTZ click was not sent.
+enum class PtzRefusal {
+    Unanswered,  // the answer before it is missing
+    NotAllowed,  // the login's rights do not let it control the camera
+};
+
 // Sends PTZ operations, presets, DVR keys and outputs, and mirrors each camera's fittings whenever it
 // comes on line. Any thread may call it, and nothing waits. `done` tells, on the GUI thread, whether the
 // recorder has received the request, not whether the camera has.
@@ -41,14 +47,15 @@ public:
 
 signals:
     void FittingsChanged(int channel);
-    // A PTZ click was refused, never sent, as an answer before it is missing: the user is to be told,
-    // once for the clicks refused together. A start that its stop has ended is no refusal.
-    void PtzRefused(int channel);
+    // A PTZ click was refused, never sent: the user is to be told, once for the clicks refused together
+    // for one reason. A start that its stop has ended is no refusal, nor is a stop refused for rights,
+    // as letting a key go says nothing either.
+    void PtzRefused(int channel, kelvo::VORN_NET::PtzRefusal why);
 
 private:
     void Write(int channel, const std::optional<Request>& request, WriteDone done);
     void SendOwedStops(int channel);
-    void TellRefused(int channel);
+    void TellRefused(int channel, PtzRefusal why);
     void Follow(Command command, int CameraFittings::*count);
     void AskFittings(int channel) const;
     void SetFittings(int channel, const CameraFittings& fittings);
@@ -65,8 +72,8 @@ private:
     std::array<std::vector<PtzWrite>, kMaxChannels> ptzWrites_;
     // Per channel, the stops that could not go as the line was down, for when it is back.
     std::array<std::vector<Command>, kMaxChannels> owedStops_;
-    std::mutex ptzMutex_;                             // for ptzWrites_, the flags and owedStops_
-    std::array<bool, kMaxChannels> refusalToTell_{};  // on the GUI thread
+    std::mutex ptzMutex_;  // for ptzWrites_, the flags and owedStops_
+    std::array<std::array<bool, 2>, kMaxChannels> refusalToTell_{};  // on the GUI thread, by PtzRefusal
 };
 
 }  // namespace kelvo::VORN_NET

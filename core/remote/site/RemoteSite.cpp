@@ -42,12 +42,15 @@ RemoteSite::RemoteSite(VORN_NET::RecorderClient& client, const QString& folder, 
                 emit Dismissed();
                 emit Warning(reason, caption);
             });
-    connect(&client.keys, &VORN_NET::KeyClient::PtzRefused, this, [this](int channel) {
-        emit Warning(
-            Translate("The PTZ command for channel %1 was not sent, as the recorder has not answered "
-                      "the one before it.")
-                .arg(channel + 1));
-    });
+    connect(&client.keys, &VORN_NET::KeyClient::PtzRefused, this,
+            [this](int channel, VORN_NET::PtzRefusal why) {
+                if (why == VORN_NET::PtzRefusal::NotAllowed)
+                    emit Warning(UiText(Text::NotAllowedToControl), UiText(Text::Authority));
+                else
+                    emit Warning(Translate("The PTZ command for channel %1 was not sent, as the recorder "
+                                           "has not answered the one before it.")
+                                     .arg(channel + 1));
+            });
     // The client's own logs follow the recorder's switches once a system save has gone through.
     client.settings.UseLogs(logs_);
     connect(&live_, &RemoteLive::PeopleCounted, this,

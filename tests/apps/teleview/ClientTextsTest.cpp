@@ -79,5 +79,19 @@ TEST(ClientTextsTest, TheServerPageTheLoginAndTheWaitWindowShowTheLanguage) {
     EXPECT_EQ(wait.windowTitle(), "Warte auf den Server");
 }
 
+// The frame's title is cut in a window this narrow: the caption stands inside it as well.
+TEST(ClientTextsTest, TheWaitWindowSaysWhatItWaitsFor) {
+    WaitWindow wait;
+    const QImage picture = wait.grab().toImage();
+    const QRgb background = picture.pixel(0, 0);
+    qsizetype marked = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            marked += picture.pixel(x, y) != background;
+    }
+    EXPECT_GT(marked, 100);
+    Screenshot(wait, "ClientWaitWindow");
+}
+
 }  // namespace
 }  // namespace kelvo::test

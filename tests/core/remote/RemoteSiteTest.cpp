@@ -147,6 +147,43 @@ TEST_F(RemoteSiteTest, OutputClicksThatNeverWentOutLeaveNothingBehind) {
     EXPECT_EQ(unknown, OutputSet());
 }
 
+// The set-up's PTZ keys ask for no right of their own: what the login may not do is told as such, once
+// for the clicks together, and never as an answer that is missing.
+TEST_F(RemoteSiteTest, PtzClicksThatTheLoginMayNotMakeAreToldAsNotAllowed) {
+    constexpr int kCamera = 1;
+    recorder.AddCamera(kCamera);
+    recorder.AddUser("fitter", {Right::Setting});
+    recorder.site->ConnectCameras();
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().State(kCamera).message.isEmpty(); }));
+    std::vector<std::pair<QString, QString>> warnings;
+    QObject::connect(&site, &Site::Warning, [&](const QString& text, const QString& caption) {
+        warnings.emplace_back(text, caption);
+    });
+    ASSERT_TRUE(Connect("fitter", "fitter-pw"));
+    ASSERT_TRUE(WaitFor([&] {
+        return client.users.CurrentUser().User == "fitter" && client.control.IsChannelConnected(kCamera);
+    }));
+    CCamera& camera = site.Live().Camera(kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.GetOutputCount() > 0; }));
+
+    std::vector<bool> taken;
+    for (const PtzOperation operation : {PtzOperation::Up, PtzOperation::Up, PtzOperation::StartUp})
+        camera.PTZControl(operation, {}, [&](bool ok) { taken.push_back(ok); });
+    camera.PTZControl(PtzOperation::GoToPreset, 2, [&](bool ok) { taken.push_back(ok); });
+    camera.PTZControl(PtzOperation::Stop, {}, [&](bool ok) { taken.push_back(ok); });
+    ASSERT_TRUE(WaitFor([&] { return taken.size() == 5; }));
+    EXPECT_EQ(taken, std::vector<bool>(5, false));
+    // Time for a second box to be told.
+    (void)WaitFor([&] { return warnings.size() > 1; }, 300ms);
+    EXPECT_EQ(warnings,
+              (std::vector<std::pair<QString, QString>>{{"It was not allowed to Control.", "Authority"}}));
+
+    // A click told of later is told again.
+    camera.PTZControl(PtzOperation::ZoomIn);
+    EXPECT_TRUE(WaitFor([&] { return warnings.size() == 2; }));
+    EXPECT_EQ(warnings.back().first, "It was not allowed to Control.");
+}
+
 TEST_F(RemoteSiteTest, EveryChannelsEventsComeWhicheverChannelsShow) {
     constexpr int kShown = 0;
     constexpr int kUnseen = 2;

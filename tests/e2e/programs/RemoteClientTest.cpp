@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 #include <QUrl>
 
 #include "core/foundation/IniFile.h"
@@ -213,7 +214,7 @@ struct ClientOfARecorder {
     RecorderHome recorder;
     StoppingProcess recorderProcess;
     const int port = FreePort();
-    const Screen screen;
+    Screen screen;
     const TempFolder home;
     std::optional<DrivenProgram> client;
 
@@ -251,6 +252,18 @@ struct ClientOfARecorder {
         return onvif.Ready() && Start({"127.0.0.1", "127.0.0.1"}) && OpenLogin() &&
                LogIn("admin", RecorderHome::kAdminPassword) && client->Do("click BitBtnSplit1") &&
                client->Do("click LiveShape/kelvo::CViewer");
+    }
+
+    // Opens the camera set-up on channel 2, the one shown alone, at the page that shows `widget`.
+    bool OpenCameraPage(const QString& widget) {
+        if (!client->Do("click BitBtnSetup") || !client->Do("click BitBtnCamera") ||
+            !client->Place("CameraSet") || !client->Do("click CameraSet/BitBtn2") ||
+            !WaitFor([&] { return client->Ask("text ChannelLabel") == "2"; }))
+            return false;
+        const auto shows = [&] { return client->Ask("names").value_or("").contains(widget + ':'); };
+        for (int tab = 0; tab < 8 && !shows(); ++tab)
+            client->Do("key CameraSetupPage Ctrl+Tab");
+        return shows();
     }
 
     // Keeps a picture of `window`, when it shows.
@@ -523,6 +536,37 @@ TEST(RemoteClientTest, AClickedRelayOfAnOnvifCameraSwitchesAloneAndKeepsItsModeA
 // A switch that the camera refuses leaves the relays as they were, an output that reads "?" and one line
 // in the recorder's system log; a confirmed click of another output leaves it so, and a click on it asks
 // again.
+// The set-up asks for the right Setting, its PTZ keys for none of their own: a key that the user may not
+// press goes nowhere and says so over the set-up, where a window manager would otherwise raise the live
+// window with the box.
+TEST(RemoteClientTest, ASetUpPtzKeyThatTheUserMayNotPressSaysSoOverTheSetUp) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    remote.screen.StartWindowManager();
+    remote.recorder.AddUser("fitter", "fitter-pw", RightSet::Of({Right::Setting, Right::Network}));
+    remote.recorder.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 2); });
+    ASSERT_TRUE(onvif.Ready() && remote.Start({"127.0.0.1", "127.0.0.1"}) && remote.OpenLogin() &&
+                remote.LogIn("fitter", "fitter-pw"));
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(remote.OpenCameraPage("Pan_Tilt"));
+
+    const qsizetype mark = onvif.heard.size();
+    for (int click = 0; click < 2; ++click)
+        ASSERT_TRUE(client.Do("click Pan_Tilt/BitBtnUp"));
+    EXPECT_EQ(client.Ask("text QMessageBox"), "It was not allowed to Control.");
+    // A corner of the set-up, away from the box in the middle: light, not the dark live window.
+    const std::optional<QRect> setUp = client.Place("CameraSet");
+    ASSERT_TRUE(setUp.has_value());
+    const QImage corner = remote.screen.Grab(QRect(setUp->topLeft() + QPoint(4, 4), QSize(40, 40)));
+    ASSERT_FALSE(corner.isNull());
+    EXPECT_GT(QColor(corner.pixel(20, 20)).lightness(), 200);
+    remote.Keep("QMessageBox", "client-setup-ptz-not-allowed");
+    EXPECT_TRUE(client.Do("key QMessageBox Return"));
+    EXPECT_EQ(onvif.heard.mid(mark).filter(QRegularExpression("^(move|stop)")), QStringList())
+        << onvif.heard.join('|').toStdString();
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 TEST(RemoteClientTest, AnOutputSwitchThatTheCameraRefusesIsNeitherShownNorTakenAsMade) {
     OnvifCamera onvif;
     ClientOfARecorder remote;
@@ -635,14 +679,7 @@ TEST(RemoteClientTest, AClickAfterTheOutputsModeIsSavedInTheSetUpSwitchesTheOutp
     DrivenProgram& client = *remote.client;
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }));
     const auto saveMode = [&](const QString& radio, const QString& shot) {
-        EXPECT_TRUE(client.Do("click BitBtnSetup"));
-        EXPECT_TRUE(client.Do("click BitBtnCamera"));
-        EXPECT_TRUE(client.Place("CameraSet"));
-        // The channel shown alone.
-        EXPECT_TRUE(client.Do("click CameraSet/BitBtn2"));
-        EXPECT_TRUE(WaitFor([&] { return client.Ask("text ChannelLabel") == "2"; }));
-        for (int tab = 0; tab < 8 && !client.Ask("names").value_or("").contains("OutputRadio2:"); ++tab)
-            client.Do("key CameraSetupPage Ctrl+Tab");
+        EXPECT_TRUE(remote.OpenCameraPage("OutputRadio2"));
         // The mode can be chosen once the camera has told its outputs.
         EXPECT_TRUE(client.Ask("text " + radio).has_value()) << radio.toStdString();
         EXPECT_TRUE(client.Do("click " + radio));

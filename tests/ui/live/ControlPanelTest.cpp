@@ -119,6 +119,39 @@ TEST_F(ControlPanelTest, OutputsToggleWhenTakenAndAFailedReadWritesNothing) {
     EXPECT_EQ(live->findChildren<QMessageBox*>().size(), 1);
 }
 
+// Words that come while the panel's box is open join it, each once: the user learns of every click.
+TEST_F(ControlPanelTest, TheOutputBoxKeepsEveryWordUntilItIsClosed) {
+    Show();
+    Click(Pane(0));
+    ASSERT_TRUE(WaitFor([&] { return Shows("OutputGroup"); }));
+    const auto word = [&](int output) {
+        return QString(
+                   "The states of the outputs cannot be read from the camera, so output %1 has not been "
+                   "switched.")
+            .arg(output);
+    };
+    const auto shown = [&] {
+        const auto* box = live->findChild<QMessageBox*>();
+        return box && box->isVisible() ? box->text() : QString();
+    };
+    recorder->Simulated(0)->RefuseRequests(3);
+    for (const int output : {1, 3, 1}) {
+        const QString before = shown();
+        Click(*live, QString("BitBtnOutput%1").arg(output));
+        ASSERT_TRUE(WaitFor([&] { return shown() != before || shown().count(word(output)) == 1; }));
+    }
+    // Time for the last word to be said twice.
+    (void)WaitFor([&] { return shown().count(word(1)) > 1; }, 300ms);
+    EXPECT_EQ(shown(), word(1) + "\n\n" + word(3));
+    EXPECT_EQ(live->findChildren<QMessageBox*>().size(), 1);
+
+    live->findChild<QMessageBox*>()->close();
+    recorder->Simulated(0)->RefuseRequests(1);
+    Click(*live, "BitBtnOutput3");
+    ASSERT_TRUE(WaitFor([&] { return !shown().isEmpty(); }));
+    EXPECT_EQ(shown(), word(3));
+}
+
 // What another window or client switched after the panel read the outputs stays switched.
 TEST_F(ControlPanelTest, AClickTurnsOverOnlyTheOutputClickedOfThoseTheCameraHasNow) {
     Show();

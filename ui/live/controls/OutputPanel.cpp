@@ -9,6 +9,7 @@ namespace kelvo {
 namespace {
 
 constexpr char kUnknown[] = "?";
+constexpr char kBetweenWords[] = "\n\n";
 
 // A click that repeats the states unchanged asks the recorder again for every switch that the camera
 // refused, so it stands for the output clicked only where no other output's state is unknown.
@@ -169,7 +170,10 @@ void OutputPanel::Say(const QString& text) {
         box_->setTextFormat(Qt::PlainText);
         box_->setModal(false);
     }
-    box_->setText(text);
+    // The one box keeps what it has said while it is open: a later word does not hide an earlier one.
+    const QString shown = box_->isVisible() ? box_->text() : QString();
+    if (!shown.split(kBetweenWords).contains(text))
+        box_->setText(shown.isEmpty() ? text : shown + kBetweenWords + text);
     box_->show();
     box_->raise();
 }
