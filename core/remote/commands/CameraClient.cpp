@@ -134,7 +134,8 @@ public:
     // `send` sends the block and calls its argument once, with whether the block was acknowledged and
     // whether it went out.
     using WriteEnd = std::function<void(bool isAcknowledged, bool isSent)>;
-    void WriteBy(Command command, const std::function<void(WriteEnd)>& send, std::function<void()> acknowledged) {
+    void WriteBy(Command command, const std::function<void(WriteEnd)>& send,
+                 std::function<void()> acknowledged) {
         ++tally_->open;
         send([tally = tally_, &control = control_, channel = channel_, command, acknowledged](
                  bool isAcknowledged, bool isSent) {
@@ -152,9 +153,10 @@ public:
         WriteBy(
             command,
             [&](const WriteEnd& end) {
-                control_.AskTellingSent<Receipt>(
-                    {channel_, command, block},
-                    [end](const std::optional<Receipt>& receipt, bool isSent) { end(receipt.has_value(), isSent); });
+                control_.AskTellingSent<Receipt>({channel_, command, block},
+                                                 [end](const std::optional<Receipt>& receipt, bool isSent) {
+                                                     end(receipt.has_value(), isSent);
+                                                 });
             },
             std::move(acknowledged));
     }

@@ -102,11 +102,11 @@ private:
     };
     // Per channel, what the recorder believes of this client's "SetGPIO" over the channel's connection.
     struct OutputBelief {
-        std::optional<OutputsSent> lastSent;          // none until the connection has sent its own
-        uint64_t lastSentBy = 0;                      // the request that sent it
-        OutputSet unknown;                            // switched by a click that went out unanswered
+        std::optional<OutputsSent> lastSent;         // none until the connection has sent its own
+        uint64_t lastSentBy = 0;                     // the request that sent it
+        OutputSet unknown;                           // switched by a click that went out unanswered
         std::map<uint64_t, OutputRequest> underWay;  // by request: not yet gone out or ended
-        int connection = 0;                           // counts the channel's connections
+        int connection = 0;                          // counts the channel's connections
     };
     // The belief that a request made now starts from, if any.
     std::optional<OutputsSent> OutputsFrom(const OutputBelief& belief) const;

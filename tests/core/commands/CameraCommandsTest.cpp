@@ -385,9 +385,11 @@ TEST_F(CameraCommandsTest, TheChannelsOfASaveGoSideBySide) {
 TEST(CameraSaveStatus, NamesEachPageThatWasNotSavedOrMayNotHaveBeen) {
     using Ends = std::map<int, ChannelSaveEnd>;
     const ChannelSaveEnd saved;
-    const ChannelSaveEnd unsentGeneral{.unacknowledged = {{Command::SetCameraSet_General, BlockEnd::Unreachable}}};
-    const ChannelSaveEnd unconfirmedPtz{.unacknowledged = {{Command::SetCameraSet_PTZ, BlockEnd::Unconfirmed},
-                                                           {Command::SetCameraSet_General, BlockEnd::Unreachable}}};
+    const ChannelSaveEnd unsentGeneral{
+        .unacknowledged = {{Command::SetCameraSet_General, BlockEnd::Unreachable}}};
+    const ChannelSaveEnd unconfirmedPtz{
+        .unacknowledged = {{Command::SetCameraSet_PTZ, BlockEnd::Unconfirmed},
+                           {Command::SetCameraSet_General, BlockEnd::Unreachable}}};
     const QString lookAgain =
         "\nClose the camera set-up without saving and open it again to see what the recorder holds.";
     // A save of which nothing surely failed is only in doubt.

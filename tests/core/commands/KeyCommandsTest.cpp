@@ -336,7 +336,9 @@ TEST_F(KeyCommandsTest, AClickBehindASaveOfTheOutputsKeepsItsModeAndASaveBehindA
     ASSERT_TRUE(WaitFor([&] { return saved.has_value() && pulsed.has_value(); }));
     EXPECT_TRUE(*saved) << saved->Message().toStdString();
     EXPECT_TRUE(*pulsed);
-    EXPECT_TRUE(WaitFor([&] { return std::ranges::count(RelaysSince(mark), std::array{false, false, true, false}) == 1; }));
+    EXPECT_TRUE(WaitFor([&] {
+        return std::ranges::count(RelaysSince(mark), std::array{false, false, true, false}) == 1;
+    }));
     EXPECT_EQ(RelaysSince(mark).back(), (std::array{false, false, true, false}));
     EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, Outputs::kTriggerMode);
     EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputInterval, 4);
