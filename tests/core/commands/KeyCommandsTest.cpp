@@ -68,6 +68,19 @@ protected:
         return states;
     }
 
+    // Ends every connection of the camera's channel; true once `client`'s has logged in again.
+    bool DropChannelConnections(RecorderClient& again) {
+        int logins = 0;
+        const QObject scope;
+        QObject::connect(&again.control, &CClientControl::ChannelConnected, &scope,
+                         [&](int channel) { logins += channel == kCamera; });
+        for (const Connect_Info& connection : recorder.site->Server().Connections()) {
+            if (connection.Client.channel == kCamera)
+                VORN_M4_ServerDisconnect(connection.Client);
+        }
+        return WaitFor([&] { return logins == 1; });
+    }
+
     static constexpr int kCamera = 2;
     RemoteRecorder recorder;
     RecorderClient client;
@@ -202,22 +215,18 @@ TEST_F(KeyCommandsTest, AClientsClickSwitchesTheOutputClickedAsTheCameraHasItAnd
     // The first client loses the channel's connection, which carries the outputs, or all of them, and
     // gets them back: the recorder has forgotten what it switched, and so has the client. Its choice,
     // which the recorder holds, is no new setting, and a click switches the output clicked alone.
+    ASSERT_TRUE(DropChannelConnections(client));
+    EXPECT_EQ(click(1), (Outputs{Outputs::kTriggerMode, 10, {false, true}}));
+    EXPECT_EQ(click(2), (Outputs{Outputs::kTriggerMode, 10, {false, false, true}}));
+
     int logins = 0;  // of the channel's connection
     const QObject scope;
     QObject::connect(&client.control, &CClientControl::ChannelConnected, &scope,
                      [&](int channel) { logins += channel == kCamera; });
-    for (const Connect_Info& connection : recorder.site->Server().Connections()) {
-        if (connection.Client.channel == kCamera)
-            VORN_M4_ServerDisconnect(connection.Client);
-    }
-    ASSERT_TRUE(WaitFor([&] { return logins == 1; }));
-    EXPECT_EQ(click(1), (Outputs{Outputs::kTriggerMode, 10, {false, true}}));
-    EXPECT_EQ(click(2), (Outputs{Outputs::kTriggerMode, 10, {false, false, true}}));
-
     ASSERT_TRUE(recorder.site->Server().EnableStreamingServer(false));
     ASSERT_TRUE(WaitFor([&] { return !client.control.IsConnected(); }));
     ASSERT_TRUE(recorder.site->Server().EnableStreamingServer(true));
-    ASSERT_TRUE(WaitFor([&] { return logins == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return logins == 1; }));
     EXPECT_EQ(click(3), (Outputs{Outputs::kTriggerMode, 10, {false, false, false, true}}));
 }
 
@@ -280,17 +289,9 @@ TEST_F(KeyCommandsTest, ASaveOfTheOutputsSwitchesNoneAndTheNextClickOnlyTheOutpu
 
     // The channel's connections are made anew: the recorder and the client have forgotten what this one
     // switched, and a save still switches nothing.
-    int logins = 0;
-    const QObject scope;
-    QObject::connect(&client.control, &CClientControl::ChannelConnected, &scope,
-                     [&](int channel) { logins += channel == kCamera; });
-    for (const Connect_Info& connection : recorder.site->Server().Connections()) {
-        if (connection.Client.channel == kCamera)
-            VORN_M4_ServerDisconnect(connection.Client);
-    }
-    ASSERT_TRUE(WaitFor([&] {
-        return logins == 1 && other.control.IsChannelConnected(kCamera) && camera.GetOutputCount() > 0;
-    }));
+    ASSERT_TRUE(DropChannelConnections(client));
+    ASSERT_TRUE(
+        WaitFor([&] { return other.control.IsChannelConnected(kCamera) && camera.GetOutputCount() > 0; }));
     mark = Relays().size();
     EXPECT_TRUE(SaveOutputs(client, 0, 20));
     EXPECT_EQ(click(2), (std::array{true, true, true, false}));
