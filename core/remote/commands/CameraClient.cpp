@@ -437,17 +437,23 @@ void CameraClient::EditAndSend(int channel) {
     writeIfChanged(ScheduleBlock{edited});
     writeIfChanged(MotionBlock{edited, reservedMotion_[channel]});
     writeIfChanged(PtzBlock{edited});
-    // No answer tells the outputs' states: the block carries those that this client's clicks leave the
-    // recorder believing, and the record keeps none.
+    // No answer tells the outputs: the block carries the states that this client's clicks leave the
+    // recorder believing, and the record keeps none. The recorder takes a block that went out, answered
+    // or not, and the clicks go on from it: so the record takes its mode and interval too.
     if (fields::OutputTiming(known.camera) != fields::OutputTiming(edited.camera)) {
-        const auto send = [&](const Answers::WriteEnd& end) {
-            keys_->SaveOutputs(channel, edited.camera, end);
-        };
-        writes.WriteBy(Command::SetGPIO, send, [=, this] {
+        const auto take = [=, this] {
             Change(channel, [&](ChannelSettings& settings) {
                 fields::OutputTiming(settings.camera) = fields::OutputTiming(edited.camera);
             });
-        });
+        };
+        const auto send = [&](const Answers::WriteEnd& end) {
+            keys_->SaveOutputs(channel, edited.camera, [=](bool isAcknowledged, bool isSent) {
+                if (isSent && !isAcknowledged)
+                    take();
+                end(isAcknowledged, isSent);
+            });
+        };
+        writes.WriteBy(Command::SetGPIO, send, take);
     }
     if (writes.IsEmpty())
         EndSave(channel, {});
