@@ -681,8 +681,8 @@ TEST(RemoteClientTest, AClickAfterTheOutputsModeIsSavedInTheSetUpSwitchesTheOutp
 }
 
 // A save of the set-up's I/O page switches no relay of the camera: not relay A latched on, when only the
-// interval is saved, and in delay mode none that pulses. A new mode brings the relays to rest. The click
-// after each save switches the relay clicked alone.
+// interval is saved, and in delay mode none that pulses, also once the camera has started again. A new
+// mode brings the relays to rest. The click after each save switches the relay clicked alone.
 TEST(RemoteClientTest, ASaveOfTheIoPageSwitchesNoRelayAndTheNextClickOnlyTheOneClicked) {
     OnvifCamera onvif;
     ClientOfARecorder remote;
@@ -717,6 +717,15 @@ TEST(RemoteClientTest, ASaveOfTheIoPageSwitchesNoRelayAndTheNextClickOnlyTheOneC
     EXPECT_TRUE(WaitFor([&] { return !switchedSince(mark).isEmpty(); }));
     EXPECT_EQ(switchedSince(mark), QStringList{"relay relayA active"}) << onvif.heard.join('|').toStdString();
     remote.Keep("LiveForm", "client-outputs-after-a-delay-save");
+
+    // The camera starts again: a save still switches nothing, and a click the relay clicked alone.
+    ASSERT_TRUE(onvif.Restart());
+    mark = onvif.heard.size();
+    ASSERT_TRUE(remote.SaveIoPage({interval(11)}, "client-io-after-a-camera-restart"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == "Trigger"; }));
+    ASSERT_TRUE(client.Do("click BitBtnOutput2"));
+    EXPECT_TRUE(WaitFor([&] { return !switchedSince(mark).isEmpty(); }));
+    EXPECT_EQ(switchedSince(mark), QStringList{"relay relayB active"}) << onvif.heard.join('|').toStdString();
     EXPECT_EQ(client.Stop(), 0);
 }
 
