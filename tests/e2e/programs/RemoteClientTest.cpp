@@ -694,6 +694,7 @@ TEST(RemoteClientTest, ASaveOfTheIoPageSwitchesNoRelayAndTheNextClickOnlyTheOneC
 
     ASSERT_TRUE(client.Do("click BitBtnOutput1"));
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "ON"; }));
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.contains("relay relayA active"); }));
     qsizetype mark = onvif.heard.size();
     ASSERT_TRUE(remote.SaveIoPage({"click OutputRadio2", interval(7), "click OutputRadio1"},
                                   "client-io-onoff-interval"));
@@ -702,6 +703,7 @@ TEST(RemoteClientTest, ASaveOfTheIoPageSwitchesNoRelayAndTheNextClickOnlyTheOneC
     remote.Keep("LiveForm", "client-outputs-after-an-io-save");
     ASSERT_TRUE(client.Do("click BitBtnOutput2"));
     EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == "ON"; }));
+    EXPECT_TRUE(WaitFor([&] { return !switchedSince(mark).isEmpty(); }));
     EXPECT_EQ(switchedSince(mark), QStringList{"relay relayB active"}) << onvif.heard.join('|').toStdString();
 
     // Delay switch: the relays come to rest, and a save of the interval pulses none of them.
