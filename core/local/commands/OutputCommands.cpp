@@ -65,9 +65,12 @@ optolink::OutputSwitch Changed(const OutputBelief& believed, const sys_camera_se
     return clicked;
 }
 
+// Only the last block sent again, unchanged, asks again: a save that brings a mode and time which the
+// recorder already holds asks for nothing.
 optolink::OutputSwitch Clicked(const OutputBelief& believed, const sys_camera_set& sent) {
     const optolink::OutputSwitch clicked = Changed(believed, sent);
     if (clicked == optolink::OutputSwitch() && sent.OutputMode != kDelaySwitch &&
+        fields::OutputTiming(sent) == fields::OutputTiming(believed.sent) &&
         OutputBlock::Reactions(sent) == OutputBlock::Reactions(believed.sent))
         return believed.refused;
     return clicked;
@@ -98,8 +101,9 @@ void TakeReactions(LocalSite& site, const CommandCall& call, const sys_camera_se
 
 // A new mode brings every output to rest, as pulses end and a latched output must not start to pulse,
 // nor one that pulses stay latched. A new time alone switches what the client changed with it, as a
-// click does. Outputs brought to rest leave what the client believes as it was, so that its next click
-// still differs from that in the output clicked alone.
+// click does; our client sends the states that it believes, and so switches nothing. Outputs brought
+// to rest leave what the client believes as it was, so that its next click still differs from that in
+// the output clicked alone; but in delay mode, as after any click in it, the client believes all off.
 void SetTiming(LocalSite& site, OutputBelief& believed, int channel, const sys_camera_set& sent) {
     sys_camera_set outputs = site.Store().Cameras()->at(channel);
     if (outputs.OutputMode != kDelaySwitch && sent.OutputMode != kDelaySwitch) {
@@ -109,7 +113,7 @@ void SetTiming(LocalSite& site, OutputBelief& believed, int channel, const sys_c
         outputs.OutputState = outputs.OutputIsNC;
     }
     fields::OutputTiming(outputs) = fields::OutputTiming(sent);
-    const States states = believed.sent.OutputState;
+    const States states = sent.OutputMode == kDelaySwitch ? States{} : believed.sent.OutputState;
     believed.sent = sent;
     believed.sent.OutputState = states;
     site.Settings().SetOutputs(channel, outputs);

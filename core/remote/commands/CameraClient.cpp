@@ -1,6 +1,7 @@
 #include "core/remote/commands/CameraClient.h"
 
 #include "core/foundation/Translator.h"
+#include "core/remote/commands/KeyClient.h"
 #include "core/remote/commands/LiveClient.h"
 #include "core/site/SettingsChecks.h"
 
@@ -67,22 +68,29 @@ Status SaveStatus(const std::map<int, ChannelSaveEnd>& channels) {
     };
     QStringList lines;
     std::vector<int> unread;
-    std::map<std::pair<int, QString>, std::vector<int>> unsent;
-    std::map<std::pair<int, QString>, std::vector<int>> unconfirmed;
+    using Pages = std::map<std::pair<int, QString>, std::vector<int>>;
+    std::map<BlockEnd, Pages> ends;
     for (const auto& [channel, end] : channels) {
         if (!end.refused)
             lines << end.refused.Message();
         if (end.isUnread)
             unread.push_back(channel);
-        for (const auto& [command, isSent] : end.unacknowledged)
-            (isSent ? unconfirmed : unsent)[PageOf(command)].push_back(channel);
+        for (const auto& [command, blockEnd] : end.unacknowledged)
+            ends[blockEnd][PageOf(command)].push_back(channel);
     }
     if (!unread.empty())
         lines << Translate("Nothing%1 was saved: the recorder did not answer.").arg(of(unread));
-    for (const auto& [page, those] : unsent) {
+    for (const auto& [page, those] : ends[BlockEnd::Unreachable]) {
         lines << Translate("The %1 page%2 was not saved: the recorder did not answer.")
                      .arg(page.second, of(those));
     }
+    for (const auto& [page, those] : ends[BlockEnd::HeldBack]) {
+        lines << Translate(
+                     "The %1 page%2 was not saved: it was not sent, as the recorder has not answered a "
+                     "request sent before it.")
+                     .arg(page.second, of(those));
+    }
+    const Pages& unconfirmed = ends[BlockEnd::Unconfirmed];
     for (const auto& [page, those] : unconfirmed) {
         lines << Translate("The %1 page%2 may have been saved, but the recorder has not confirmed it.")
                      .arg(page.second, of(those));
@@ -103,7 +111,7 @@ class CameraClient::Answers {
 public:
     struct Missing {
         bool isAnyRead = false;
-        std::map<Command, bool> writes;  // by command: whether it went out
+        std::map<Command, BlockEnd> writes;
     };
     using Ended = std::function<void(const Missing&)>;
 
@@ -123,17 +131,34 @@ public:
             tally->EndOne();
         });
     }
-    void Write(Command command, const auto& block, std::function<void()> acknowledged) {
+    // `send` sends the block and calls its argument once, with whether the block was acknowledged and
+    // whether it went out.
+    using WriteEnd = std::function<void(bool isAcknowledged, bool isSent)>;
+    void WriteBy(Command command, const std::function<void(WriteEnd)>& send,
+                 std::function<void()> acknowledged) {
         ++tally_->open;
-        control_.AskTellingSent<Receipt>(
-            {channel_, command, block},
-            [tally = tally_, command, acknowledged](const std::optional<Receipt>& receipt, bool isSent) {
-                if (receipt)
-                    acknowledged();
-                else
-                    tally->missing.writes[command] = isSent;
-                tally->EndOne();
-            });
+        send([tally = tally_, &control = control_, channel = channel_, command, acknowledged](
+                 bool isAcknowledged, bool isSent) {
+            if (isAcknowledged)
+                acknowledged();
+            else if (isSent)
+                tally->missing.writes[command] = BlockEnd::Unconfirmed;
+            else
+                tally->missing.writes[command] =
+                    control.IsChannelConnected(channel) ? BlockEnd::HeldBack : BlockEnd::Unreachable;
+            tally->EndOne();
+        });
+    }
+    void Write(Command command, const auto& block, std::function<void()> acknowledged) {
+        WriteBy(
+            command,
+            [&](const WriteEnd& end) {
+                control_.AskTellingSent<Receipt>({channel_, command, block},
+                                                 [end](const std::optional<Receipt>& receipt, bool isSent) {
+                                                     end(receipt.has_value(), isSent);
+                                                 });
+            },
+            std::move(acknowledged));
     }
     bool IsEmpty() const { return tally_->open == 0; }
 
@@ -412,12 +437,23 @@ void CameraClient::EditAndSend(int channel) {
     writeIfChanged(ScheduleBlock{edited});
     writeIfChanged(MotionBlock{edited, reservedMotion_[channel]});
     writeIfChanged(PtzBlock{edited});
-    if (OutputBlock::Outputs(known.camera) != OutputBlock::Outputs(edited.camera)) {
-        writes.Write(Command::SetGPIO, OutputBlock{edited.camera}, [=, this] {
+    // No answer tells the outputs: the block carries the states that this client's clicks leave the
+    // recorder believing, and the record keeps none. The recorder takes a block that went out, answered
+    // or not, and the clicks go on from it: so the record takes its mode and interval too.
+    if (fields::OutputTiming(known.camera) != fields::OutputTiming(edited.camera)) {
+        const auto take = [=, this] {
             Change(channel, [&](ChannelSettings& settings) {
-                OutputBlock::Outputs(settings.camera) = OutputBlock::Outputs(edited.camera);
+                fields::OutputTiming(settings.camera) = fields::OutputTiming(edited.camera);
             });
-        });
+        };
+        const auto send = [&](const Answers::WriteEnd& end) {
+            keys_->SaveOutputs(channel, edited.camera, [=](bool isAcknowledged, bool isSent) {
+                if (isSent && !isAcknowledged)
+                    take();
+                end(isAcknowledged, isSent);
+            });
+        };
+        writes.WriteBy(Command::SetGPIO, send, take);
     }
     if (writes.IsEmpty())
         EndSave(channel, {});

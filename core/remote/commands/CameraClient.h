@@ -9,7 +9,15 @@
 
 namespace kelvo::VORN_NET {
 
+class KeyClient;
 class LiveClient;
+
+// How a block of a save that the recorder has not acknowledged ended.
+enum class BlockEnd {
+    Unreachable,  // not sent: the channel's connection was down
+    HeldBack,     // not sent, as an answer to a request before it on the connection is missing
+    Unconfirmed,  // sent: it may have been made all the same
+};
 
 // How the save of one channel ended.
 struct ChannelSaveEnd {
@@ -17,9 +25,8 @@ struct ChannelSaveEnd {
     Status refused = Status::Ok();
     // The blocks could not be read afresh, as without a connection: nothing went out.
     bool isUnread = false;
-    // The blocks that the recorder has not acknowledged, by their Set command, and whether each went out:
-    // one that did may have been made all the same.
-    std::map<Command, bool> unacknowledged;
+    // The blocks that the recorder has not acknowledged, by their Set command.
+    std::map<Command, BlockEnd> unacknowledged;
 
     bool IsSaved() const { return refused && !isUnread && unacknowledged.empty(); }
 };
@@ -53,6 +60,9 @@ public:
     // The recorder knows what a camera supports only while it is connected to it, which after a restart
     // of the recorder comes well after the client's connections.
     void FollowLinks(const LiveClient& live);
+    // The outputs' block goes through `keys`, which knows what this client has switched: the save of the
+    // I/O page switches no output.
+    void SaveOutputsThrough(KeyClient& keys) { keys_ = &keys; }
 
     // The general block and the schedule, which the recorder keeps itself.
     void LoadChannel(int channel, Done done);
@@ -107,6 +117,7 @@ private:
     void EndSave(int channel, const ChannelSaveEnd& end);
 
     CClientControl& control_;
+    KeyClient* keys_ = nullptr;
     std::array<Snapshot<ChannelSettings>, kMaxChannels> channels_;
     std::array<Snapshot<CameraCapabilities>, kMaxChannels> capabilities_;
     std::array<std::atomic<uint32_t>, kMaxChannels> ptzSupport_{};

@@ -20,6 +20,7 @@ struct RecorderClient {
         QObject::connect(&cameras, &CameraClient::Relinking, &live, &LiveClient::ExpectNewLink);
         QObject::connect(&cameras, &CameraClient::Relinked, &live, &LiveClient::NewLinkMade);
         cameras.FollowLinks(live);
+        cameras.SaveOutputsThrough(keys);
     }
 
     // The listeners must fall silent before their owners go.

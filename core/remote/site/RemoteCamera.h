@@ -1,8 +1,5 @@
 #pragma once
 
-#include <map>
-#include <mutex>
-
 #include "core/remote/commands/RecorderClient.h"
 
 namespace kelvo {
@@ -12,8 +9,7 @@ namespace kelvo {
 // the recorder last told; the set-up loads it.
 class RemoteCamera : public CCameraImpl {
 public:
-    RemoteCamera(VORN_NET::RecorderClient& client, int channel);
-    ~RemoteCamera() override;
+    RemoteCamera(VORN_NET::RecorderClient& client, int channel) : client_(client), channel_(channel) {}
 
     bool IsConnected() override;
     LinkStatus GetLinkStatus() override;
@@ -30,14 +26,14 @@ public:
     bool GetMotionAreas(MotionAreaSet&) override { return true; }
     // Asks the recorder, which asks its camera; without an answer, what the recorder last told.
     bool GetPTZSettings(sys_camera_set& settings, PresetNames& presets) override;
-    // The states that a click starts from: those that the recorder believes this client has switched
-    // over the channel's connection, all off on each new one, and those of clicks still under way, so
-    // that a click switches only the output clicked. A pulse counts as over once it has been asked for.
+    // What the recorder believes of this client's switches over the channel's connection (KeyClient
+    // keeps it): the states that a click starts from, with those of clicks and saves still under way,
+    // so that a click switches only the output clicked.
     bool GetOutputState(sys_camera_set& settings) override;
-    // Those of ended clicks only. The state of an output whose switch went out without an answer is
+    // Those of ended requests only. The state of an output whose switch went out without an answer is
     // not known: the recorder may have made it, or the camera refused it.
     bool GetConfirmedOutputState(sys_camera_set& settings, OutputSet& unknown) override;
-    OutputSet UnknownOutputs() override;
+    OutputSet UnknownOutputs() override { return client_.keys.UnknownOutputs(channel_); }
 
     QStringList GetResolutionList() override { return Capabilities().resolutions; }
     QStringList GetQualityList() override { return Capabilities().qualities; }
@@ -58,27 +54,8 @@ public:
 private:
     CameraCapabilities Capabilities() const { return client_.cameras.Capabilities(channel_); }
 
-    using States = std::array<bool, sys_camera_set::kOutputCount>;
-    struct Click {
-        States after;       // what the recorder believes once it is sent
-        OutputSet changed;  // the outputs that it switches
-        bool pulses = false;
-    };
-    struct Switched {
-        std::mutex mutex;
-        States lastSent{};                     // what the recorder believes of the clicks that went out
-        uint64_t lastSentBy = 0;               // the click that sent them
-        OutputSet unknown;                     // switched by a click that went out without an answer
-        std::map<uint64_t, Click> unfinished;  // by click, those that have not yet gone out or ended
-        int connection = 0;                    // counts the channel's connections
-        uint64_t clicks = 0;
-    };
-
     VORN_NET::RecorderClient& client_;
     const int channel_;
-    // Shared with the answers to the switches, which may come after this is gone.
-    const std::shared_ptr<Switched> switched_ = std::make_shared<Switched>();
-    QMetaObject::Connection connectionChanges_;
 };
 
 // Behind the facades of a remote client's channels: the attached ones show another channel, the others

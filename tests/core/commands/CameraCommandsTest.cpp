@@ -385,9 +385,11 @@ TEST_F(CameraCommandsTest, TheChannelsOfASaveGoSideBySide) {
 TEST(CameraSaveStatus, NamesEachPageThatWasNotSavedOrMayNotHaveBeen) {
     using Ends = std::map<int, ChannelSaveEnd>;
     const ChannelSaveEnd saved;
-    const ChannelSaveEnd unsentGeneral{.unacknowledged = {{Command::SetCameraSet_General, false}}};
+    const ChannelSaveEnd unsentGeneral{
+        .unacknowledged = {{Command::SetCameraSet_General, BlockEnd::Unreachable}}};
     const ChannelSaveEnd unconfirmedPtz{
-        .unacknowledged = {{Command::SetCameraSet_PTZ, true}, {Command::SetCameraSet_General, false}}};
+        .unacknowledged = {{Command::SetCameraSet_PTZ, BlockEnd::Unconfirmed},
+                           {Command::SetCameraSet_General, BlockEnd::Unreachable}}};
     const QString lookAgain =
         "\nClose the camera set-up without saving and open it again to see what the recorder holds.";
     // A save of which nothing surely failed is only in doubt.
@@ -404,15 +406,22 @@ TEST(CameraSaveStatus, NamesEachPageThatWasNotSavedOrMayNotHaveBeen) {
              lookAgain},
         {{{1, {.isUnread = true}}, {2, {.refused = Status::Failure("Ch 3 - Invalid value: IP")}}},
          "Ch 3 - Invalid value: IP\nNothing of channel 2 was saved: the recorder did not answer."},
-        {{{6, {.unacknowledged = {{Command::SetReConnectCh, true}}}}},
+        {{{6, {.unacknowledged = {{Command::SetReConnectCh, BlockEnd::Unconfirmed}}}}},
          "The General page may have been saved, but the recorder has not confirmed it." + lookAgain,
          true},
-        {{{1, {.unacknowledged = {{Command::SetGPIO, true}}}},
-          {2, {.unacknowledged = {{Command::SetCameraSet_Schedual, true}}}}},
+        {{{1, {.unacknowledged = {{Command::SetGPIO, BlockEnd::Unconfirmed}}}},
+          {2, {.unacknowledged = {{Command::SetCameraSet_Schedual, BlockEnd::Unconfirmed}}}}},
          "The Schedule page of channel 3 may have been saved, but the recorder has not confirmed it.\n"
          "The I/O page of channel 2 may have been saved, but the recorder has not confirmed it." +
              lookAgain,
          true},
+        // Held back behind a click whose answer is missing, it never went out.
+        {{{3, {.unacknowledged = {{Command::SetGPIO, BlockEnd::HeldBack}}}},
+          {4, {.unacknowledged = {{Command::SetGPIO, BlockEnd::Unconfirmed}}}}},
+         "The I/O page of channel 4 was not saved: it was not sent, as the recorder has not answered a "
+         "request sent before it.\n"
+         "The I/O page of channel 5 may have been saved, but the recorder has not confirmed it." +
+             lookAgain},
     };
     for (const auto& [ends, message, isOnlyInDoubt] : cases) {
         const Status status = SaveStatus(ends);

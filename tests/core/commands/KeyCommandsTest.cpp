@@ -1,6 +1,7 @@
 #include "core/commands/DetectionBlocks.h"
 #include "core/commands/OutputBlock.h"
 #include "core/remote/site/RemoteCamera.h"
+#include "tests/core/commands/FaultyLine.h"
 #include "tests/core/commands/RemoteRecorder.h"
 
 namespace kelvo::test {
@@ -30,6 +31,54 @@ protected:
 
     static QByteArray Key(const std::string& name, auto... values) {
         return EncodeCommand(CommandKind::Set, name, int32_t(kCamera), values...);
+    }
+
+    // As the live window's output buttons do: the states that a click of `output` sends.
+    static sys_camera_set Clicked(RemoteCamera& camera, const RecorderClient& by, int output) {
+        sys_camera_set known = *by.cameras.Camera(kCamera);
+        camera.GetOutputState(known);
+        if (known.OutputMode == Outputs::kTriggerMode)
+            known.OutputState = {};
+        known.OutputState[output] = known.OutputMode == Outputs::kTriggerMode || !known.OutputState[output];
+        return known;
+    }
+    Outputs Click(RemoteCamera& camera, const RecorderClient& by, int output) {
+        const sys_camera_set states = Clicked(camera, by, output);
+        return Reaching<Outputs>([&] { camera.SetOutputState(states, {}); });
+    }
+    // As the camera set-up saves its I/O page.
+    static void SaveOutputs(RecorderClient& by, int mode, int interval, SettingsService::Done done) {
+        by.cameras.Save(
+            kCamera,
+            [=](ChannelSettings& settings) {
+                settings.camera.OutputMode = mode;
+                settings.camera.OutputInterval = interval;
+            },
+            std::move(done));
+    }
+    static Status SaveOutputs(RecorderClient& by, int mode, int interval) {
+        return Outcome([&](auto done) { SaveOutputs(by, mode, interval, done); });
+    }
+    std::vector<Outputs> Relays() { return recorder.Simulated(kCamera)->Received<Outputs>(); }
+    // The relays' states that the camera noted from `mark` on.
+    std::vector<std::array<bool, 4>> RelaysSince(size_t mark) {
+        std::vector<std::array<bool, 4>> states;
+        for (const Outputs& outputs : Relays() | std::views::drop(mark))
+            states.push_back(outputs.states);
+        return states;
+    }
+
+    // Ends every connection of the camera's channel; true once `client`'s has logged in again.
+    bool DropChannelConnections(RecorderClient& again) {
+        int logins = 0;
+        const QObject scope;
+        QObject::connect(&again.control, &CClientControl::ChannelConnected, &scope,
+                         [&](int channel) { logins += channel == kCamera; });
+        for (const Connect_Info& connection : recorder.site->Server().Connections()) {
+            if (connection.Client.channel == kCamera)
+                VORN_M4_ServerDisconnect(connection.Client);
+        }
+        return WaitFor([&] { return logins == 1; });
     }
 
     static constexpr int kCamera = 2;
@@ -166,22 +215,18 @@ TEST_F(KeyCommandsTest, AClientsClickSwitchesTheOutputClickedAsTheCameraHasItAnd
     // The first client loses the channel's connection, which carries the outputs, or all of them, and
     // gets them back: the recorder has forgotten what it switched, and so has the client. Its choice,
     // which the recorder holds, is no new setting, and a click switches the output clicked alone.
+    ASSERT_TRUE(DropChannelConnections(client));
+    EXPECT_EQ(click(1), (Outputs{Outputs::kTriggerMode, 10, {false, true}}));
+    EXPECT_EQ(click(2), (Outputs{Outputs::kTriggerMode, 10, {false, false, true}}));
+
     int logins = 0;  // of the channel's connection
     const QObject scope;
     QObject::connect(&client.control, &CClientControl::ChannelConnected, &scope,
                      [&](int channel) { logins += channel == kCamera; });
-    for (const Connect_Info& connection : recorder.site->Server().Connections()) {
-        if (connection.Client.channel == kCamera)
-            VORN_M4_ServerDisconnect(connection.Client);
-    }
-    ASSERT_TRUE(WaitFor([&] { return logins == 1; }));
-    EXPECT_EQ(click(1), (Outputs{Outputs::kTriggerMode, 10, {false, true}}));
-    EXPECT_EQ(click(2), (Outputs{Outputs::kTriggerMode, 10, {false, false, true}}));
-
     ASSERT_TRUE(recorder.site->Server().EnableStreamingServer(false));
     ASSERT_TRUE(WaitFor([&] { return !client.control.IsConnected(); }));
     ASSERT_TRUE(recorder.site->Server().EnableStreamingServer(true));
-    ASSERT_TRUE(WaitFor([&] { return logins == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return logins == 1; }));
     EXPECT_EQ(click(3), (Outputs{Outputs::kTriggerMode, 10, {false, false, false, true}}));
 }
 
@@ -216,6 +261,99 @@ TEST_F(KeyCommandsTest, AClickAfterAModeChangeSwitchesTheOutputClickedAlone) {
     EXPECT_EQ(pulse.states, (std::array{false, false, true, false}));
     EXPECT_EQ(save(0).states, (std::array{false, false, false, false}));
     EXPECT_EQ(click(3).states, (std::array{false, false, false, true}));
+}
+
+// A save of the I/O page switches no output: not one that this client latched on, nor one that it
+// pulsed, whoever set the mode and time that it brings first, and after a new connection; the click
+// after it switches the output clicked alone. The relays are read from the camera.
+TEST_F(KeyCommandsTest, ASaveOfTheOutputsSwitchesNoneAndTheNextClickOnlyTheOutputClicked) {
+    recorder.Connect(client);
+    RecorderClient other;
+    recorder.Connect(other);
+    RemoteCamera camera(client, kCamera);
+    const auto click = [&](int output) { return Click(camera, client, output).states; };
+    using States = std::vector<std::array<bool, 4>>;
+
+    // On and off: relay 1 latched on stays on through saves of a time that the other client set first,
+    // of that time again, and of a new one.
+    EXPECT_EQ(click(0), (std::array{true, false, false, false}));
+    size_t mark = Relays().size();
+    EXPECT_TRUE(SaveOutputs(other, 0, 9));
+    EXPECT_TRUE(SaveOutputs(client, 0, 9));
+    EXPECT_TRUE(SaveOutputs(client, 0, 12));
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputInterval, 12);
+    EXPECT_EQ(click(1), (std::array{true, true, false, false}));
+    States seen = RelaysSince(mark);
+    seen.pop_back();
+    EXPECT_EQ(seen, States(seen.size(), {true, false, false, false}));
+
+    // The channel's connections are made anew: the recorder and the client have forgotten what this one
+    // switched, and a save still switches nothing.
+    ASSERT_TRUE(DropChannelConnections(client));
+    ASSERT_TRUE(
+        WaitFor([&] { return other.control.IsChannelConnected(kCamera) && camera.GetOutputCount() > 0; }));
+    mark = Relays().size();
+    EXPECT_TRUE(SaveOutputs(client, 0, 20));
+    EXPECT_EQ(click(2), (std::array{true, true, true, false}));
+    seen = RelaysSince(mark);
+    seen.pop_back();
+    EXPECT_EQ(seen, States(seen.size(), {true, true, false, false}));
+
+    // Delay switch: the new mode brings the outputs to rest, and then no save pulses one.
+    EXPECT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, 3));
+    EXPECT_TRUE(WaitFor([&] { return Relays().back() == Outputs{Outputs::kTriggerMode, 3}; }));
+    EXPECT_EQ(click(3), (std::array{false, false, false, true}));
+    mark = Relays().size();
+    EXPECT_TRUE(SaveOutputs(other, Outputs::kTriggerMode, 7));
+    EXPECT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, 7));
+    EXPECT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, 9));
+    EXPECT_EQ(click(0), (std::array{true, false, false, false}));
+    seen = RelaysSince(mark);
+    seen.pop_back();
+    EXPECT_EQ(seen, States(seen.size(), {false, false, false, false}));
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputInterval, 9);
+}
+
+// A click made while a save of the I/O page waits for its answer goes behind it, in the mode saved, and
+// leaves that mode. A save behind a click whose answer is missing is not sent, and says so.
+TEST_F(KeyCommandsTest, AClickBehindASaveOfTheOutputsKeepsItsModeAndASaveBehindALostClickTellsWhy) {
+    FaultyLine line(recorder.port);
+    RecorderClient remote;
+    recorder.Connect(remote, "admin", line.Port());
+    RemoteCamera camera(remote, kCamera);
+    std::optional<bool> latched;
+    camera.SetOutputState(Clicked(camera, remote, 0), [&](bool taken) { latched = taken; });
+    ASSERT_TRUE(WaitFor([&] { return latched == true; }));
+
+    line.Hold("AckSetGPIO");
+    std::optional<Status> saved;
+    SaveOutputs(remote, Outputs::kTriggerMode, 4, [&](const Status& status) { saved = status; });
+    ASSERT_TRUE(WaitFor([&] { return line.Held() == 1; }));
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, Outputs::kTriggerMode);
+    const size_t mark = Relays().size();
+    std::optional<bool> pulsed;
+    camera.SetOutputState(Clicked(camera, remote, 2), [&](bool taken) { pulsed = taken; });
+    EXPECT_EQ(line.Release(), 1);
+    ASSERT_TRUE(WaitFor([&] { return saved.has_value() && pulsed.has_value(); }));
+    EXPECT_TRUE(*saved) << saved->Message().toStdString();
+    EXPECT_TRUE(*pulsed);
+    EXPECT_TRUE(WaitFor([&] {
+        return std::ranges::count(RelaysSince(mark), std::array{false, false, true, false}) == 1;
+    }));
+    EXPECT_EQ(RelaysSince(mark).back(), (std::array{false, false, true, false}));
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, Outputs::kTriggerMode);
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputInterval, 4);
+
+    // The answer to a click is lost: the save that follows at once waits behind it, and is not sent.
+    line.Lose("AckSetGPIO");
+    EXPECT_EQ(Click(camera, remote, 1).states, (std::array{false, true, false, false}));
+    const size_t clicked = Relays().size();
+    EXPECT_EQ(SaveOutputs(remote, 0, 4).Message(),
+              "The I/O page was not saved: it was not sent, as the recorder has not answered a request "
+              "sent before it.");
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, Outputs::kTriggerMode);
+    EXPECT_EQ(Relays().size(), clicked);
+    EXPECT_EQ(remote.cameras.Camera(kCamera)->OutputMode, Outputs::kTriggerMode);
 }
 
 // The client shows a switch as made only when it is acknowledged: one that the camera refused is not, and

@@ -271,6 +271,23 @@ struct ClientOfARecorder {
         if (const std::optional<QRect> place = client->Place(window))
             KeepPicture(screen.Grab(*place), name);
     }
+
+    // Saves the camera set-up's I/O page of the channel shown alone with `edits` made on it, keeping
+    // a picture of it as `shot`, and selects the channel again in the live window.
+    bool SaveIoPage(const QStringList& edits, const QString& shot) {
+        EXPECT_TRUE(OpenCameraPage("OutputRadio2"));
+        // The mode can be chosen once the camera has told its outputs.
+        EXPECT_TRUE(client->Ask("text OutputRadio2").has_value());
+        for (const QString& edit : edits)
+            EXPECT_TRUE(client->Do(edit)) << edit.toStdString();
+        Keep("CameraSet", shot);
+        EXPECT_TRUE(client->Do("click SelSetupForm/BitBtnSave"));
+        EXPECT_EQ(client->Ask("text QMessageBox"), "Saved successfully");
+        EXPECT_TRUE(client->Do("key QMessageBox Return"));
+        EXPECT_TRUE(client->Do("click SelSetupForm/BitBtnClose"));
+        return WaitFor([&] { return !client->Ask("names").value_or("").contains("SelSetupForm:"); }) &&
+               client->Do("click LiveShape/kelvo::CViewer");
+    }
 };
 
 bool HoldsUser(const UserTable& table, const QString& name) {
@@ -678,32 +695,18 @@ TEST(RemoteClientTest, AClickAfterTheOutputsModeIsSavedInTheSetUpSwitchesTheOutp
     ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
     DrivenProgram& client = *remote.client;
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }));
-    const auto saveMode = [&](const QString& radio, const QString& shot) {
-        EXPECT_TRUE(remote.OpenCameraPage("OutputRadio2"));
-        // The mode can be chosen once the camera has told its outputs.
-        EXPECT_TRUE(client.Ask("text " + radio).has_value()) << radio.toStdString();
-        EXPECT_TRUE(client.Do("click " + radio));
-        remote.Keep("CameraSet", shot);
-        EXPECT_TRUE(client.Do("click SelSetupForm/BitBtnSave"));
-        EXPECT_EQ(client.Ask("text QMessageBox"), "Saved successfully");
-        EXPECT_TRUE(client.Do("key QMessageBox Return"));
-        EXPECT_TRUE(client.Do("click SelSetupForm/BitBtnClose"));
-        return WaitFor([&] { return !client.Ask("names").value_or("").contains("SelSetupForm:"); });
-    };
     const auto heardSince = [&](qsizetype mark, const QString& relay) {
         return onvif.heard.mid(mark).filter("relay " + relay);
     };
 
-    ASSERT_TRUE(saveMode("OutputRadio2", "client-io-delay-switch"));
-    ASSERT_TRUE(client.Do("click LiveShape/kelvo::CViewer"));
+    ASSERT_TRUE(remote.SaveIoPage({"click OutputRadio2"}, "client-io-delay-switch"));
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "Trigger"; }));
     qsizetype mark = onvif.heard.size();
     ASSERT_TRUE(client.Do("click BitBtnOutput1"));
     EXPECT_TRUE(WaitFor([&] { return !heardSince(mark, "relayA active").isEmpty(); }))
         << onvif.heard.join('|').toStdString();
 
-    ASSERT_TRUE(saveMode("OutputRadio1", "client-io-onoff-switch"));
-    ASSERT_TRUE(client.Do("click LiveShape/kelvo::CViewer"));
+    ASSERT_TRUE(remote.SaveIoPage({"click OutputRadio1"}, "client-io-onoff-switch"));
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == "OFF"; }));
     mark = onvif.heard.size();
     ASSERT_TRUE(client.Do("click BitBtnOutput2"));
@@ -712,6 +715,57 @@ TEST(RemoteClientTest, AClickAfterTheOutputsModeIsSavedInTheSetUpSwitchesTheOutp
     EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == "ON"; }));
     EXPECT_EQ(heardSince(mark, "relayA"), QStringList()) << onvif.heard.join('|').toStdString();
     EXPECT_EQ(client.Ask("text LabelOutput1"), "OFF");
+    EXPECT_EQ(client.Stop(), 0);
+}
+
+// A save of the set-up's I/O page switches no relay of the camera: not relay A latched on, when only the
+// interval is saved, and in delay mode none that pulses, also once the camera has started again. A new
+// mode brings the relays to rest. The click after each save switches the relay clicked alone.
+TEST(RemoteClientTest, ASaveOfTheIoPageSwitchesNoRelayAndTheNextClickOnlyTheOneClicked) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }));
+    const auto switchedSince = [&](qsizetype mark) { return onvif.heard.mid(mark).filter("relay relay"); };
+    const auto interval = [&](int seconds) { return QString("type OutputInterval %1").arg(seconds); };
+
+    ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "ON"; }));
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.contains("relay relayA active"); }));
+    qsizetype mark = onvif.heard.size();
+    ASSERT_TRUE(remote.SaveIoPage({"click OutputRadio2", interval(7), "click OutputRadio1"},
+                                  "client-io-onoff-interval"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == "OFF"; }));
+    EXPECT_EQ(client.Ask("text LabelOutput1"), "ON");
+    remote.Keep("LiveForm", "client-outputs-after-an-io-save");
+    ASSERT_TRUE(client.Do("click BitBtnOutput2"));
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == "ON"; }));
+    EXPECT_TRUE(WaitFor([&] { return !switchedSince(mark).isEmpty(); }));
+    EXPECT_EQ(switchedSince(mark), QStringList{"relay relayB active"}) << onvif.heard.join('|').toStdString();
+
+    // Delay switch: the relays come to rest, and a save of the interval pulses none of them.
+    ASSERT_TRUE(remote.SaveIoPage({"click OutputRadio2"}, "client-io-delay"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "Trigger"; }));
+    EXPECT_TRUE(WaitFor([&] { return switchedSince(mark).size() == 3; }))
+        << onvif.heard.join('|').toStdString();
+    EXPECT_EQ(switchedSince(mark).mid(1), (QStringList{"relay relayA inactive", "relay relayB inactive"}));
+    mark = onvif.heard.size();
+    ASSERT_TRUE(remote.SaveIoPage({interval(9)}, "client-io-delay-interval"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "Trigger"; }));
+    ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+    EXPECT_TRUE(WaitFor([&] { return !switchedSince(mark).isEmpty(); }));
+    EXPECT_EQ(switchedSince(mark), QStringList{"relay relayA active"}) << onvif.heard.join('|').toStdString();
+    remote.Keep("LiveForm", "client-outputs-after-a-delay-save");
+
+    // The camera starts again: a save still switches nothing, and a click the relay clicked alone.
+    ASSERT_TRUE(onvif.Restart());
+    mark = onvif.heard.size();
+    ASSERT_TRUE(remote.SaveIoPage({interval(11)}, "client-io-after-a-camera-restart"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == "Trigger"; }));
+    ASSERT_TRUE(client.Do("click BitBtnOutput2"));
+    EXPECT_TRUE(WaitFor([&] { return !switchedSince(mark).isEmpty(); }));
+    EXPECT_EQ(switchedSince(mark), QStringList{"relay relayB active"}) << onvif.heard.join('|').toStdString();
     EXPECT_EQ(client.Stop(), 0);
 }
 
