@@ -90,6 +90,10 @@ Status SaveStatus(const std::map<int, ChannelSaveEnd>& channels) {
                      "request sent before it.")
                      .arg(page.second, of(those));
     }
+    for (const auto& [page, those] : ends[BlockEnd::NotAllowed]) {
+        lines << Translate("The %1 page%2 was not saved: this user has no right to Control.")
+                     .arg(page.second, of(those));
+    }
     const Pages& unconfirmed = ends[BlockEnd::Unconfirmed];
     for (const auto& [page, those] : unconfirmed) {
         lines << Translate("The %1 page%2 may have been saved, but the recorder has not confirmed it.")
@@ -143,6 +147,8 @@ public:
                 acknowledged();
             else if (isSent)
                 tally->missing.writes[command] = BlockEnd::Unconfirmed;
+            else if (!control.Allows(command))
+                tally->missing.writes[command] = BlockEnd::NotAllowed;
             else
                 tally->missing.writes[command] =
                     control.IsChannelConnected(channel) ? BlockEnd::HeldBack : BlockEnd::Unreachable;

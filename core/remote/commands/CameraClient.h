@@ -16,6 +16,7 @@ class LiveClient;
 enum class BlockEnd {
     Unreachable,  // not sent: the channel's connection was down
     HeldBack,     // not sent, as an answer to a request before it on the connection is missing
+    NotAllowed,   // not sent, as the login's rights do not allow it
     Unconfirmed,  // sent: it may have been made all the same
 };
 

@@ -422,6 +422,9 @@ TEST(CameraSaveStatus, NamesEachPageThatWasNotSavedOrMayNotHaveBeen) {
          "request sent before it.\n"
          "The I/O page of channel 5 may have been saved, but the recorder has not confirmed it." +
              lookAgain},
+        // The outputs need the right Control, which a user who may change the settings can lack.
+        {{{0, {.unacknowledged = {{Command::SetGPIO, BlockEnd::NotAllowed}}}}, {1, saved}},
+         "The I/O page of channel 1 was not saved: this user has no right to Control."},
     };
     for (const auto& [ends, message, isOnlyInDoubt] : cases) {
         const Status status = SaveStatus(ends);

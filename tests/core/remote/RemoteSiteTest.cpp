@@ -182,6 +182,17 @@ TEST_F(RemoteSiteTest, PtzClicksThatTheLoginMayNotMakeAreToldAsNotAllowed) {
     camera.PTZControl(PtzOperation::ZoomIn);
     EXPECT_TRUE(WaitFor([&] { return warnings.size() == 2; }));
     EXPECT_EQ(warnings.back().first, "It was not allowed to Control.");
+
+    // The outputs' block of a save needs that right too: the save names the page, and why.
+    const int mode = recorder.Store().Camera(kCamera)->OutputMode;
+    std::optional<Status> saved;
+    client.cameras.Save(
+        kCamera,
+        [](ChannelSettings& settings) { settings.camera.OutputMode = optolink::Outputs::kTriggerMode; },
+        [&](const Status& status) { saved = status; });
+    ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }));
+    EXPECT_EQ(saved->Message(), "The I/O page was not saved: this user has no right to Control.");
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, mode);
 }
 
 TEST_F(RemoteSiteTest, EveryChannelsEventsComeWhicheverChannelsShow) {
