@@ -104,6 +104,7 @@ void TakeReactions(LocalSite& site, const CommandCall& call, const sys_camera_se
 // click does; our client sends the states that it believes, and so switches nothing. Outputs brought
 // to rest leave what the client believes as it was, so that its next click still differs from that in
 // the output clicked alone; but in delay mode, as after any click in it, the client believes all off.
+// A switch refused before them is not asked again by a later click: the output is at rest now.
 void SetTiming(LocalSite& site, OutputBelief& believed, int channel, const sys_camera_set& sent) {
     sys_camera_set outputs = site.Store().Cameras()->at(channel);
     if (outputs.OutputMode != kDelaySwitch && sent.OutputMode != kDelaySwitch) {
@@ -111,6 +112,7 @@ void SetTiming(LocalSite& site, OutputBelief& believed, int channel, const sys_c
         believed.sent.OutputState = sent.OutputState;
     } else {
         outputs.OutputState = outputs.OutputIsNC;
+        believed.refused = {};
     }
     fields::OutputTiming(outputs) = fields::OutputTiming(sent);
     const States states = sent.OutputMode == kDelaySwitch ? States{} : believed.sent.OutputState;

@@ -178,7 +178,8 @@ void KeyClient::SaveOutputs(int channel, const sys_camera_set& settings, OutputD
     SendOutputs(channel, block,
                 {.after = {{block.OutputMode, block.OutputInterval}, block.OutputState},
                  .pulses = pulses,
-                 .isSave = true},
+                 .isSave = true,
+                 .rests = pulses || (from && from->timing.first == kDelaySwitch)},
                 std::move(done));
 }
 
@@ -207,6 +208,9 @@ void KeyClient::SendOutputs(int channel, const sys_camera_set& block, const Outp
                     belief.unknown &= made.changed.any() ? ~made.changed : OutputSet();
                 else if (!receipt && isSent && !made.pulses)
                     belief.unknown |= made.changed;
+                // The recorder has brought every output to rest, and asks again for no switch before.
+                if (isSent && made.rests)
+                    belief.unknown.reset();
             }
         }
         if (done)

@@ -60,7 +60,8 @@ public:
     void SetOutputState(int channel, const sys_camera_set& settings, OutputDone done = {});
     // A save of the mode, the interval and the reactions of `settings`. It carries the states that the
     // clicks before it leave, all off in delay mode, so that it switches no output: it goes in turn with
-    // the clicks, as they do.
+    // the clicks, as they do. One into or out of delay mode brings every output to rest, so that their
+    // states are known again once it has gone out.
     void SaveOutputs(int channel, const sys_camera_set& settings, OutputDone done);
 
     CameraFittings Fittings(int channel) const { return *fittings_.at(channel).Get(); }
@@ -106,6 +107,7 @@ private:
         OutputSet changed;  // the outputs that it switches
         bool pulses = false;
         bool isSave = false;
+        bool rests = false;  // a save into or out of delay mode, which brings every output to rest
     };
     // Per channel, what the recorder believes of this client's "SetGPIO" over the channel's connection.
     struct OutputBelief {

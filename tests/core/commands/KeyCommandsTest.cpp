@@ -419,6 +419,39 @@ TEST_F(KeyCommandsTest, AnOutputSwitchThatTheCameraRefusesGetsNoAcknowledgement)
     EXPECT_TRUE(recorder.Store().Camera(kCamera)->OutputState[2]);
 }
 
+// A new mode brings the outputs to rest: a switch that the camera refused before it is no longer in
+// doubt, and a click that sends the states unchanged does not make it late.
+TEST_F(KeyCommandsTest, ASwitchRefusedBeforeAModeChangeIsNeitherInDoubtNorMadeAfterIt) {
+    RecorderClient quick(1s);
+    recorder.Connect(quick);
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
+    RemoteCamera camera(quick, kCamera);
+    recorder.Simulated(kCamera)->RefuseRequests(2);  // the switch and its second try
+    std::optional<bool> latched;
+    camera.SetOutputState(Clicked(camera, quick, 1), [&](bool taken) { latched = taken; });
+    ASSERT_TRUE(WaitFor([&] { return latched.has_value(); }, 10s));
+    ASSERT_FALSE(*latched);
+    ASSERT_EQ(camera.UnknownOutputs(), OutputSet(0b0010));
+
+    // Each save may first be held back behind the answer that the refused switch never got.
+    ASSERT_TRUE(WaitFor([&] { return bool(SaveOutputs(quick, Outputs::kTriggerMode, 3)); }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return bool(SaveOutputs(quick, 0, 6)); }, 20s));
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, 0);
+    EXPECT_EQ(camera.UnknownOutputs(), OutputSet());
+
+    const size_t mark = Relays().size();
+    sys_camera_set unchanged = *quick.cameras.Camera(kCamera);
+    camera.GetOutputState(unchanged);
+    std::optional<bool> repeated;
+    camera.SetOutputState(unchanged, [&](bool taken) { repeated = taken; });
+    ASSERT_TRUE(WaitFor([&] { return repeated.has_value(); }, 10s));
+    EXPECT_TRUE(*repeated);
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, (std::array{false, false, false, false}));
+    for (const std::array<bool, 4>& states : RelaysSince(mark))
+        EXPECT_FALSE(states[1]);
+    EXPECT_EQ(Click(camera, quick, 1).states, (std::array{false, true, false, false}));
+}
+
 // A client cannot know which keys a camera lacks: the system log tells of each that the camera refused.
 TEST_F(KeyCommandsTest, AKeyThatTheCameraRefusesIsNotedInTheSystemLog) {
     RawClient raw(recorder.LoginOf("guard", kCamera));
