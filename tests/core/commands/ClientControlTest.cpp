@@ -374,7 +374,7 @@ TEST_F(ClientControlTest, AClickThatCannotGoWithinItsTimeIsNeverCarriedOut) {
         ASSERT_TRUE(WaitFor([&] { return ended.contains(3); }));
         EXPECT_EQ(ended[3].first, timing.isClaimedClickSent ? std::optional<QString>("3") : std::nullopt);
         // Its wait follows the answers that the connection has seen, those of the channels' own reads
-        // too, which a loaded machine slows: so it is bounded here by its answer time only.
+        // too, which a loaded machine slows: so it is bounded here as the clicks before it are.
         EXPECT_LT(ended[3].second, kAnswerTime * 3 / 2);
         EXPECT_EQ(WasHeard(Command::SetEmergencyRecord, "3"), timing.isClaimedClickSent);
 
