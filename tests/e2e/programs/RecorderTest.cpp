@@ -243,7 +243,7 @@ TEST(RecorderOnADesktopTest, ItsOutputButtonsPulseAPulseRelayAndKeepEachRelaysMo
     if (const std::optional<QRect> place = recorder.Place("LiveForm"))
         KeepPicture(screen.Grab(*place), "recorder-output-refused");
     EXPECT_EQ(home.folder.Read("System.log")
-                  .count("The camera refused the write of the outputs: ONVIF fault "
+                  .count("The camera refused the switch of output 2: ONVIF fault "
                          "ter:NotReady\r"),
               1);
     ASSERT_TRUE(recorder.Do("key QMessageBox Return"));
