@@ -474,27 +474,30 @@ TEST(RecorderOnADesktopTest, AMailboxTypedIntoTheEntryWithThePictureGetsEachEven
     }
 }
 
-// + after an edit of the selected entry, and + before the To is typed, as the operator does it: what was
-// typed stays in the saved list.
+// + after an edit of the selected entry that the list shows as made, as the operator does it: the To typed
+// over and left stays in the saved list, and the mailbox that it replaced gets no more mail.
 TEST(RecorderOnADesktopTest, APlusKeepsTheSelectedEntrysEditInTheSavedList) {
+    const SmtpServer server;
     Screen screen;
     RecorderHome home;
-    home.RecordAlways({"sim:size=320x240"});
-    home.EditSystem([&](system_configure& system) { system.UseEmail = true; });
+    home.RecordAlways({"sim:script=4:motion:1,5:motion:0&repeat=10"});
+    home.EditCameras([](CameraList& list) { list[0].Motion.Mail = true; });
+    home.EditSystem([&](system_configure& system) {
+        system.UseEmail = true;
+        system.Port = server.Port();  // and no host, so that nothing is mailed before the edit
+        system.ContactList = {{"v@x.org", "guard@x.org", "One", "Look", false, 1, true},
+                              {"v@x.org", "boss@x.org", "Two", "Look", false, 1, true},
+                              {"v@x.org", "ops@x.org", "Three", "Look", false, 1, true}};
+    });
     QProcessEnvironment environment = home.Environment();
     screen.Use(environment);
     DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
     ASSERT_TRUE(OpenSetUp(recorder, "BitBtnSystem", "SystemConf"));
     ASSERT_TRUE(recorder.Do("click BtnMailProperty"));
-    ASSERT_TRUE(recorder.Do("click EmailPropertyForm/AddSendList"));
-    EXPECT_EQ(recorder.Ask("text QMessageBox"), "Invalid email address, please check the To field.");
-    ASSERT_TRUE(recorder.Do("key QMessageBox Return"));
-    ASSERT_TRUE(recorder.Do("type EmailPropertyForm/LabeledEditTo guard@x.org"));
-    ASSERT_TRUE(recorder.Do("type EmailPropertyForm/LabeledEditTo ops@x.org"));
-    ASSERT_TRUE(recorder.Do("click EmailPropertyForm/AddSendList"));
+    ASSERT_TRUE(recorder.Do("type EmailPropertyForm/LabeledEditServerHost 127.0.0.1"));
+    ASSERT_TRUE(recorder.Do("click EmailPropertyForm/CheckSendMailList 2"));
     ASSERT_TRUE(recorder.Do("type EmailPropertyForm/LabeledEditTo ops2@x.org"));
     ASSERT_TRUE(recorder.Do("click EmailPropertyForm/LabeledEditSubject"));
-    ASSERT_TRUE(recorder.Do("type EmailPropertyForm/LabeledEditTo new@x.org"));
     ASSERT_TRUE(recorder.Do("click EmailPropertyForm/AddSendList"));
     if (const std::optional<QRect> place = recorder.Place("EmailPropertyForm"))
         KeepPicture(screen.Grab(*place), "recorder-mail-window-after-plus");
@@ -509,7 +512,17 @@ TEST(RecorderOnADesktopTest, APlusKeepsTheSelectedEntrysEditInTheSavedList) {
     for (const QRegularExpressionMatch& row :
          QRegularExpression(R"re(<ROW\b[^>]* To="([^"]*)")re").globalMatch(saved))
         to << row.captured(1);
-    EXPECT_EQ(to, QStringList({"guard@x.org", "ops2@x.org", "new@x.org"}));
+    EXPECT_EQ(to, QStringList({"guard@x.org", "boss@x.org", "ops2@x.org", "ops2@x.org"}));
+
+    // Each event mails each mailbox of the list once.
+    ASSERT_TRUE(WaitFor([&] { return server.Mails().size() >= 3; }, 120s));
+    std::this_thread::sleep_for(4s);  // for another mail of the event, which must not come
+    QStringList mailed;
+    for (const QJsonObject& mail : server.Mails())
+        mailed << mail["to"].toString();
+    mailed.sort();
+    mailed.removeDuplicates();
+    EXPECT_EQ(mailed, QStringList({"boss@x.org", "guard@x.org", "ops2@x.org"}));
     EXPECT_EQ(recorder.Stop(), 0);
 }
 

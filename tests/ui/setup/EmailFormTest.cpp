@@ -283,6 +283,8 @@ TEST_F(EmailForm, AnEntrySwitchedOffIsToldOfNoOtherThatMailsForIt) {
         Open();
         Find<QListWidget>(form, "CheckSendMailList")->setCurrentRow(selected);
         EXPECT_EQ(Find<QLabel>(form, "StaticMailedElsewhere")->text(), expected);
+        if (!guardOn && selected == 0)
+            Screenshot(form, "EmailProperty-entry-off");
         form.close();
     }
 }
