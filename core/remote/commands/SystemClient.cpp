@@ -159,12 +159,26 @@ void SystemClient::SaveKeepDays(bool enabled, int days, SettingsService::Done do
     edited.KeepVideoDays = days;
     if (const Status sound = CheckSystem(*System(), edited); !sound)
         return done ? done(sound) : void();
-    control_.Ask({KeepDaysBlock::kSet, KeepDaysBlock{edited}}, [=, this](std::optional<Receipt> receipt) {
-        if (receipt)
-            Take(KeepDaysBlock{edited});
-        if (done)
-            done(AnswerStatus(receipt.has_value()));
-    });
+    control_.AskTellingSent<Receipt>(
+        {KeepDaysBlock::kSet, KeepDaysBlock{edited}},
+        [=, this](const std::optional<Receipt>& receipt, bool isSent) {
+            if (receipt)
+                Take(KeepDaysBlock{edited});
+            if (!done)
+                return;
+            if (receipt)
+                done(Status::Ok());
+            else if (isSent)
+                done(Status::Unconfirmed(
+                    Translate(
+                        "The days to keep may have been saved, but the recorder has not confirmed it.") +
+                    '\n' +
+                    Translate("Close the disk set-up without saving and open it again to see what the "
+                              "recorder holds.")));
+            else
+                done(Status::Failure(
+                    Translate("The days to keep were not saved: the recorder did not answer.")));
+        });
 }
 
 void SystemClient::LoadFolders(SettingsService::FoldersAnswer answer) {

@@ -259,6 +259,15 @@ TEST_F(SystemCommandsTest, ASaveBehindALostAcknowledgementSaysItMayHaveBeenMade)
         EXPECT_EQ(recorder.Store().System()->SiteName, siteName);
         EXPECT_EQ(recorder.Store().System()->SMTPServerHost, siteName);
     }
+    // The days to keep travel alone, and are told of in the same way.
+    line.Lose("AckSetKeepVideoDays");
+    const Status days = Outcome([&](auto done) { remote.system.SaveKeepDays(true, 9, done); });
+    EXPECT_TRUE(days.IsUnconfirmed());
+    EXPECT_EQ(days.Message(),
+              "The days to keep may have been saved, but the recorder has not confirmed it.\nClose the disk "
+              "set-up without saving and open it again to see what the recorder holds.");
+    EXPECT_EQ(recorder.Store().System()->KeepVideoDays, 9);
+
     // A save that sent nothing says so.
     remote.control.Disconnect();
     const Status unsent = Outcome([&](auto done) {
@@ -266,6 +275,8 @@ TEST_F(SystemCommandsTest, ASaveBehindALostAcknowledgementSaysItMayHaveBeenMade)
     });
     EXPECT_FALSE(unsent.IsUnconfirmed());
     EXPECT_EQ(unsent.Message(), "The system settings were not saved: the recorder did not answer.");
+    const Status daysUnsent = Outcome([&](auto done) { remote.system.SaveKeepDays(false, 9, done); });
+    EXPECT_EQ(daysUnsent.Message(), "The days to keep were not saved: the recorder did not answer.");
 }
 
 TEST_F(SystemCommandsTest, TheOperatorsSaveReachesAClientOnceAndIsForgottenWithTheRecorder) {
