@@ -66,7 +66,7 @@ TEST(EventMail, AnEventReachesEachRecipientOnceThroughPostrunner) {
               QSize(320, 240));
 }
 
-TEST(EventMail, WhatWaitsAtExitIsSentOrLogged) {
+TEST(EventMail, WhatWaitsAtExitIsSentOrNamedInTheLog) {
     const SmtpServer server;
     for (const bool reachable : {true, false}) {
         TestRecorder recorder;
@@ -82,7 +82,11 @@ TEST(EventMail, WhatWaitsAtExitIsSentOrLogged) {
         recorder.site.reset();
         ASSERT_EQ(server.Mails().size(), 2);
         EXPECT_TRUE(server.Mails()[1].contains("file"));
-        EXPECT_EQ(recorder.LogCount("System", "SendMail Failed"), reachable ? 0 : 1);
+        // Nothing keeps them for the next start: the log names each.
+        EXPECT_EQ(recorder.LogCount("System", "SendMail Failed - shutdown: plain@x.org \"Event - Ch03 "),
+                  reachable ? 0 : 1);
+        EXPECT_EQ(recorder.LogCount("System", "SendMail Failed - shutdown: picture@x.org \"Event - Ch03 "),
+                  reachable ? 0 : 1);
     }
 }
 
