@@ -54,6 +54,7 @@ bool MailService::Start() {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return false;
     socket_ = FileDescriptor(ends[0]);
+    handed_.clear();
     setsockopt(socket_.Get(), SOL_SOCKET, SO_SNDTIMEO, &kWriteLimit, sizeof kWriteLimit);
     process_ = Spawn(program_, FileDescriptor(ends[1]));
     return process_ != 0;
