@@ -61,14 +61,15 @@ LocalSite::~LocalSite() {
     web_.reset();
     supervisor_.reset();
     live_.reset();
-    storage_->Flush();  // the video is safe before any mail server is waited for
+    // The last pictures come from the store; then the video is safe before any mail server is waited for.
+    mail_->EndComposing();
+    storage_.reset();
     // Nothing keeps a mail for the next start: each that has not left is named.
     for (const Mail& unsent : mail_->Finish(*mailDeadline_)) {
         logs_.WriteLog(LogKind::System, UiText(Text::SendMailFailed) + UiText(Text::LogShutdown) + ": " +
                                             unsent.to + " \"" + unsent.subject + '"');
     }
     mail_.reset();
-    storage_.reset();
     logs_.WriteLog(LogKind::System, kProductTitle + ' ' + UiText(Text::LogShutdown));
 }
 

@@ -24,9 +24,15 @@ bool EventMail::Start() {
     return running;
 }
 
-std::vector<Mail> EventMail::Finish(QDeadlineTimer deadline) {
+void EventMail::EndComposing() {
+    if (!std::exchange(isComposing_, false))
+        return;
     jobs_.Stop();
     composer_.Finish();
+}
+
+std::vector<Mail> EventMail::Finish(QDeadlineTimer deadline) {
+    EndComposing();
     while (!deadline.hasExpired() && service_.KeepRunning() &&
            (!queue_.IsEmpty() || !service_.WaitUntilIdle(deadline)))
         WriteJob(deadline);
