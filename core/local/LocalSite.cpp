@@ -54,7 +54,7 @@ LocalSite::LocalSite(LocalSiteOptions options)
 LocalSite::~LocalSite() {
     if (!live_)
         return;
-    StopCameras();
+    BeginStop();
     // A camera's write may still be under way, and its answer calls into the settings and the commands.
     settings_.Stop();
     commands_.reset();
@@ -73,7 +73,7 @@ LocalSite::~LocalSite() {
     logs_.WriteLog(LogKind::System, kProductTitle + ' ' + UiText(Text::LogShutdown));
 }
 
-void LocalSite::StopCameras() {
+void LocalSite::BeginStop() {
     if (!live_ || mailDeadline_)
         return;
     mailDeadline_.emplace(kMailStopLimit);

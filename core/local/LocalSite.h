@@ -37,7 +37,7 @@ struct LocalSiteOptions {
 //     site.ConnectCameras();
 //
 // The destructor shuts down in order and leaves everything that is due in the store, within three seconds
-// whatever the cameras and the mail server do. Windows go first, after StopCameras.
+// whatever the cameras and the mail server do. Windows go first, after BeginStop.
 class LocalSite : public Site {
     Q_OBJECT
 
@@ -51,9 +51,10 @@ public:
     void StartServices();
     // Waits for no camera.
     void ConnectCameras();
-    // The start of the stop: the links end, and with them the reads that windows may still wait for;
-    // the events under way end. Nothing after it records.
-    void StopCameras();
+    // The start of the stop: the jobs and the streaming server stop, and the links to the cameras end,
+    // and with them the reads that windows may still wait for; the events under way end. Nothing after
+    // it records. The destructor does it when it has not been done.
+    void BeginStop();
 
     int ChannelCount() const override { return options_.channelCount; }
     bool IsConnected() const override { return true; }
