@@ -46,6 +46,31 @@ TEST_F(RecorderTest, RecordsACameraReportsItsLossAndStopsOnASignal) {
     EXPECT_FALSE(home.folder.Has("LoadIconString.ini")) << "the recorder only reads its skin";
 }
 
+// A mail server that takes the connection and never says a word.
+class SilentMailServer {
+public:
+    SilentMailServer() {
+        server_.start("python3", {"-c",
+                                  "import socket, sys\n"
+                                  "s = socket.create_server(('127.0.0.1', 0))\n"
+                                  "print(s.getsockname()[1], flush=True)\n"
+                                  "c = s.accept()\n"
+                                  "print('connected', flush=True)\n"
+                                  "sys.stdin.read()\n"});
+        if (server_.waitForReadyRead())
+            port_ = server_.readLine().trimmed().toInt();
+    }
+    int Port() const { return port_; }
+    bool Connected() {
+        return WaitFor([this] { return server_.canReadLine() && server_.readLine().startsWith("connected"); },
+                       60s);
+    }
+
+private:
+    StoppingProcess server_;
+    int port_ = 0;
+};
+
 TEST_F(RecorderTest, ASecondStartLeavesTheFirstAlone) {
     home.Start(recorder);
     ASSERT_TRUE(home.Logs("Kelvo Vault startup"));
@@ -472,6 +497,71 @@ TEST(RecorderOnADesktopTest, AMailboxTypedIntoTheEntryWithThePictureGetsEachEven
         EXPECT_EQ(subjects.removeDuplicates(), 0);  // one mail for each event
         EXPECT_EQ(recorder.Stop(), 0);
     }
+}
+
+// A stop while one camera answers nothing, not even the read of its outputs that the live window has
+// asked for, and the mail server has taken a mail and never answers: the recorder has ended within three
+// seconds, the log names each mail that has not left, and the motion that the other camera ends as the
+// stop begins has one Stop line.
+TEST(RecorderOnADesktopTest, AStopEndsInItsBoundWhateverACameraAndTheMailServerDo) {
+    OnvifCamera held;
+    OnvifCamera moving;
+    SilentMailServer mailServer;
+    ASSERT_TRUE(held.Ready() && moving.Ready() && mailServer.Port() != 0);
+    Screen screen;
+    RecorderHome home;
+    home.RecordAlways({"127.0.0.1", "127.0.0.1"});
+    home.EditCameras([&](CameraList& cameras) {
+        moving.Serve(cameras, 2);
+        held.Serve(cameras, 1);
+        cameras[1].Motion.Mail = true;
+    });
+    home.EditSystem([&](system_configure& system) {
+        system.UseEmail = system.MotionLog = true;
+        system.SMTPServerHost = "127.0.0.1";
+        system.Port = mailServer.Port();
+        system.ContactList = {{"v@x.org", "guard@x.org", "Event", "Look", false, 0, true}};
+    });
+    QProcessEnvironment environment = home.Environment();
+    screen.Use(environment);
+    DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+    ASSERT_TRUE(home.Logs("Ch 01 - Connect\r") && home.Logs("Ch 02 - Connect\r"));
+    const auto motionStarts = [&] { return home.folder.Read("Motion.log").count("Ch 02 - Motion Start"); };
+    // Until the camera's subscription is there to hear it.
+    ASSERT_TRUE(
+        WaitFor([&] { return moving.Raise("VideoSource/MotionAlarm lens true"), motionStarts() > 0; }));
+    ASSERT_TRUE(mailServer.Connected()) << "the first mail is under way";
+    const qsizetype started = motionStarts();
+    moving.Raise("VideoSource/MotionAlarm lens false");
+    moving.Raise("VideoSource/MotionAlarm lens true");
+    ASSERT_TRUE(WaitFor([&] { return motionStarts() > started; })) << "another mail waits behind it";
+
+    ASSERT_TRUE(recorder.Do("click BitBtnSplit1"));
+    ASSERT_TRUE(recorder.Do("click BitBtnLogin"));
+    ASSERT_TRUE(recorder.Do("type UserCheck/LogName admin"));
+    ASSERT_TRUE(recorder.Do(QString("type UserCheck/PassWord ") + RecorderHome::kAdminPassword));
+    ASSERT_TRUE(recorder.Do("click UserCheck/BitBtnOk"));
+    held.Hold();
+    ASSERT_TRUE(recorder.Do("click LiveShape/kelvo::CViewer"));
+    std::this_thread::sleep_for(500ms);  // for the read to be under way
+
+    const auto asked = std::chrono::steady_clock::now();
+    recorder.Process().terminate();
+    moving.Raise("VideoSource/MotionAlarm lens false");  // the camera ends it while the recorder stops
+    ASSERT_TRUE(recorder.Process().waitForFinished(60'000));
+    const auto took = std::chrono::steady_clock::now() - asked;
+    held.Resume();
+    std::cout << "the stop took " << std::chrono::duration<double>(took).count() << " s\n"
+              << home.folder.Read("System.log").toStdString();
+    EXPECT_EQ(recorder.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(recorder.Process().exitCode(), 0);
+    EXPECT_LT(took, 3s);
+    EXPECT_EQ(home.folder.Read("Motion.log").count("Ch 02 - Motion Stop"), motionStarts());
+    const QByteArray log = home.folder.Read("System.log");
+    EXPECT_EQ(
+        QString(log).count(QRegularExpression("SendMail Failed - shutdown: guard@x.org \"Event - Ch02 ")),
+        motionStarts());
+    EXPECT_TRUE(log.contains("Kelvo Vault shutdown"));
 }
 
 // + after an edit of the selected entry that the list shows as made, as the operator does it: the To typed
