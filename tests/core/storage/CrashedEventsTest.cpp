@@ -1,6 +1,6 @@
 // Events that a killed recorder left begun, across further crashes, rebuilt indexes and clean stops.
-#include "core/storage/folders/CDateFolder.h"
 #include "tests/core/storage/StoreFixture.h"
+#include "tests/support/StoreChecks.h"
 
 namespace kelvo::test {
 namespace {
@@ -33,21 +33,6 @@ protected:
         for (const FrameType type : kKinds)
             kinds << Events(type, channel);
         return kinds.join(" | ");
-    }
-
-    // The event records that point at no event frame of their kind, time and state. The store is closed.
-    QStringList StrayEventRecords() const {
-        StoreOptions options = const_cast<CrashedEventsTest*>(this)->Options();
-        options.readOnly = true;
-        QStringList strays;
-        for (const DateCode date : ListDates(temp.Path("a"))) {
-            const CDateFolder day({DateFolderPath(temp.Path("a"), date), false}, date, options);
-            for (const EventIndexField& event : day.Events()) {
-                if (!day.ReadEventFrame(event))
-                    strays << QString("%1 %2 at %3").arg(date).arg(event.minute).arg(event.gopOffset);
-            }
-        }
-        return strays;
     }
 
     // The ends are no place to start playing from, forward or backward.
@@ -128,7 +113,7 @@ TEST_F(CrashedEventsTest, EachPeriodEndsAtTheLastFrameBeforeItsCrash) {
             EXPECT_EQ(KeyTimes(), (QStringList(firstKeys) + test.secondRun).join(' '));
             EXPECT_EQ(NotKeyFramesReadAsKeyFrames(), "");
             store.reset();
-            EXPECT_EQ(StrayEventRecords(), QStringList());
+            EXPECT_EQ(StrayEventRecords(temp.Path("a"), kChannels), QStringList());
         }
     }
 }

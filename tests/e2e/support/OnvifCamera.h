@@ -23,6 +23,8 @@ public:
     void FailOnce(const QString& operation);
     // The next `times` of them, as a write and its second try.
     void Fail(const QString& operation, int times);
+    // Raises or ends an event: "VideoSource/MotionAlarm lens", "Device/Trigger/DigitalInput door".
+    void Raise(const QString& topicAndSource, bool on);
 
     QStringList heard;
 
