@@ -2,7 +2,9 @@
 #include <iostream>
 #include <thread>
 
+#include <QDirIterator>
 #include <QRegularExpression>
+#include <QTest>
 #include <QUrl>
 
 #include "core/config/SettingsStore.h"
@@ -15,6 +17,7 @@
 #include "tests/support/RtspCameras.h"
 #include "tests/support/SmtpServer.h"
 #include "tests/support/Sockets.h"
+#include "tests/support/StoreChecks.h"
 #include "tests/support/Wait.h"
 
 namespace kelvo::test {
@@ -70,6 +73,77 @@ private:
     StoppingProcess server_;
     int port_ = 0;
 };
+
+// A camera raises motion, an alarm input and a detection. The recorder is killed, started, killed again
+// within the minute, started and stopped; then, with the events raised again, killed once more, and its
+// event indexes are deleted, for the next start to rebuild them. Every period ends within the run that
+// began it, and every event record points at its frame.
+TEST_F(RecorderTest, NoPeriodOfItsEventsSpansACrash) {
+    OnvifCamera onvif;
+    ASSERT_TRUE(onvif.Ready());
+    home.RecordAlways({"127.0.0.1"});
+    home.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 1); });
+    const QStringList events = {"VideoSource/MotionAlarm lens", "Device/Trigger/DigitalInput door",
+                                "RuleEngine/TamperDetector/Tamper source"};
+    struct Run {
+        FileTime start;
+        FileTime end;
+    };
+    std::vector<Run> runs;
+    const auto run = [&](std::chrono::seconds length, bool raise, bool killed) {
+        const auto connects = [&] { return home.folder.Read("System.log").count("Ch 01 - Connect\r"); };
+        const qsizetype connected = connects();
+        const qsizetype subscriptions = onvif.heard.count("subscribed");
+        const FileTime start = SystemClock().Now();
+        home.Start(recorder);
+        // Once the pictures come, since a recording begins with a key frame.
+        ASSERT_TRUE(WaitFor(
+            [&] { return onvif.heard.count("subscribed") > subscriptions && connects() > connected; }));
+        for (const QString& event : raise ? events : QStringList())
+            onvif.Raise(event, true);
+        QTest::qWait(int(std::chrono::milliseconds(length).count()));
+        if (killed) {
+            recorder.kill();
+            ASSERT_TRUE(recorder.waitForFinished());
+        } else {
+            ASSERT_EQ(RecorderHome::Stop(recorder), 0);
+        }
+        runs.push_back({start, SystemClock().Now()});
+    };
+    run(6s, true, true);
+    run(3s, false, true);
+    ASSERT_LT(runs.back().end - runs.front().start, 1min);
+    run(4s, false, false);
+    run(4s, true, true);
+    for (QDirIterator index(home.folder.Path("Record"), {"EventIndex.idx"}, QDir::Files,
+                            QDirIterator::Subdirectories);
+         index.hasNext();)
+        ASSERT_TRUE(QFile::remove(index.next()));
+    run(3s, false, false);
+
+    const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
+    for (const FrameType type : {FrameType::Motion, FrameType::Alarm, FrameType::Detection}) {
+        SCOPED_TRACE(int(type));
+        std::vector<std::pair<FileTime, std::optional<FileTime>>> periods;
+        for (const RecordEvent& event :
+             store.GetRecordTimeList(0, runs.front().start, runs.back().end, type)) {
+            if (event.state && (periods.empty() || periods.back().second))
+                periods.push_back({event.time, std::nullopt});
+            else if (!event.state && !periods.empty() && !periods.back().second)
+                periods.back().second = event.time;
+        }
+        EXPECT_EQ(periods.size(), 2);
+        for (const auto& [start, end] : periods) {
+            const auto within =
+                std::ranges::find_if(runs, [&](const Run& r) { return r.start <= start && start <= r.end; });
+            ASSERT_NE(within, runs.end());
+            ASSERT_TRUE(end);
+            EXPECT_GE(*end, start);
+            EXPECT_LE(*end, within->end);
+        }
+    }
+    EXPECT_EQ(StrayEventRecords(home.folder.Path("Record"), EditionChannels()), QStringList());
+}
 
 TEST_F(RecorderTest, ASecondStartLeavesTheFirstAlone) {
     home.Start(recorder);
@@ -529,11 +603,11 @@ TEST(RecorderOnADesktopTest, AStopEndsInItsBoundWhateverACameraAndTheMailServerD
     const auto motionStarts = [&] { return home.folder.Read("Motion.log").count("Ch 02 - Motion Start"); };
     // Until the camera's subscription is there to hear it.
     ASSERT_TRUE(
-        WaitFor([&] { return moving.Raise("VideoSource/MotionAlarm lens true"), motionStarts() > 0; }));
+        WaitFor([&] { return moving.Raise("VideoSource/MotionAlarm lens", true), motionStarts() > 0; }));
     ASSERT_TRUE(mailServer.Connected()) << "the first mail is under way";
     const qsizetype started = motionStarts();
-    moving.Raise("VideoSource/MotionAlarm lens false");
-    moving.Raise("VideoSource/MotionAlarm lens true");
+    moving.Raise("VideoSource/MotionAlarm lens", false);
+    moving.Raise("VideoSource/MotionAlarm lens", true);
     ASSERT_TRUE(WaitFor([&] { return motionStarts() > started; })) << "another mail waits behind it";
 
     ASSERT_TRUE(recorder.Do("click BitBtnSplit1"));
@@ -547,7 +621,7 @@ TEST(RecorderOnADesktopTest, AStopEndsInItsBoundWhateverACameraAndTheMailServerD
 
     const auto asked = std::chrono::steady_clock::now();
     recorder.Process().terminate();
-    moving.Raise("VideoSource/MotionAlarm lens false");  // the camera ends it while the recorder stops
+    moving.Raise("VideoSource/MotionAlarm lens", false);  // the camera ends it while the recorder stops
     ASSERT_TRUE(recorder.Process().waitForFinished(60'000));
     const auto took = std::chrono::steady_clock::now() - asked;
     held.Resume();

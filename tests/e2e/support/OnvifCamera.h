@@ -24,8 +24,8 @@ public:
     void FailOnce(const QString& operation);
     // The next `times` of them, as a write and its second try.
     void Fail(const QString& operation, int times);
-    // Raises or ends an event, as "VideoSource/MotionAlarm lens true".
-    void Raise(const QString& event);
+    // Raises or ends an event: "VideoSource/MotionAlarm lens", "Device/Trigger/DigitalInput door".
+    void Raise(const QString& topicAndSource, bool on);
     // Holds the camera as a hung one is: it answers nothing, until Resume.
     void Hold();
     void Resume();
