@@ -15,7 +15,8 @@ namespace VornStorage {
 // The video store. Any thread may call it; every call can wait for a disk.
 class StorageSystem {
 public:
-    // Both open every date, and repair what needs it, before they return.
+    // Both open the newest date, and any that a run left unfinished work in, and repair what needs it,
+    // before they return; the other dates are looked at when they are first used.
     // The first keeps its folder list in StorageInfo.ini of `programFolder`, the second in memory only.
     StorageSystem(const StoreOptions& options, const QString& programFolder);
     StorageSystem(const StoreOptions& options, const std::vector<FolderInfo>& folders);
@@ -60,6 +61,9 @@ public:
 private:
     struct Shared;
 
+    // Counts the space that the days not looked at yet take: a little each round of the monitor, and
+    // outside the lock, so that no write waits for it.
+    void MeasureDates(std::stop_token stop);
     void PurgeIfDue(FileTime frameTime);
     void Purge(FileTime now);
 

@@ -37,6 +37,11 @@ public:
     // Deletes the data files that lie wholly before `cutoff`, and the downloads up to it.
     void DeleteDatesBefore(FileTime cutoff);
 
+    // The dates whose data files have not been counted yet, and counting one; the counting may run
+    // outside the store's lock, as it only reads.
+    std::vector<DateCode> UnmeasuredDates() const;
+    void SetMeasuredSize(DateCode date, uint64_t size);
+
     // Null when the folder has no such date.
     const CDateFolder* FindDate(DateCode date) const;
     std::vector<const CDateFolder*> Dates() const;
@@ -49,15 +54,15 @@ public:
 
 private:
     void Load();
-    CDateFolder& OpenDate(DateCode date);
+    CDateFolder& OpenDate(DateCode date, CDateFolder::Opening opening);
     CDateFolder* DateForWriting(DateCode date);
     void DeleteDate(DateCode date);
     void ForEachDate(
         FileTime from, FileTime to,
         const std::function<void(DateCode, const CDateFolder&, TimeCode first, TimeCode last)>& visit) const;
     uint64_t CalcRecordDataSize() const;
-    size_t CountDataFiles() const;
     std::optional<SearchUnit> NewestDataFileBefore(SearchUnit unit) const;
+    void RecountUsed();
     void RefreshSpace();
 
     const FolderInfo settings_;
