@@ -15,6 +15,7 @@
 #include "core/foundation/StreamInfo.h"
 #include "core/platform/Files.h"
 #include "core/storage/folders/CDateFolder.h"
+#include "core/storage/format/EventDates.h"
 #include "core/storage/format/GopBlock.h"
 #include "tests/support/RtspCameras.h"
 
@@ -84,7 +85,9 @@ void WriteDay(const QString& folder, QDate day) {
     }
 }
 
+// As a clean stop leaves it: every event ended.
 void WriteYear(const QString& folder, QDate lastDay) {
+    EventDates(folder, true, SystemClock()).Save({});
     std::atomic<int> next = 0;
     std::vector<std::jthread> writers(std::max(2u, std::thread::hardware_concurrency() / 2));
     for (std::jthread& writer : writers) {

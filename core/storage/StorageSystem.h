@@ -12,6 +12,8 @@
 namespace kelvo {
 namespace VornStorage {
 
+struct EventIndexField;
+
 // The video store. Any thread may call it; every call can wait for a disk.
 class StorageSystem {
 public:
@@ -45,8 +47,9 @@ public:
     // The events of one frame type, or of kMotionAndAlarm, in the range's whole minutes; in time order.
     std::vector<RecordEvent> GetRecordTimeList(int channel, FileTime from, FileTime to, FrameType type) const;
     bool HasRecord(int channel, QDate date, int hour = kAnyHour, int minute = kAnyMinute) const;
-    // For a start after a crash: each motion or alarm that a channel's recording leaves begun ends at the
-    // channel's last recorded frame. Reads every event index once.
+    // For a start: each motion, alarm or detection that a channel's recording leaves begun, as a crash
+    // does, gets an end frame at the channel's last recorded frame. Reads only the event indexes of the
+    // dates that the folders name for it (see EventDates.h).
     void EndUnfinishedEvents();
     // What a decoder needs for the picture at `time`; nothing when none is recorded within a second.
     std::optional<EventFrames> FindEventFrames(int channel, FileTime time) const;
@@ -64,6 +67,8 @@ private:
     // Counts the space that the days not looked at yet take: a little each round of the monitor, and
     // outside the lock, so that no write waits for it.
     void MeasureDates(std::stop_token stop);
+    // False when no writable folder took the end.
+    bool EndEvent(const EventIndexField& begun, uint8_t detail);
     void PurgeIfDue(FileTime frameTime);
     void Purge(FileTime now);
 

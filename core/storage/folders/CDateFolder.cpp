@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "core/storage/folders/DateFolderRecovery.h"
+#include "core/storage/format/GopBlock.h"
 
 namespace kelvo::VornStorage {
 namespace {
@@ -217,14 +218,15 @@ std::vector<GOPIndexField> CDateFolder::GetChannelIndex(TimeCode minute, uint16_
     return file.GetChannelIndex(channel);
 }
 
-bool CDateFolder::AddEvent(const EventIndexField& event) {
-    if (!Files().directory.writable || GetChannelIndex(event.minute, event.channel).empty())
-        return false;
-    Files().eventIndex.Queue(event);
-    Files().videoIndex.SetEvent(event);
-    Files().eventIndex.FlushEvents();
-    Files().videoIndex.Flush();
-    return true;
+FramePtr CDateFolder::ReadEventFrame(const EventIndexField& event) const {
+    const File file(Files().directory.PathOf(DataFileName(event.minute)), File::Mode::Read);
+    const std::optional<GopBlock> block = GopBlock::Read(file, event.gopOffset);
+    if (!block || block->channel != event.channel || event.indexInGop >= block->frames.size())
+        return nullptr;
+    FramePtr frame = block->ReadFrame(file, event.indexInGop);
+    const bool matches =
+        frame && frame->type == event.type && frame->time == event.time && DataByte(*frame, 0) == event.state;
+    return matches ? frame : nullptr;
 }
 
 void CDateFolder::SearchEvents(int channel, TimeCode first, TimeCode last, FrameType type,

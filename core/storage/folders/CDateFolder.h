@@ -43,10 +43,9 @@ public:
     std::vector<TimeCode> ListDataFiles(TimeCode first, TimeCode last) const;
     std::vector<GOPIndexField> GetChannelIndex(TimeCode minute, uint16_t channel) const;
     const VideoIndex& Minutes() const { return Files().videoIndex; }
-    // Queues an event record that no frame of a data file carries, such as the end of an event that a
-    // crash left begun. False when the channel has nothing recorded in the event's minute.
-    bool AddEvent(const EventIndexField& event);
     std::vector<EventIndexField> Events() const { return Files().eventIndex.Events(); }
+    // The frame that the record points at; null when there is no such event frame there.
+    FramePtr ReadEventFrame(const EventIndexField& event) const;
     // Adds the events of the data files from `first` to `last`.
     void SearchEvents(int channel, TimeCode first, TimeCode last, FrameType type,
                       std::vector<RecordEvent>& events) const;

@@ -20,8 +20,15 @@ FolderManager::FolderManager(FolderInfo settings, const StoreOptions& options, b
     : settings_(std::move(settings)),
       options_(options),
       writable_(!settings_.readOnly && !options.readOnly && !taken),
-      space_(settings_.limit, [this] { return options_.readFreeBytes(Path()); }) {
+      space_(settings_.limit, [this] { return options_.readFreeBytes(Path()); }),
+      eventDates_(settings_.path, writable_, *options.clock) {
     Load();
+}
+
+FolderManager::~FolderManager() {
+    dates_.clear();
+    if (settledAtClose_)
+        eventDates_.Save(*settledAtClose_);
 }
 
 void FolderManager::Load() {
@@ -45,6 +52,43 @@ void FolderManager::Load() {
             SetMeasuredSize(date, MeasureDataFiles(DateFolderPath(Path(), date)));
     }
     RefreshSpace();
+    // A store of an older version, or one whose file is damaged, is searched whole once.
+    std::optional<std::set<DateCode>> unended = eventDates_.Load();
+    if (!unended) {
+        unended.emplace();
+        for (const auto& [date, folder] : dates_)
+            unended->insert(unended->end(), date);
+    }
+    unendedEventDates_ = std::move(*unended);
+    eventDatesSettled_ = false;
+}
+
+void FolderManager::NoteEventDate(DateCode date) {
+    if (IsWritable() && unendedEventDates_.insert(date).second)
+        eventDates_.Save(unendedEventDates_);
+}
+
+void FolderManager::SettleEventDates(std::set<DateCode> dates) {
+    if (!IsWritable())
+        return;
+    unendedEventDates_ = std::move(dates);
+    eventDates_.Save(unendedEventDates_);
+    eventDatesSettled_ = true;
+}
+
+void FolderManager::SettleEventDatesAtClose(std::set<DateCode> dates) {
+    if (IsWritable() && eventDatesSettled_)
+        settledAtClose_ = std::move(dates);
+}
+
+std::optional<FileTime> FolderManager::LastRecordedMinute(int channel) const {
+    for (auto date = dates_.rbegin(); date != dates_.rend(); ++date) {
+        VornResultList periods;
+        date->second.Minutes().GetPeriods(channel, RecordKind::Video, periods);
+        if (!periods.empty())
+            return std::ranges::max(periods, {}, &RecordPeriod::stop).stop - 1min + 1ms;
+    }
+    return std::nullopt;
 }
 
 CDateFolder& FolderManager::OpenDate(DateCode date, CDateFolder::Opening opening) {
@@ -99,7 +143,11 @@ StorageError FolderManager::WriteGOP(int channel, const FramePtr& systemFrame, c
     if (!systemFrame)
         return StorageError::NoSystemFrame;
 
-    CDateFolder* date = DateForWriting(ToDateCode(gop.front()->time.Date()));
+    const DateCode dateCode = ToDateCode(gop.front()->time.Date());
+    // Named before any of its events can reach the disk, so that a crash leaves it named.
+    if (std::ranges::any_of(gop, [](const FramePtr& frame) { return frame->IsEvent(); }))
+        NoteEventDate(dateCode);
+    CDateFolder* date = DateForWriting(dateCode);
     const StorageError error =
         date ? date->WriteGOP(uint16_t(channel), systemFrame, gop) : StorageError::InvalidFile;
     RecountUsed();
@@ -212,11 +260,6 @@ std::vector<const CDateFolder*> FolderManager::Dates() const {
     for (const auto& [date, folder] : dates_)
         dates.push_back(&folder);
     return dates;
-}
-
-bool FolderManager::AddEvent(const EventIndexField& event, DateCode date) {
-    const auto found = dates_.find(date);
-    return writable_ && found != dates_.end() && found->second.AddEvent(event);
 }
 
 void FolderManager::GetRecordTimeList(int channel, FileTime from, FileTime to, FrameType type,

@@ -2,6 +2,7 @@
 
 #include "core/storage/folders/CDateFolder.h"
 #include "core/storage/folders/FolderSpace.h"
+#include "core/storage/format/EventDates.h"
 
 namespace kelvo::VornStorage {
 
@@ -18,6 +19,8 @@ public:
     // list writes to the same folder, so this one must not.
     FolderManager(FolderInfo settings, const StoreOptions& options, bool taken);
     FolderManager(const FolderManager&) = delete;
+    // Closes every date, then keeps what `SettleEventDatesAtClose` was given, if it was called.
+    ~FolderManager();
 
     FolderInfo Info() const;
     const QString& Path() const { return settings_.path; }
@@ -45,8 +48,15 @@ public:
     // Null when the folder has no such date.
     const CDateFolder* FindDate(DateCode date) const;
     std::vector<const CDateFolder*> Dates() const;
-    // See CDateFolder::AddEvent; for a writable folder.
-    bool AddEvent(const EventIndexField& event, DateCode date);
+    // The dates that may hold an event begun and not ended: as the folder was found, and since then every
+    // date that an event was written to. All dates where a folder does not tell.
+    const std::set<DateCode>& UnendedEventDates() const { return unendedEventDates_; }
+    // Only `dates` remain, now or once the folder is closed. The second is for a folder whose dates
+    // were settled by the first since it was opened; for another it does nothing.
+    void SettleEventDates(std::set<DateCode> dates);
+    void SettleEventDatesAtClose(std::set<DateCode> dates);
+    // The start of the channel's last minute with video.
+    std::optional<FileTime> LastRecordedMinute(int channel) const;
     std::vector<SearchUnit> ListDataFiles(FileTime from, FileTime to) const;
     void GetRecordPeriods(int channel, RecordKind kind, VornResultList& periods) const;
     void GetRecordTimeList(int channel, FileTime from, FileTime to, FrameType type,
@@ -54,6 +64,7 @@ public:
 
 private:
     void Load();
+    void NoteEventDate(DateCode date);
     CDateFolder& OpenDate(DateCode date, CDateFolder::Opening opening);
     CDateFolder* DateForWriting(DateCode date);
     void DeleteDate(DateCode date);
@@ -71,6 +82,10 @@ private:
     FolderSpace space_;
     FolderIdentity identity_;
     std::map<DateCode, CDateFolder> dates_;
+    EventDates eventDates_;
+    std::set<DateCode> unendedEventDates_;
+    bool eventDatesSettled_ = false;
+    std::optional<std::set<DateCode>> settledAtClose_;
 };
 
 }  // namespace kelvo::VornStorage
