@@ -15,6 +15,7 @@
 #include "core/foundation/StreamInfo.h"
 #include "core/platform/Files.h"
 #include "core/storage/folders/CDateFolder.h"
+#include "core/storage/folders/DateFiles.h"
 #include "core/storage/format/EventDates.h"
 #include "core/storage/format/GopBlock.h"
 #include "tests/support/RtspCameras.h"
@@ -204,6 +205,14 @@ int main(int argc, char** argv) {
     const double writing =
         WallSeconds([&] { WriteYear(recorder.VideoFolder(), QDate::currentDate().addDays(-1)); });
     report.Note("a year's store written in", writing, "s");
+    // What the start once waited for; now the store counts it after the start, outside its lock.
+    uint64_t storeBytes = 0;
+    const double counting = WallSeconds([&] {
+        for (const DateCode date : ListDates(recorder.VideoFolder()))
+            storeBytes += MeasureDataFiles(DateFolderPath(recorder.VideoFolder(), date));
+    });
+    report.Note("the year's data files", double(storeBytes) / 1e9, "GB");
+    report.Note("the sizes of a year's data files asked in", counting, "s");
 
     // The first start after the store was written reads its files into the cache.
     std::vector<Start> clean, crashed;

@@ -227,7 +227,15 @@ std::unique_ptr<SearchResult> StorageSystem::OpenSearch(int channel, FileTime st
     return std::make_unique<SearchResult>(shared_, uint16_t(channel), std::move(files), range);
 }
 
+void StorageSystem::LookAtAllDates() const {
+    for (bool lookedAt = true; lookedAt;) {
+        const std::lock_guard lock(shared_->mutex);
+        lookedAt = std::ranges::any_of(shared_->folders, &FolderManager::LookAtOneDate);
+    }
+}
+
 VornResultList StorageSystem::GetRecordPeriods(int channel, RecordKind kind) const {
+    LookAtAllDates();
     const std::lock_guard lock(shared_->mutex);
     VornResultList periods;
     for (const FolderManager& folder : shared_->folders)

@@ -64,6 +64,8 @@ public:
 private:
     struct Shared;
 
+    // Looks at every date, a date at a time under the lock, so that recording goes on in between.
+    void LookAtAllDates() const;
     // Counts the space that the days not looked at yet take: a little each round of the monitor, and
     // outside the lock, so that no write waits for it.
     void MeasureDates(std::stop_token stop);

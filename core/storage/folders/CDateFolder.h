@@ -28,6 +28,8 @@ public:
     void Delete();
     // For a folder that is no longer the one at its path: from now on nothing is written.
     void Abandon();
+    bool IsLookedAt() const { return bool(files_); }
+    void LookAt() const { Files(); }
 
     bool IsEmpty() const { return Files().sizes.empty(); }
     // The bytes of the data files. Of a day not looked at, what was measured of it, if it was.

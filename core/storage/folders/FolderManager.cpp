@@ -105,6 +105,16 @@ std::vector<DateCode> FolderManager::UnmeasuredDates() const {
     return dates;
 }
 
+bool FolderManager::LookAtOneDate() {
+    for (auto date = dates_.rbegin(); date != dates_.rend(); ++date) {
+        if (!date->second.IsLookedAt()) {
+            date->second.LookAt();
+            return true;
+        }
+    }
+    return false;
+}
+
 void FolderManager::SetMeasuredSize(DateCode date, uint64_t size) {
     if (const auto found = dates_.find(date); found != dates_.end())
         found->second.SetMeasuredSize(size);

@@ -45,6 +45,9 @@ public:
     std::vector<DateCode> UnmeasuredDates() const;
     void SetMeasuredSize(DateCode date, uint64_t size);
 
+    // Looks at the newest of the dates not looked at yet; false when there was none.
+    bool LookAtOneDate();
+
     // Null when the folder has no such date.
     const CDateFolder* FindDate(DateCode date) const;
     std::vector<const CDateFolder*> Dates() const;

@@ -125,6 +125,7 @@ TEST_F(RecoveryTest, AStartLooksAtAnOlderDayWhenItIsFirstUsed) {
         Mishaps()[mishap]();
         Open();
         EXPECT_EQ(temp.Has(kDay + "FileIndex.idx") && !temp.Has(kDay + "D00T130000.dat"), atStart);
+        EXPECT_EQ(Periods(), "12:00-12:00 12:04-12:05 12:00-12:00");
         EXPECT_EQ(KeyTimes(), "12:00:00 12:00:01 12:00:02 12:04:00 12:05:00 12:00:00");
         EXPECT_EQ(Events(), "12:00:01+ 12:05:00-");
         EXPECT_TRUE(temp.Has(kDay + "FileIndex.idx") && !temp.Has(kDay + "D00T130000.dat"));
