@@ -197,9 +197,9 @@ int main(int argc, char** argv) {
     Tell(report, "empty store", empty);
 
     Installation recorder({.cameras = Addresses(cameras), .platform = "offscreen"});
-    if (FreeBytes(recorder.VideoFolder()) < 2 * kStoreBytes)
-        qFatal("The year's store needs %llu GB free in %s",
-               (unsigned long long)(2 * kStoreBytes / 1'000'000'000), qPrintable(recorder.VideoFolder()));
+    if (FreeBytes(recorder.VideoFolder()) < kStoreBytes)
+        qFatal("The year's store needs %llu GB free in %s", (unsigned long long)(kStoreBytes / 1'000'000'000),
+               qPrintable(recorder.VideoFolder()));
     storeToRemove = recorder.VideoFolder();
     qInstallMessageHandler(RemoveStoreOnFailure);
     const double writing =
