@@ -10,6 +10,8 @@ namespace kelvo::VornStorage {
 namespace {
 
 constexpr auto kRefreshInterval = 950ms;
+// Of each round of the monitor, for counting the space of the days not looked at yet.
+constexpr auto kMeasureTime = 100ms;
 constexpr auto kPurgeInterval = 300s;
 constexpr int kMaxKeepDays = 100'000;
 // How far a search for one picture looks back for its key frame.
@@ -90,8 +92,10 @@ StorageSystem::StorageSystem(const StoreOptions& options, const std::vector<Fold
     if (options.readOnly)
         return;
     monitor_ = TVornThread("StorageSystem", [this](std::stop_token stop) {
-        while (Sleep(stop, kRefreshInterval))
+        while (Sleep(stop, kRefreshInterval)) {
             RefreshFolders();
+            MeasureDates(stop);
+        }
     });
 }
 
@@ -178,6 +182,28 @@ void StorageSystem::RefreshFolders() {
         file.Sync();
 }
 
+void StorageSystem::MeasureDates(std::stop_token stop) {
+    std::vector<std::pair<QString, DateCode>> dates;
+    {
+        const std::lock_guard lock(shared_->mutex);
+        for (const FolderManager& folder : shared_->folders) {
+            for (const DateCode date : folder.UnmeasuredDates())
+                dates.emplace_back(folder.Path(), date);
+        }
+    }
+    const SteadyTime until = shared_->options.clock->Steady() + kMeasureTime;
+    for (const auto& [path, date] : dates) {
+        if (stop.stop_requested() || shared_->options.clock->Steady() > until)
+            return;
+        const uint64_t size = MeasureDataFiles(DateFolderPath(path, date));
+        const std::lock_guard lock(shared_->mutex);
+        for (FolderManager& folder : shared_->folders) {
+            if (folder.Path() == path)
+                folder.SetMeasuredSize(date, size);
+        }
+    }
+}
+
 void StorageSystem::Flush() {
     for (int step = 0; step < CDateFolder::UpkeepStepCount(); ++step)
         RefreshFolders();
@@ -201,7 +227,15 @@ std::unique_ptr<SearchResult> StorageSystem::OpenSearch(int channel, FileTime st
     return std::make_unique<SearchResult>(shared_, uint16_t(channel), std::move(files), range);
 }
 
+void StorageSystem::LookAtAllDates() const {
+    for (bool lookedAt = true; lookedAt;) {
+        const std::lock_guard lock(shared_->mutex);
+        lookedAt = std::ranges::any_of(shared_->folders, &FolderManager::LookAtOneDate);
+    }
+}
+
 VornResultList StorageSystem::GetRecordPeriods(int channel, RecordKind kind) const {
+    LookAtAllDates();
     const std::lock_guard lock(shared_->mutex);
     VornResultList periods;
     for (const FolderManager& folder : shared_->folders)

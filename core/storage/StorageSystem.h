@@ -17,7 +17,8 @@ struct EventIndexField;
 // The video store. Any thread may call it; every call can wait for a disk.
 class StorageSystem {
 public:
-    // Both open every date, and repair what needs it, before they return.
+    // Both open the newest date, and any that a run left unfinished work in, and repair what needs it,
+    // before they return; the other dates are looked at when they are first used.
     // The first keeps its folder list in StorageInfo.ini of `programFolder`, the second in memory only.
     StorageSystem(const StoreOptions& options, const QString& programFolder);
     StorageSystem(const StoreOptions& options, const std::vector<FolderInfo>& folders);
@@ -63,6 +64,11 @@ public:
 private:
     struct Shared;
 
+    // Looks at every date, a date at a time under the lock, so that recording goes on in between.
+    void LookAtAllDates() const;
+    // Counts the space that the days not looked at yet take: a little each round of the monitor, and
+    // outside the lock, so that no write waits for it.
+    void MeasureDates(std::stop_token stop);
     // False when no writable folder took the end.
     bool EndEvent(const EventIndexField& begun, uint8_t detail);
     void PurgeIfDue(FileTime frameTime);

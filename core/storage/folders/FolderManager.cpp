@@ -38,8 +38,19 @@ void FolderManager::Load() {
     if (!options_.readOnly && !Path().isEmpty())
         QDir().mkpath(Path());
     identity_ = IdentifyFolder(Path());
-    for (const DateCode date : ListDates(Path()))
-        OpenDate(date);
+    // Only the newest day, and a day that a run left unfinished work in, can need a repair at once; the
+    // others are looked at when they are first read, written, recycled or purged.
+    const std::vector<DateCode> dates = ListDates(Path());
+    for (const DateCode date : dates) {
+        const bool unfinished = QFile::exists(DateFolderPath(Path(), date) + '/' + kJournalName);
+        OpenDate(date, date == dates.back() || unfinished ? CDateFolder::Opening::Now
+                                                          : CDateFolder::Opening::WhenUsed);
+    }
+    // A limit counts every byte from the first write on.
+    if (settings_.limit != 0) {
+        for (const DateCode date : UnmeasuredDates())
+            SetMeasuredSize(date, MeasureDataFiles(DateFolderPath(Path(), date)));
+    }
     RefreshSpace();
     // A store of an older version, or one whose file is damaged, is searched whole once.
     std::optional<std::set<DateCode>> unended = eventDates_.Load();
@@ -80,9 +91,41 @@ std::optional<FileTime> FolderManager::LastRecordedMinute(int channel) const {
     return std::nullopt;
 }
 
-CDateFolder& FolderManager::OpenDate(DateCode date) {
+CDateFolder& FolderManager::OpenDate(DateCode date, CDateFolder::Opening opening) {
     const DateDirectory directory{DateFolderPath(Path(), date), IsWritable()};
-    return dates_.try_emplace(date, directory, date, options_).first->second;
+    return dates_.try_emplace(date, directory, date, options_, opening).first->second;
+}
+
+std::vector<DateCode> FolderManager::UnmeasuredDates() const {
+    std::vector<DateCode> dates;
+    for (const auto& [date, folder] : dates_) {
+        if (!folder.IsMeasured())
+            dates.push_back(date);
+    }
+    return dates;
+}
+
+bool FolderManager::LookAtOneDate() {
+    for (auto date = dates_.rbegin(); date != dates_.rend(); ++date) {
+        if (!date->second.IsLookedAt()) {
+            date->second.LookAt();
+            return true;
+        }
+    }
+    return false;
+}
+
+void FolderManager::SetMeasuredSize(DateCode date, uint64_t size) {
+    if (const auto found = dates_.find(date); found != dates_.end())
+        found->second.SetMeasuredSize(size);
+    RecountUsed();
+}
+
+void FolderManager::RecountUsed() {
+    int64_t found = 0;
+    for (auto& [date, folder] : dates_)
+        found += folder.TakeFoundSize();
+    space_.SetUsed(CalcRecordDataSize(), found);
 }
 
 FolderInfo FolderManager::Info() const {
@@ -117,7 +160,7 @@ StorageError FolderManager::WriteGOP(int channel, const FramePtr& systemFrame, c
     CDateFolder* date = DateForWriting(dateCode);
     const StorageError error =
         date ? date->WriteGOP(uint16_t(channel), systemFrame, gop) : StorageError::InvalidFile;
-    space_.SetUsed(CalcRecordDataSize());
+    RecountUsed();
     if (error == StorageError::None)
         return error;
     // Another program may have filled the disk behind the figures' back.
@@ -133,7 +176,7 @@ CDateFolder* FolderManager::DateForWriting(DateCode date) {
         if (!QDir().mkpath(path))
             return nullptr;
     }
-    return &OpenDate(date);
+    return &OpenDate(date, CDateFolder::Opening::Now);
 }
 
 void FolderManager::FlushDateFolders(std::vector<File>& toSync) {
@@ -152,11 +195,12 @@ std::optional<SearchUnit> FolderManager::GetOldestDate() {
 }
 
 bool FolderManager::RecycleOldest(SearchUnit oldest, const WriteNeed& need) {
-    const size_t filesBefore = CountDataFiles();
     // The downloads' room counts too: where it is enough, no recording goes for the write.
     const bool downloadsDeleted = PurgeSDFolders(Path(), oldest);
+    bool filesDeleted = false;
     if (const auto date = dates_.find(oldest.date); date != dates_.end()) {
         CDateFolder& folder = date->second;
+        const size_t filesBefore = folder.CountDataFiles();
         const SearchUnit windowEnd{oldest.date, RecycleWindowEnd(oldest.time, options_.recycleStepMinutes)};
         const std::optional<SearchUnit> newestBefore = NewestDataFileBefore(need.minute);
         const CDateFolder* writing = FindDate(need.minute.date);
@@ -168,18 +212,19 @@ bool FolderManager::RecycleOldest(SearchUnit oldest, const WriteNeed& need) {
             // The limit holds less than one window, which would take all that was recorded before the
             // minute being written, or that minute too.
             for (const TimeCode minute : folder.ListDataFiles(0, kEndOfDay)) {
-                space_.SetUsed(CalcRecordDataSize());
+                RecountUsed();
                 if (SearchUnit{oldest.date, minute} >= need.minute ||
                     space_.CheckSpace(need.size) == StorageError::None)
                     break;
                 folder.DeleteThrough(minute);
             }
         }
+        filesDeleted = folder.CountDataFiles() < filesBefore;
         if (folder.IsEmpty())
             DeleteDate(oldest.date);
     }
     RefreshSpace();
-    return downloadsDeleted || CountDataFiles() < filesBefore;
+    return downloadsDeleted || filesDeleted;
 }
 
 void FolderManager::DeleteDatesBefore(FileTime cutoff) {
@@ -264,15 +309,8 @@ std::optional<SearchUnit> FolderManager::NewestDataFileBefore(SearchUnit unit) c
     return std::nullopt;
 }
 
-size_t FolderManager::CountDataFiles() const {
-    size_t count = 0;
-    for (const auto& [date, folder] : dates_)
-        count += folder.CountDataFiles();
-    return count;
-}
-
 void FolderManager::RefreshSpace() {
-    space_.SetUsed(CalcRecordDataSize());
+    RecountUsed();
     space_.Refresh();
 }
 

@@ -40,6 +40,14 @@ public:
     // Deletes the data files that lie wholly before `cutoff`, and the downloads up to it.
     void DeleteDatesBefore(FileTime cutoff);
 
+    // The dates whose data files have not been counted yet, and counting one; the counting may run
+    // outside the store's lock, as it only reads.
+    std::vector<DateCode> UnmeasuredDates() const;
+    void SetMeasuredSize(DateCode date, uint64_t size);
+
+    // Looks at the newest of the dates not looked at yet; false when there was none.
+    bool LookAtOneDate();
+
     // Null when the folder has no such date.
     const CDateFolder* FindDate(DateCode date) const;
     std::vector<const CDateFolder*> Dates() const;
@@ -60,15 +68,15 @@ public:
 private:
     void Load();
     void NoteEventDate(DateCode date);
-    CDateFolder& OpenDate(DateCode date);
+    CDateFolder& OpenDate(DateCode date, CDateFolder::Opening opening);
     CDateFolder* DateForWriting(DateCode date);
     void DeleteDate(DateCode date);
     void ForEachDate(
         FileTime from, FileTime to,
         const std::function<void(DateCode, const CDateFolder&, TimeCode first, TimeCode last)>& visit) const;
     uint64_t CalcRecordDataSize() const;
-    size_t CountDataFiles() const;
     std::optional<SearchUnit> NewestDataFileBefore(SearchUnit unit) const;
+    void RecountUsed();
     void RefreshSpace();
 
     const FolderInfo settings_;
