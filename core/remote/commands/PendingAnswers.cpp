@@ -179,7 +179,7 @@ bool PendingAnswers::MayGo(const Pending& request, Clock::time_point now) const 
     const bool isBehindReceipts = std::ranges::all_of(
         sent_, [&](const Pending& sent) { return !isAwaited(sent) || sent.kind.isReceipt; });
     if (request.kind.cost == Cost::Harmful) {
-        return isReceipt && isBehindReceipts && std::ranges::none_of(sent_, [&](const Pending& sent) {
+        return isBehindReceipts && std::ranges::none_of(sent_, [&](const Pending& sent) {
                    return isKey(sent) && IsOverdue(sent, now);
                });
     }
