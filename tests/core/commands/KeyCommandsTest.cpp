@@ -351,8 +351,8 @@ TEST_F(KeyCommandsTest, AClickBehindASaveOfTheOutputsKeepsItsModeAndASaveBehindA
     const size_t clicked = Relays().size();
     (void)WaitFor([] { return false; }, 1s);
     EXPECT_EQ(SaveOutputs(remote, 0, 4).Message(),
-              "The I/O page was not saved: it was not sent, as the recorder has not answered a request "
-              "sent before it.");
+              "The I/O page was not saved: it was not sent, as the recorder's answer to a request sent "
+              "before it is overdue.");
     EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, Outputs::kTriggerMode);
     EXPECT_EQ(Relays().size(), clicked);
     EXPECT_EQ(remote.cameras.Camera(kCamera)->OutputMode, Outputs::kTriggerMode);
