@@ -1,8 +1,11 @@
+#include <QTimer>
+
 #include "core/commands/DetectionBlocks.h"
 #include "core/commands/OutputBlock.h"
 #include "core/config/CameraFields.h"
 #include "core/local/commands/Families.h"
 #include "core/local/settings/CameraWrites.h"
+#include "core/site/ChannelLine.h"
 
 namespace kelvo::VORN_NET {
 namespace {
@@ -121,7 +124,36 @@ void SetTiming(LocalSite& site, OutputBelief& believed, int channel, const sys_c
     site.Settings().SetOutputs(channel, outputs);
 }
 
-void HandleSetGPIO(LocalSite& site, OutputBeliefs& beliefs, const CommandCall& call, OutputBlock block) {
+// The pulses that the recorder ends itself, as the camera's relays latch. A pulse is over once the output
+// has been switched again.
+class Pulses : public QObject {
+public:
+    // The mark of a pulse or switch of `output` that starts now: those before it are over.
+    uint64_t Start(int channel, size_t output) { return ++marks_[{channel, output}]; }
+    bool IsLast(int channel, size_t output, uint64_t mark) const {
+        const auto found = marks_.find({channel, output});
+        return found != marks_.end() && found->second == mark;
+    }
+
+private:
+    std::map<std::pair<int, size_t>, uint64_t> marks_;
+};
+
+constexpr int kLongestPulse = 60;  // seconds, as the set-up offers
+
+void EndPulse(LocalSite& site, int channel, size_t output) {
+    const sys_camera_set& now = site.Store().Cameras()->at(channel);
+    if (now.OutputMode == kDelaySwitch || !now.OutputState[output])
+        return;
+    States wanted = now.OutputState;
+    wanted[output] = false;
+    optolink::OutputSwitch off;
+    off.states[output] = false;
+    site.Settings().SwitchOutputs(channel, wanted, off);
+}
+
+void HandleSetGPIO(LocalSite& site, OutputBeliefs& beliefs, Pulses& pulses, const CommandCall& call,
+                   OutputBlock block) {
     sys_camera_set& sent = block.camera;
     if (!IsSound(sent))
         return;
@@ -130,10 +162,19 @@ void HandleSetGPIO(LocalSite& site, OutputBeliefs& beliefs, const CommandCall& c
 
     const int channel = call.Channel();
     OutputBelief& believed = beliefs.Of(call.From().Client, channel);
-    // A client that comes back with a choice that it made before sets nothing anew.
     const auto stored = site.Store().Cameras();
-    if (fields::OutputTiming(believed.sent) != fields::OutputTiming(sent) &&
-        fields::OutputTiming(stored->at(channel)) != fields::OutputTiming(sent)) {
+    const sys_camera_set& held = stored->at(channel);
+    // Our client's save carries the states that its clicks leave, so it switches no output; its click
+    // switches one, or sends them unchanged to ask again for a switch that was not made. So a block that
+    // switches none and asks nothing again is a save, even one that brings what this connection believes
+    // already: after a new connection that is the record's defaults, whatever the recorder holds. A
+    // block that switches outputs is a setting only where its mode and time are new to both ends: a
+    // client that comes back with a choice that it made before sets nothing anew.
+    const bool isNew = fields::OutputTiming(held) != fields::OutputTiming(sent);
+    const bool isOwn = fields::OutputTiming(believed.sent) == fields::OutputTiming(sent);
+    const bool switchesNone = Changed(believed, sent) == optolink::OutputSwitch();
+    const bool asksAgain = switchesNone && Clicked(believed, sent) != optolink::OutputSwitch();
+    if (isNew && (switchesNone ? !asksAgain : !isOwn)) {
         SetTiming(site, believed, channel, sent);
         return TakeReactions(site, call, sent);
     }
@@ -149,15 +190,49 @@ void HandleSetGPIO(LocalSite& site, OutputBeliefs& beliefs, const CommandCall& c
     if (clicked == optolink::OutputSwitch())
         return TakeReactions(site, call, sent);
 
-    // A switch that the camera did not make gets no answer, so that the client does not show it as made.
-    const States wanted = sent.OutputMode == kDelaySwitch
-                              ? stored->at(channel).OutputState
-                              : Switched(stored->at(channel).OutputState, clicked);
-    const auto switched = [&site, &beliefs, call, sent, clicked](bool taken) {
-        if (taken)
+    // Where a click comes in another mode than the camera's outputs have, another party has changed the
+    // mode since: the output clicked pulses, as no click may latch a relay that pulses, nor one whose
+    // button showed that it pulses. Where the relays latch, the recorder ends the pulse after the click's
+    // interval, unless the output has been switched or the mode changed since.
+    const bool heldPulses = held.OutputMode == kDelaySwitch;
+    const bool isForeign = held.OutputMode != kNoOutputs && sent.OutputMode != held.OutputMode;
+    const bool pulsesHere = isForeign && !heldPulses;
+    optolink::OutputSwitch switching = clicked;
+    std::vector<std::pair<size_t, uint64_t>> marks;
+    for (size_t output = 0; output < clicked.states.size(); ++output) {
+        if (!clicked.states[output])
+            continue;
+        if (isForeign)
+            switching.states[output] = true;
+        marks.emplace_back(output, pulses.Start(channel, output));
+    }
+    // A switch that the camera did not make gets no answer, so that the client does not show it as made;
+    // nor does a click that the camera carries out as a pulse, which the client shows as switched over.
+    const States wanted = heldPulses ? held.OutputState : Switched(held.OutputState, switching);
+    const int seconds = std::clamp(sent.OutputInterval, 1, kLongestPulse);
+    const auto switched = [&site, &beliefs, &pulses, call, sent, clicked, marks, heldPulses, pulsesHere,
+                           isForeign, seconds](bool taken) {
+        const int channel = call.Channel();
+        for (const auto& [output, mark] : marks) {
+            if (!taken || !isForeign)
+                break;
+            site.Logs().WriteLog(
+                LogKind::System,
+                ChannelLine(channel, QString("Output %1 was pulsed, as its camera's outputs are "
+                                             "not set to the mode of the click")
+                                         .arg(output + 1)));
+            if (pulsesHere)
+                QTimer::singleShot(std::chrono::seconds(seconds), &pulses,
+                                   [&site, &pulses, channel, output, mark] {
+                                       if (pulses.IsLast(channel, output, mark))
+                                           EndPulse(site, channel, output);
+                                   });
+        }
+        if (taken && !(isForeign && heldPulses))
             return TakeReactions(site, call, sent);
-        // A pulse is asked for anew by each click.
-        OutputBelief* believed = beliefs.Find(call.From().Client, call.Channel());
+        // A switch that is asked for again by a click that repeats the block: a pulse is asked for anew
+        // by each click in its own mode.
+        OutputBelief* believed = beliefs.Find(call.From().Client, channel);
         if (believed && sent.OutputMode != kDelaySwitch) {
             for (size_t output = 0; output < clicked.states.size(); ++output) {
                 if (clicked.states[output])
@@ -165,15 +240,16 @@ void HandleSetGPIO(LocalSite& site, OutputBeliefs& beliefs, const CommandCall& c
             }
         }
     };
-    site.Settings().SwitchOutputs(channel, wanted, clicked, switched);
+    site.Settings().SwitchOutputs(channel, wanted, switching, switched);
 }
 
 }  // namespace
 
 void ServeOutputs(NetCommandFP& service, LocalSite& site) {
     auto& beliefs = service.Keep<OutputBeliefs>();
-    service.On<OutputBlock>(Command::SetGPIO,
-                            std::bind_front(HandleSetGPIO, std::ref(site), std::ref(beliefs)));
+    auto& pulses = service.Keep<Pulses>();
+    service.On<OutputBlock>(Command::SetGPIO, std::bind_front(HandleSetGPIO, std::ref(site),
+                                                              std::ref(beliefs), std::ref(pulses)));
     service.OnClientDisconnected([&beliefs](const Connect_Info& gone) { beliefs.Forget(gone.Client); });
     service.On(Command::GetCameraSet_Output_Num, [&site](const CommandCall& call) {
         call.Reply(site.Live().Camera(call.Channel()).GetOutputCount());
