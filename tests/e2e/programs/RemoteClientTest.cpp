@@ -706,8 +706,13 @@ TEST(RemoteClientTest, AClickAfterTheOutputsModeIsSavedInTheSetUpSwitchesTheOutp
     EXPECT_TRUE(WaitFor([&] { return !heardSince(mark, "relayA active").isEmpty(); }))
         << onvif.heard.join('|').toStdString();
 
+    // The new mode sets every relay at rest.
+    mark = onvif.heard.size();
     ASSERT_TRUE(remote.SaveIoPage({"click OutputRadio1"}, "client-io-onoff-switch"));
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == "OFF"; }));
+    ASSERT_TRUE(WaitFor([&] { return !heardSince(mark, "relayC inactive").isEmpty(); }))
+        << onvif.heard.join('|').toStdString();
+    EXPECT_EQ(onvif.heard.mid(mark).filter(" active"), QStringList()) << onvif.heard.join('|').toStdString();
     mark = onvif.heard.size();
     ASSERT_TRUE(client.Do("click BitBtnOutput2"));
     EXPECT_TRUE(WaitFor([&] { return !heardSince(mark, "relayB active").isEmpty(); }))
@@ -747,9 +752,10 @@ TEST(RemoteClientTest, ASaveOfTheIoPageSwitchesNoRelayAndTheNextClickOnlyTheOneC
     // Delay switch: the relays come to rest, and a save of the interval pulses none of them.
     ASSERT_TRUE(remote.SaveIoPage({"click OutputRadio2"}, "client-io-delay"));
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "Trigger"; }));
-    EXPECT_TRUE(WaitFor([&] { return switchedSince(mark).size() == 3; }))
+    EXPECT_TRUE(WaitFor([&] { return switchedSince(mark).size() == 4; }))
         << onvif.heard.join('|').toStdString();
-    EXPECT_EQ(switchedSince(mark).mid(1), (QStringList{"relay relayA inactive", "relay relayB inactive"}));
+    EXPECT_EQ(switchedSince(mark).mid(1),
+              (QStringList{"relay relayA inactive", "relay relayB inactive", "relay relayC inactive"}));
     mark = onvif.heard.size();
     ASSERT_TRUE(remote.SaveIoPage({interval(9)}, "client-io-delay-interval"));
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "Trigger"; }));
@@ -758,14 +764,18 @@ TEST(RemoteClientTest, ASaveOfTheIoPageSwitchesNoRelayAndTheNextClickOnlyTheOneC
     EXPECT_EQ(switchedSince(mark), QStringList{"relay relayA active"}) << onvif.heard.join('|').toStdString();
     remote.Keep("LiveForm", "client-outputs-after-a-delay-save");
 
-    // The camera starts again: a save still switches nothing, and a click the relay clicked alone.
+    // The camera starts again, its relays latching: a save sets them at rest, and switches none on, and a
+    // click pulses the relay clicked alone.
     ASSERT_TRUE(onvif.Restart());
     mark = onvif.heard.size();
     ASSERT_TRUE(remote.SaveIoPage({interval(11)}, "client-io-after-a-camera-restart"));
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == "Trigger"; }));
+    ASSERT_TRUE(WaitFor([&] { return switchedSince(mark).contains("relay relayC inactive"); }))
+        << onvif.heard.join('|').toStdString();
     ASSERT_TRUE(client.Do("click BitBtnOutput2"));
-    EXPECT_TRUE(WaitFor([&] { return !switchedSince(mark).isEmpty(); }));
-    EXPECT_EQ(switchedSince(mark), QStringList{"relay relayB active"}) << onvif.heard.join('|').toStdString();
+    EXPECT_TRUE(WaitFor([&] { return !switchedSince(mark).filter(" active").isEmpty(); }));
+    EXPECT_EQ(switchedSince(mark).filter(" active"), QStringList{"relay relayB active"})
+        << onvif.heard.join('|').toStdString();
     EXPECT_EQ(client.Stop(), 0);
 }
 
