@@ -723,6 +723,69 @@ TEST(RemoteClientTest, AClickAfterTheOutputsModeIsSavedInTheSetUpSwitchesTheOutp
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// Another client sets the outputs' mode behind this one's back: the click of a button that still reads
+// "Trigger" pulses relay A, which latches, and the recorder ends the pulse after the interval; a click
+// after the other client has set delay mode again leaves no relay on either.
+TEST(RemoteClientTest, AClickAfterAnotherClientChangedTheModePulsesTheRelayClickedAlone) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }));
+    const auto relaysSince = [&](qsizetype mark) { return onvif.heard.mid(mark).filter("relay relay"); };
+    ASSERT_TRUE(remote.SaveIoPage({"click OutputRadio2", "type OutputInterval 2"}, "client-io-delay-2s"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "Trigger"; }));
+
+    VORN_NET::RecorderClient other;
+    ASSERT_TRUE(other.control.Connect({.recorder = {VORN_NET::kLoopbackAddress, uint16_t(remote.port)},
+                                       .user = "admin",
+                                       .password = RecorderHome::kAdminPassword,
+                                       .programName = "teleview",
+                                       .mapFolder = remote.home.Path("other-maps")}));
+    ASSERT_TRUE(WaitFor([&] { return other.control.IsChannelConnected(1); }));
+    const auto otherSaves = [&](int mode) {
+        std::optional<Status> saved;
+        other.cameras.Save(
+            1,
+            [mode](ChannelSettings& settings) {
+                settings.camera.OutputMode = mode;
+                settings.camera.OutputInterval = 2;
+            },
+            [&](const Status& status) { saved = status; });
+        return WaitFor([&] { return saved.has_value(); }, 20s) && *saved;
+    };
+    // Its set-up shows what it has seen itself: on and off, which it saves only once it has chosen delay.
+    ASSERT_TRUE(otherSaves(optolink::Outputs::kTriggerMode));
+    qsizetype mark = onvif.heard.size();
+    ASSERT_TRUE(otherSaves(0));
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay relayC inactive"); }))
+        << onvif.heard.join('|').toStdString();
+
+    for (int click = 0; click < 2; ++click) {
+        mark = onvif.heard.size();
+        ASSERT_EQ(client.Ask("text LabelOutput1"), "Trigger");
+        QElapsedTimer since;
+        since.start();
+        ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+        EXPECT_TRUE(WaitFor([&] { return relaysSince(mark).size() == 2; }, 10s))
+            << onvif.heard.join('|').toStdString();
+        EXPECT_LT(since.elapsed(), 2000 + 2000);
+        EXPECT_EQ(relaysSince(mark), (QStringList{"relay relayA active", "relay relayA inactive"}));
+        EXPECT_EQ(client.Ask("text LabelOutput1"), "Trigger");
+    }
+    EXPECT_TRUE(WaitFor(
+        [&] { return remote.recorder.folder.Read("System.log").count("Ch 02 - Output 1 was pulsed") == 2; }));
+
+    // The other client sets delay mode again, and on and off once more: no relay is left on.
+    ASSERT_TRUE(otherSaves(optolink::Outputs::kTriggerMode));
+    mark = onvif.heard.size();
+    ASSERT_TRUE(otherSaves(0));
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay relayC inactive"); }));
+    EXPECT_EQ(relaysSince(mark).filter(" active"), QStringList()) << onvif.heard.join('|').toStdString();
+    remote.Keep("LiveForm", "outputs-after-another-clients-mode");
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 // A save of the set-up's I/O page switches no relay of the camera: not relay A latched on, when only the
 // interval is saved, and in delay mode none that pulses, also once the camera has started again. A new
 // mode brings the relays to rest. The click after each save switches the relay clicked alone.
