@@ -482,7 +482,10 @@ TEST_F(KeyCommandsTest, AClickInAModeThatAnotherPartySetSinceOnlyPulsesTheOutput
         const size_t mark = Relays().size();
         EXPECT_TRUE(click(camera, quick, 0));
         EXPECT_TRUE(heldState(0));
-        EXPECT_TRUE(WaitFor([&] { return !heldState(0); }, 3s));
+        QElapsedTimer since;
+        since.start();
+        EXPECT_TRUE(WaitFor([&] { return !heldState(0) && Relays().size() >= mark + 2; }, 5s));
+        EXPECT_GE(since.elapsed(), 900);
         using States = std::vector<std::array<bool, 4>>;
         EXPECT_EQ(RelaysSince(mark), (States{{true, false, false, false}, {false, false, false, false}}));
         EXPECT_EQ(Relays().back().mode, 0);
@@ -552,9 +555,20 @@ TEST_F(KeyCommandsTest, AnIoSaveOnANewConnectionIsMadeWhateverTheRecorderHolds) 
     ASSERT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, defaults.OutputInterval));
     ASSERT_TRUE(DropChannelConnections(client));
 
-    const size_t mark = Relays().size();
+    size_t mark = Relays().size();
     ASSERT_TRUE(SaveOutputs(client, defaults.OutputMode, defaults.OutputInterval));
     EXPECT_EQ(fields::OutputTiming(*recorder.Store().Camera(kCamera)), fields::OutputTiming(defaults));
+    EXPECT_TRUE(WaitFor([&] { return Relays().size() > mark; }));
+    EXPECT_EQ(Relays().back(), (Outputs{defaults.OutputMode, defaults.OutputInterval}));
+
+    // The recorder remembers on and off, as after a restart its settings may, while the camera holds
+    // delay: the save reads the camera before it is read against what the recorder holds.
+    ASSERT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, defaults.OutputInterval));
+    recorder.Store().EditCamera(kCamera, [&](sys_camera_set& camera) {
+        fields::OutputTiming(camera) = fields::OutputTiming(defaults);
+    });
+    mark = Relays().size();
+    ASSERT_TRUE(SaveOutputs(client, defaults.OutputMode, defaults.OutputInterval));
     EXPECT_TRUE(WaitFor([&] { return Relays().size() > mark; }));
     EXPECT_EQ(Relays().back(), (Outputs{defaults.OutputMode, defaults.OutputInterval}));
 }
