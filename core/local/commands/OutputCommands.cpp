@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QTimer>
 
 #include "core/commands/DetectionBlocks.h"
@@ -124,33 +125,59 @@ void SetTiming(LocalSite& site, OutputBelief& believed, int channel, const sys_c
     site.Settings().SetOutputs(channel, outputs);
 }
 
-// The pulses that the recorder ends itself, as the camera's relays latch. A pulse is over once the output
-// has been switched again.
+constexpr int kLongestPulse = 60;  // seconds, as the set-up offers
+
+// The pulses that the recorder ends itself, as the camera's relays latch: after their interval, or at
+// the recorder's stop, unless the output has been switched again since.
 class Pulses : public QObject {
 public:
-    // The mark of a pulse or switch of `output` that starts now: those before it are over.
-    uint64_t Start(int channel, size_t output) { return ++marks_[{channel, output}]; }
-    bool IsLast(int channel, size_t output, uint64_t mark) const {
-        const auto found = marks_.find({channel, output});
-        return found != marks_.end() && found->second == mark;
+    explicit Pulses(LocalSite& site) : site_(site) {
+        // The cameras' links close right after: a read goes behind the writes that wait, so once it has
+        // returned the ends have gone.
+        if (const QCoreApplication* application = QCoreApplication::instance())
+            connect(application, &QCoreApplication::aboutToQuit, this, [this] {
+                std::set<int> channels;
+                for (const auto& [output, mark] : std::exchange(ending_, {})) {
+                    End(output.first, output.second, mark);
+                    channels.insert(output.first);
+                }
+                for (const int channel : channels) {
+                    sys_camera_set read;
+                    site_.Live().Camera(channel).GetOutputState(read);
+                }
+            });
+    }
+
+    // The mark of a switch of `output` that starts now: a pulse before it is over.
+    uint64_t Start(int channel, size_t output) {
+        ending_.erase({channel, output});
+        return ++marks_[{channel, output}];
+    }
+    void EndAfter(int channel, size_t output, uint64_t mark, int seconds) {
+        ending_[{channel, output}] = mark;
+        QTimer::singleShot(std::chrono::seconds(std::clamp(seconds, 1, kLongestPulse)), this,
+                           [this, channel, output, mark] {
+                               if (ending_.erase({channel, output}) > 0)
+                                   End(channel, output, mark);
+                           });
     }
 
 private:
+    void End(int channel, size_t output, uint64_t mark) {
+        const sys_camera_set& now = site_.Store().Cameras()->at(channel);
+        if (marks_[{channel, output}] != mark || now.OutputMode == kDelaySwitch || !now.OutputState[output])
+            return;
+        States wanted = now.OutputState;
+        wanted[output] = false;
+        optolink::OutputSwitch off;
+        off.states[output] = false;
+        site_.Settings().SwitchOutputs(channel, wanted, off);
+    }
+
+    LocalSite& site_;
     std::map<std::pair<int, size_t>, uint64_t> marks_;
+    std::map<std::pair<int, size_t>, uint64_t> ending_;  // the pulses under way, by their marks
 };
-
-constexpr int kLongestPulse = 60;  // seconds, as the set-up offers
-
-void EndPulse(LocalSite& site, int channel, size_t output) {
-    const sys_camera_set& now = site.Store().Cameras()->at(channel);
-    if (now.OutputMode == kDelaySwitch || !now.OutputState[output])
-        return;
-    States wanted = now.OutputState;
-    wanted[output] = false;
-    optolink::OutputSwitch off;
-    off.states[output] = false;
-    site.Settings().SwitchOutputs(channel, wanted, off);
-}
 
 void HandleSetGPIO(LocalSite& site, OutputBeliefs& beliefs, Pulses& pulses, const CommandCall& call,
                    OutputBlock block) {
@@ -205,13 +232,13 @@ void HandleSetGPIO(LocalSite& site, OutputBeliefs& beliefs, Pulses& pulses, cons
         if (isForeign)
             switching.states[output] = true;
         marks.emplace_back(output, pulses.Start(channel, output));
+        if (pulsesHere)
+            pulses.EndAfter(channel, output, marks.back().second, sent.OutputInterval);
     }
     // A switch that the camera did not make gets no answer, so that the client does not show it as made;
     // nor does a click that the camera carries out as a pulse, which the client shows as switched over.
     const States wanted = heldPulses ? held.OutputState : Switched(held.OutputState, switching);
-    const int seconds = std::clamp(sent.OutputInterval, 1, kLongestPulse);
-    const auto switched = [&site, &beliefs, &pulses, call, sent, clicked, marks, heldPulses, pulsesHere,
-                           isForeign, seconds](bool taken) {
+    const auto switched = [&site, &beliefs, call, sent, clicked, marks, heldPulses, isForeign](bool taken) {
         const int channel = call.Channel();
         for (const auto& [output, mark] : marks) {
             if (!taken || !isForeign)
@@ -221,12 +248,6 @@ void HandleSetGPIO(LocalSite& site, OutputBeliefs& beliefs, Pulses& pulses, cons
                 ChannelLine(channel, QString("Output %1 was pulsed, as its camera's outputs are "
                                              "not set to the mode of the click")
                                          .arg(output + 1)));
-            if (pulsesHere)
-                QTimer::singleShot(std::chrono::seconds(seconds), &pulses,
-                                   [&site, &pulses, channel, output, mark] {
-                                       if (pulses.IsLast(channel, output, mark))
-                                           EndPulse(site, channel, output);
-                                   });
         }
         if (taken && !(isForeign && heldPulses))
             return TakeReactions(site, call, sent);
@@ -247,7 +268,7 @@ void HandleSetGPIO(LocalSite& site, OutputBeliefs& beliefs, Pulses& pulses, cons
 
 void ServeOutputs(NetCommandFP& service, LocalSite& site) {
     auto& beliefs = service.Keep<OutputBeliefs>();
-    auto& pulses = service.Keep<Pulses>();
+    auto& pulses = service.Keep<Pulses>(site);
     service.On<OutputBlock>(Command::SetGPIO, std::bind_front(HandleSetGPIO, std::ref(site),
                                                               std::ref(beliefs), std::ref(pulses)));
     service.OnClientDisconnected([&beliefs](const Connect_Info& gone) { beliefs.Forget(gone.Client); });

@@ -783,6 +783,24 @@ TEST(RemoteClientTest, AClickAfterAnotherClientChangedTheModePulsesTheRelayClick
     ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay relayC inactive"); }));
     EXPECT_EQ(relaysSince(mark).filter(" active"), QStringList()) << onvif.heard.join('|').toStdString();
     remote.Keep("LiveForm", "outputs-after-another-clients-mode");
+
+    // With a longer interval the recorder stops during the pulse: it ends the pulse before it goes.
+    ASSERT_TRUE(remote.SaveIoPage({"type OutputInterval 30"}, "client-io-delay-30s"));
+    ASSERT_TRUE(otherSaves(optolink::Outputs::kTriggerMode));
+    mark = onvif.heard.size();
+    ASSERT_TRUE(otherSaves(0));
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay relayC inactive"); }));
+    mark = onvif.heard.size();
+    ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+    ASSERT_TRUE(WaitFor([&] { return relaysSince(mark).contains("relay relayA active"); }))
+        << onvif.heard.join('|').toStdString();
+    QElapsedTimer stopping;
+    stopping.start();
+    EXPECT_EQ(RecorderHome::Stop(remote.recorderProcess), 0);
+    EXPECT_TRUE(WaitFor([&] { return relaysSince(mark).size() == 2; }));
+    EXPECT_LT(stopping.elapsed(), 20000);
+    EXPECT_EQ(relaysSince(mark), (QStringList{"relay relayA active", "relay relayA inactive"}))
+        << onvif.heard.join('|').toStdString();
     EXPECT_EQ(client.Stop(), 0);
 }
 
