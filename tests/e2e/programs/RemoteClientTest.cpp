@@ -804,6 +804,34 @@ TEST(RemoteClientTest, AClickAfterAnotherClientChangedTheModePulsesTheRelayClick
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// A save of on and off after the recorder has started again, its camera still in delay mode: the camera
+// gets on and off, though the new connection has sent nothing before and the recorder's settings may say
+// otherwise.
+TEST(RemoteClientTest, AnIoSaveAfterTheRecorderStartedAgainReachesTheCamera) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }));
+    ASSERT_TRUE(remote.SaveIoPage({"click OutputRadio2", "type OutputInterval 5"}, "client-io-delay-5s"));
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.contains("relay-settings relayA Monostable PT5S"); }));
+
+    ASSERT_EQ(RecorderHome::Stop(remote.recorderProcess), 0);
+    remote.recorder.Start(remote.recorderProcess);
+    ASSERT_TRUE(
+        WaitFor([&] { return remote.recorder.folder.Read("System.log").count("Ch 02 - Connect\r") == 2; }));
+    ASSERT_TRUE(client.Do("click LiveShape/kelvo::CViewer"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "Trigger"; }));
+    const qsizetype mark = onvif.heard.size();
+    ASSERT_TRUE(remote.SaveIoPage({"click OutputRadio1"}, "client-io-onoff-after-a-restart"));
+    EXPECT_TRUE(WaitFor([&] {
+        return onvif.heard.mid(mark).contains("relay-settings relayA Bistable PT5S");
+    })) << onvif.heard.join('|').toStdString();
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }));
+    EXPECT_EQ(onvif.heard.mid(mark).filter(" active"), QStringList()) << onvif.heard.join('|').toStdString();
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 // A save of the set-up's I/O page switches no relay of the camera: not relay A latched on, when only the
 // interval is saved, and in delay mode none that pulses, also once the camera has started again. A new
 // mode brings the relays to rest. The click after each save switches the relay clicked alone.
