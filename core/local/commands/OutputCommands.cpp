@@ -40,6 +40,7 @@ using States = std::array<bool, sys_camera_set::kOutputCount>;
 struct OutputBelief {
     sys_camera_set sent;
     optolink::OutputSwitch refused;  // asked for by this connection, and not made
+    bool hasSent = false;            // else `sent` holds the record's defaults
 };
 
 class OutputBeliefs {
@@ -191,17 +192,20 @@ void HandleSetGPIO(LocalSite& site, OutputBeliefs& beliefs, Pulses& pulses, cons
     OutputBelief& believed = beliefs.Of(call.From().Client, channel);
     const auto stored = site.Store().Cameras();
     const sys_camera_set& held = stored->at(channel);
-    // Our client's save carries the states that its clicks leave, so it switches no output; its click
-    // switches one, or sends them unchanged to ask again for a switch that was not made. So a block that
-    // switches none and asks nothing again is a save, even one that brings what this connection believes
-    // already: after a new connection that is the record's defaults, whatever the recorder holds. A
-    // block that switches outputs is a setting only where its mode and time are new to both ends: a
-    // client that comes back with a choice that it made before sets nothing anew.
+    // Our client's save carries the states that its clicks leave, so it switches no output, and the mode
+    // and time chosen, which differ from those that it last sent. Its click switches one output, or
+    // sends the last block again unchanged to ask again for a switch that may not have been made. So a
+    // block that switches none is a save unless it repeats the last one; on a new connection, where the
+    // client and the recorder both start from the record's defaults, it is a save even where it brings
+    // those, whatever the recorder holds. A block that switches outputs is a setting only where its mode
+    // and time are new to both ends: a client that comes back with a choice that it made before sets
+    // nothing anew.
     const bool isNew = fields::OutputTiming(held) != fields::OutputTiming(sent);
     const bool isOwn = fields::OutputTiming(believed.sent) == fields::OutputTiming(sent);
     const bool switchesNone = Changed(believed, sent) == optolink::OutputSwitch();
-    const bool asksAgain = switchesNone && Clicked(believed, sent) != optolink::OutputSwitch();
-    if (isNew && (switchesNone ? !asksAgain : !isOwn)) {
+    const bool hasSent = std::exchange(believed.hasSent, true);
+    const bool repeats = switchesNone && isOwn && hasSent;
+    if (isNew && (switchesNone ? !repeats : !isOwn)) {
         SetTiming(site, believed, channel, sent);
         return TakeReactions(site, call, sent);
     }

@@ -547,6 +547,34 @@ TEST_F(KeyCommandsTest, AModeChangeAtTheRecorderBringsEveryOutputToRestEitherWay
     EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, (std::array{false, false, false, false}));
 }
 
+// A click on an output that reads "?" sends the last block again unchanged: it is never taken for a save,
+// not even after another party has set another mode, so it sets no mode and switches no output.
+TEST_F(KeyCommandsTest, AClickThatAsksAgainAfterAnotherPartysModeChangeSetsNoMode) {
+    FaultyLine line(recorder.port);
+    RecorderClient remote(1s);
+    recorder.Connect(remote, "admin", line.Port());
+    RecorderClient other;
+    recorder.Connect(other);
+    RemoteCamera camera(remote, kCamera);
+    line.Lose("AckSetGPIO");
+    EXPECT_EQ(Click(camera, remote, 1).states, (std::array{false, true, false, false}));
+    ASSERT_TRUE(WaitFor([&] { return camera.UnknownOutputs() == OutputSet(0b0010); }, 10s));
+    ASSERT_TRUE(SaveOutputs(other, Outputs::kTriggerMode, 3));
+
+    const size_t mark = Relays().size();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sys_camera_set unchanged = *remote.cameras.Camera(kCamera);
+            camera.GetOutputState(unchanged);
+            std::optional<bool> taken;
+            camera.SetOutputState(unchanged, [&](bool was) { taken = was; });
+            return WaitFor([&] { return taken.has_value(); }, 10s) && *taken;
+        },
+        20s));
+    EXPECT_EQ(fields::OutputTiming(*recorder.Store().Camera(kCamera)), std::tuple(Outputs::kTriggerMode, 3));
+    EXPECT_TRUE(RelaysSince(mark).empty());
+}
+
 // A client that has sent nothing on its connection believes the record's defaults, as the recorder does
 // of it, whatever the recorder holds: its save of the I/O page is carried out all the same.
 TEST_F(KeyCommandsTest, AnIoSaveOnANewConnectionIsMadeWhateverTheRecorderHolds) {
