@@ -158,14 +158,18 @@ public:
         ending_[{channel, output}] = mark;
         QTimer::singleShot(std::chrono::seconds(std::clamp(seconds, 1, kLongestPulse)), this,
                            [this, channel, output, mark] {
-                               if (ending_.erase({channel, output}) > 0)
-                                   End(channel, output, mark);
+                               const auto ending = ending_.find({channel, output});
+                               if (ending == ending_.end() || ending->second != mark)
+                                   return;
+                               ending_.erase(ending);
+                               End(channel, output, mark);
                            });
     }
 
 private:
     void End(int channel, size_t output, uint64_t mark) {
-        const sys_camera_set& now = site_.Store().Cameras()->at(channel);
+        const auto cameras = site_.Store().Cameras();
+        const sys_camera_set& now = cameras->at(channel);
         if (marks_[{channel, output}] != mark || now.OutputMode == kDelaySwitch || !now.OutputState[output])
             return;
         States wanted = now.OutputState;

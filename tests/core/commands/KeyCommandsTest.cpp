@@ -491,6 +491,11 @@ TEST_F(KeyCommandsTest, AClickInAModeThatAnotherPartySetSinceOnlyPulsesTheOutput
         EXPECT_EQ(Relays().back().mode, 0);
     }
     EXPECT_EQ(recorder.LogCount("System", pulsed), 2);
+    // A second click during the pulse begins it anew, and it still ends.
+    EXPECT_TRUE(click(camera, quick, 0));
+    EXPECT_TRUE(click(camera, quick, 0));
+    EXPECT_TRUE(
+        WaitFor([&] { return !heldState(0) && Relays().back().states == std::array<bool, 4>{}; }, 5s));
 
     // The other way round: the camera pulses by itself, and the click is left in doubt, so that its label
     // reads "?"; a click on that asks for the pulse again, once the claim of the answer before it is over.
