@@ -829,6 +829,31 @@ TEST(RemoteClientTest, AnIoSaveAfterTheRecorderStartedAgainReachesTheCamera) {
     })) << onvif.heard.join('|').toStdString();
     EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }));
     EXPECT_EQ(onvif.heard.mid(mark).filter(" active"), QStringList()) << onvif.heard.join('|').toStdString();
+
+    // Another client sets delay mode: this one's click of on and off pulses relay A, and as the relay
+    // does not stay on, its label does not say so.
+    VORN_NET::RecorderClient other;
+    ASSERT_TRUE(other.control.Connect({.recorder = {VORN_NET::kLoopbackAddress, uint16_t(remote.port)},
+                                       .user = "admin",
+                                       .password = RecorderHome::kAdminPassword,
+                                       .programName = "teleview",
+                                       .mapFolder = remote.home.Path("other-maps")}));
+    ASSERT_TRUE(WaitFor([&] { return other.control.IsChannelConnected(1); }));
+    std::optional<Status> saved;
+    other.cameras.Save(
+        1, [](ChannelSettings& settings) { settings.camera.OutputMode = optolink::Outputs::kTriggerMode; },
+        [&](const Status& status) { saved = status; });
+    ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }, 20s) && *saved);
+    ASSERT_TRUE(
+        WaitFor([&] { return onvif.heard.mid(mark).contains("relay-settings relayA Monostable PT5S"); }));
+    const qsizetype pulsed = onvif.heard.size();
+    ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(pulsed).contains("relay relayA active"); }))
+        << onvif.heard.join('|').toStdString();
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "?"; }, 15s));
+    EXPECT_TRUE(client.Ask("text QMessageBox").value_or("").contains("carried out as a pulse"));
+    remote.Keep("LiveForm", "client-click-in-another-mode");
+    EXPECT_TRUE(remote.recorder.Logs("Ch 02 - Output 1 was pulsed"));
     EXPECT_EQ(client.Stop(), 0);
 }
 
