@@ -96,6 +96,7 @@ private:
     // A write of the outputs that tells `done`, and the refusals' listener, how it ended.
     CameraLink::WriteTold OutputsTold(const QString& what, OutputDone done) const;
 
+    const std::stop_token libraryClosing_;
     const PtzRefused refused_;
     const OutputsRefused outputsRefused_;
     CPemoCriticalSection lock_;
