@@ -13,6 +13,8 @@ class Recorder : public QObject {
 
 public:
     explicit Recorder(const QString& folder);
+    // The cameras close before the windows go, so that none of them waits for a camera that hangs.
+    ~Recorder() override { site_.BeginStop(); }
 
     // Runs the start-up behind the splash. False, once the user has been told, when it cannot go on.
     [[nodiscard]] bool Start();

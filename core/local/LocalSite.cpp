@@ -8,6 +8,9 @@
 namespace kelvo {
 namespace {
 
+// From the start of the stop: the cameras have closed long before, and what follows is quick.
+constexpr auto kMailStopLimit = 2s;
+
 constexpr Features kRecorderFeatures{
     .talkBack = true,
     .customPtzCommands = true,
@@ -51,21 +54,32 @@ LocalSite::LocalSite(LocalSiteOptions options)
 LocalSite::~LocalSite() {
     if (!live_)
         return;
-    jobs_.Stop();
-    (void)server_.EnableStreamingServer(false);
+    BeginStop();
     // A camera's write may still be under way, and its answer calls into the settings and the commands.
-    live_->CloseCameras();
     settings_.Stop();
     commands_.reset();
     web_.reset();
     supervisor_.reset();
     live_.reset();
-    storage_->Flush();  // the video is safe before any mail server is waited for
-    if (!mail_->Finish())
-        logs_.WriteLog(LogKind::System, UiText(Text::SendMailFailed) + UiText(Text::LogShutdown));
-    mail_.reset();
+    // The last pictures come from the store; then the video is safe before any mail server is waited for.
+    mail_->EndComposing();
     storage_.reset();
+    // Nothing keeps a mail for the next start: each that has not left is named.
+    for (const Mail& unsent : mail_->Finish(*mailDeadline_)) {
+        logs_.WriteLog(LogKind::System, UiText(Text::SendMailFailed) + UiText(Text::LogShutdown) + ": " +
+                                            unsent.to + " \"" + unsent.subject + '"');
+    }
+    mail_.reset();
     logs_.WriteLog(LogKind::System, kProductTitle + ' ' + UiText(Text::LogShutdown));
+}
+
+void LocalSite::BeginStop() {
+    if (!live_ || mailDeadline_)
+        return;
+    mailDeadline_.emplace(kMailStopLimit);
+    jobs_.Stop();
+    (void)server_.EnableStreamingServer(false);
+    live_->CloseCameras();
 }
 
 void LocalSite::CreateStorage(const std::function<void(const QString&)>& showStatus) {

@@ -36,7 +36,8 @@ struct LocalSiteOptions {
 //     site.StartServices();     // from here on Live() exists and windows can be made
 //     site.ConnectCameras();
 //
-// The destructor shuts down in order and leaves everything that is due in the store. Windows go first.
+// The destructor shuts down in order and leaves everything that is due in the store, within three seconds
+// whatever the cameras and the mail server do. Windows go first, after BeginStop.
 class LocalSite : public Site {
     Q_OBJECT
 
@@ -50,6 +51,10 @@ public:
     void StartServices();
     // Waits for no camera.
     void ConnectCameras();
+    // The start of the stop: the jobs and the streaming server stop, and the links to the cameras end,
+    // and with them the reads that windows may still wait for; the events under way end. Nothing after
+    // it records. The destructor does it when it has not been done.
+    void BeginStop();
 
     int ChannelCount() const override { return options_.channelCount; }
     bool IsConnected() const override { return true; }
@@ -109,6 +114,7 @@ private:
     std::unique_ptr<EventMail> mail_;
     std::unique_ptr<Supervisor> supervisor_;
     CommonProcThread jobs_;
+    std::optional<QDeadlineTimer> mailDeadline_;  // from the start of the stop
 };
 
 }  // namespace kelvo

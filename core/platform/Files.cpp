@@ -36,8 +36,10 @@ Status WriteFileAtomically(const QString& path, const QByteArray& content, FileA
         file.open(QIODevice::WriteOnly) &&
         (access == FileAccess::Normal || file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) &&
         file.write(content) == content.size() && file.flush() && ::fsync(file.handle()) == 0 && file.commit();
+    // The save file's own words would call a folder in the way an existing file.
     if (!written)
-        return Status::Failure(path + " - " + file.errorString());
+        return Status::Failure(path + " - " +
+                               (IsDirectory(path) ? QString("this is a folder") : file.errorString()));
     SyncFolder(QFileInfo(path).absolutePath());
     return Status::Ok();
 }

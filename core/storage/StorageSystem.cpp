@@ -10,6 +10,8 @@ namespace kelvo::VornStorage {
 namespace {
 
 constexpr auto kRefreshInterval = 950ms;
+// Of each round of the monitor, for counting the space of the days not looked at yet.
+constexpr auto kMeasureTime = 100ms;
 constexpr auto kPurgeInterval = 300s;
 constexpr int kMaxKeepDays = 100'000;
 // How far a search for one picture looks back for its key frame.
@@ -40,9 +42,42 @@ struct StorageSystem::Shared : IndexSource {
         return date ? date->GetChannelIndex(unit.time, channel) : std::vector<GOPIndexField>();
     }
 
+    void NoteEvents(int channel, const VornGOP& gop, const FolderManager& folder) {
+        const SearchUnit minute = FileTimeToCodes(gop.front()->time);
+        for (size_t i = 0; i < gop.size(); ++i) {
+            if (gop[i]->IsEvent())
+                NoteEvent(EventIndexField::For(*gop[i], uint16_t(channel), minute.time, 0, i), folder.Path(),
+                          minute.date);
+        }
+    }
+
+    void NoteEvent(const EventIndexField& event, const QString& folder, DateCode date) {
+        const auto [last, isFirst] = lastEvents.try_emplace({event.channel, event.type}, event, folder, date);
+        if (!isFirst && event.time >= last->second.event.time)
+            last->second = {event, folder, date};
+    }
+
+    // Those of the folder that hold the last event of a channel and frame type, when it has begun.
+    std::set<DateCode> BegunEventDates(const FolderManager& folder) const {
+        std::set<DateCode> dates;
+        for (const auto& [key, last] : lastEvents) {
+            if (last.event.state != 0 && last.folder == folder.Path())
+                dates.insert(last.date);
+        }
+        return dates;
+    }
+
     std::mutex mutex;
     StoreOptions options;
     FolderList folders{options};
+
+    // The newest event of each channel and frame type that this store has seen, and where it lies.
+    struct LastEvent {
+        EventIndexField event;
+        QString folder;
+        DateCode date = 0;
+    };
+    std::map<std::pair<uint16_t, FrameType>, LastEvent> lastEvents;
 };
 
 StorageSystem::StorageSystem(const StoreOptions& options, const QString& programFolder)
@@ -57,13 +92,17 @@ StorageSystem::StorageSystem(const StoreOptions& options, const std::vector<Fold
     if (options.readOnly)
         return;
     monitor_ = TVornThread("StorageSystem", [this](std::stop_token stop) {
-        while (Sleep(stop, kRefreshInterval))
+        while (Sleep(stop, kRefreshInterval)) {
             RefreshFolders();
+            MeasureDates(stop);
+        }
     });
 }
 
 StorageSystem::~StorageSystem() {
     const std::lock_guard lock(shared_->mutex);
+    for (FolderManager& folder : shared_->folders)
+        folder.SettleEventDatesAtClose(shared_->BegunEventDates(folder));
     shared_->folders.Assign({});
 }
 
@@ -120,8 +159,16 @@ StorageError StorageSystem::WriteGOP(int channel, const VornGOP& gop) {
         return StorageError::None;
     }
     const WriteNeed need{BodySize(gop), FileTimeToCodes(gop.front()->time)};
-    return shared_->folders.Place(
-        channel, need, [&](FolderManager& folder) { return folder.WriteGOP(channel, systemFrame, gop); });
+    const FolderManager* taker = nullptr;
+    const StorageError error = shared_->folders.Place(channel, need, [&](FolderManager& folder) {
+        const StorageError result = folder.WriteGOP(channel, systemFrame, gop);
+        if (result == StorageError::None)
+            taker = &folder;
+        return result;
+    });
+    if (taker)
+        shared_->NoteEvents(channel, gop, *taker);
+    return error;
 }
 
 void StorageSystem::RefreshFolders() {
@@ -133,6 +180,28 @@ void StorageSystem::RefreshFolders() {
     }
     for (File& file : toSync)
         file.Sync();
+}
+
+void StorageSystem::MeasureDates(std::stop_token stop) {
+    std::vector<std::pair<QString, DateCode>> dates;
+    {
+        const std::lock_guard lock(shared_->mutex);
+        for (const FolderManager& folder : shared_->folders) {
+            for (const DateCode date : folder.UnmeasuredDates())
+                dates.emplace_back(folder.Path(), date);
+        }
+    }
+    const SteadyTime until = shared_->options.clock->Steady() + kMeasureTime;
+    for (const auto& [path, date] : dates) {
+        if (stop.stop_requested() || shared_->options.clock->Steady() > until)
+            return;
+        const uint64_t size = MeasureDataFiles(DateFolderPath(path, date));
+        const std::lock_guard lock(shared_->mutex);
+        for (FolderManager& folder : shared_->folders) {
+            if (folder.Path() == path)
+                folder.SetMeasuredSize(date, size);
+        }
+    }
 }
 
 void StorageSystem::Flush() {
@@ -158,7 +227,15 @@ std::unique_ptr<SearchResult> StorageSystem::OpenSearch(int channel, FileTime st
     return std::make_unique<SearchResult>(shared_, uint16_t(channel), std::move(files), range);
 }
 
+void StorageSystem::LookAtAllDates() const {
+    for (bool lookedAt = true; lookedAt;) {
+        const std::lock_guard lock(shared_->mutex);
+        lookedAt = std::ranges::any_of(shared_->folders, &FolderManager::LookAtOneDate);
+    }
+}
+
 VornResultList StorageSystem::GetRecordPeriods(int channel, RecordKind kind) const {
+    LookAtAllDates();
     const std::lock_guard lock(shared_->mutex);
     VornResultList periods;
     for (const FolderManager& folder : shared_->folders)
@@ -178,48 +255,89 @@ std::vector<RecordEvent> StorageSystem::GetRecordTimeList(int channel, FileTime 
 }
 
 void StorageSystem::EndUnfinishedEvents() {
-    // The newest motion, alarm and detection record of each channel.
-    std::map<std::pair<uint16_t, FrameType>, EventIndexField> newest;
+    // The begun ones, with the detail of a detection, which its end repeats.
+    std::vector<std::pair<EventIndexField, uint8_t>> begun;
     {
         const std::lock_guard lock(shared_->mutex);
-        for (const FolderManager& folder : shared_->folders) {
-            for (const CDateFolder* date : folder.Dates()) {
-                for (const EventIndexField& event : date->Events()) {
-                    if (!KindOfEvent(event.type))
-                        continue;
-                    const auto [kept, isFirst] = newest.try_emplace({event.channel, event.type}, event);
-                    if (!isFirst && event.time >= kept->second.time)
-                        kept->second = event;
+        for (FolderManager& folder : shared_->folders) {
+            // What could not be written to cannot be ended either.
+            if (!folder.IsWritable())
+                continue;
+            for (const DateCode date : folder.UnendedEventDates()) {
+                if (const CDateFolder* dateFolder = folder.FindDate(date)) {
+                    for (const EventIndexField& event : dateFolder->Events()) {
+                        if (KindOfEvent(event.type))
+                            shared_->NoteEvent(event, folder.Path(), date);
+                    }
                 }
             }
         }
+        for (const auto& [key, last] : shared_->lastEvents) {
+            if (last.event.state == 0)
+                continue;
+            uint8_t detail = 0;
+            for (const FolderManager& folder : shared_->folders) {
+                const CDateFolder* date = folder.Path() == last.folder ? folder.FindDate(last.date) : nullptr;
+                if (const FramePtr frame = date ? date->ReadEventFrame(last.event) : nullptr)
+                    detail = DataByte(*frame, 1);
+            }
+            begun.emplace_back(last.event, detail);
+        }
     }
 
-    const FileTime until = FileTime::From(QDate(9999, 12, 31));
-    for (const auto& [key, begun] : newest) {
-        if (begun.state == 0)
-            continue;
-        // Only the channel's last recorded minute is read, however long ago the event began.
-        const VornResultList periods = GetRecordPeriods(begun.channel, RecordKind::Video);
-        if (periods.empty())
-            continue;
-        const FileTime lastMinute = std::ranges::max(periods, {}, &RecordPeriod::stop).stop - 1min + 1ms;
-        const std::unique_ptr<SearchResult> search =
-            OpenSearch(begun.channel, std::max(begun.time, lastMinute), until, Trim::No);
-        FramePtr frame = search ? search->ReadPrevKeyFrame() : nullptr;
-        if (!frame)
-            continue;
-        FileTime last = std::max(frame->time, begun.time);
-        while ((frame = search->ReadNextFrame()))
-            last = std::max(last, frame->time);
+    bool ended = false;
+    for (const auto& [event, detail] : begun)
+        ended = EndEvent(event, detail) || ended;
+    // The ends are on the disk before the dates stop being named.
+    if (ended)
+        Flush();
+    const std::lock_guard lock(shared_->mutex);
+    for (FolderManager& folder : shared_->folders)
+        folder.SettleEventDates(shared_->BegunEventDates(folder));
+}
 
-        const SearchUnit unit = FileTimeToCodes(last);
-        const EventIndexField end{
-            .channel = begun.channel, .time = last, .type = begun.type, .minute = unit.time};
+bool StorageSystem::EndEvent(const EventIndexField& begun, uint8_t detail) {
+    std::optional<FileTime> lastMinute;
+    {
         const std::lock_guard lock(shared_->mutex);
-        std::ignore = std::ranges::any_of(
-            shared_->folders, [&](FolderManager& folder) { return folder.AddEvent(end, unit.date); });
+        for (const FolderManager& folder : shared_->folders) {
+            if (const std::optional<FileTime> minute = folder.LastRecordedMinute(begun.channel))
+                lastMinute = std::max(lastMinute.value_or(*minute), *minute);
+        }
     }
+    if (!lastMinute)
+        return false;
+    // Only the channel's last recorded minute is read, however long ago the event began.
+    const FileTime until = FileTime::From(QDate(9999, 12, 31));
+    const std::unique_ptr<SearchResult> search =
+        OpenSearch(begun.channel, std::max(begun.time, *lastMinute), until, Trim::No);
+    FramePtr frame = search ? search->ReadPrevKeyFrame() : nullptr;
+    if (!frame)
+        return false;
+    FileTime last = std::max(frame->time, begun.time);
+    while ((frame = search->ReadNextFrame()))
+        last = std::max(last, frame->time);
+    const FramePtr systemFrame = search->GetSystemFrame();
+    if (!systemFrame)
+        return false;
+
+    // A frame of its own in the data file of that last frame, so that a repair or a rebuilt index finds it.
+    const uint8_t off[] = {0, detail};
+    const VornGOP end{FrameFactor::CreateFrame(begun.type, last,
+                                               std::span(off, begun.type == FrameType::Detection ? 2 : 1))};
+    const SearchUnit unit = FileTimeToCodes(last);
+    const int minuteOfDay = MinuteOfDay(unit.time);
+    const std::lock_guard lock(shared_->mutex);
+    for (FolderManager& folder : shared_->folders) {
+        const CDateFolder* date = folder.FindDate(unit.date);
+        if (folder.IsWritable() && date &&
+            date->Minutes().HasRecord(begun.channel, minuteOfDay / 60, minuteOfDay % 60) &&
+            folder.WriteGOP(begun.channel, systemFrame, end) == StorageError::None) {
+            shared_->NoteEvents(begun.channel, end, folder);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool StorageSystem::HasRecord(int channel, QDate date, int hour, int minute) const {

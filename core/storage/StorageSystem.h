@@ -12,10 +12,13 @@
 namespace kelvo {
 namespace VornStorage {
 
+struct EventIndexField;
+
 // The video store. Any thread may call it; every call can wait for a disk.
 class StorageSystem {
 public:
-    // Both open every date, and repair what needs it, before they return.
+    // Both open the newest date, and any that a run left unfinished work in, and repair what needs it,
+    // before they return; the other dates are looked at when they are first used.
     // The first keeps its folder list in StorageInfo.ini of `programFolder`, the second in memory only.
     StorageSystem(const StoreOptions& options, const QString& programFolder);
     StorageSystem(const StoreOptions& options, const std::vector<FolderInfo>& folders);
@@ -44,8 +47,9 @@ public:
     // The events of one frame type, or of kMotionAndAlarm, in the range's whole minutes; in time order.
     std::vector<RecordEvent> GetRecordTimeList(int channel, FileTime from, FileTime to, FrameType type) const;
     bool HasRecord(int channel, QDate date, int hour = kAnyHour, int minute = kAnyMinute) const;
-    // For a start after a crash: each motion or alarm that a channel's recording leaves begun ends at the
-    // channel's last recorded frame. Reads every event index once.
+    // For a start: each motion, alarm or detection that a channel's recording leaves begun, as a crash
+    // does, gets an end frame at the channel's last recorded frame. Reads only the event indexes of the
+    // dates that the folders name for it (see EventDates.h).
     void EndUnfinishedEvents();
     // What a decoder needs for the picture at `time`; nothing when none is recorded within a second.
     std::optional<EventFrames> FindEventFrames(int channel, FileTime time) const;
@@ -60,6 +64,13 @@ public:
 private:
     struct Shared;
 
+    // Looks at every date, a date at a time under the lock, so that recording goes on in between.
+    void LookAtAllDates() const;
+    // Counts the space that the days not looked at yet take: a little each round of the monitor, and
+    // outside the lock, so that no write waits for it.
+    void MeasureDates(std::stop_token stop);
+    // False when no writable folder took the end.
+    bool EndEvent(const EventIndexField& begun, uint8_t detail);
     void PurgeIfDue(FileTime frameTime);
     void Purge(FileTime now);
 

@@ -305,7 +305,7 @@ SecondaryModes::~SecondaryModes() {
 SecondaryModes::Saved SecondaryModes::Load(const QString& file, const Log& log) {
     QFile stored(file);
     if (!stored.open(QIODevice::ReadOnly)) {
-        log(file + " cannot be read (" + stored.errorString() + "), and is written anew");
+        log(file + " cannot be read (" + stored.errorString() + "), so no mode in it is put back");
         return {};
     }
     const IniFile ini = IniFile::Parse(stored.readAll());
@@ -313,7 +313,7 @@ SecondaryModes::Saved SecondaryModes::Load(const QString& file, const Log& log) 
     QStringList monitors = ini.Sections();
     monitors.removeAll(QString());
     if (monitors.isEmpty())
-        log(file + " names no monitor, and is written anew");
+        log(file + " names no monitor, so no mode in it is put back");
     Saved saved;
     for (const QString& monitor : monitors) {
         DisplayModes::Mode mode{
@@ -334,9 +334,14 @@ SecondaryModes::Saved SecondaryModes::Load(const QString& file, const Log& log) 
 // Without the file a crash could leave a monitor changed for good, so a change waits for it.
 Status SecondaryModes::Store() {
     if (changed_.empty()) {
-        if (QFile::exists(savedFile_) && !QFile::remove(savedFile_))
-            return Status::Failure("cannot remove " + savedFile_);
-        return Status::Ok();
+        QFile file(savedFile_);
+        if (!file.exists() || file.remove())
+            return Status::Ok();
+        // Told once: the next start reads it again, and finds nothing to put back that this run changed.
+        if (std::exchange(isRemovalRefused_, true))
+            return Status::Ok();
+        return Status::Failure(savedFile_ + (isWritten_ ? "" : ", found at the start,") +
+                               " cannot be removed (" + file.errorString() + ")");
     }
     IniFile ini;
     for (const auto& [monitor, mode] : changed_) {
@@ -348,7 +353,12 @@ Status SecondaryModes::Store() {
         ini.WriteInteger(monitor, "VTotal", mode.vTotal);
         ini.WriteString(monitor, "Flags", QString::number(mode.flags));
     }
-    return ini.Save(savedFile_);
+    const Status saved = ini.Save(savedFile_);
+    if (saved) {
+        isWritten_ = true;
+        isRemovalRefused_ = false;
+    }
+    return saved;
 }
 
 void SecondaryModes::KeepStored() {

@@ -66,7 +66,7 @@ std::unique_ptr<DisplayModes> XRandrDisplayModes(const QByteArray& display);
 // So a run that ended without putting them back, killed or crashed, leaves them there, and the next
 // puts them back first. Where one of them cannot be put back, the mode that the monitor has at the start
 // is kept in its place: a clean end always leaves the monitors as the start found them. A file that
-// cannot be read is logged and written anew. Without a design size it only puts back.
+// cannot be read is logged, and nothing in it put back. Without a design size it only puts back.
 class SecondaryModes {
 public:
     using Log = std::function<void(const QString& line)>;
@@ -89,7 +89,9 @@ private:
     DisplayModes& modes_;
     QString savedFile_;
     Log log_;
-    Saved changed_;  // with the mode it had
+    Saved changed_;                  // with the mode it had
+    bool isWritten_ = false;         // by this run
+    bool isRemovalRefused_ = false;  // and told
 };
 
 }  // namespace kelvo

@@ -138,8 +138,12 @@ void LocalLive::RecreateCamera(int channel) {
 
 void LocalLive::CloseCameras() {
     library_.CloseAll();
-    for (const auto& camera : cameras_)
-        camera->Disconnect();
+    // All at once: each may give its last writes a moment, and the stop waits for the slowest only.
+    {
+        std::vector<std::jthread> closing;
+        for (const auto& camera : cameras_)
+            closing.emplace_back([&camera] { camera->Disconnect(); });
+    }
     QCoreApplication::sendPostedEvents(&events_);
     const FileTime now = clock_.Now();
     for (int channel = 0; channel < std::ssize(cameras_); ++channel)

@@ -1,11 +1,17 @@
 #include "core/local/mail/EventMail.h"
 
-#include <QDeadlineTimer>
+#include <QBuffer>
+
+#include "core/mail/EmailStream.h"
 
 namespace kelvo {
 namespace {
 
-constexpr auto kFinishLimit = 10s;
+std::optional<Mail> Decoded(QByteArray block) {
+    QBuffer input(&block);
+    input.open(QIODevice::ReadOnly);
+    return EmailStream::Read(input);
+}
 
 }  // namespace
 
@@ -18,20 +24,36 @@ bool EventMail::Start() {
     return running;
 }
 
-bool EventMail::Finish() {
+void EventMail::EndComposing() {
+    if (!std::exchange(isComposing_, false))
+        return;
     jobs_.Stop();
     composer_.Finish();
-    for (const QDeadlineTimer deadline(kFinishLimit); !queue_.IsEmpty() || !service_.WaitUntilIdle();
-         WriteJob()) {
-        if (deadline.hasExpired() || !service_.KeepRunning())
-            return false;
-    }
-    return true;
 }
 
-void EventMail::WriteJob() {
-    if (service_.KeepRunning())
-        queue_.WriteJob(std::bind_front(&MailService::Write, &service_));
+std::vector<Mail> EventMail::Finish(QDeadlineTimer deadline) {
+    EndComposing();
+    while (!deadline.hasExpired() && service_.KeepRunning() &&
+           (!queue_.IsEmpty() || !service_.WaitUntilIdle(deadline)))
+        WriteJob(deadline);
+
+    QByteArrayList unsent = queue_.TakeAll();
+    if (QByteArray handed = service_.Stop(deadline); !handed.isEmpty())
+        unsent.prepend(std::move(handed));
+    std::vector<Mail> mails;
+    for (QByteArray& block : unsent) {
+        if (std::optional<Mail> mail = Decoded(std::move(block)))
+            mails.push_back(std::move(*mail));
+    }
+    return mails;
+}
+
+void EventMail::WriteJob(std::optional<QDeadlineTimer> deadline) {
+    if (service_.KeepRunning()) {
+        queue_.WriteJob([&](const QByteArray& block) {
+            return deadline ? service_.Write(block, *deadline) : service_.Write(block);
+        });
+    }
 }
 
 }  // namespace kelvo

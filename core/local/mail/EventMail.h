@@ -16,16 +16,21 @@ public:
     // False when postrunner cannot be started. It is tried again at every pass.
     bool Start();
     void Request(int channel, FileTime time, const QString& text) { composer_.Request(channel, time, text); }
-    // Sends what still waits, for ten seconds at most. False when some of it has not left by then.
-    [[nodiscard]] bool Finish();
+    // Makes the mails of the events that wait, with their pictures or without. The store may go after it.
+    void EndComposing();
+    // Sends what still waits, until the deadline at most, and ends postrunner. Returns the mails that
+    // have not been sent by then: nothing keeps them for the next start.
+    [[nodiscard]] std::vector<Mail> Finish(QDeadlineTimer deadline);
 
 private:
-    void WriteJob();
+    // Each block waits a while for the service, or all until the deadline.
+    void WriteJob(std::optional<QDeadlineTimer> deadline = std::nullopt);
 
     MailService service_;
     MailQueue queue_;
     MailComposer composer_;
     CommonProcThread jobs_{"EventMail"};
+    bool isComposing_ = true;
 };
 
 }  // namespace kelvo

@@ -32,6 +32,13 @@ bool MailQueue::IsEmpty() const {
     return blocks_.empty();
 }
 
+QByteArrayList MailQueue::TakeAll() {
+    const std::lock_guard lock(mutex_);
+    QByteArrayList blocks(std::make_move_iterator(blocks_.begin()), std::make_move_iterator(blocks_.end()));
+    blocks_.clear();
+    return blocks;
+}
+
 void MailQueue::WriteJob(const std::function<bool(const QByteArray&)>& write) {
     std::unique_lock lock(mutex_);
     const size_t waiting = blocks_.size();

@@ -18,6 +18,8 @@ public:
     bool CanSend(int channel, const std::vector<contact_property>& recipients);
     void Add(int channel, QByteArray block);
     bool IsEmpty() const;
+    // Empties it.
+    QByteArrayList TakeAll();
 
     // Hands over one block, or all but five when more wait. A block that `write` refuses stays first.
     // One thread at a time.

@@ -11,7 +11,6 @@
 namespace kelvo {
 namespace {
 
-constexpr int kWaitMilliseconds = 1000;
 constexpr timeval kWriteLimit{.tv_sec = 3, .tv_usec = 0};
 
 // 0 when the program cannot be started. It gets none of our descriptors but `input` and the outputs.
@@ -36,13 +35,16 @@ bool MailService::KeepRunning() {
     return process_ != 0 || Start();
 }
 
-bool MailService::Write(const QByteArray& block) {
-    if (!KeepRunning() || !WaitUntilReadable())
+bool MailService::Write(const QByteArray& block, QDeadlineTimer deadline) {
+    if (!KeepRunning() || !WaitUntilReadable(deadline))
         return false;
     char doorBell = 0;
+    handed_.clear();
     if (recv(socket_.Get(), &doorBell, 1, 0) == 1 &&
-        send(socket_.Get(), block.constData(), block.size(), MSG_NOSIGNAL) == block.size())
+        send(socket_.Get(), block.constData(), block.size(), MSG_NOSIGNAL) == block.size()) {
+        handed_ = block;
         return true;
+    }
     Stop();
     return false;
 }
@@ -52,24 +54,30 @@ bool MailService::Start() {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return false;
     socket_ = FileDescriptor(ends[0]);
+    handed_.clear();
     setsockopt(socket_.Get(), SOL_SOCKET, SO_SNDTIMEO, &kWriteLimit, sizeof kWriteLimit);
     process_ = Spawn(program_, FileDescriptor(ends[1]));
     return process_ != 0;
 }
 
-void MailService::Stop() {
+QByteArray MailService::Stop(QDeadlineTimer deadline) {
     if (process_ == 0)
-        return;
+        return std::exchange(handed_, {});
+    // Done with its mail, it rings; then it ends at the end of its input.
     shutdown(socket_.Get(), SHUT_WR);
+    char doorBell = 0;
+    const bool isDone = WaitUntilReadable(deadline) && recv(socket_.Get(), &doorBell, 1, 0) == 1;
     pollfd hangUp{.fd = socket_.Get(), .events = 0, .revents = 0};
-    poll(&hangUp, 1, kWaitMilliseconds);
+    poll(&hangUp, 1, int(deadline.remainingTime()));
     kill(process_, SIGKILL);
     waitpid(std::exchange(process_, 0), nullptr, 0);
+    const QByteArray handed = std::exchange(handed_, {});
+    return isDone ? QByteArray() : handed;
 }
 
-bool MailService::WaitUntilReadable() const {
+bool MailService::WaitUntilReadable(QDeadlineTimer deadline) const {
     pollfd readable{.fd = socket_.Get(), .events = POLLIN, .revents = 0};
-    return poll(&readable, 1, kWaitMilliseconds) == 1;
+    return poll(&readable, 1, int(deadline.remainingTime())) == 1;
 }
 
 }  // namespace kelvo

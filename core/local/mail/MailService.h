@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <QDeadlineTimer>
 #include <QString>
 
 #include "core/platform/FileDescriptor.h"
@@ -17,20 +18,27 @@ public:
 
     // Starts the program unless it runs. False when it cannot be started.
     bool KeepRunning();
-    // False when the service did not take the whole block within a few seconds: it is busy, or it has
-    // failed and is to be started anew.
-    bool Write(const QByteArray& block);
-    // False when the service is still busy with a mail after a second.
-    bool WaitUntilIdle() const { return process_ == 0 || WaitUntilReadable(); }
+    // False when the service did not take the whole block by the deadline: it is busy, or it has failed
+    // and is to be started anew.
+    bool Write(const QByteArray& block, QDeadlineTimer deadline = QDeadlineTimer(kIdleWait));
+    // False when the service is still busy with a mail at the deadline.
+    bool WaitUntilIdle(QDeadlineTimer deadline = QDeadlineTimer(kIdleWait)) const {
+        return process_ == 0 || WaitUntilReadable(deadline);
+    }
+    // Ends the service, at the deadline at the latest. Returns the block that it had been handed and
+    // had not done with, if any: that mail has not been sent.
+    QByteArray Stop(QDeadlineTimer deadline = QDeadlineTimer(kIdleWait));
 
 private:
+    static constexpr auto kIdleWait = std::chrono::seconds(1);
+
     bool Start();
-    void Stop();
-    bool WaitUntilReadable() const;
+    bool WaitUntilReadable(QDeadlineTimer deadline) const;
 
     const QString program_;
     pid_t process_ = 0;
     FileDescriptor socket_;
+    QByteArray handed_;  // until the service rings for the next
 };
 
 }  // namespace kelvo

@@ -1,6 +1,7 @@
 #include "core/remote/commands/SystemClient.h"
 
 #include "core/commands/SystemBlocks.h"
+#include "core/foundation/Translator.h"
 #include "core/site/SettingsChecks.h"
 
 namespace kelvo::VORN_NET {
@@ -9,6 +10,11 @@ namespace {
 // The recorder answers in order: these have come when the general settings have.
 constexpr Command kFurtherReads[] = {RebootBlock::kGet, EmailBlock::kGet, MonitorBlock::kGet,
                                      AboutBlock::kGet};
+
+// A block that went out and got no acknowledgement may have been saved all the same: a reopened window
+// reads what the recorder holds.
+constexpr char kLookAgain[] =
+    "Close the system set-up without saving and open it again to see what the recorder holds.";
 
 }  // namespace
 
@@ -82,7 +88,7 @@ void SystemClient::StartSave() {
         if (loaded && std::ranges::all_of(kFurtherReads, hasCome))
             EditAndSend();
         else
-            EndSave(AnswerStatus(false));
+            EndSave(NotSent());
     });
 }
 
@@ -106,15 +112,32 @@ void SystemClient::SendChanged(const system_configure& loaded, const system_conf
     };
     if (Block::Of(loaded) == Block::Of(edited))
         return goOn();
-    control_.Ask({Block::kSet, Block{edited}}, [=, this](std::optional<Receipt> receipt) {
-        if (!receipt)
-            return EndSave(AnswerStatus(false));
-        Take(Block{edited});
-        goOn();
-    });
+    // A block is whole, so the next ones still go behind one whose acknowledgement is missing.
+    control_.AskTellingSent<Receipt>({Block::kSet, Block{edited}},
+                                     [=, this](const std::optional<Receipt>& receipt, bool isSent) {
+                                         if (!isSent)
+                                             return EndSave(NotSent());
+                                         if (receipt)
+                                             Take(Block{edited});
+                                         (receipt ? isAnySaved_ : isAnyUnconfirmed_) = true;
+                                         goOn();
+                                     });
 }
 
-void SystemClient::EndSave(const Status& status) {
+Status SystemClient::NotSent() const {
+    if (!isAnySaved_ && !isAnyUnconfirmed_)
+        return Status::Failure(Translate("The system settings were not saved: the recorder did not answer."));
+    return Status::Failure(
+        Translate("Part of the system settings was not saved: the recorder did not answer.") + '\n' +
+        Translate(kLookAgain));
+}
+
+void SystemClient::EndSave(Status status) {
+    if (status && std::exchange(isAnyUnconfirmed_, false))
+        status = Status::Unconfirmed(
+            Translate("The system settings may have been saved, but the recorder has not confirmed it.") +
+            '\n' + Translate(kLookAgain));
+    isAnySaved_ = isAnyUnconfirmed_ = false;
     const SettingsService::Done done = std::move(saves_.front().done);
     saves_.pop_front();
     if (!saves_.empty())
@@ -136,12 +159,26 @@ void SystemClient::SaveKeepDays(bool enabled, int days, SettingsService::Done do
     edited.KeepVideoDays = days;
     if (const Status sound = CheckSystem(*System(), edited); !sound)
         return done ? done(sound) : void();
-    control_.Ask({KeepDaysBlock::kSet, KeepDaysBlock{edited}}, [=, this](std::optional<Receipt> receipt) {
-        if (receipt)
-            Take(KeepDaysBlock{edited});
-        if (done)
-            done(AnswerStatus(receipt.has_value()));
-    });
+    control_.AskTellingSent<Receipt>(
+        {KeepDaysBlock::kSet, KeepDaysBlock{edited}},
+        [=, this](const std::optional<Receipt>& receipt, bool isSent) {
+            if (receipt)
+                Take(KeepDaysBlock{edited});
+            if (!done)
+                return;
+            if (receipt)
+                done(Status::Ok());
+            else if (isSent)
+                done(Status::Unconfirmed(
+                    Translate(
+                        "The days to keep may have been saved, but the recorder has not confirmed it.") +
+                    '\n' +
+                    Translate("Close the disk set-up without saving and open it again to see what the "
+                              "recorder holds.")));
+            else
+                done(Status::Failure(
+                    Translate("The days to keep were not saved: the recorder did not answer.")));
+        });
 }
 
 void SystemClient::LoadFolders(SettingsService::FoldersAnswer answer) {

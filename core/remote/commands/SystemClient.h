@@ -53,13 +53,18 @@ private:
     void EditAndSend();
     template <class Block, class... Later>
     void SendChanged(const system_configure& loaded, const system_configure& edited);
-    void EndSave(const Status& status);
+    // The end of a save of which a block could not be sent.
+    Status NotSent() const;
+    void EndSave(Status status);
 
     CClientControl& control_;
     const system_configure defaults_;
     Snapshot<system_configure> system_;
     std::set<Command> received_;  // the reads that have been answered since the running save began
     std::deque<QueuedSave> saves_;
+    // Of the running save's blocks: one was acknowledged, one went out without an acknowledgement.
+    bool isAnySaved_ = false;
+    bool isAnyUnconfirmed_ = false;
     bool generalOnly_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "core/storage/folders/DateFolderRecovery.h"
+#include "core/storage/format/GopBlock.h"
 
 namespace kelvo::VornStorage {
 namespace {
@@ -29,13 +30,37 @@ bool IsOfType(const EventIndexField& event, FrameType type) {
 
 }  // namespace
 
-CDateFolder::CDateFolder(DateDirectory directory, DateCode date, const StoreOptions& options)
-    : options_(options), files_(std::move(directory), date, options) {
-    RecoverDateFolder(files_, options_);
+CDateFolder::CDateFolder(DateDirectory directory, DateCode date, const StoreOptions& options, Opening opening)
+    : directory_(std::move(directory)), date_(date), options_(options) {
+    if (opening == Opening::Now)
+        Files();
+}
+
+DateFiles& CDateFolder::Files() const {
+    if (!files_) {
+        files_ = std::make_unique<DateFiles>(directory_, date_, options_);
+        RecoverDateFolder(*files_, options_);
+        foundSize_ += int64_t(files_->totalSize) - int64_t(measuredSize_.value_or(0));
+    }
+    return *files_;
+}
+
+void CDateFolder::Abandon() {
+    directory_.writable = false;
+    if (files_)
+        files_->directory.writable = false;
+}
+
+void CDateFolder::SetMeasuredSize(uint64_t size) {
+    if (IsMeasured())
+        return;
+    measuredSize_ = size;
+    foundSize_ += int64_t(size);
 }
 
 CDateFolder::~CDateFolder() {
-    CloseWhere([](TimeCode, const OpenFile&) { return true; });
+    if (files_)
+        CloseWhere([](TimeCode, const OpenFile&) { return true; });
 }
 
 StorageError CDateFolder::WriteGOP(uint16_t channel, const FramePtr& systemFrame, const VornGOP& gop) {
@@ -51,7 +76,7 @@ StorageError CDateFolder::WriteGOP(uint16_t channel, const FramePtr& systemFrame
     const uint32_t offset = file.Index().offset;
     if (error == StorageError::None)
         error = file.WriteGOP(channel, gop);
-    files_.SetSize(minute, file.Size());
+    Files().SetSize(minute, file.Size());
     if (error != StorageError::None)
         return error;
 
@@ -72,16 +97,16 @@ CDateFolder::OpenFile* CDateFolder::OpenForWriting(TimeCode minute) {
                   return open.second.lastWrite;
               })->first);
 
-    const CAutoMon creating(files_.journal, {Kind::DataFile, State::Creating, int32_t(minute)});
-    auto file = std::make_unique<CVideoDataFile>(files_.directory, minute, options_,
+    const CAutoMon creating(Files().journal, {Kind::DataFile, State::Creating, int32_t(minute)});
+    auto file = std::make_unique<CVideoDataFile>(Files().directory, minute, options_,
                                                  CVideoDataFile::IfMissing::Create);
     if (!file->IsOpen())
         return nullptr;
     {
-        const CAutoMon appending(files_.journal, {Kind::FileIndex, State::Writing});
-        files_.fileIndex.Append(minute);
+        const CAutoMon appending(Files().journal, {Kind::FileIndex, State::Writing});
+        Files().fileIndex.Append(minute);
     }
-    files_.journal.AddEntry(BeingWritten(minute));
+    Files().journal.AddEntry(BeingWritten(minute));
     return &(openFiles_[minute] = {std::move(file), options_.clock->Steady()});
 }
 
@@ -97,22 +122,22 @@ StorageError CDateFolder::WriteSystemFrame(CVideoDataFile& file, uint16_t channe
 }
 
 void CDateFolder::IndexGOP(uint16_t channel, const VornGOP& gop, TimeCode minute, uint32_t offset) {
-    files_.videoIndex.SetMinute(channel, RecordKind::Video, minute);
+    Files().videoIndex.SetMinute(channel, RecordKind::Video, minute);
     for (size_t i = 0; i < gop.size(); ++i) {
         if (!gop[i]->IsEvent())
             continue;
         const auto event = EventIndexField::For(*gop[i], channel, minute, offset, i);
-        files_.eventIndex.Queue(event);
-        files_.videoIndex.SetEvent(event);
+        Files().eventIndex.Queue(event);
+        Files().videoIndex.SetEvent(event);
     }
 }
 
 void CDateFolder::Close(TimeCode minute) {
     // The journal entry vouches for the file's events and minutes too, so they reach the disk first.
-    files_.eventIndex.FlushEvents();
-    files_.videoIndex.Flush();
+    Files().eventIndex.FlushEvents();
+    Files().videoIndex.Flush();
     if (openFiles_.extract(minute).mapped().file->Commit())
-        files_.journal.RemoveEntry(BeingWritten(minute));
+        Files().journal.RemoveEntry(BeingWritten(minute));
     if (currentMinute_ == minute)
         currentMinute_.reset();
 }
@@ -130,6 +155,8 @@ int CDateFolder::UpkeepStepCount() {
 }
 
 void CDateFolder::Flush(std::vector<File>& toSync) {
+    if (!files_)
+        return;
     const Upkeep step = kUpkeepSteps[flushStep_];
     flushStep_ = (flushStep_ + 1) % UpkeepStepCount();
     switch (step) {
@@ -144,37 +171,37 @@ void CDateFolder::Flush(std::vector<File>& toSync) {
             }
             return;
         case Upkeep::FlushEvents:
-            return files_.eventIndex.FlushEvents();
+            return Files().eventIndex.FlushEvents();
         case Upkeep::FlushMinutes:
-            return files_.videoIndex.Flush();
+            return Files().videoIndex.Flush();
     }
 }
 
 void CDateFolder::RecycleMinutes(TimeCode time) {
-    const CAutoMon recycling(files_.journal, {Kind::Recycle, State::Recycling, int32_t(time)});
+    const CAutoMon recycling(Files().journal, {Kind::Recycle, State::Recycling, int32_t(time)});
     DeleteThrough(RecycleWindowEnd(time, options_.recycleStepMinutes));
 }
 
 void CDateFolder::DeleteThrough(TimeCode last) {
     CloseWhere([last](TimeCode minute, const OpenFile&) { return minute <= last; });
-    files_.DeleteThrough(last);
+    Files().DeleteThrough(last);
 }
 
 void CDateFolder::Delete() {
     DeleteThrough(kEndOfDay);
     for (const char* name : {kVideoIndexName, kEventIndexName, kFileIndexName, kJournalName})
-        files_.directory.Remove(name);
-    QDir().rmdir(files_.directory.path);
+        Files().directory.Remove(name);
+    QDir().rmdir(Files().directory.path);
     Abandon();
 }
 
 std::optional<TimeCode> CDateFolder::GetOldestTime() const {
-    return IsEmpty() ? std::nullopt : std::optional(files_.sizes.begin()->first);
+    return IsEmpty() ? std::nullopt : std::optional(Files().sizes.begin()->first);
 }
 
 std::vector<TimeCode> CDateFolder::ListDataFiles(TimeCode first, TimeCode last) const {
     std::vector<TimeCode> minutes;
-    for (auto file = files_.sizes.lower_bound(first); file != files_.sizes.end() && file->first <= last;
+    for (auto file = Files().sizes.lower_bound(first); file != Files().sizes.end() && file->first <= last;
          ++file)
         minutes.push_back(file->first);
     return minutes;
@@ -184,26 +211,27 @@ std::vector<GOPIndexField> CDateFolder::GetChannelIndex(TimeCode minute, uint16_
     if (const auto open = openFiles_.find(minute); open != openFiles_.end())
         return open->second.file->GetChannelIndex(channel);
 
-    CVideoDataFile file(files_.directory, minute, options_);
+    CVideoDataFile file(Files().directory, minute, options_);
     const bool expected = Minutes().HasRecord(channel, MinuteOfDay(minute) / 60, MinuteOfDay(minute) % 60);
     if (expected && file.IsOpen() && !file.Index().channels.contains(channel))
         file.Repair();
     return file.GetChannelIndex(channel);
 }
 
-bool CDateFolder::AddEvent(const EventIndexField& event) {
-    if (!files_.directory.writable || GetChannelIndex(event.minute, event.channel).empty())
-        return false;
-    files_.eventIndex.Queue(event);
-    files_.videoIndex.SetEvent(event);
-    files_.eventIndex.FlushEvents();
-    files_.videoIndex.Flush();
-    return true;
+FramePtr CDateFolder::ReadEventFrame(const EventIndexField& event) const {
+    const File file(Files().directory.PathOf(DataFileName(event.minute)), File::Mode::Read);
+    const std::optional<GopBlock> block = GopBlock::Read(file, event.gopOffset);
+    if (!block || block->channel != event.channel || event.indexInGop >= block->frames.size())
+        return nullptr;
+    FramePtr frame = block->ReadFrame(file, event.indexInGop);
+    const bool matches =
+        frame && frame->type == event.type && frame->time == event.time && DataByte(*frame, 0) == event.state;
+    return matches ? frame : nullptr;
 }
 
 void CDateFolder::SearchEvents(int channel, TimeCode first, TimeCode last, FrameType type,
                                std::vector<RecordEvent>& events) const {
-    for (const EventIndexField& event : files_.eventIndex.Events()) {
+    for (const EventIndexField& event : Files().eventIndex.Events()) {
         if (event.channel == channel && IsOfType(event, type) && event.minute >= first &&
             event.minute <= last)
             events.push_back({event.time, uint8_t(event.state)});

@@ -8,8 +8,12 @@ namespace kelvo::VornStorage {
 // One day of one storage folder. Not thread-safe: the store's lock guards it.
 class CDateFolder {
 public:
-    // Checks and repairs the folder.
-    CDateFolder(DateDirectory directory, DateCode date, const StoreOptions& options);
+    // `Now` checks and repairs the folder at once. `WhenUsed` leaves its files unlooked at until a call
+    // needs them, so that an old day costs nothing at a start: it is then checked and repaired first.
+    enum class Opening { Now, WhenUsed };
+
+    CDateFolder(DateDirectory directory, DateCode date, const StoreOptions& options,
+                Opening opening = Opening::Now);
     ~CDateFolder();
 
     // `systemFrame` goes ahead of the GOP wherever the channel's part of a data file begins.
@@ -23,19 +27,27 @@ public:
     // Deletes the store's own files, and the folder when nothing else is in it. Nothing may follow.
     void Delete();
     // For a folder that is no longer the one at its path: from now on nothing is written.
-    void Abandon() { files_.directory.writable = false; }
+    void Abandon();
+    bool IsLookedAt() const { return bool(files_); }
+    void LookAt() const { Files(); }
 
-    bool IsEmpty() const { return files_.sizes.empty(); }
-    uint64_t DataSize() const { return files_.totalSize; }
-    size_t CountDataFiles() const { return files_.sizes.size(); }
+    bool IsEmpty() const { return Files().sizes.empty(); }
+    // The bytes of the data files. Of a day not looked at, what was measured of it, if it was.
+    uint64_t DataSize() const { return files_ ? files_->totalSize : measuredSize_.value_or(0); }
+    bool IsMeasured() const { return files_ || measuredSize_; }
+    // For a day not looked at: `size` is what its data files take.
+    void SetMeasuredSize(uint64_t size);
+    // The bytes that DataSize has gained, since the last call, by being measured or looked at: they
+    // were on the disk all along.
+    int64_t TakeFoundSize() { return std::exchange(foundSize_, 0); }
+    size_t CountDataFiles() const { return Files().sizes.size(); }
     std::optional<TimeCode> GetOldestTime() const;
     std::vector<TimeCode> ListDataFiles(TimeCode first, TimeCode last) const;
     std::vector<GOPIndexField> GetChannelIndex(TimeCode minute, uint16_t channel) const;
-    const VideoIndex& Minutes() const { return files_.videoIndex; }
-    // Queues an event record that no frame of a data file carries, such as the end of an event that a
-    // crash left begun. False when the channel has nothing recorded in the event's minute.
-    bool AddEvent(const EventIndexField& event);
-    std::vector<EventIndexField> Events() const { return files_.eventIndex.Events(); }
+    const VideoIndex& Minutes() const { return Files().videoIndex; }
+    std::vector<EventIndexField> Events() const { return Files().eventIndex.Events(); }
+    // The frame that the record points at; null when there is no such event frame there.
+    FramePtr ReadEventFrame(const EventIndexField& event) const;
     // Adds the events of the data files from `first` to `last`.
     void SearchEvents(int channel, TimeCode first, TimeCode last, FrameType type,
                       std::vector<RecordEvent>& events) const;
@@ -47,6 +59,8 @@ private:
         bool synced = true;
     };
 
+    // Looks at the files, checking and repairing them, when that was left for later.
+    DateFiles& Files() const;
     OpenFile* OpenForWriting(TimeCode minute);
     StorageError WriteSystemFrame(CVideoDataFile& file, uint16_t channel, const FramePtr& systemFrame,
                                   FileTime time);
@@ -54,8 +68,12 @@ private:
     void Close(TimeCode minute);
     void CloseWhere(const std::function<bool(TimeCode minute, const OpenFile& open)>& condition);
 
+    DateDirectory directory_;
+    const DateCode date_;
     const StoreOptions& options_;
-    DateFiles files_;
+    mutable std::unique_ptr<DateFiles> files_;
+    std::optional<uint64_t> measuredSize_;
+    mutable int64_t foundSize_ = 0;
     std::map<TimeCode, OpenFile> openFiles_;
     std::optional<TimeCode> currentMinute_;
     std::map<uint16_t, FramePtr> writtenSystemFrames_;  // since the current minute last changed

@@ -13,7 +13,22 @@ void DeleteDataFile(const DateDirectory& directory, TimeCode minute) {
         file.Resize(0);
 }
 
+template <class Visit>
+void ForEachDataFile(const QString& dateFolder, const Visit& visit) {
+    for (QDirIterator entries(dateFolder, QDir::Files); entries.hasNext();) {
+        const QFileInfo entry = entries.nextFileInfo();
+        if (const std::optional<TimeCode> minute = ParseDataFileName(entry.fileName()))
+            visit(*minute, uint64_t(entry.size()));
+    }
+}
+
 }  // namespace
+
+uint64_t MeasureDataFiles(const QString& dateFolder) {
+    uint64_t total = 0;
+    ForEachDataFile(dateFolder, [&](TimeCode, uint64_t size) { total += size; });
+    return total;
+}
 
 DateFiles::DateFiles(DateDirectory where, DateCode date, const StoreOptions& options)
     : directory(std::move(where)),
@@ -21,11 +36,7 @@ DateFiles::DateFiles(DateDirectory where, DateCode date, const StoreOptions& opt
       fileIndex(directory, *options.clock),
       eventIndex(directory, *options.clock),
       videoIndex(directory, options.channelCount, date) {
-    for (QDirIterator entries(directory.path, QDir::Files); entries.hasNext();) {
-        const QFileInfo entry = entries.nextFileInfo();
-        if (const std::optional<TimeCode> minute = ParseDataFileName(entry.fileName()))
-            SetSize(*minute, entry.size());
-    }
+    ForEachDataFile(directory.path, [this](TimeCode minute, uint64_t size) { SetSize(minute, size); });
 }
 
 std::set<TimeCode> DateFiles::Minutes() const {

@@ -8,6 +8,9 @@
 
 namespace kelvo::VornStorage {
 
+// What the data files of a date folder take, found as DateFiles finds them.
+uint64_t MeasureDataFiles(const QString& dateFolder);
+
 // The files of one date folder, shared by its recovery and its daily work.
 struct DateFiles {
     // Lists the data files; checks nothing.

@@ -20,8 +20,15 @@ FolderManager::FolderManager(FolderInfo settings, const StoreOptions& options, b
     : settings_(std::move(settings)),
       options_(options),
       writable_(!settings_.readOnly && !options.readOnly && !taken),
-      space_(settings_.limit, [this] { return options_.readFreeBytes(Path()); }) {
+      space_(settings_.limit, [this] { return options_.readFreeBytes(Path()); }),
+      eventDates_(settings_.path, writable_, *options.clock) {
     Load();
+}
+
+FolderManager::~FolderManager() {
+    dates_.clear();
+    if (settledAtClose_)
+        eventDates_.Save(*settledAtClose_);
 }
 
 void FolderManager::Load() {
@@ -31,14 +38,94 @@ void FolderManager::Load() {
     if (!options_.readOnly && !Path().isEmpty())
         QDir().mkpath(Path());
     identity_ = IdentifyFolder(Path());
-    for (const DateCode date : ListDates(Path()))
-        OpenDate(date);
+    // Only the newest day, and a day that a run left unfinished work in, can need a repair at once; the
+    // others are looked at when they are first read, written, recycled or purged.
+    const std::vector<DateCode> dates = ListDates(Path());
+    for (const DateCode date : dates) {
+        const bool unfinished = QFile::exists(DateFolderPath(Path(), date) + '/' + kJournalName);
+        OpenDate(date, date == dates.back() || unfinished ? CDateFolder::Opening::Now
+                                                          : CDateFolder::Opening::WhenUsed);
+    }
+    // A limit counts every byte from the first write on.
+    if (settings_.limit != 0) {
+        for (const DateCode date : UnmeasuredDates())
+            SetMeasuredSize(date, MeasureDataFiles(DateFolderPath(Path(), date)));
+    }
     RefreshSpace();
+    // A store of an older version, or one whose file is damaged, is searched whole once.
+    std::optional<std::set<DateCode>> unended = eventDates_.Load();
+    if (!unended) {
+        unended.emplace();
+        for (const auto& [date, folder] : dates_)
+            unended->insert(unended->end(), date);
+    }
+    unendedEventDates_ = std::move(*unended);
+    eventDatesSettled_ = false;
 }
 
-CDateFolder& FolderManager::OpenDate(DateCode date) {
+void FolderManager::NoteEventDate(DateCode date) {
+    if (IsWritable() && unendedEventDates_.insert(date).second)
+        eventDates_.Save(unendedEventDates_);
+}
+
+void FolderManager::SettleEventDates(std::set<DateCode> dates) {
+    if (!IsWritable())
+        return;
+    unendedEventDates_ = std::move(dates);
+    eventDates_.Save(unendedEventDates_);
+    eventDatesSettled_ = true;
+}
+
+void FolderManager::SettleEventDatesAtClose(std::set<DateCode> dates) {
+    if (IsWritable() && eventDatesSettled_)
+        settledAtClose_ = std::move(dates);
+}
+
+std::optional<FileTime> FolderManager::LastRecordedMinute(int channel) const {
+    for (auto date = dates_.rbegin(); date != dates_.rend(); ++date) {
+        VornResultList periods;
+        date->second.Minutes().GetPeriods(channel, RecordKind::Video, periods);
+        if (!periods.empty())
+            return std::ranges::max(periods, {}, &RecordPeriod::stop).stop - 1min + 1ms;
+    }
+    return std::nullopt;
+}
+
+CDateFolder& FolderManager::OpenDate(DateCode date, CDateFolder::Opening opening) {
     const DateDirectory directory{DateFolderPath(Path(), date), IsWritable()};
-    return dates_.try_emplace(date, directory, date, options_).first->second;
+    return dates_.try_emplace(date, directory, date, options_, opening).first->second;
+}
+
+std::vector<DateCode> FolderManager::UnmeasuredDates() const {
+    std::vector<DateCode> dates;
+    for (const auto& [date, folder] : dates_) {
+        if (!folder.IsMeasured())
+            dates.push_back(date);
+    }
+    return dates;
+}
+
+bool FolderManager::LookAtOneDate() {
+    for (auto date = dates_.rbegin(); date != dates_.rend(); ++date) {
+        if (!date->second.IsLookedAt()) {
+            date->second.LookAt();
+            return true;
+        }
+    }
+    return false;
+}
+
+void FolderManager::SetMeasuredSize(DateCode date, uint64_t size) {
+    if (const auto found = dates_.find(date); found != dates_.end())
+        found->second.SetMeasuredSize(size);
+    RecountUsed();
+}
+
+void FolderManager::RecountUsed() {
+    int64_t found = 0;
+    for (auto& [date, folder] : dates_)
+        found += folder.TakeFoundSize();
+    space_.SetUsed(CalcRecordDataSize(), found);
 }
 
 FolderInfo FolderManager::Info() const {
@@ -66,10 +153,14 @@ StorageError FolderManager::WriteGOP(int channel, const FramePtr& systemFrame, c
     if (!systemFrame)
         return StorageError::NoSystemFrame;
 
-    CDateFolder* date = DateForWriting(ToDateCode(gop.front()->time.Date()));
+    const DateCode dateCode = ToDateCode(gop.front()->time.Date());
+    // Named before any of its events can reach the disk, so that a crash leaves it named.
+    if (std::ranges::any_of(gop, [](const FramePtr& frame) { return frame->IsEvent(); }))
+        NoteEventDate(dateCode);
+    CDateFolder* date = DateForWriting(dateCode);
     const StorageError error =
         date ? date->WriteGOP(uint16_t(channel), systemFrame, gop) : StorageError::InvalidFile;
-    space_.SetUsed(CalcRecordDataSize());
+    RecountUsed();
     if (error == StorageError::None)
         return error;
     // Another program may have filled the disk behind the figures' back.
@@ -85,7 +176,7 @@ CDateFolder* FolderManager::DateForWriting(DateCode date) {
         if (!QDir().mkpath(path))
             return nullptr;
     }
-    return &OpenDate(date);
+    return &OpenDate(date, CDateFolder::Opening::Now);
 }
 
 void FolderManager::FlushDateFolders(std::vector<File>& toSync) {
@@ -104,11 +195,12 @@ std::optional<SearchUnit> FolderManager::GetOldestDate() {
 }
 
 bool FolderManager::RecycleOldest(SearchUnit oldest, const WriteNeed& need) {
-    const size_t filesBefore = CountDataFiles();
     // The downloads' room counts too: where it is enough, no recording goes for the write.
     const bool downloadsDeleted = PurgeSDFolders(Path(), oldest);
+    bool filesDeleted = false;
     if (const auto date = dates_.find(oldest.date); date != dates_.end()) {
         CDateFolder& folder = date->second;
+        const size_t filesBefore = folder.CountDataFiles();
         const SearchUnit windowEnd{oldest.date, RecycleWindowEnd(oldest.time, options_.recycleStepMinutes)};
         const std::optional<SearchUnit> newestBefore = NewestDataFileBefore(need.minute);
         const CDateFolder* writing = FindDate(need.minute.date);
@@ -120,18 +212,19 @@ bool FolderManager::RecycleOldest(SearchUnit oldest, const WriteNeed& need) {
             // The limit holds less than one window, which would take all that was recorded before the
             // minute being written, or that minute too.
             for (const TimeCode minute : folder.ListDataFiles(0, kEndOfDay)) {
-                space_.SetUsed(CalcRecordDataSize());
+                RecountUsed();
                 if (SearchUnit{oldest.date, minute} >= need.minute ||
                     space_.CheckSpace(need.size) == StorageError::None)
                     break;
                 folder.DeleteThrough(minute);
             }
         }
+        filesDeleted = folder.CountDataFiles() < filesBefore;
         if (folder.IsEmpty())
             DeleteDate(oldest.date);
     }
     RefreshSpace();
-    return downloadsDeleted || CountDataFiles() < filesBefore;
+    return downloadsDeleted || filesDeleted;
 }
 
 void FolderManager::DeleteDatesBefore(FileTime cutoff) {
@@ -179,11 +272,6 @@ std::vector<const CDateFolder*> FolderManager::Dates() const {
     return dates;
 }
 
-bool FolderManager::AddEvent(const EventIndexField& event, DateCode date) {
-    const auto found = dates_.find(date);
-    return writable_ && found != dates_.end() && found->second.AddEvent(event);
-}
-
 void FolderManager::GetRecordTimeList(int channel, FileTime from, FileTime to, FrameType type,
                                       std::vector<RecordEvent>& events) const {
     ForEachDate(from, to, [&](DateCode, const CDateFolder& folder, TimeCode first, TimeCode last) {
@@ -221,15 +309,8 @@ std::optional<SearchUnit> FolderManager::NewestDataFileBefore(SearchUnit unit) c
     return std::nullopt;
 }
 
-size_t FolderManager::CountDataFiles() const {
-    size_t count = 0;
-    for (const auto& [date, folder] : dates_)
-        count += folder.CountDataFiles();
-    return count;
-}
-
 void FolderManager::RefreshSpace() {
-    space_.SetUsed(CalcRecordDataSize());
+    RecountUsed();
     space_.Refresh();
 }
 

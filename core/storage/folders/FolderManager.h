@@ -2,6 +2,7 @@
 
 #include "core/storage/folders/CDateFolder.h"
 #include "core/storage/folders/FolderSpace.h"
+#include "core/storage/format/EventDates.h"
 
 namespace kelvo::VornStorage {
 
@@ -18,6 +19,8 @@ public:
     // list writes to the same folder, so this one must not.
     FolderManager(FolderInfo settings, const StoreOptions& options, bool taken);
     FolderManager(const FolderManager&) = delete;
+    // Closes every date, then keeps what `SettleEventDatesAtClose` was given, if it was called.
+    ~FolderManager();
 
     FolderInfo Info() const;
     const QString& Path() const { return settings_.path; }
@@ -37,11 +40,26 @@ public:
     // Deletes the data files that lie wholly before `cutoff`, and the downloads up to it.
     void DeleteDatesBefore(FileTime cutoff);
 
+    // The dates whose data files have not been counted yet, and counting one; the counting may run
+    // outside the store's lock, as it only reads.
+    std::vector<DateCode> UnmeasuredDates() const;
+    void SetMeasuredSize(DateCode date, uint64_t size);
+
+    // Looks at the newest of the dates not looked at yet; false when there was none.
+    bool LookAtOneDate();
+
     // Null when the folder has no such date.
     const CDateFolder* FindDate(DateCode date) const;
     std::vector<const CDateFolder*> Dates() const;
-    // See CDateFolder::AddEvent; for a writable folder.
-    bool AddEvent(const EventIndexField& event, DateCode date);
+    // The dates that may hold an event begun and not ended: as the folder was found, and since then every
+    // date that an event was written to. All dates where a folder does not tell.
+    const std::set<DateCode>& UnendedEventDates() const { return unendedEventDates_; }
+    // Only `dates` remain, now or once the folder is closed. The second is for a folder whose dates
+    // were settled by the first since it was opened; for another it does nothing.
+    void SettleEventDates(std::set<DateCode> dates);
+    void SettleEventDatesAtClose(std::set<DateCode> dates);
+    // The start of the channel's last minute with video.
+    std::optional<FileTime> LastRecordedMinute(int channel) const;
     std::vector<SearchUnit> ListDataFiles(FileTime from, FileTime to) const;
     void GetRecordPeriods(int channel, RecordKind kind, VornResultList& periods) const;
     void GetRecordTimeList(int channel, FileTime from, FileTime to, FrameType type,
@@ -49,15 +67,16 @@ public:
 
 private:
     void Load();
-    CDateFolder& OpenDate(DateCode date);
+    void NoteEventDate(DateCode date);
+    CDateFolder& OpenDate(DateCode date, CDateFolder::Opening opening);
     CDateFolder* DateForWriting(DateCode date);
     void DeleteDate(DateCode date);
     void ForEachDate(
         FileTime from, FileTime to,
         const std::function<void(DateCode, const CDateFolder&, TimeCode first, TimeCode last)>& visit) const;
     uint64_t CalcRecordDataSize() const;
-    size_t CountDataFiles() const;
     std::optional<SearchUnit> NewestDataFileBefore(SearchUnit unit) const;
+    void RecountUsed();
     void RefreshSpace();
 
     const FolderInfo settings_;
@@ -66,6 +85,10 @@ private:
     FolderSpace space_;
     FolderIdentity identity_;
     std::map<DateCode, CDateFolder> dates_;
+    EventDates eventDates_;
+    std::set<DateCode> unendedEventDates_;
+    bool eventDatesSettled_ = false;
+    std::optional<std::set<DateCode>> settledAtClose_;
 };
 
 }  // namespace kelvo::VornStorage

@@ -19,7 +19,8 @@ StorageError FolderSpace::CheckSpace(uint64_t size) {
     return limit_ != 0 && used_ + reserve_ + size >= limit_ ? StorageError::LimitReached : StorageError::None;
 }
 
-void FolderSpace::SetUsed(uint64_t used) {
+void FolderSpace::SetUsed(uint64_t used, int64_t found) {
+    used_ = uint64_t(std::max<int64_t>(0, int64_t(used_) + found));
     // What was deleted is free again, also for a disk that does not answer, so that one pass of
     // overwriting is not followed by another for every GOP that the pass made room for.
     free_ = used > used_ ? free_ - std::min(free_, used - used_) : free_ + (used_ - used);

@@ -19,7 +19,8 @@ public:
     // None, DiskFull or LimitReached. A disk whose free space cannot be read counts as full.
     StorageError CheckSpace(uint64_t size);
     // After a write or a deletion: what was added is taken from the free bytes, what was deleted added.
-    void SetUsed(uint64_t used);
+    // `found` of the change is what was on the disk all along, only not counted yet: it takes nothing.
+    void SetUsed(uint64_t used, int64_t found = 0);
     // Asks the disk and works out the reserve anew.
     bool Refresh();
 

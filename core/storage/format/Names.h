@@ -18,6 +18,8 @@ constexpr char kFileIndexName[] = "FileIndex.idx";
 constexpr char kEventIndexName[] = "EventIndex.idx";
 constexpr char kVideoIndexName[] = "VideoIndex.idx";
 constexpr char kJournalName[] = "StorageMonitor.log";
+// In the storage folder, beside the dates.
+constexpr char kEventDatesName[] = "EventDates.idx";
 
 // A date and a time of day. With the seconds 0, it is the key of a data file.
 struct SearchUnit {

@@ -6,9 +6,10 @@ namespace {
 constexpr size_t kWholeGop = SIZE_MAX;
 constexpr size_t kFirstFrame = 1;
 
-// The later pieces of a GOP that was too large to be stored in one.
-bool IsContinuation(const VornGOP& gop) {
-    return !gop.empty() && gop.front()->IsVideo() && !gop.front()->IsKey();
+// The later pieces of a GOP that was too large to be stored in one, and the end of an event that a crash
+// left begun, which stands alone behind the last GOP.
+bool StartsWithoutKeyFrame(const VornGOP& gop) {
+    return !gop.empty() && !gop.front()->IsKey();
 }
 
 }  // namespace
@@ -85,7 +86,8 @@ bool SearchResult::ReadGOP(size_t frameCount) {
     if (IsSystemGOP(gop)) {
         systemPlace_ = cursor_.Current().gop;
         systemFrameSent_ = !NoteSystemFrame(gop.front());
-    } else if (gop.empty() || (frameCount == kFirstFrame && IsContinuation(gop)) || !LoadSystemFrame()) {
+    } else if (gop.empty() || (frameCount == kFirstFrame && StartsWithoutKeyFrame(gop)) ||
+               !LoadSystemFrame()) {
         return false;
     }
     gop_.assign(gop.begin(), gop.end());

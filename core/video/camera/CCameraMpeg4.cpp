@@ -133,6 +133,7 @@ bool CCameraMpeg4::GetOutputState(sys_camera_set& settings) {
     settings.OutputMode = outputs->mode;
     settings.OutputInterval = outputs->triggerSeconds;
     settings.OutputState = outputs->states;
+    Remember(outputStates_, std::optional(outputs->states));
     return true;
 }
 
@@ -188,24 +189,45 @@ void CCameraMpeg4::SetOutputState(const sys_camera_set& settings, WriteDone done
     });
 }
 
+// A write names the outputs that it switches, where the states before it are known.
 void CCameraMpeg4::SetOutputStateTelling(const sys_camera_set& settings, OutputDone done) {
     const optolink::Outputs outputs{settings.OutputMode, settings.OutputInterval, settings.OutputState};
+    std::vector<size_t> switched;
+    if (const auto before = Recall(outputStates_)) {
+        for (size_t output = 0; output < outputs.states.size(); ++output) {
+            if (outputs.states[output] != (*before)[output])
+                switched.push_back(output);
+        }
+    }
+    Remember(outputStates_, {});
+    const QString what = switched.empty() ? QString("the write of the outputs") : SwitchText(switched);
     link_.Write("outputs", &Driver::WriteOutputs, outputs,
-                OutputsTold("the write of the outputs", std::move(done)));
+                OutputsTold(what, [this, outputs, done = std::move(done)](const OutputOutcome& outcome) {
+                    // As the camera keeps them: a pulse falls back by itself.
+                    if (outcome.kind == OutputOutcome::Switched && outputs.mode != outputs.kTriggerMode)
+                        Remember(outputStates_, std::optional(outputs.states));
+                    done(outcome);
+                }));
 }
 
 void CCameraMpeg4::SwitchOutputs(const optolink::OutputSwitch& states, WriteDone done) {
-    QStringList numbers;
+    std::vector<size_t> switched;
     for (size_t output = 0; output < states.states.size(); ++output) {
         if (states.states[output])
-            numbers << QString::number(output + 1);
+            switched.push_back(output);
     }
-    const QString what =
-        (numbers.size() == 1 ? "the switch of output " : "the switch of outputs ") + numbers.join(", ");
+    Remember(outputStates_, {});
     const auto told = [done = std::move(done)](const OutputOutcome& outcome) {
         done(outcome.kind == OutputOutcome::Switched);
     };
-    link_.Write("", &Driver::SwitchOutputs, states, OutputsTold(what, told));
+    link_.Write("", &Driver::SwitchOutputs, states, OutputsTold(SwitchText(switched), told));
+}
+
+QString CCameraMpeg4::SwitchText(const std::vector<size_t>& outputs) {
+    QStringList numbers;
+    for (const size_t output : outputs)
+        numbers << QString::number(output + 1);
+    return (numbers.size() == 1 ? "the switch of output " : "the switch of outputs ") + numbers.join(", ");
 }
 
 // Only a camera that answered with a fault has refused: one that did not answer may have switched.

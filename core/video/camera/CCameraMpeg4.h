@@ -95,6 +95,8 @@ private:
     const int channel_;
     // A write of the outputs that tells `done`, and the refusals' listener, how it ended.
     CameraLink::WriteTold OutputsTold(const QString& what, OutputDone done) const;
+    // "the switch of output 2", "the switch of outputs 1, 3"
+    static QString SwitchText(const std::vector<size_t>& outputs);
 
     const std::stop_token libraryClosing_;
     const PtzRefused refused_;
@@ -103,6 +105,9 @@ private:
     VideoChoices video_;
     ProtocolChoices protocols_;
     SensitivityInfo motionLimits_;
+    // The states that the camera last told, or that a write it took left; none while a write is under way,
+    // or after one that it did not take.
+    std::optional<std::array<bool, 4>> outputStates_;
     CameraLink link_;
 };
 

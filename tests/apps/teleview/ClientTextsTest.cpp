@@ -79,17 +79,35 @@ TEST(ClientTextsTest, TheServerPageTheLoginAndTheWaitWindowShowTheLanguage) {
     EXPECT_EQ(wait.windowTitle(), "Warte auf den Server");
 }
 
-// The frame's title is cut in a window this narrow: the caption stands inside it as well.
+// The box around what is drawn in `picture` other than `background`.
+QRect InkBox(const QImage& picture, QRgb background) {
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) != background)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+// The frame's title is cut in a window this narrow: the caption stands inside it as well, centred and
+// clear of the edges, as wide as its words are written. A frame or any other drawing is not the caption.
 TEST(ClientTextsTest, TheWaitWindowSaysWhatItWaitsFor) {
     WaitWindow wait;
-    const QImage picture = wait.grab().toImage();
-    const QRgb background = picture.pixel(0, 0);
-    qsizetype marked = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x)
-            marked += picture.pixel(x, y) != background;
+    const QRgb background = wait.palette().color(QPalette::Window).rgb();
+    for (const QString& caption : {wait.windowTitle(), QString("Wait")}) {
+        wait.setWindowTitle(caption);
+        const QRect ink = InkBox(wait.grab().toImage(), background);
+        const QRect written = wait.fontMetrics().boundingRect(caption);
+        ASSERT_FALSE(ink.isEmpty()) << caption.toStdString();
+        EXPECT_NEAR(ink.width(), written.width(), 3) << caption.toStdString();
+        EXPECT_LE(ink.height(), written.height()) << caption.toStdString();
+        EXPECT_NEAR(ink.center().x(), wait.rect().center().x(), 2) << caption.toStdString();
+        EXPECT_NEAR(ink.center().y(), wait.rect().center().y(), written.height() / 2)
+            << caption.toStdString();
     }
-    EXPECT_GT(marked, 100);
+    wait.setWindowTitle("Wait For Server Response");
     Screenshot(wait, "ClientWaitWindow");
 }
 

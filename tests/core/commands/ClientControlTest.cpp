@@ -766,10 +766,13 @@ TEST_F(ClientControlTest, AReconnectionAsksForTheChannelCountOnlyOnce) {
 TEST_F(ClientControlTest, DaysToKeepThatTheRecorderDoesNotTakeAreNeitherCalledSavedNorShown) {
     Connect(4, 500ms);
     RemoteSettings& settings = client->settings;
-    EXPECT_EQ(Outcome([&](auto done) {
-                  settings.SaveStorage({{}, true, 12}, done);
-              }).Message(),
-              "The server does not answer.");
+    // A recorder that does not know the request leaves it unanswered, as one whose answer was lost.
+    const Status saved = Outcome([&](auto done) { settings.SaveStorage({{}, true, 12}, done); });
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(
+        saved.Message().startsWith("The days to keep may have been saved, but the recorder has not "
+                                   "confirmed it."))
+        << saved.Message().toStdString();
     const QByteArray sent = RawRequest(Command::SetKeepVideoDays, QByteArray::fromHex("01 0c000000"));
     EXPECT_TRUE(OffThread([&] {
         for (QByteArray heard = Hear(); !heard.isEmpty(); heard = Hear()) {

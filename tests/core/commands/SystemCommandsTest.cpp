@@ -1,5 +1,6 @@
 #include "core/commands/SystemBlocks.h"
 #include "core/site/SettingsChecks.h"
+#include "tests/core/commands/FaultyLine.h"
 #include "tests/core/commands/RemoteRecorder.h"
 
 namespace kelvo::test {
@@ -226,6 +227,56 @@ TEST_F(SystemCommandsTest, ANewPortIsAcknowledgedBeforeTheServerMoves) {
     EXPECT_TRUE(WaitFor([&] { return !client.control.IsConnected(); }));
     EXPECT_FALSE(Save([](system_configure& system) { system.SiteName = "Nobody hears this"; }));
     recorder.Connect(client);
+}
+
+// A block whose acknowledgement was lost may have been saved, and the blocks behind it go all the same.
+TEST_F(SystemCommandsTest, ASaveBehindALostAcknowledgementSaysItMayHaveBeenMade) {
+    FaultyLine line(recorder.port);
+    RecorderClient remote(2s);
+    recorder.Connect(remote, "admin", line.Port());
+    const QString lookAgain =
+        "\nClose the system set-up without saving and open it again to see what the recorder holds.";
+    const struct {
+        std::string_view lost;
+        const char* siteName;
+    } cases[] = {{"AckSetSystemSet", "Depot"}, {"AckSetEmailProperty", "Yard"}};
+    int lostSoFar = 0;
+    for (const auto& [lost, siteName] : cases) {
+        line.Lose(lost);
+        const Status saved = Outcome([&](auto done) {
+            remote.system.Save(
+                [&](system_configure& system) {
+                    system.SiteName = siteName;
+                    system.SMTPServerHost = siteName;
+                },
+                done);
+        });
+        EXPECT_TRUE(saved.IsUnconfirmed()) << lost;
+        EXPECT_EQ(
+            saved.Message(),
+            "The system settings may have been saved, but the recorder has not confirmed it." + lookAgain);
+        EXPECT_EQ(line.Lost(), ++lostSoFar) << lost;
+        EXPECT_EQ(recorder.Store().System()->SiteName, siteName);
+        EXPECT_EQ(recorder.Store().System()->SMTPServerHost, siteName);
+    }
+    // The days to keep travel alone, and are told of in the same way.
+    line.Lose("AckSetKeepVideoDays");
+    const Status days = Outcome([&](auto done) { remote.system.SaveKeepDays(true, 9, done); });
+    EXPECT_TRUE(days.IsUnconfirmed());
+    EXPECT_EQ(days.Message(),
+              "The days to keep may have been saved, but the recorder has not confirmed it.\nClose the disk "
+              "set-up without saving and open it again to see what the recorder holds.");
+    EXPECT_EQ(recorder.Store().System()->KeepVideoDays, 9);
+
+    // A save that sent nothing says so.
+    remote.control.Disconnect();
+    const Status unsent = Outcome([&](auto done) {
+        remote.system.Save([](system_configure& system) { system.SiteName = "-"; }, done);
+    });
+    EXPECT_FALSE(unsent.IsUnconfirmed());
+    EXPECT_EQ(unsent.Message(), "The system settings were not saved: the recorder did not answer.");
+    const Status daysUnsent = Outcome([&](auto done) { remote.system.SaveKeepDays(false, 9, done); });
+    EXPECT_EQ(daysUnsent.Message(), "The days to keep were not saved: the recorder did not answer.");
 }
 
 TEST_F(SystemCommandsTest, TheOperatorsSaveReachesAClientOnceAndIsForgottenWithTheRecorder) {

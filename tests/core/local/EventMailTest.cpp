@@ -66,11 +66,16 @@ TEST(EventMail, AnEventReachesEachRecipientOnceThroughPostrunner) {
               QSize(320, 240));
 }
 
-TEST(EventMail, WhatWaitsAtExitIsSentOrLogged) {
+// A server that answers, a port where nothing listens, and one that takes the connection and never says a
+// word: the stop keeps within its three seconds.
+TEST(EventMail, WhatWaitsAtExitIsSentOrNamedInTheLog) {
     const SmtpServer server;
-    for (const bool reachable : {true, false}) {
+    const RawListener silent;  // never accepts: the connection is made, and nothing comes
+    for (const int port : {server.Port(), int(FreePort()), int(silent.Port())}) {
+        SCOPED_TRACE(port);
+        const bool reachable = port == server.Port();
         TestRecorder recorder;
-        SetUpMail(recorder, reachable ? server.Port() : FreePort());
+        SetUpMail(recorder, port);
         recorder.AddCamera(2);
         recorder.Store().EditCamera(2, [](sys_camera_set& camera) { camera.Motion.Mail = true; });
         recorder.Start();
@@ -79,10 +84,16 @@ TEST(EventMail, WhatWaitsAtExitIsSentOrLogged) {
         recorder.Simulated(2)->SetMotion(true);
         ASSERT_TRUE(WaitFor([&] { return recorder.Live().State(2).motion; }));
 
+        const auto asked = std::chrono::steady_clock::now();
         recorder.site.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 3s);
         ASSERT_EQ(server.Mails().size(), 2);
         EXPECT_TRUE(server.Mails()[1].contains("file"));
-        EXPECT_EQ(recorder.LogCount("System", "SendMail Failed"), reachable ? 0 : 1);
+        // Nothing keeps them for the next start: the log names each.
+        EXPECT_EQ(recorder.LogCount("System", "SendMail Failed - shutdown: plain@x.org \"Event - Ch03 "),
+                  reachable ? 0 : 1);
+        EXPECT_EQ(recorder.LogCount("System", "SendMail Failed - shutdown: picture@x.org \"Event - Ch03 "),
+                  reachable ? 0 : 1);
     }
 }
 

@@ -80,20 +80,26 @@ TEST(LocalSite, LoginAndLogoutAreLoggedButTheAutomaticLogoutIsNot) {
     EXPECT_EQ(recorder.LogCount("User", "Logout"), 1);
 }
 
-// A client's switch that the camera has not yet answered when the recorder stops: the answer comes back
-// while the camera closes, before anything it calls goes, and the last video is in the store.
-TEST(LocalSite, StopsWithACameraWriteUnderWayAndKeepsTheLastVideo) {
+// A client's switch that the camera has not yet answered when the recorder stops, on every camera: the
+// answers come back while the cameras close, before anything they call goes, the stop keeps within its
+// three seconds, and the last video is in the store.
+TEST(LocalSite, StopsWithCameraWritesUnderWayInItsBoundAndKeepsTheLastVideo) {
     TestRecorder recorder;
-    recorder.AddCamera(1);
+    for (int channel = 0; channel < TestRecorder::kChannels; ++channel)
+        recorder.AddCamera(channel);
     recorder.Start();
     recorder.Live().SetManualRecording(true);
     ASSERT_TRUE(
         WaitFor([&] { return !recorder.site->Storage().GetRecordPeriods(1, RecordKind::Video).empty(); }));
-    recorder.Simulated(1)->HoldRequests(true);
-    recorder.site->Settings().SwitchOutputs(1, {true, false, false, false}, {{true}}, [](bool) {});
+    for (int channel = 0; channel < TestRecorder::kChannels; ++channel) {
+        recorder.Simulated(channel)->HoldRequests(true);
+        recorder.site->Settings().SwitchOutputs(channel, {true, false, false, false}, {{true}}, [](bool) {});
+    }
 
     const FileTime stopping = Now();
+    const auto asked = std::chrono::steady_clock::now();
     recorder.site.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 3s);
     const FramePtr last = StoreOf(recorder).LastFrame(1);
     ASSERT_TRUE(last);
     EXPECT_GE(last->time, stopping - 200ms);

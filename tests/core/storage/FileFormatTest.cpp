@@ -44,6 +44,8 @@ TEST_F(FileFormatTest, EveryFileHasItsBytes) {
         {"a/20090113/EventIndex.idx", "TBLH" + Hex("0100 1900") + tableTail + Hex("01 0200") + Raw(event) +
                                           Hex("0600 0100 c4fd0100 59000000 0100 ffffffff")},
         {"a/20090113/VideoIndex.idx", minutes},
+        // The dates that may hold an event begun and not ended.
+        {"a/EventDates.idx", "TBLH" + Hex("0200 0500") + tableTail + Hex("01 018d3201 ffffffff")},
     };
     EXPECT_EQ(Snapshot(), expected);
 }

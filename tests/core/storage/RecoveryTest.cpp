@@ -1,4 +1,7 @@
+#include <QDirIterator>
+
 #include "tests/core/storage/StoreFixture.h"
+#include "tests/support/Wait.h"
 
 namespace kelvo::test {
 namespace {
@@ -105,6 +108,53 @@ TEST_F(RecoveryTest, ChangesNoByteInAReadOnlyFolderOrStore) {
             store.reset();
             EXPECT_EQ(Snapshot(), damaged);
         }
+    }
+}
+
+// Only the newest day, and one that a run left unfinished work in, is checked at the start.
+TEST_F(RecoveryTest, AStartLooksAtAnOlderDayWhenItIsFirstUsed) {
+    Open();
+    ASSERT_EQ(store->WriteGOP(0, Gop(Today("12:00:00") + 24h)), StorageError::None);
+    store.reset();
+    const auto twoDays = Snapshot();
+    // Whether the start repaired it, and then whether the day reads as it was recorded.
+    for (const auto& [mishap, atStart] :
+         {std::pair{"indexes deleted", false}, {"killed while creating a file", true}}) {
+        SCOPED_TRACE(mishap);
+        Restore(twoDays);
+        Mishaps()[mishap]();
+        Open();
+        EXPECT_EQ(temp.Has(kDay + "FileIndex.idx") && !temp.Has(kDay + "D00T130000.dat"), atStart);
+        EXPECT_EQ(Periods(), "12:00-12:00 12:04-12:05 12:00-12:00");
+        EXPECT_EQ(KeyTimes(), "12:00:00 12:00:01 12:00:02 12:04:00 12:05:00 12:00:00");
+        EXPECT_EQ(Events(), "12:00:01+ 12:05:00-");
+        EXPECT_TRUE(temp.Has(kDay + "FileIndex.idx") && !temp.Has(kDay + "D00T130000.dat"));
+        store.reset();
+    }
+}
+
+// The older days are measured after the start, or at once for a folder with a limit. What they hold
+// was on the disk before, so it takes nothing from the free space.
+TEST_F(RecoveryTest, CountsTheSpaceOfOlderDaysAsUsed) {
+    Open();
+    ASSERT_EQ(store->WriteGOP(0, Gop(Today("12:00:00") + 24h)), StorageError::None);
+    store.reset();
+    uint64_t recorded = 0;
+    for (QDirIterator files(temp.Path("a"), {"*.dat"}, QDir::Files, QDirIterator::Subdirectories);
+         files.hasNext();)
+        recorded += uint64_t(files.nextFileInfo().size());
+    static constexpr uint64_t kFree = 10'000'000'000;
+    freeBytes = [](const QString&) { return std::optional(kFree); };
+    for (const uint64_t limit : {uint64_t(0), uint64_t(1) << 40}) {
+        SCOPED_TRACE(limit);
+        FolderInfo folder = Folder("a");
+        folder.limit = limit;
+        Open({folder});
+        if (limit != 0) {
+            EXPECT_EQ(store->GetDiskInformation()[0].used, recorded);
+        }
+        EXPECT_TRUE(WaitFor([&] { return store->GetDiskInformation()[0].used == recorded; }));
+        EXPECT_EQ(store->GetDiskInformation()[0].free, kFree);
     }
 }
 

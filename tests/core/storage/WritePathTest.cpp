@@ -121,7 +121,7 @@ TEST_F(WritePathTest, AFullFolderFreesItsOldestFiveMinutes) {
     Open({Limited("a", LimitWhenFull())});
 
     Record({"13:11:00"});
-    EXPECT_EQ(List("a"), QStringList{"20090113"});
+    EXPECT_EQ(List("a"), (QStringList{"20090113", "EventDates.idx"}));
     EXPECT_EQ(List("a/20090113/SD") + List("a/20090113/SD/CH01"), (QStringList{"CH01", "130701M.jpg"}));
     const uint64_t used = store->GetDiskInformation()[0].used;
     for (const char* state : {"at once", "reopened"}) {

@@ -2,7 +2,9 @@
 #include <iostream>
 #include <thread>
 
+#include <QDirIterator>
 #include <QRegularExpression>
+#include <QTest>
 #include <QUrl>
 
 #include "core/config/SettingsStore.h"
@@ -15,6 +17,7 @@
 #include "tests/support/RtspCameras.h"
 #include "tests/support/SmtpServer.h"
 #include "tests/support/Sockets.h"
+#include "tests/support/StoreChecks.h"
 #include "tests/support/Wait.h"
 
 namespace kelvo::test {
@@ -44,6 +47,102 @@ TEST_F(RecorderTest, RecordsACameraReportsItsLossAndStopsOnASignal) {
     const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
     EXPECT_FALSE(store.GetRecordPeriods(0, RecordKind::Video).empty());
     EXPECT_FALSE(home.folder.Has("LoadIconString.ini")) << "the recorder only reads its skin";
+}
+
+// A mail server that takes the connection and never says a word.
+class SilentMailServer {
+public:
+    SilentMailServer() {
+        server_.start("python3", {"-c",
+                                  "import socket, sys\n"
+                                  "s = socket.create_server(('127.0.0.1', 0))\n"
+                                  "print(s.getsockname()[1], flush=True)\n"
+                                  "c = s.accept()\n"
+                                  "print('connected', flush=True)\n"
+                                  "sys.stdin.read()\n"});
+        if (server_.waitForReadyRead())
+            port_ = server_.readLine().trimmed().toInt();
+    }
+    int Port() const { return port_; }
+    bool Connected() {
+        return WaitFor([this] { return server_.canReadLine() && server_.readLine().startsWith("connected"); },
+                       60s);
+    }
+
+private:
+    StoppingProcess server_;
+    int port_ = 0;
+};
+
+// A camera raises motion, an alarm input and a detection. The recorder is killed, started, killed again
+// within the minute, started and stopped; then, with the events raised again, killed once more, and its
+// event indexes are deleted, for the next start to rebuild them. Every period ends within the run that
+// began it, and every event record points at its frame.
+TEST_F(RecorderTest, NoPeriodOfItsEventsSpansACrash) {
+    OnvifCamera onvif;
+    ASSERT_TRUE(onvif.Ready());
+    home.RecordAlways({"127.0.0.1"});
+    home.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 1); });
+    const QStringList events = {"VideoSource/MotionAlarm lens", "Device/Trigger/DigitalInput door",
+                                "RuleEngine/TamperDetector/Tamper source"};
+    struct Run {
+        FileTime start;
+        FileTime end;
+    };
+    std::vector<Run> runs;
+    const auto run = [&](std::chrono::seconds length, bool raise, bool killed) {
+        const auto connects = [&] { return home.folder.Read("System.log").count("Ch 01 - Connect\r"); };
+        const qsizetype connected = connects();
+        const qsizetype subscriptions = onvif.heard.count("subscribed");
+        const FileTime start = SystemClock().Now();
+        home.Start(recorder);
+        // Once the pictures come, since a recording begins with a key frame.
+        ASSERT_TRUE(WaitFor(
+            [&] { return onvif.heard.count("subscribed") > subscriptions && connects() > connected; }));
+        for (const QString& event : raise ? events : QStringList())
+            onvif.Raise(event, true);
+        QTest::qWait(int(std::chrono::milliseconds(length).count()));
+        if (killed) {
+            recorder.kill();
+            ASSERT_TRUE(recorder.waitForFinished());
+        } else {
+            ASSERT_EQ(RecorderHome::Stop(recorder), 0);
+        }
+        runs.push_back({start, SystemClock().Now()});
+    };
+    run(6s, true, true);
+    run(3s, false, true);
+    ASSERT_LT(runs.back().end - runs.front().start, 1min);
+    run(4s, false, false);
+    run(4s, true, true);
+    for (QDirIterator index(home.folder.Path("Record"), {"EventIndex.idx"}, QDir::Files,
+                            QDirIterator::Subdirectories);
+         index.hasNext();)
+        ASSERT_TRUE(QFile::remove(index.next()));
+    run(3s, false, false);
+
+    const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
+    for (const FrameType type : {FrameType::Motion, FrameType::Alarm, FrameType::Detection}) {
+        SCOPED_TRACE(int(type));
+        std::vector<std::pair<FileTime, std::optional<FileTime>>> periods;
+        for (const RecordEvent& event :
+             store.GetRecordTimeList(0, runs.front().start, runs.back().end, type)) {
+            if (event.state && (periods.empty() || periods.back().second))
+                periods.push_back({event.time, std::nullopt});
+            else if (!event.state && !periods.empty() && !periods.back().second)
+                periods.back().second = event.time;
+        }
+        EXPECT_EQ(periods.size(), 2);
+        for (const auto& [start, end] : periods) {
+            const auto within =
+                std::ranges::find_if(runs, [&](const Run& r) { return r.start <= start && start <= r.end; });
+            ASSERT_NE(within, runs.end());
+            ASSERT_TRUE(end);
+            EXPECT_GE(*end, start);
+            EXPECT_LE(*end, within->end);
+        }
+    }
+    EXPECT_EQ(StrayEventRecords(home.folder.Path("Record"), EditionChannels()), QStringList());
 }
 
 TEST_F(RecorderTest, ASecondStartLeavesTheFirstAlone) {
@@ -243,7 +342,7 @@ TEST(RecorderOnADesktopTest, ItsOutputButtonsPulseAPulseRelayAndKeepEachRelaysMo
     if (const std::optional<QRect> place = recorder.Place("LiveForm"))
         KeepPicture(screen.Grab(*place), "recorder-output-refused");
     EXPECT_EQ(home.folder.Read("System.log")
-                  .count("The camera refused the write of the outputs: ONVIF fault "
+                  .count("The camera refused the switch of output 2: ONVIF fault "
                          "ter:NotReady\r"),
               1);
     ASSERT_TRUE(recorder.Do("key QMessageBox Return"));
@@ -474,27 +573,95 @@ TEST(RecorderOnADesktopTest, AMailboxTypedIntoTheEntryWithThePictureGetsEachEven
     }
 }
 
-// + after an edit of the selected entry, and + before the To is typed, as the operator does it: what was
-// typed stays in the saved list.
-TEST(RecorderOnADesktopTest, APlusKeepsTheSelectedEntrysEditInTheSavedList) {
+// A stop while one camera answers nothing, not even the read of its outputs that the live window has
+// asked for, and the mail server has taken a mail and never answers: the recorder has ended within three
+// seconds, the log names each mail that has not left, and the motion that the other camera ends as the
+// stop begins has one Stop line.
+TEST(RecorderOnADesktopTest, AStopEndsInItsBoundWhateverACameraAndTheMailServerDo) {
+    OnvifCamera held;
+    OnvifCamera moving;
+    SilentMailServer mailServer;
+    ASSERT_TRUE(held.Ready() && moving.Ready() && mailServer.Port() != 0);
     Screen screen;
     RecorderHome home;
-    home.RecordAlways({"sim:size=320x240"});
-    home.EditSystem([&](system_configure& system) { system.UseEmail = true; });
+    home.RecordAlways({"127.0.0.1", "127.0.0.1"});
+    home.EditCameras([&](CameraList& cameras) {
+        moving.Serve(cameras, 2);
+        held.Serve(cameras, 1);
+        cameras[1].Motion.Mail = true;
+    });
+    home.EditSystem([&](system_configure& system) {
+        system.UseEmail = system.MotionLog = true;
+        system.SMTPServerHost = "127.0.0.1";
+        system.Port = mailServer.Port();
+        system.ContactList = {{"v@x.org", "guard@x.org", "Event", "Look", false, 0, true}};
+    });
+    QProcessEnvironment environment = home.Environment();
+    screen.Use(environment);
+    DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+    ASSERT_TRUE(home.Logs("Ch 01 - Connect\r") && home.Logs("Ch 02 - Connect\r"));
+    const auto motionStarts = [&] { return home.folder.Read("Motion.log").count("Ch 02 - Motion Start"); };
+    // Until the camera's subscription is there to hear it.
+    ASSERT_TRUE(
+        WaitFor([&] { return moving.Raise("VideoSource/MotionAlarm lens", true), motionStarts() > 0; }));
+    ASSERT_TRUE(mailServer.Connected()) << "the first mail is under way";
+    const qsizetype started = motionStarts();
+    moving.Raise("VideoSource/MotionAlarm lens", false);
+    moving.Raise("VideoSource/MotionAlarm lens", true);
+    ASSERT_TRUE(WaitFor([&] { return motionStarts() > started; })) << "another mail waits behind it";
+
+    ASSERT_TRUE(recorder.Do("click BitBtnSplit1"));
+    ASSERT_TRUE(recorder.Do("click BitBtnLogin"));
+    ASSERT_TRUE(recorder.Do("type UserCheck/LogName admin"));
+    ASSERT_TRUE(recorder.Do(QString("type UserCheck/PassWord ") + RecorderHome::kAdminPassword));
+    ASSERT_TRUE(recorder.Do("click UserCheck/BitBtnOk"));
+    held.Hold();
+    ASSERT_TRUE(recorder.Do("click LiveShape/kelvo::CViewer"));
+    std::this_thread::sleep_for(500ms);  // for the read to be under way
+
+    const auto asked = std::chrono::steady_clock::now();
+    recorder.Process().terminate();
+    moving.Raise("VideoSource/MotionAlarm lens", false);  // the camera ends it while the recorder stops
+    ASSERT_TRUE(recorder.Process().waitForFinished(60'000));
+    const auto took = std::chrono::steady_clock::now() - asked;
+    held.Resume();
+    std::cout << "the stop took " << std::chrono::duration<double>(took).count() << " s\n"
+              << home.folder.Read("System.log").toStdString();
+    EXPECT_EQ(recorder.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(recorder.Process().exitCode(), 0);
+    EXPECT_LT(took, 3s);
+    EXPECT_EQ(home.folder.Read("Motion.log").count("Ch 02 - Motion Stop"), motionStarts());
+    const QByteArray log = home.folder.Read("System.log");
+    EXPECT_EQ(
+        QString(log).count(QRegularExpression("SendMail Failed - shutdown: guard@x.org \"Event - Ch02 ")),
+        motionStarts());
+    EXPECT_TRUE(log.contains("Kelvo Vault shutdown"));
+}
+
+// + after an edit of the selected entry that the list shows as made, as the operator does it: the To typed
+// over and left stays in the saved list, and the mailbox that it replaced gets no more mail.
+TEST(RecorderOnADesktopTest, APlusKeepsTheSelectedEntrysEditInTheSavedList) {
+    const SmtpServer server;
+    Screen screen;
+    RecorderHome home;
+    home.RecordAlways({"sim:script=4:motion:1,5:motion:0&repeat=10"});
+    home.EditCameras([](CameraList& list) { list[0].Motion.Mail = true; });
+    home.EditSystem([&](system_configure& system) {
+        system.UseEmail = true;
+        system.Port = server.Port();  // and no host, so that nothing is mailed before the edit
+        system.ContactList = {{"v@x.org", "guard@x.org", "One", "Look", false, 1, true},
+                              {"v@x.org", "boss@x.org", "Two", "Look", false, 1, true},
+                              {"v@x.org", "ops@x.org", "Three", "Look", false, 1, true}};
+    });
     QProcessEnvironment environment = home.Environment();
     screen.Use(environment);
     DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
     ASSERT_TRUE(OpenSetUp(recorder, "BitBtnSystem", "SystemConf"));
     ASSERT_TRUE(recorder.Do("click BtnMailProperty"));
-    ASSERT_TRUE(recorder.Do("click EmailPropertyForm/AddSendList"));
-    EXPECT_EQ(recorder.Ask("text QMessageBox"), "Invalid email address, please check the To field.");
-    ASSERT_TRUE(recorder.Do("key QMessageBox Return"));
-    ASSERT_TRUE(recorder.Do("type EmailPropertyForm/LabeledEditTo guard@x.org"));
-    ASSERT_TRUE(recorder.Do("type EmailPropertyForm/LabeledEditTo ops@x.org"));
-    ASSERT_TRUE(recorder.Do("click EmailPropertyForm/AddSendList"));
+    ASSERT_TRUE(recorder.Do("type EmailPropertyForm/LabeledEditServerHost 127.0.0.1"));
+    ASSERT_TRUE(recorder.Do("click EmailPropertyForm/CheckSendMailList 2"));
     ASSERT_TRUE(recorder.Do("type EmailPropertyForm/LabeledEditTo ops2@x.org"));
     ASSERT_TRUE(recorder.Do("click EmailPropertyForm/LabeledEditSubject"));
-    ASSERT_TRUE(recorder.Do("type EmailPropertyForm/LabeledEditTo new@x.org"));
     ASSERT_TRUE(recorder.Do("click EmailPropertyForm/AddSendList"));
     if (const std::optional<QRect> place = recorder.Place("EmailPropertyForm"))
         KeepPicture(screen.Grab(*place), "recorder-mail-window-after-plus");
@@ -509,7 +676,17 @@ TEST(RecorderOnADesktopTest, APlusKeepsTheSelectedEntrysEditInTheSavedList) {
     for (const QRegularExpressionMatch& row :
          QRegularExpression(R"re(<ROW\b[^>]* To="([^"]*)")re").globalMatch(saved))
         to << row.captured(1);
-    EXPECT_EQ(to, QStringList({"guard@x.org", "ops2@x.org", "new@x.org"}));
+    EXPECT_EQ(to, QStringList({"guard@x.org", "boss@x.org", "ops2@x.org", "ops2@x.org"}));
+
+    // Each event mails each mailbox of the list once.
+    ASSERT_TRUE(WaitFor([&] { return server.Mails().size() >= 3; }, 120s));
+    std::this_thread::sleep_for(4s);  // for another mail of the event, which must not come
+    QStringList mailed;
+    for (const QJsonObject& mail : server.Mails())
+        mailed << mail["to"].toString();
+    mailed.sort();
+    mailed.removeDuplicates();
+    EXPECT_EQ(mailed, QStringList({"boss@x.org", "guard@x.org", "ops2@x.org"}));
     EXPECT_EQ(recorder.Stop(), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "tests/e2e/support/OnvifCamera.h"
 
 #include <QUrl>
+#include <csignal>
 #include <span>
 
 #include "tests/support/Paths.h"
@@ -50,6 +51,19 @@ void OnvifCamera::FailOnce(const QString& operation) {
 
 void OnvifCamera::Fail(const QString& operation, int times) {
     process_.write(QString("fail %1 %2\n").arg(operation).arg(times).toUtf8());
+}
+
+void OnvifCamera::Raise(const QString& topicAndSource, bool on) {
+    process_.write(QString("%1 %2\n").arg(topicAndSource, on ? "true" : "false").toUtf8());
+    process_.waitForBytesWritten();
+}
+
+void OnvifCamera::Hold() {
+    kill(pid_t(process_.processId()), SIGSTOP);
+}
+
+void OnvifCamera::Resume() {
+    kill(pid_t(process_.processId()), SIGCONT);
 }
 
 }  // namespace kelvo::test

@@ -14,6 +14,7 @@ namespace kelvo::test {
 class OnvifCamera {
 public:
     OnvifCamera();
+    ~OnvifCamera() { Resume(); }
     bool Ready() const;
     // Ends it and starts it again on the same port, as after a loss of power: its relays are at rest.
     bool Restart();
@@ -23,6 +24,11 @@ public:
     void FailOnce(const QString& operation);
     // The next `times` of them, as a write and its second try.
     void Fail(const QString& operation, int times);
+    // Raises or ends an event: "VideoSource/MotionAlarm lens", "Device/Trigger/DigitalInput door".
+    void Raise(const QString& topicAndSource, bool on);
+    // Holds the camera as a hung one is: it answers nothing, until Resume.
+    void Hold();
+    void Resume();
 
     QStringList heard;
 

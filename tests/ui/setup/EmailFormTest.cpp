@@ -196,8 +196,8 @@ TEST_F(SavedEmailList, AMailboxMovedToAnotherEntryGetsItsMailWhateverTheOrderOfT
 }
 
 // + makes an entry of what the fields show. A selected entry keeps an edit typed into it, even when
-// its field was left; only where its To was then cleared or typed over is what follows the next entry's,
-// and the selected one keeps what it had until then.
+// its field was left; only where its To was then cleared or typed over, and the field not left, is what
+// follows the next entry's, and the selected one keeps what it had until then.
 TEST_F(SavedEmailList, APlusKeepsTheEditOfTheSelectedEntry) {
     settings.ContactList = {{.To = "ann@x.org", .ListEnable = true},
                             {.To = "ben@x.org", .ListEnable = true},
@@ -212,14 +212,40 @@ TEST_F(SavedEmailList, APlusKeepsTheEditOfTheSelectedEntry) {
 
     // The next address typed over the new entry, and typed anew before the field is left.
     test::Type(To(), "cyy@x.org", Qt::Key_End);
-    test::Type(To(), "cy@x.org", Qt::Key_Tab);
+    test::Type(To(), "cy@x.org", Qt::Key_End);
     Click(form, "AddSendList");
     Save();
     EXPECT_THAT(SavedTo(), ElementsAre("ann@x.org", "ben@x.org", "ops2@x.org", "new@x.org", "cy@x.org"));
 }
 
+// A To typed over and then left, however it is left, reads as made in the list: + leaves it made, and the
+// mailbox that it replaced gets no more mail.
+TEST_F(SavedEmailList, AnEditThatTheListShowsAsMadeStaysMadeAtThePlus) {
+    const std::function<void()> leaves[] = {
+        [&] { Click(form, "LabeledEditSubject"); },
+        [&] { QTest::keyClick(To(), Qt::Key_Tab); },
+        [&] { QTest::keyClick(To(), Qt::Key_Return); },
+    };
+    for (const auto& leave : leaves) {
+        SCOPED_TRACE(&leave - leaves);
+        settings.ContactList = {{.To = "guard@x.org", .Subject = "One", .ListEnable = true},
+                                {.To = "boss@x.org", .Subject = "Two", .ListEnable = true},
+                                {.To = "ops@x.org", .Subject = "Three", .ListEnable = true}};
+        Open();
+        List()->setCurrentRow(2);
+        test::Type(To(), "ops2@x.org", Qt::Key_End);
+        leave();
+        EXPECT_EQ(List()->item(2)->text(), "3 - ops2");
+        Click(form, "AddSendList");
+        EXPECT_EQ(List()->item(2)->text(), "3 - ops2");
+        Save();
+        EXPECT_THAT(SavedTo(), ElementsAre("guard@x.org", "boss@x.org", "ops2@x.org", "ops2@x.org"));
+        EXPECT_THAT(EventMails(), ElementsAre("One: guard@x.org", "Two: boss@x.org", "Three: ops2@x.org"));
+    }
+}
+
 // A click into the list below its rows, or a Ctrl+click on the selected row, keeps the entry selected: the
-// guard's entry, typed over with the next address, keeps the guard when + adds that address.
+// fields go on editing the guard's entry, now the boss's.
 TEST_F(SavedEmailList, AClickBesideTheRowsKeepsTheEntryThatTheFieldsEdit) {
     for (const bool onTheRow : {false, true}) {
         SCOPED_TRACE(onTheRow ? "Ctrl+click on the row" : "click below the rows");
@@ -232,14 +258,39 @@ TEST_F(SavedEmailList, AClickBesideTheRowsKeepsTheEntryThatTheFieldsEdit) {
         QTest::mouseClick(List()->viewport(), Qt::LeftButton, onTheRow ? Qt::ControlModifier : Qt::NoModifier,
                           at);
         EXPECT_TRUE(List()->item(0)->isSelected());
-        Click(form, "AddSendList");
+        test::Type(Find<QLineEdit>(form, "LabeledEditSubject"), "Gate", Qt::Key_End);
         Save();
-        EXPECT_THAT(SavedTo(), ElementsAre("guard@x.org", "boss@x.org"));
+        EXPECT_THAT(SavedTo(), ElementsAre("boss@x.org"));
+        EXPECT_EQ(recorder.Store().System()->ContactList.at(0).Subject, "Gate");
+    }
+}
+
+// An entry switched off mails nobody, so it is told of no other entry that mails its mailboxes.
+TEST_F(EmailForm, AnEntrySwitchedOffIsToldOfNoOtherThatMailsForIt) {
+    const QString told = "Entry %1 mails guard@x.org, so this entry's mail goes without it.";
+    const struct {
+        bool guardOn, bothOn;
+        int selected;
+        QString told;
+    } cases[] = {
+        {true, true, 1, told.arg(1)}, {false, true, 0, ""}, {true, false, 1, ""},
+        {false, true, 1, ""},         {true, true, 0, ""},
+    };
+    for (const auto& [guardOn, bothOn, selected, expected] : cases) {
+        SCOPED_TRACE(selected);
+        settings.ContactList = {{.To = "guard@x.org", .ListEnable = guardOn},
+                                {.To = "boss@x.org, guard@x.org", .ListEnable = bothOn}};
+        Open();
+        Find<QListWidget>(form, "CheckSendMailList")->setCurrentRow(selected);
+        EXPECT_EQ(Find<QLabel>(form, "StaticMailedElsewhere")->text(), expected);
+        if (!guardOn && selected == 0)
+            Screenshot(form, "EmailProperty-entry-off");
+        form.close();
     }
 }
 
 // From an empty list, + before the To: the empty entry takes what is typed, whether the next address is
-// typed over it or typed after clearing it.
+// typed over it or typed after clearing it, and + gives it back while the field has not been left.
 class PlusFirst : public SavedEmailList, public testing::WithParamInterface<bool> {};
 
 TEST_P(PlusFirst, TheEmptyEntryKeepsWhatIsTypedIntoIt) {
@@ -253,13 +304,10 @@ TEST_P(PlusFirst, TheEmptyEntryKeepsWhatIsTypedIntoIt) {
             QTest::keyClick(To(), Qt::Key_Backspace);
     }
     test::Type(To(), "boss@x.org", Qt::Key_End);
-    test::Type(Find<QLineEdit>(form, "LabeledEditSubject"), "Boss", Qt::Key_Tab);
     Click(form, "AddSendList");
     EXPECT_EQ(List()->item(0)->text(), "1 - guard");
     Save();
     EXPECT_THAT(SavedTo(), ElementsAre("guard@x.org", "boss@x.org"));
-    EXPECT_EQ(recorder.Store().System()->ContactList[0].Subject, "Event");
-    EXPECT_EQ(recorder.Store().System()->ContactList[1].Subject, "Boss");
 }
 
 INSTANTIATE_TEST_SUITE_P(TypedOverOrCleared, PlusFirst, testing::Bool());

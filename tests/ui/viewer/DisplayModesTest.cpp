@@ -170,6 +170,29 @@ TEST_F(DisplayModesTest, AModeFileThatCannotBeWrittenLeavesTheMonitorAlone) {
     }
 }
 
+// A mode file that is a folder can be neither read nor removed nor written: the log says so of the file
+// found at the start, once each, and the monitor keeps its mode.
+TEST_F(DisplayModesTest, AModeFileThatCannotBeReadNorRemovedIsToldAsSuch) {
+    folder.Write("DisplayModes.ini/inside", "");
+    FakeModes modes;
+    modes.fakes = {{{"0/main", {1600, 1200}, true}, true}, {{"1/old", {1280, 1024}, false, {0, 0}, 1}, true}};
+    QStringList log;
+    {
+        const SecondaryModes secondary(modes, QSize(1600, 1200), saved,
+                                       [&](const QString& line) { log << line; });
+    }
+    EXPECT_THAT(modes.calls, IsEmpty());
+    ASSERT_EQ(log.size(), 3) << log.join('\n').toStdString();
+    EXPECT_TRUE(log[0].startsWith(saved + " cannot be read (") &&
+                log[0].endsWith("), so no mode in it is put back"))
+        << log[0].toStdString();
+    EXPECT_TRUE(log[1].startsWith(saved + ", found at the start, cannot be removed ("))
+        << log[1].toStdString();
+    EXPECT_TRUE(
+        log[2].startsWith("1/old keeps its mode: the mode file, which puts it back, cannot be written: "))
+        << log[2].toStdString();
+}
+
 // A file that names a mode the monitor lacks (another monitor or driver since), or that cannot be read,
 // gives way to the modes that the monitors have at the start, on disk before any switch, and a clean end
 // leaves every monitor as the start found it.
@@ -184,8 +207,9 @@ TEST_F(DisplayModesTest, AModeThatCannotBePutBackGivesWayToTheOneTheStartFound) 
          "1/old: the mode that the last run left changed, 1280x1024 (gone), cannot be put back: it no "
          "longer offers that mode; the end puts back 1280x1024 (now) instead"},
         {"garbage", QByteArray("\x7f\x45\x4c\x46\x00\x01", 6),
-         saved + " names no monitor, and is written anew"},
-        {"no section", "Width=1280\nHeight=1024\n", saved + " names no monitor, and is written anew"},
+         saved + " names no monitor, so no mode in it is put back"},
+        {"no section", "Width=1280\nHeight=1024\n",
+         saved + " names no monitor, so no mode in it is put back"},
         {"no size", "[1/old]\nName=gone\n", saved + ": 1/old holds no mode, and is dropped"},
     };
     for (const auto& [name, file, logged] : cases) {

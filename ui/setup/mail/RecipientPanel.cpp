@@ -52,7 +52,11 @@ RecipientPanel::RecipientPanel(QWidget* parent)
         connect(edit, &QLineEdit::textChanged, this, &RecipientPanel::StoreFields);
     }
     connect(to_, &QLineEdit::textEdited, this, &RecipientPanel::NoteToEdit);
-    connect(to_, &QLineEdit::editingFinished, this, [this] { toGivenUp_ = false; });
+    // Once the field is left, the list's line shows the entry as edited: so it stays.
+    connect(to_, &QLineEdit::editingFinished, this, [this] {
+        toGivenUp_ = false;
+        settled_.reset();
+    });
     connect(to_, &QLineEdit::selectionChanged, this,
             [this] { toWholeSelected_ = to_->hasSelectedText() && to_->selectedText() == to_->text(); });
     connect(content_, &QPlainTextEdit::textChanged, this, &RecipientPanel::StoreFields);
@@ -181,8 +185,8 @@ void RecipientPanel::StoreFields() {
 }
 
 // Clearing the To, or typing over all of it, gives up what it held: the selected entry keeps that, and what
-// is typed next is taken for the next entry, should Add come before the selection changes. Until the field
-// is left, what is typed is that next entry, however often it is typed anew.
+// is typed next is taken for the next entry, should Add come before the field is left or the selection
+// changes. Until then, what is typed is that next entry, however often it is typed anew.
 void RecipientPanel::NoteToEdit(const QString& text) {
     const QString before = std::exchange(toBefore_, text);
     if (text.size() >= before.size())
@@ -200,7 +204,8 @@ void RecipientPanel::NoteToEdit(const QString& text) {
 // For the selected entry, the mailboxes that another entry mails instead, by the rule that makes the mail.
 void RecipientPanel::ShowWhoMails() {
     QStringList told;
-    if (const std::optional<int> row = SelectedRow()) {
+    // An entry that is switched off mails nobody.
+    if (const std::optional<int> row = SelectedRow(); row && recipients_[*row].ListEnable) {
         const std::vector<QStringList> mailed = Addressees(recipients_);
         for (const QString& entry : AddressEntries(recipients_[*row].To)) {
             const auto holder = std::ranges::find_if(mailed, [&](const QStringList& entries) {

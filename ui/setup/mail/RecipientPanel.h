@@ -52,7 +52,8 @@ private:
     QLabel* const mailedElsewhere_;
     std::vector<contact_property> recipients_;
     // The selected entry as it stood when the To that was typed into it was cleared or overwritten whole,
-    // since it was selected: what follows is the next entry's, so Add gives the selected one back this.
+    // since it was selected: what follows, until the field is left, is the next entry's, so Add gives the
+    // selected one back this.
     std::optional<contact_property> settled_;
     bool filling_ = false;
     // How the To stood before its last edit.

@@ -53,6 +53,7 @@ TEST(ViewerPackage, AFailedExportChangesNothingAndSaysWhy) {
     TempFolder folder;
     const QString program = folder.Write(kViewerPackageName, "program");
     folder.Write("file", "");
+    folder.Write("folder.exe/inside", "");
     const struct {
         QString program;
         QString target;
@@ -61,6 +62,7 @@ TEST(ViewerPackage, AFailedExportChangesNothingAndSaysWhy) {
         {program, folder.Path("./" + kViewerPackageName), "this is the program that is to be copied"},
         {program, folder.Path("absent/Quickview.exe"), "absent/Quickview.exe - No such file or directory"},
         {program, folder.Path("file/Quickview.exe"), "file/Quickview.exe - Not a directory"},
+        {program, folder.Path("folder.exe"), "folder.exe - this is a folder"},
         {folder.Path("absent.dat"), folder.Path("Quickview.exe"), "absent.dat - No such file or directory"},
     };
     for (const auto& [from, to, reason] : cases) {

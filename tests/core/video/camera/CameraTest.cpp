@@ -61,7 +61,14 @@ protected:
     FrameLog frames;
     optolink::Library library{folder.Path(), clock};
     sys_camera_set settings{.EnableCam = true, .IP = "sim:size=320x240"};
-    CCamera camera{NetworkCameras(library, frames.Handler()), settings, 0};
+    std::mutex refusalsLock;
+    QStringList refusals;  // "what: reason", as the camera's refusals of the outputs are told
+    CCamera camera{NetworkCameras(library, frames.Handler(), {},
+                                  [this](int, const QString& what, const QString& reason) {
+                                      const std::scoped_lock locked(refusalsLock);
+                                      refusals << what + ": " + reason;
+                                  }),
+                   settings, 0};
     PresetNames presets;
 };
 
@@ -281,6 +288,41 @@ TEST_F(Camera, OutputsSwitchAndTriggersFallBack) {
         clock.Advance(7s);
         camera.GetOutputState(settings);
         EXPECT_EQ(settings.OutputState[1], mode == 0);
+    }
+}
+
+// A refused write of the outputs names the outputs that it switches, from the states that the camera last
+// told; a write that switches none, as of the mode alone, is a write of the outputs.
+TEST_F(Camera, ARefusedWriteOfTheOutputsNamesTheOutputsItSwitches) {
+    const struct {
+        std::array<bool, 4> states;
+        int mode;
+        const char* told;
+    } cases[] = {
+        {{false, true, false, false}, 0, "the switch of output 2"},
+        {{true, false, true, false}, 0, "the switch of outputs 1, 3"},
+        {{false, false, false, false}, 1, "the write of the outputs"},
+    };
+    for (const auto& [states, mode, told] : cases) {
+        SCOPED_TRACE(told);
+        ASSERT_TRUE(camera.GetOutputState(settings));
+        settings.OutputState = states;
+        settings.OutputMode = mode;
+        Device().RefuseRequests(2);  // the write and its second try
+        std::optional<OutputOutcome> outcome;
+        std::mutex outcomeLock;
+        camera.SetOutputStateTelling(settings, [&](const OutputOutcome& end) {
+            const std::scoped_lock locked(outcomeLock);
+            outcome = end;
+        });
+        ASSERT_TRUE(WaitFor([&] {
+            const std::scoped_lock locked(outcomeLock);
+            return outcome.has_value();
+        }));
+        EXPECT_EQ(outcome->kind, OutputOutcome::Refused);
+        const std::scoped_lock locked(refusalsLock);
+        EXPECT_EQ(refusals, QStringList(told + QString(": refused by the simulated camera")));
+        refusals.clear();
     }
 }
 
