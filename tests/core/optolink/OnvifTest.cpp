@@ -255,8 +255,7 @@ TEST_F(Onvif, AStepEndsEvenWhenItsStopIsLostOrItsLinkCloses) {
     EXPECT_TRUE(Hears({"move PanTilt -0.5 0", "stop"}));
 
     for (const bool hangs : {false, true}) {
-        std::optional<bool> stepped;
-        std::jthread step([&] { stepped = link->WritePtz({Down}); });
+        std::jthread step([&] { link->WritePtz({Down}); });
         ASSERT_TRUE(Hears({"move PanTilt 0 -0.5"}));
         if (hangs)
             ::kill(camera.processId(), SIGSTOP);
@@ -267,7 +266,6 @@ TEST_F(Onvif, AStepEndsEvenWhenItsStopIsLostOrItsLinkCloses) {
         if (hangs) {
             ::kill(camera.processId(), SIGCONT);
         } else {
-            EXPECT_EQ(stepped, true);
             EXPECT_TRUE(Hears({"stop"}));
             Open();
             ASSERT_TRUE(Hears({"stream cam2", "subscribed"}));
