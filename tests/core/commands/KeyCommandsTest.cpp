@@ -347,10 +347,12 @@ TEST_F(KeyCommandsTest, AClickBehindASaveOfTheOutputsKeepsItsModeAndASaveBehindA
     EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, Outputs::kTriggerMode);
     EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputInterval, 4);
 
-    // The answer to a click is lost: the save that follows at once waits behind it, and is not sent.
+    // The answer to a click is lost: the save that follows once that answer is overdue waits behind it,
+    // and is not sent.
     line.Lose("AckSetGPIO");
     EXPECT_EQ(Click(camera, remote, 1).states, (std::array{false, true, false, false}));
     const size_t clicked = Relays().size();
+    (void)WaitFor([] { return false; }, 1s);
     EXPECT_EQ(SaveOutputs(remote, 0, 4).Message(),
               "The I/O page was not saved: it was not sent, as the recorder has not answered a request "
               "sent before it.");

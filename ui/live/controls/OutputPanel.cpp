@@ -137,6 +137,10 @@ void OutputPanel::Tell(size_t output, const OutputOutcome& outcome, const Output
                 Translate("Output %1 has not been switched: the click could not be sent. The relay is as "
                           "it was.")
                     .arg(number));
+        case OutputOutcome::HeldBack:
+            return Say(Translate("Output %1 has not been switched: the click was not sent, as the recorder's "
+                                 "answer to a request before it is overdue. The relay is as it was.")
+                           .arg(number));
         case OutputOutcome::NotConfirmed:
             if (!unknown[output])
                 return Say(
