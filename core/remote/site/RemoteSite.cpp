@@ -19,6 +19,7 @@ constexpr Features kClientFeatures{
     .autoLogoutSetup = true,
     .maskSetup = true,
     .cameraHiding = true,
+    .outputModeUntold = true,
 };
 
 constexpr char kProgramName[] = "teleview";
