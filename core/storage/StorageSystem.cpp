@@ -255,8 +255,8 @@ std::vector<RecordEvent> StorageSystem::GetRecordTimeList(int channel, FileTime 
 }
 
 void StorageSystem::EndUnfinishedEvents() {
-    // The begun ones, with the detail of a detection, which its end repeats.
-    std::vector<std::pair<EventIndexField, uint8_t>> begun;
+    // The begun ones and their dates, with the detail of a detection, which its end repeats.
+    std::vector<std::tuple<EventIndexField, DateCode, uint8_t>> begun;
     {
         const std::lock_guard lock(shared_->mutex);
         for (FolderManager& folder : shared_->folders) {
@@ -281,13 +281,13 @@ void StorageSystem::EndUnfinishedEvents() {
                 if (const FramePtr frame = date ? date->ReadEventFrame(last.event) : nullptr)
                     detail = DataByte(*frame, 1);
             }
-            begun.emplace_back(last.event, detail);
+            begun.emplace_back(last.event, last.date, detail);
         }
     }
 
     bool ended = false;
-    for (const auto& [event, detail] : begun)
-        ended = EndEvent(event, detail) || ended;
+    for (const auto& [event, date, detail] : begun)
+        ended = EndEvent(event, date, detail) || ended;
     // The ends are on the disk before the dates stop being named.
     if (ended)
         Flush();
@@ -296,12 +296,13 @@ void StorageSystem::EndUnfinishedEvents() {
         folder.SettleEventDates(shared_->BegunEventDates(folder));
 }
 
-bool StorageSystem::EndEvent(const EventIndexField& begun, uint8_t detail) {
+bool StorageSystem::EndEvent(const EventIndexField& begun, DateCode eventDate, uint8_t detail) {
     std::optional<FileTime> lastMinute;
     {
         const std::lock_guard lock(shared_->mutex);
+        // The event's own minute has video of the channel, so no older date needs a look, in any folder.
         for (const FolderManager& folder : shared_->folders) {
-            if (const std::optional<FileTime> minute = folder.LastRecordedMinute(begun.channel))
+            if (const std::optional<FileTime> minute = folder.LastRecordedMinute(begun.channel, eventDate))
                 lastMinute = std::max(lastMinute.value_or(*minute), *minute);
         }
     }

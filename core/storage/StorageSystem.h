@@ -69,8 +69,8 @@ private:
     // Counts the space that the days not looked at yet take: a little each round of the monitor, and
     // outside the lock, so that no write waits for it.
     void MeasureDates(std::stop_token stop);
-    // False when no writable folder took the end.
-    bool EndEvent(const EventIndexField& begun, uint8_t detail);
+    // False when no writable folder took the end. `eventDate`: where the event's record lies.
+    bool EndEvent(const EventIndexField& begun, DateCode eventDate, uint8_t detail);
     void PurgeIfDue(FileTime frameTime);
     void Purge(FileTime now);
 

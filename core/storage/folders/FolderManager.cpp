@@ -81,8 +81,8 @@ void FolderManager::SettleEventDatesAtClose(std::set<DateCode> dates) {
         settledAtClose_ = std::move(dates);
 }
 
-std::optional<FileTime> FolderManager::LastRecordedMinute(int channel) const {
-    for (auto date = dates_.rbegin(); date != dates_.rend(); ++date) {
+std::optional<FileTime> FolderManager::LastRecordedMinute(int channel, DateCode since) const {
+    for (auto date = dates_.rbegin(); date != dates_.rend() && date->first >= since; ++date) {
         VornResultList periods;
         date->second.Minutes().GetPeriods(channel, RecordKind::Video, periods);
         if (!periods.empty())
