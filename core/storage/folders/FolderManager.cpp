@@ -46,8 +46,9 @@ void FolderManager::Load() {
         OpenDate(date, date == dates.back() || unfinished ? CDateFolder::Opening::Now
                                                           : CDateFolder::Opening::WhenUsed);
     }
-    // A limit counts every byte from the first write on.
-    if (settings_.limit != 0) {
+    // A limit counts every byte from the first write on. A store that is only read, as a backup's, has
+    // no monitor to count them later, and tells an empty folder by them.
+    if (settings_.limit != 0 || options_.readOnly) {
         for (const DateCode date : UnmeasuredDates())
             SetMeasuredSize(date, MeasureDataFiles(DateFolderPath(Path(), date)));
     }

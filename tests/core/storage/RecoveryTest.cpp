@@ -133,8 +133,9 @@ TEST_F(RecoveryTest, AStartLooksAtAnOlderDayWhenItIsFirstUsed) {
     }
 }
 
-// The older days are measured after the start, or at once for a folder with a limit. What they hold
-// was on the disk before, so it takes nothing from the free space.
+// The older days are measured after the start, or at once for a folder with a limit and in a store
+// that is only read, as a backup's, which has nobody to measure them later. What they hold was on the
+// disk before, so it takes nothing from the free space.
 TEST_F(RecoveryTest, CountsTheSpaceOfOlderDaysAsUsed) {
     Open();
     ASSERT_EQ(store->WriteGOP(0, Gop(Today("12:00:00") + 24h)), StorageError::None);
@@ -145,12 +146,21 @@ TEST_F(RecoveryTest, CountsTheSpaceOfOlderDaysAsUsed) {
         recorded += uint64_t(files.nextFileInfo().size());
     static constexpr uint64_t kFree = 10'000'000'000;
     freeBytes = [](const QString&) { return std::optional(kFree); };
-    for (const uint64_t limit : {uint64_t(0), uint64_t(1) << 40}) {
-        SCOPED_TRACE(limit);
+    struct Case {
+        const char* name;
+        uint64_t limit;
+        bool readOnly;
+        bool atOnce;
+    };
+    for (const Case& test : {Case{"no limit", 0, false, false},
+                             {"a limit", uint64_t(1) << 40, false, true},
+                             {"a store only read", 0, true, true}}) {
+        SCOPED_TRACE(test.name);
         FolderInfo folder = Folder("a");
-        folder.limit = limit;
+        folder.limit = test.limit;
+        readOnlyMode = test.readOnly;
         Open({folder});
-        if (limit != 0) {
+        if (test.atOnce) {
             EXPECT_EQ(store->GetDiskInformation()[0].used, recorded);
         }
         EXPECT_TRUE(WaitFor([&] { return store->GetDiskInformation()[0].used == recorded; }));
