@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <condition_variable>
+#include <thread>
 
 #include "core/storage/StorageInfoFile.h"
 #include "core/storage/folders/FolderList.h"
@@ -23,6 +24,27 @@ bool Sleep(std::stop_token stop, std::chrono::milliseconds time) {
     std::unique_lock lock(mutex);
     return !std::condition_variable_any().wait_for(lock, stop, time, [&] { return stop.stop_requested(); });
 }
+
+// A mutex that one who takes it again and again can leave to those waiting for it, which a plain one
+// does not do: its owner takes it again before a waiter has woken.
+class CourteousMutex {
+public:
+    void lock() {
+        ++waiting_;
+        mutex_.lock();
+        --waiting_;
+    }
+    void unlock() { mutex_.unlock(); }
+    // Not holding it: returns once those who were waiting for it have had it.
+    void LetWaitersGo() const {
+        while (waiting_ > 0)
+            std::this_thread::sleep_for(50us);
+    }
+
+private:
+    std::mutex mutex_;
+    std::atomic<int> waiting_ = 0;
+};
 
 }  // namespace
 
@@ -67,7 +89,7 @@ struct StorageSystem::Shared : IndexSource {
         return dates;
     }
 
-    std::mutex mutex;
+    CourteousMutex mutex;
     StoreOptions options;
     FolderList folders{options};
 
@@ -228,7 +250,7 @@ std::unique_ptr<SearchResult> StorageSystem::OpenSearch(int channel, FileTime st
 }
 
 void StorageSystem::LookAtAllDates() const {
-    for (bool lookedAt = true; lookedAt;) {
+    for (bool lookedAt = true; lookedAt; shared_->mutex.LetWaitersGo()) {
         const std::lock_guard lock(shared_->mutex);
         lookedAt = std::ranges::any_of(shared_->folders, &FolderManager::LookAtOneDate);
     }
