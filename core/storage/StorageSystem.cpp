@@ -235,6 +235,7 @@ std::unique_ptr<SearchResult> StorageSystem::OpenSearch(int channel, FileTime st
                                                         Trim trim) const {
     if (!std::in_range<uint16_t>(channel))
         return nullptr;
+    LookAtDates(FileTimeToCodes(start).date, FileTimeToCodes(stop).date);
     GopCursor::Files files;
     {
         const std::lock_guard lock(shared_->mutex);
@@ -249,15 +250,16 @@ std::unique_ptr<SearchResult> StorageSystem::OpenSearch(int channel, FileTime st
     return std::make_unique<SearchResult>(shared_, uint16_t(channel), std::move(files), range);
 }
 
-void StorageSystem::LookAtAllDates() const {
+void StorageSystem::LookAtDates(DateCode first, DateCode last) const {
     for (bool lookedAt = true; lookedAt; shared_->mutex.LetWaitersGo()) {
         const std::lock_guard lock(shared_->mutex);
-        lookedAt = std::ranges::any_of(shared_->folders, &FolderManager::LookAtOneDate);
+        lookedAt = std::ranges::any_of(
+            shared_->folders, [&](FolderManager& folder) { return folder.LookAtOneDate(first, last); });
     }
 }
 
 VornResultList StorageSystem::GetRecordPeriods(int channel, RecordKind kind) const {
-    LookAtAllDates();
+    LookAtDates();
     const std::lock_guard lock(shared_->mutex);
     VornResultList periods;
     for (const FolderManager& folder : shared_->folders)
@@ -268,6 +270,7 @@ VornResultList StorageSystem::GetRecordPeriods(int channel, RecordKind kind) con
 
 std::vector<RecordEvent> StorageSystem::GetRecordTimeList(int channel, FileTime from, FileTime to,
                                                           FrameType type) const {
+    LookAtDates(FileTimeToCodes(from).date, FileTimeToCodes(to).date);
     const std::lock_guard lock(shared_->mutex);
     std::vector<RecordEvent> events;
     for (const FolderManager& folder : shared_->folders)

@@ -64,8 +64,9 @@ public:
 private:
     struct Shared;
 
-    // Looks at every date, a date at a time under the lock, so that recording goes on in between.
-    void LookAtAllDates() const;
+    // Looks at every date of the range, a date at a time under the lock, so that recording goes on in
+    // between; a call under the lock then finds them looked at.
+    void LookAtDates(DateCode first = 0, DateCode last = UINT32_MAX) const;
     // Counts the space that the days not looked at yet take: a little each round of the monitor, and
     // outside the lock, so that no write waits for it.
     void MeasureDates(std::stop_token stop);

@@ -106,8 +106,9 @@ std::vector<DateCode> FolderManager::UnmeasuredDates() const {
     return dates;
 }
 
-bool FolderManager::LookAtOneDate() {
-    for (auto date = dates_.rbegin(); date != dates_.rend(); ++date) {
+bool FolderManager::LookAtOneDate(DateCode first, DateCode last) {
+    for (auto date = std::make_reverse_iterator(dates_.upper_bound(last));
+         date != dates_.rend() && date->first >= first; ++date) {
         if (!date->second.IsLookedAt()) {
             date->second.LookAt();
             return true;

@@ -45,8 +45,8 @@ public:
     std::vector<DateCode> UnmeasuredDates() const;
     void SetMeasuredSize(DateCode date, uint64_t size);
 
-    // Looks at the newest of the dates not looked at yet; false when there was none.
-    bool LookAtOneDate();
+    // Looks at the newest of the dates from `first` to `last` not looked at yet; false when there was none.
+    bool LookAtOneDate(DateCode first, DateCode last);
 
     // Null when the folder has no such date.
     const CDateFolder* FindDate(DateCode date) const;

@@ -135,36 +135,51 @@ TEST_F(RecoveryTest, AStartLooksAtAnOlderDayWhenItIsFirstUsed) {
     }
 }
 
-// A first search of periods looks at the days not looked at yet one at a time, and a write that waits
-// for the store meanwhile goes in between, not after them all.
+// A first search of periods, events or video over days not looked at yet looks at them one at a time, and
+// a write that waits for the store meanwhile goes in between, not after them all.
 TEST_F(RecoveryTest, AWriteGoesBetweenTheDaysThatAFirstSearchLooksAt) {
     Open();
     for (int day = 1; day <= 5; ++day)
         ASSERT_EQ(store->WriteGOP(0, Gop(Today("12:00:00") - day * 24h)), StorageError::None);
     store.reset();
-    Open();
-    std::atomic<int> looks = 0;
-    std::atomic<int> looksBeforeWritten = -1;
-    std::atomic<bool> writing = false;
-    std::jthread writer;
-    onStatus = [&](const QString& line) {
-        if (line != UiText(Text::CheckingStorageSystem) || looks++ > 0)
-            return;
-        // Into the day looked at first, the newest of them, so that the write tells nothing.
-        writer = std::jthread([&] {
-            writing = true;
-            EXPECT_EQ(store->WriteGOP(0, Gop(Today("12:01:00") - 24h)), StorageError::None);
-            looksBeforeWritten = looks.load();
-        });
-        ASSERT_TRUE(WaitFor([&] { return writing.load(); }));
-        // For it to be waiting for the lock that this look holds.
-        std::this_thread::sleep_for(50ms);
+    const auto sixDays = Snapshot();
+    const std::pair<const char*, std::function<void()>> searches[] = {
+        {"periods", [&] { EXPECT_EQ(Periods().count(' '), 6); }},
+        {"events",
+         [&] {
+             store->GetRecordTimeList(0, Today("00:00:00") - 144h, Today("23:59:59"), FrameType::Motion);
+         }},
+        {"video",
+         [&] { EXPECT_TRUE(store->OpenSearch(0, Today("00:00:00") - 144h, Today("23:59:59"), Trim::No)); }},
     };
-    EXPECT_EQ(Periods().count(' '), 6);
-    writer.join();
-    onStatus = nullptr;
-    EXPECT_EQ(looks, 5);
-    EXPECT_EQ(looksBeforeWritten, 1);
+    for (const auto& [name, search] : searches) {
+        SCOPED_TRACE(name);
+        Restore(sixDays);
+        Open();
+        std::atomic<int> looks = 0;
+        std::atomic<int> looksBeforeWritten = -1;
+        std::atomic<bool> writing = false;
+        std::jthread writer;
+        onStatus = [&](const QString& line) {
+            if (line != UiText(Text::CheckingStorageSystem) || looks++ > 0)
+                return;
+            // Into the day looked at first, the newest of them, so that the write tells nothing.
+            writer = std::jthread([&] {
+                writing = true;
+                EXPECT_EQ(store->WriteGOP(0, Gop(Today("12:01:00") - 24h)), StorageError::None);
+                looksBeforeWritten = looks.load();
+            });
+            ASSERT_TRUE(WaitFor([&] { return writing.load(); }));
+            // For it to be waiting for the lock that this look holds.
+            std::this_thread::sleep_for(50ms);
+        };
+        search();
+        writer.join();
+        onStatus = nullptr;
+        EXPECT_EQ(looks, 5);
+        EXPECT_EQ(looksBeforeWritten, 1);
+        store.reset();
+    }
 }
 
 // The older days are measured after the start, or at once for a folder with a limit and in a store
