@@ -1,11 +1,19 @@
 #include "core/local/commands/CameraQueries.h"
 
+#include "core/config/CameraFields.h"
+
 namespace kelvo::VORN_NET {
 namespace {
 
 constexpr MotionArea kUnreadArea{.sensitivity = 5};
 
+// The outputs' mode and time come with it, though no answer carries them: the recorder learns here what
+// the camera holds, which a restart or another program may have left other than its settings say, before
+// a client's save of them, which reads this block first, is read against it.
 bool ReadGeneralOf(CCamera& camera, ChannelSettings& settings) {
+    sys_camera_set outputs = settings.camera;
+    if (camera.GetOutputState(outputs))
+        fields::OutputTiming(settings.camera) = fields::OutputTiming(outputs);
     return camera.GetVideoSettings(settings.camera) && settings.camera.FrameRate >= 0 &&
            camera.GetImageAdjust(settings.camera) && camera.GetCCDOptions(settings.camera);
 }
@@ -64,7 +72,11 @@ void CameraQueries::Read(int channel, bool (*read)(CCamera&, ChannelSettings&), 
         };
         threads_[channel].Add(query, [answer, takeOver = site_.Settings().BeginRead(channel)](auto result) {
             if (result.first)
-                takeOver([&](ChannelSettings& settings) { CopyBlock(Block{result.second}, settings); });
+                takeOver([&](ChannelSettings& settings) {
+                    CopyBlock(Block{result.second}, settings);
+                    if constexpr (std::is_same_v<Block, GeneralBlock>)
+                        fields::OutputTiming(settings.camera) = fields::OutputTiming(result.second.camera);
+                });
             answer(result.second);
         });
     });

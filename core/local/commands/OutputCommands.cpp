@@ -1,8 +1,12 @@
+#include <QCoreApplication>
+#include <QTimer>
+
 #include "core/commands/DetectionBlocks.h"
 #include "core/commands/OutputBlock.h"
 #include "core/config/CameraFields.h"
 #include "core/local/commands/Families.h"
 #include "core/local/settings/CameraWrites.h"
+#include "core/site/ChannelLine.h"
 
 namespace kelvo::VORN_NET {
 namespace {
@@ -36,6 +40,7 @@ using States = std::array<bool, sys_camera_set::kOutputCount>;
 struct OutputBelief {
     sys_camera_set sent;
     optolink::OutputSwitch refused;  // asked for by this connection, and not made
+    bool hasSent = false;            // else `sent` holds the record's defaults
 };
 
 class OutputBeliefs {
@@ -121,7 +126,66 @@ void SetTiming(LocalSite& site, OutputBelief& believed, int channel, const sys_c
     site.Settings().SetOutputs(channel, outputs);
 }
 
-void HandleSetGPIO(LocalSite& site, OutputBeliefs& beliefs, const CommandCall& call, OutputBlock block) {
+constexpr int kLongestPulse = 60;  // seconds, as the set-up offers
+
+// The pulses that the recorder ends itself, as the camera's relays latch: after their interval, or at
+// the recorder's stop, unless the output has been switched again since.
+class Pulses : public QObject {
+public:
+    explicit Pulses(LocalSite& site) : site_(site) {
+        // The cameras' links close right after: a read goes behind the writes that wait, so once it has
+        // returned the ends have gone.
+        if (const QCoreApplication* application = QCoreApplication::instance())
+            connect(application, &QCoreApplication::aboutToQuit, this, [this] {
+                std::set<int> channels;
+                for (const auto& [output, mark] : std::exchange(ending_, {})) {
+                    End(output.first, output.second, mark);
+                    channels.insert(output.first);
+                }
+                for (const int channel : channels) {
+                    sys_camera_set read;
+                    site_.Live().Camera(channel).GetOutputState(read);
+                }
+            });
+    }
+
+    // The mark of a switch of `output` that starts now: a pulse before it is over.
+    uint64_t Start(int channel, size_t output) {
+        ending_.erase({channel, output});
+        return ++marks_[{channel, output}];
+    }
+    void EndAfter(int channel, size_t output, uint64_t mark, int seconds) {
+        ending_[{channel, output}] = mark;
+        QTimer::singleShot(std::chrono::seconds(std::clamp(seconds, 1, kLongestPulse)), this,
+                           [this, channel, output, mark] {
+                               const auto ending = ending_.find({channel, output});
+                               if (ending == ending_.end() || ending->second != mark)
+                                   return;
+                               ending_.erase(ending);
+                               End(channel, output, mark);
+                           });
+    }
+
+private:
+    void End(int channel, size_t output, uint64_t mark) {
+        const auto cameras = site_.Store().Cameras();
+        const sys_camera_set& now = cameras->at(channel);
+        if (marks_[{channel, output}] != mark || now.OutputMode == kDelaySwitch || !now.OutputState[output])
+            return;
+        States wanted = now.OutputState;
+        wanted[output] = false;
+        optolink::OutputSwitch off;
+        off.states[output] = false;
+        site_.Settings().SwitchOutputs(channel, wanted, off);
+    }
+
+    LocalSite& site_;
+    std::map<std::pair<int, size_t>, uint64_t> marks_;
+    std::map<std::pair<int, size_t>, uint64_t> ending_;  // the pulses under way, by their marks
+};
+
+void HandleSetGPIO(LocalSite& site, OutputBeliefs& beliefs, Pulses& pulses, const CommandCall& call,
+                   OutputBlock block) {
     sys_camera_set& sent = block.camera;
     if (!IsSound(sent))
         return;
@@ -130,10 +194,22 @@ void HandleSetGPIO(LocalSite& site, OutputBeliefs& beliefs, const CommandCall& c
 
     const int channel = call.Channel();
     OutputBelief& believed = beliefs.Of(call.From().Client, channel);
-    // A client that comes back with a choice that it made before sets nothing anew.
     const auto stored = site.Store().Cameras();
-    if (fields::OutputTiming(believed.sent) != fields::OutputTiming(sent) &&
-        fields::OutputTiming(stored->at(channel)) != fields::OutputTiming(sent)) {
+    const sys_camera_set& held = stored->at(channel);
+    // Our client's save carries the states that its clicks leave, so it switches no output, and the mode
+    // and time chosen, which differ from those that it last sent. Its click switches one output, or
+    // sends the last block again unchanged to ask again for a switch that may not have been made. So a
+    // block that switches none is a save unless it repeats the last one; on a new connection, where the
+    // client and the recorder both start from the record's defaults, it is a save even where it brings
+    // those, whatever the recorder holds. A block that switches outputs is a setting only where its mode
+    // and time are new to both ends: a client that comes back with a choice that it made before sets
+    // nothing anew.
+    const bool isNew = fields::OutputTiming(held) != fields::OutputTiming(sent);
+    const bool isOwn = fields::OutputTiming(believed.sent) == fields::OutputTiming(sent);
+    const bool switchesNone = Changed(believed, sent) == optolink::OutputSwitch();
+    const bool hasSent = std::exchange(believed.hasSent, true);
+    const bool repeats = switchesNone && isOwn && hasSent;
+    if (isNew && (switchesNone ? !repeats : !isOwn)) {
         SetTiming(site, believed, channel, sent);
         return TakeReactions(site, call, sent);
     }
@@ -149,15 +225,43 @@ void HandleSetGPIO(LocalSite& site, OutputBeliefs& beliefs, const CommandCall& c
     if (clicked == optolink::OutputSwitch())
         return TakeReactions(site, call, sent);
 
-    // A switch that the camera did not make gets no answer, so that the client does not show it as made.
-    const States wanted = sent.OutputMode == kDelaySwitch
-                              ? stored->at(channel).OutputState
-                              : Switched(stored->at(channel).OutputState, clicked);
-    const auto switched = [&site, &beliefs, call, sent, clicked](bool taken) {
-        if (taken)
+    // Where a click comes in another mode than the camera's outputs have, another party has changed the
+    // mode since: the output clicked pulses, as no click may latch a relay that pulses, nor one whose
+    // button showed that it pulses. Where the relays latch, the recorder ends the pulse after the click's
+    // interval, unless the output has been switched or the mode changed since.
+    const bool heldPulses = held.OutputMode == kDelaySwitch;
+    const bool isForeign = held.OutputMode != kNoOutputs && sent.OutputMode != held.OutputMode;
+    const bool pulsesHere = isForeign && !heldPulses;
+    optolink::OutputSwitch switching = clicked;
+    std::vector<std::pair<size_t, uint64_t>> marks;
+    for (size_t output = 0; output < clicked.states.size(); ++output) {
+        if (!clicked.states[output])
+            continue;
+        if (isForeign)
+            switching.states[output] = true;
+        marks.emplace_back(output, pulses.Start(channel, output));
+        if (pulsesHere)
+            pulses.EndAfter(channel, output, marks.back().second, sent.OutputInterval);
+    }
+    // A switch that the camera did not make gets no answer, so that the client does not show it as made;
+    // nor does a click that the camera carries out as a pulse, which the client shows as switched over.
+    const States wanted = heldPulses ? held.OutputState : Switched(held.OutputState, switching);
+    const auto switched = [&site, &beliefs, call, sent, clicked, marks, heldPulses, isForeign](bool taken) {
+        const int channel = call.Channel();
+        for (const auto& [output, mark] : marks) {
+            if (!taken || !isForeign)
+                break;
+            site.Logs().WriteLog(
+                LogKind::System,
+                ChannelLine(channel, QString("Output %1 was pulsed, as its camera's outputs are "
+                                             "not set to the mode of the click")
+                                         .arg(output + 1)));
+        }
+        if (taken && !(isForeign && heldPulses))
             return TakeReactions(site, call, sent);
-        // A pulse is asked for anew by each click.
-        OutputBelief* believed = beliefs.Find(call.From().Client, call.Channel());
+        // A switch that is asked for again by a click that repeats the block: a pulse is asked for anew
+        // by each click in its own mode.
+        OutputBelief* believed = beliefs.Find(call.From().Client, channel);
         if (believed && sent.OutputMode != kDelaySwitch) {
             for (size_t output = 0; output < clicked.states.size(); ++output) {
                 if (clicked.states[output])
@@ -165,15 +269,16 @@ void HandleSetGPIO(LocalSite& site, OutputBeliefs& beliefs, const CommandCall& c
             }
         }
     };
-    site.Settings().SwitchOutputs(channel, wanted, clicked, switched);
+    site.Settings().SwitchOutputs(channel, wanted, switching, switched);
 }
 
 }  // namespace
 
 void ServeOutputs(NetCommandFP& service, LocalSite& site) {
     auto& beliefs = service.Keep<OutputBeliefs>();
-    service.On<OutputBlock>(Command::SetGPIO,
-                            std::bind_front(HandleSetGPIO, std::ref(site), std::ref(beliefs)));
+    auto& pulses = service.Keep<Pulses>(site);
+    service.On<OutputBlock>(Command::SetGPIO, std::bind_front(HandleSetGPIO, std::ref(site),
+                                                              std::ref(beliefs), std::ref(pulses)));
     service.OnClientDisconnected([&beliefs](const Connect_Info& gone) { beliefs.Forget(gone.Client); });
     service.On(Command::GetCameraSet_Output_Num, [&site](const CommandCall& call) {
         call.Reply(site.Live().Camera(call.Channel()).GetOutputCount());

@@ -155,7 +155,8 @@ Status ChannelControl::Write(const std::map<int, SettingsService::ChannelEdit>& 
         edit(edited);
         if (Status sound = CheckChannel(channel, stored.camera, edited.camera); !sound)
             return sound;
-        if (stored.camera.OutputMode != kDelaySwitch && edited.camera.OutputMode == kDelaySwitch)
+        // A new mode brings every output to rest, either way: a pulse that a click began must not latch.
+        if (stored.camera.OutputMode != edited.camera.OutputMode)
             edited.camera.OutputState = edited.camera.OutputIsNC;
         changes.push_back({channel, stored, PreparedForSave(stored, edited)});
     }

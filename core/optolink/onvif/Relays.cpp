@@ -52,6 +52,9 @@ bool Relays::Write(const Outputs& outputs) {
     if (relays.empty())
         return false;
     const bool setsTiming = !SameTiming(ModeOf(relays.front()), outputs);
+    // A new mode writes every relay's state, as their states are not known where a relay pulsed, or
+    // another program or a restart came between.
+    const bool setsMode = ModeOf(relays.front()).mode != outputs.mode;
     const bool triggers = outputs.mode == Outputs::kTriggerMode;
     for (size_t index = 0; index < relays.size(); ++index) {
         Outputs own = ModeOf(relays[index]);
@@ -71,7 +74,7 @@ bool Relays::Write(const Outputs& outputs) {
         // among switches pulses each time its output is turned over.
         const bool on = outputs.states[index];
         const bool pulsesAlone = !triggers && own.mode == Outputs::kTriggerMode;
-        if (on != states_[index] && !SetState(relays[index], on || pulsesAlone))
+        if ((setsMode || on != states_[index]) && !SetState(relays[index], on || pulsesAlone))
             return false;
         states_[index] = on && !triggers;
     }

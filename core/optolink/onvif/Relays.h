@@ -13,7 +13,7 @@ public:
 
     std::optional<Outputs> Read();
     // Sets the modes and times of all relays where they differ from those that Read tells, and switches
-    // them.
+    // them: all of them where the mode is new.
     bool Write(const Outputs& outputs);
     // Leaves each relay's mode and time as the camera has them.
     bool Switch(const OutputSwitch& wanted);

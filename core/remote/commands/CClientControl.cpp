@@ -3,6 +3,7 @@
 #include <future>
 
 #include "core/commands/Access.h"
+#include "core/commands/CameraKeys.h"
 #include "core/foundation/Translator.h"
 #include "core/site/SettingsChecks.h"
 
@@ -23,6 +24,17 @@ constexpr Command kShownWaits[] = {
     Command::GetMapImage,
     Command::EnterMapSetup,
 };
+
+// The recorder answers these at once from what it holds: it asks no camera and waits for no save, so how
+// long their answers take is the line's own time. A camera read or an output switch waits for the camera.
+bool TimesTheLine(const CommandRow& row) {
+    constexpr Command kAtOnce[] = {
+        Command::GetMaxChannels,         Command::GetFakeViewerStatus,  Command::GetCameraEnable,
+        Command::GetEmergencyRecordMode, Command::GetServerCurrentUser,
+    };
+    return std::ranges::count(kAtOnce, row.code) > 0 ||
+           std::ranges::count(kPtzKeys, row.code, &PtzKeyRow::command) > 0;
+}
 
 // The row of a reply that begins with its channel; null for any other name.
 const CommandRow* FindEchoedReply(std::string_view name) {
@@ -96,7 +108,8 @@ bool CClientControl::Send(const Request& request) {
     const CommandRow& row = request.Row();
     if (row.reply.empty() || !IsAllowed(row, *rights_.Get()))
         return SendPacket(request);
-    return pending_.AddSent(request.Link(), row.reply, answerTime_, [&] { return SendPacket(request); });
+    return pending_.AddSent(request.Link(), row.reply, TimesTheLine(row), answerTime_,
+                            [&] { return SendPacket(request); });
 }
 
 bool CClientControl::SendPacket(const Request& request) const {
@@ -135,8 +148,8 @@ void CClientControl::Begin(const Request& request, std::chrono::milliseconds ans
     };
     CountShownWait(row.code, +1);
     const bool isAllowed = IsAllowed(row, *rights_.Get());
-    pending_.AddPending(request.Link(), row.reply, {row.cost, isReceipt}, answerTime, finish,
-                        [this, request, isAllowed, isSent](int times) {
+    pending_.AddPending(request.Link(), row.reply, {row.cost, isReceipt, TimesTheLine(row)}, answerTime,
+                        finish, [this, request, isAllowed, isSent](int times) {
                             if (!isAllowed || !SendPacket(request))
                                 return false;
                             for (int copy = 1; copy < times; ++copy)

@@ -77,7 +77,7 @@ public:
                    });
     }
     // The same, and tells whether the request went out. One that did may have been carried out although
-    // no answer came; one that did not was refused, for an answer before it that is missing, a later
+    // no answer came; one that did not was refused, for an answer before it that is overdue, a later
     // harmful request of its connection that went first, a withdrawal, a missing right or a lost
     // connection, and is never carried out.
     template <class Answer = Receipt>

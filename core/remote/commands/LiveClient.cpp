@@ -5,6 +5,8 @@ namespace {
 
 constexpr auto kVideoLossInterval = 5s;
 constexpr auto kStatusInterval = 1s;
+// How many video-loss polls after a change of a camera's link ask for the lamps too.
+constexpr int kLampPollsAfterALink = 2;
 
 }  // namespace
 
@@ -96,6 +98,7 @@ void LiveClient::OnConnectionChanged(bool connected) {
     } else {
         videoLossPoll_.stop();
         statusPoll_.stop();
+        lampPollsOwed_ = 0;
         countsFrom_ = {};
         ChangeStatus(kMaxChannels, [](int, RemoteChannelStatus& status) { status = {}; });
         NoteManualRecording(false);
@@ -124,7 +127,15 @@ void LiveClient::NewLinkMade(int channel) {
         Poll(true);
 }
 
+// A camera that comes on line starts to record soon after, and one that goes stops: so after a change of
+// a link the lamps are asked for with the next polls, whether or not anybody looks at them. A restarted
+// recorder, which answers the login's ask before its cameras record, so has them lit soon.
 void LiveClient::PollVideoLoss() {
+    if (lampPollsOwed_ > 0 && videoLossPollEnabled_) {
+        --lampPollsOwed_;
+        if (!statusPollEnabled_)
+            control_.Send(Command::GetFakeViewerStatus);
+    }
     Poll(false);
 }
 
@@ -135,10 +146,13 @@ void LiveClient::Poll(bool evenIfDisabled) {
     const auto follow = [this, poll = ++lossPolls_](const auto& values, auto field) {
         if (!values)
             return;
+        const auto before = status_.Get();
         ChangeStatus(int(values->size()), [&](int channel, RemoteChannelStatus& status) {
             if (poll >= countsFrom_[channel])
                 status.*field = (*values)[channel];
         });
+        if (*status_.Get() != *before)
+            lampPollsOwed_ = kLampPollsAfterALink;
     };
     control_.Ask<PerChannel<uint8_t>>(Command::GetVideoLossChannel, [=](const auto& lost) {
         follow(lost, &RemoteChannelStatus::videoLost);

@@ -42,7 +42,7 @@ public:
     void ExpectNewLink(int channel);
     void NewLinkMade(int channel);
     // Both are on at first. A window that is out of sight switches them off; the lamps are asked for once
-    // at each login all the same.
+    // at each login all the same, and after a camera's link has changed.
     void EnableVideoLossPoll(bool on) { videoLossPollEnabled_ = on; }
     void EnableStatusPoll(bool on) { statusPollEnabled_ = on; }
 
@@ -84,6 +84,7 @@ private:
 
     static constexpr uint64_t kNotYet = std::numeric_limits<uint64_t>::max();
     uint64_t lossPolls_ = 0;
+    int lampPollsOwed_ = 0;  // the video-loss polls that ask for the lamps too
     // For each channel, the first poll whose answer counts for it.
     std::array<uint64_t, kMaxChannels> countsFrom_{};
 

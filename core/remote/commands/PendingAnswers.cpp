@@ -10,11 +10,13 @@ constexpr int kMostCopies = 4;
 // The answers to the copies of a request come right behind its own, unless the recorder is slower by
 // this.
 constexpr auto kCopyMargin = std::chrono::milliseconds(200);
-// A harmful request waits behind the requests of its name for at least this share of its answer time,
-// and for half as long again as the slowest of the latest answers, but never beyond its answer time: a
-// click is carried out soon after it is made or not at all, and "soon" follows the line.
-constexpr int kLeastHarmfulWaitTenths = 4;
-constexpr int kHarmfulWaitPerAnswerTenths = 15;
+// An answer is overdue once it has taken half as long again as the slowest of the line's latest answers,
+// and at least this share of its request's answer time. A harmful request waits behind one for as long,
+// and for at least the second share, but never beyond its answer time: a click is carried out soon after
+// it is made or not at all, and "soon" follows the line.
+constexpr int kLeastOverdueTenths = 1;
+constexpr int kLeastHarmfulWaitTenths = 3;
+constexpr int kPerLineAnswerTenths = 15;
 constexpr size_t kAnswerTimesKept = 8;
 
 }  // namespace
@@ -33,7 +35,7 @@ void PendingAnswers::AddPending(int link, std::string_view reply, Kind kind,
     // Not before the time-outs of those ahead of it, which run first and may still let it go.
     if (std::ranges::find(waiting_, id, &Pending::id) != waiting_.end()) {
         if (kind.cost == Cost::Harmful)
-            outcome.steps.emplace_back(made + LongestHarmfulWait(answerTime),
+            outcome.steps.emplace_back(made + FollowingTheLine(answerTime, kLeastHarmfulWaitTenths),
                                        [this, id] { EndHarmfulWait(id); });
         if (kind.cost != Cost::Harmless)
             outcome.steps.emplace_back(made + answerTime, [this, id] { GiveUp(id); });
@@ -42,12 +44,12 @@ void PendingAnswers::AddPending(int link, std::string_view reply, Kind kind,
     Run(std::move(outcome));
 }
 
-bool PendingAnswers::AddSent(int link, std::string_view reply, std::chrono::milliseconds answerTime,
-                             const std::function<bool()>& send) {
+bool PendingAnswers::AddSent(int link, std::string_view reply, bool timesTheLine,
+                             std::chrono::milliseconds answerTime, const std::function<bool()>& send) {
     const auto now = Clock::now();
     std::unique_lock lock(mutex_);
-    Pending& claim = sent_.emplace_back(
-        Pending{++lastId_, link, reply, {Cost::Harmless, false}, answerTime, nullptr, nullptr, now});
+    Pending& claim = sent_.emplace_back(Pending{
+        ++lastId_, link, reply, {Cost::Harmless, false, timesTheLine}, answerTime, nullptr, nullptr, now});
     if (!send()) {
         sent_.pop_back();
         return false;
@@ -69,26 +71,40 @@ void PendingAnswers::Done(int link, std::string_view reply, Bytes payload) {
 
 void PendingAnswers::Feed(int link, std::string_view reply, const QByteArray& payload, Outcome& outcome) {
     const auto now = Clock::now();
-    const auto oldest = std::ranges::find_if(
-        sent_, [&](const Pending& request) { return request.link == link && request.reply == reply; });
+    const auto isKey = [&](const Pending& request) { return request.link == link && request.reply == reply; };
+    const auto isAwaited = [&](const Pending& request) { return isKey(request) && request.finish; };
+    const auto oldest = std::ranges::find_if(sent_, isKey);
     if (oldest == sent_.end())
         return;
     const Id id = oldest->id;
     const auto took = now - oldest->sent;
-    if (took <= oldest->answerTime) {
+    if (oldest->kind.timesTheLine && took <= oldest->answerTime) {
         answerTimes_.push_back(took);
         if (answerTimes_.size() > kAnswerTimesKept)
             answerTimes_.pop_front();
     }
-    Finish finish = std::move(oldest->finish);
-    sent_.erase(oldest);
-    if (finish) {
+    if (!oldest->finish) {
+        sent_.erase(oldest);
+    } else {
         for (Pending& copy : sent_) {
             if (copy.copyOf == id)
                 Claim(copy, std::min(copy.claimEnds, now + 2 * took + kCopyMargin), outcome);
         }
-        outcome.finished.emplace_back(std::move(finish), payload);
+        const bool isBeside = oldest->kind.isReceipt && std::ranges::any_of(sent_, [&](const Pending& other) {
+                                  return isAwaited(other) && other.id != id;
+                              });
+        if (isBeside) {
+            oldest->answer = payload;
+            held_.splice(held_.end(), sent_, oldest);
+        } else {
+            Finish finish = std::move(oldest->finish);
+            sent_.erase(oldest);
+            EndHeld(link, reply, false, outcome);
+            outcome.finished.emplace_back(std::move(finish), payload);
+        }
     }
+    if (std::ranges::none_of(sent_, isAwaited))
+        EndHeld(link, reply, false, outcome);
     DropEndedClaims(link, reply);
     Release(link, reply, outcome);
 }
@@ -106,7 +122,7 @@ void PendingAnswers::Release(int link, std::string_view reply, Outcome& outcome)
     const auto now = Clock::now();
     for (auto next = std::ranges::find_if(waiting_, isKey); next != waiting_.end();
          next = std::find_if(next, waiting_.end(), isKey)) {
-        if (!MayGo(*next)) {
+        if (!MayGo(*next, now)) {
             if (!next->isWaitOver)
                 return;
             EndWaiting(next, outcome);
@@ -150,27 +166,49 @@ void PendingAnswers::Release(int link, std::string_view reply, Outcome& outcome)
 
 // Whether anything of its name before it holds the request back. A request without an answer never
 // waits.
-bool PendingAnswers::MayGo(const Pending& request) const {
+bool PendingAnswers::MayGo(const Pending& request, Clock::time_point now) const {
     if (request.reply.empty())
         return true;
     const auto isKey = [&](const Pending& sent) {
         return sent.link == request.link && sent.reply == request.reply;
     };
     const auto isAwaited = [&](const Pending& sent) { return isKey(sent) && sent.finish; };
-    const auto isClaim = [&](const Pending& sent) { return isKey(sent) && !sent.finish; };
-    if (request.kind.cost != Cost::Harmless)
-        return std::ranges::none_of(sent_, isAwaited) && std::ranges::none_of(sent_, isClaim);
-    return !request.kind.isReceipt ? std::ranges::none_of(sent_, isAwaited)
-                                   : std::ranges::all_of(sent_, [&](const Pending& sent) {
-                                         return !isAwaited(sent) || sent.kind.isReceipt;
-                                     });
+    const bool isReceipt = request.kind.isReceipt;
+    if (request.kind.cost == Cost::Once || (request.kind.cost == Cost::Harmful && !isReceipt))
+        return std::ranges::none_of(sent_, isKey);
+    const bool isBehindReceipts = std::ranges::all_of(
+        sent_, [&](const Pending& sent) { return !isAwaited(sent) || sent.kind.isReceipt; });
+    if (request.kind.cost == Cost::Harmful) {
+        return isBehindReceipts && std::ranges::none_of(sent_, [&](const Pending& sent) {
+                   return isKey(sent) && IsOverdue(sent, now);
+               });
+    }
+    return !isReceipt ? std::ranges::none_of(sent_, isAwaited) : isBehindReceipts;
 }
 
-std::chrono::milliseconds PendingAnswers::LongestHarmfulWait(std::chrono::milliseconds answerTime) const {
+std::chrono::milliseconds PendingAnswers::FollowingTheLine(std::chrono::milliseconds answerTime,
+                                                           int leastTenths) const {
     const auto slowest = answerTimes_.empty() ? Clock::duration() : std::ranges::max(answerTimes_);
-    const auto followingTheLine =
-        std::chrono::duration_cast<std::chrono::milliseconds>(slowest * kHarmfulWaitPerAnswerTenths / 10);
-    return std::clamp(followingTheLine, answerTime * kLeastHarmfulWaitTenths / 10, answerTime);
+    const auto following =
+        std::chrono::duration_cast<std::chrono::milliseconds>(slowest * kPerLineAnswerTenths / 10);
+    return std::clamp(following, answerTime * leastTenths / 10, answerTime);
+}
+
+// A claim whose request has timed out always is.
+bool PendingAnswers::IsOverdue(const Pending& sent, Clock::time_point now) const {
+    return now - sent.sent > FollowingTheLine(sent.answerTime, kLeastOverdueTenths);
+}
+
+void PendingAnswers::EndHeld(int link, std::string_view reply, bool isInDoubt, Outcome& outcome) {
+    for (auto held = held_.begin(); held != held_.end();) {
+        if (held->link == link && held->reply == reply) {
+            outcome.finished.emplace_back(std::move(held->finish),
+                                          isInDoubt ? std::nullopt : std::optional(held->answer));
+            held = held_.erase(held);
+        } else {
+            ++held;
+        }
+    }
 }
 
 // The request's time is up: from here on it claims the answer that may still come.
@@ -180,9 +218,11 @@ void PendingAnswers::TimeOut(Id id) {
     if (found == sent_.end() || !found->finish)
         return;
     Outcome outcome;
-    outcome.finished.emplace_back(std::exchange(found->finish, nullptr), std::nullopt);
     const int link = found->link;
     const std::string_view reply = found->reply;
+    // Which of those sent beside it got its own answer cannot be told.
+    EndHeld(link, reply, true, outcome);
+    outcome.finished.emplace_back(std::exchange(found->finish, nullptr), std::nullopt);
     if (reply.empty())
         sent_.erase(found);
     else
@@ -277,7 +317,7 @@ void PendingAnswers::ForgetAnswerTimes() {
 void PendingAnswers::Reset(const std::function<bool(int)>& isLost) {
     std::vector<Finish> ended;
     std::unique_lock lock(mutex_);
-    for (std::list<Pending>* requests : {&sent_, &waiting_}) {
+    for (std::list<Pending>* requests : {&sent_, &waiting_, &held_}) {
         for (Pending& request : *requests) {
             if (isLost(request.link) && request.finish)
                 ended.push_back(std::move(request.finish));

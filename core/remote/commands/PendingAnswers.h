@@ -31,11 +31,19 @@ namespace kelvo::VORN_NET {
 // - One that must not be sent twice waits until no request or claim of its name is before it; one that
 //   could not be sent within its answer time from the call is never sent, nor are those of its name
 //   behind it that may not be sent twice either.
-// - A harmful one (a switch, a start, a step) waits as that, but at most a little longer than the answers
-//   of the line have taken of late, and never less than 2/5 of its answer time; by then it goes or is
-//   refused. One that goes ends the harmful ones of its connection made before it that still wait. So
-//   a click is done soon after it is made, in the order made, or not at all, and on a line that loses
+// - A harmful one (a switch, a start, a step) whose answer is a receipt goes at once behind those of its
+//   name, unless an answer before it is overdue: one that has taken half as long again as the line's
+//   answers have of late, and at least 1/10 of its answer time. Behind an overdue answer it waits, but
+//   never longer than that from its making, nor less than 3/10 of its answer time; by then it goes or is
+//   refused. One that goes ends the harmful ones of its connection made before it that still wait. So a
+//   click is done soon after it is made, in the order made, or not at all, and on a line that loses
 //   nothing, every click goes.
+// The line's answers are those of requests that the recorder answers at once from what it holds, not
+// those that wait for a camera or a save.
+//
+// Where requests whose answers are receipts are out side by side, an answer is that of the oldest, but
+// may stand for a later one whose own was lost: each is told of its answer once all of them have had
+// one, and none is when one of them times out, as it cannot be told which answer was lost.
 // Thread-safe.
 class PendingAnswers {
 public:
@@ -58,6 +66,8 @@ public:
         Cost cost;
         // Its answer tells only that it came: the answers of two such requests may stand for each other.
         bool isReceipt;
+        // The recorder answers it at once from what it holds, so its answer times the line.
+        bool timesTheLine = false;
     };
 
     // `reply` names the answer and must outlive this: a name of the command table, never one read from
@@ -66,7 +76,7 @@ public:
     void AddPending(int link, std::string_view reply, Kind kind, std::chrono::milliseconds answerTime,
                     Finish finish, Send send);
     // Sends at once a request whose answer nobody waits for, and claims that answer.
-    bool AddSent(int link, std::string_view reply, std::chrono::milliseconds answerTime,
+    bool AddSent(int link, std::string_view reply, bool timesTheLine, std::chrono::milliseconds answerTime,
                  const std::function<bool()>& send);
     void Done(int link, std::string_view reply, Bytes payload);
     // Ends, unsent, the requests that still wait for `reply` on `link`.
@@ -89,6 +99,7 @@ private:
         Id copyOf = 0;                // for a claim on the answer to a copy
         Clock::time_point claimEnds;  // for a claim
         bool isWaitOver = false;      // for a harmful request that waits to be sent
+        QByteArray answer;            // for one that is held
     };
     // What is to be done once the lock is given up.
     struct Outcome {
@@ -105,9 +116,12 @@ private:
     void EndWaiting(std::list<Pending>::iterator request, Outcome& outcome);
     // A harmful request from here on waits no more.
     void EndHarmfulWait(Id id);
-    bool MayGo(const Pending& request) const;
-    // How long a harmful request may wait, on the line as seen so far.
-    std::chrono::milliseconds LongestHarmfulWait(std::chrono::milliseconds answerTime) const;
+    bool MayGo(const Pending& request, Clock::time_point now) const;
+    // What the line's answers have taken of late, half as long again, within `least` and `answerTime`.
+    std::chrono::milliseconds FollowingTheLine(std::chrono::milliseconds answerTime, int leastTenths) const;
+    bool IsOverdue(const Pending& sent, Clock::time_point now) const;
+    // Tells the held answers of a name: with their answers, or none where one of them is in doubt.
+    void EndHeld(int link, std::string_view reply, bool isInDoubt, Outcome& outcome);
     void DropEndedClaims(int link, std::string_view reply);
 
     void TimeOut(Id id);
@@ -121,7 +135,8 @@ private:
     Id lastId_ = 0;
     std::list<Pending> sent_;                  // in the order in which they went out
     std::list<Pending> waiting_;               // in the order in which they were made
-    std::deque<Clock::duration> answerTimes_;  // the latest, of answers that came in time
+    std::list<Pending> held_;                  // answered, until those sent beside them have been
+    std::deque<Clock::duration> answerTimes_;  // the latest, of the line's answers that came in time
 };
 
 }  // namespace kelvo::VORN_NET

@@ -41,13 +41,19 @@ void RemoteCamera::SetOutputState(const sys_camera_set& settings, WriteDone done
 }
 
 void RemoteCamera::SetOutputStateTelling(const sys_camera_set& settings, OutputDone done) {
-    client_.keys.SetOutputState(channel_, settings, [done = std::move(done)](bool ok, bool isSent) {
-        if (done)
-            done({ok       ? OutputOutcome::Switched
-                  : isSent ? OutputOutcome::NotConfirmed
-                           : OutputOutcome::NotSent,
-                  {}});
-    });
+    client_.keys.SetOutputState(
+        channel_, settings,
+        [&control = client_.control, channel = channel_, done = std::move(done)](bool ok, bool isSent) {
+            // A click that the rights allow, on a line that is up, is held back only by an overdue answer.
+            const bool isHeldBack =
+                !isSent && control.Allows(VORN_NET::Command::SetGPIO) && control.IsChannelConnected(channel);
+            if (done)
+                done({ok           ? OutputOutcome::Switched
+                      : isSent     ? OutputOutcome::NotConfirmed
+                      : isHeldBack ? OutputOutcome::HeldBack
+                                   : OutputOutcome::NotSent,
+                      {}});
+        });
 }
 
 void RemoteCamera::PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) {

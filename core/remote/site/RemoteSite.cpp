@@ -19,6 +19,7 @@ constexpr Features kClientFeatures{
     .autoLogoutSetup = true,
     .maskSetup = true,
     .cameraHiding = true,
+    .outputModeUntold = true,
 };
 
 constexpr char kProgramName[] = "teleview";
@@ -47,8 +48,8 @@ RemoteSite::RemoteSite(VORN_NET::RecorderClient& client, const QString& folder, 
                 if (why == VORN_NET::PtzRefusal::NotAllowed)
                     emit Warning(UiText(Text::NotAllowedToControl), UiText(Text::Authority));
                 else
-                    emit Warning(Translate("The PTZ command for channel %1 was not sent, as the recorder "
-                                           "has not answered the one before it.")
+                    emit Warning(Translate("The PTZ command for channel %1 was not sent, as the recorder's "
+                                           "answer to the one before it is overdue.")
                                      .arg(channel + 1));
             });
     // The client's own logs follow the recorder's switches once a system save has gone through.

@@ -47,6 +47,7 @@ struct OutputOutcome {
     enum Kind {
         Switched,
         NotSent,       // it went nowhere: the outputs are as they were
+        HeldBack,      // the same, as the answer to a request before it is overdue
         NotConfirmed,  // it went out, and may or may not have been carried out
         Refused,       // the camera said no: the outputs are as they were
     };

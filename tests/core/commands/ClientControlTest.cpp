@@ -315,10 +315,10 @@ TEST_F(ClientControlTest, RequestsBehindAClaimGetTheirOwnAnswers) {
     }
 }
 
-// On a line whose answers come at once, a click behind one whose answer is lost or late waits for that
-// answer briefly: it is told as unanswered once 2/5 of its own time have passed, and no later moment
-// carries it out, nor the clicks made behind it. One made while the late answer may still come waits for
-// it as briefly: it goes if the answer comes meanwhile, and else ends unsent. A harmless request of
+// On a line whose answers come at once, a click whose answer carries values waits behind one whose
+// answer is lost or late briefly: it is told as unanswered once 3/10 of its own time have passed, and no
+// later moment carries it out, nor the clicks made behind it. One made while the late answer may still come
+// waits for it as briefly: it goes if the answer comes meanwhile, and else ends unsent. A harmless request of
 // another name goes meanwhile and leaves the waiting click alone.
 TEST_F(ClientControlTest, AClickThatCannotGoWithinItsTimeIsNeverCarriedOut) {
     using Clock = std::chrono::steady_clock;
@@ -364,17 +364,17 @@ TEST_F(ClientControlTest, AClickThatCannotGoWithinItsTimeIsNeverCarriedOut) {
             EXPECT_EQ(ended[index].first, std::nullopt) << index;
             EXPECT_LT(ended[index].second, kAnswerTime * 3 / 2) << index;
         }
-        // Each waits 2/5 of its time at most.
+        // Each waits 3/10 of its time at most.
         EXPECT_GE(ended[1].second, kAnswerTime * 3 / 10);
         EXPECT_LT(ended[1].second, kAnswerTime / 2);
 
-        // During the first answer's claim.
-        until(start + kAnswerTime * 6 / 5);
+        // During the first answer's claim, less than 3/10 of its time before the late answer.
+        until(start + kAnswerTime * 13 / 10);
         click(3);
         ASSERT_TRUE(WaitFor([&] { return ended.contains(3); }));
         EXPECT_EQ(ended[3].first, timing.isClaimedClickSent ? std::optional<QString>("3") : std::nullopt);
-        // Its wait follows the answers that the connection has seen, those of the channels' own reads
-        // too, which a loaded machine slows: so it is bounded here as the clicks before it are.
+        // Its wait follows the line's answers, which a loaded machine slows: so it is bounded here as the
+        // clicks before it are.
         EXPECT_LT(ended[3].second, kAnswerTime * 3 / 2);
         EXPECT_EQ(WasHeard(Command::SetEmergencyRecord, "3"), timing.isClaimedClickSent);
 
@@ -405,15 +405,18 @@ TEST_F(ClientControlTest, AClickThatCannotGoWithinItsTimeIsNeverCarriedOut) {
 }
 
 // What a late or second send costs decides how a request of channel 0 waits. On a line that loses
-// nothing, however slow, each click goes in order soon after the answer before it, and only a click
-// behind an answer that is really missing is refused. A stop and the blocks of a save go at once behind
-// anything, and no request cuts them; a click that goes ends the older clicks that still wait.
+// nothing, however slow, clicks go at once, in order, and only a click behind an answer that is really
+// overdue for the line waits, briefly, and is then refused. A camera's slow read says nothing of the
+// line. A stop and the blocks of a save go at once behind anything, and no request cuts them; a click
+// that goes ends the older clicks that still wait. Clicks out side by side are told of their answers
+// only once each has one.
 TEST_F(ClientControlTest, HowARequestWaitsFollowsWhatALateOrSecondSendCosts) {
     using Clock = std::chrono::steady_clock;
     using ms = std::chrono::milliseconds;
     constexpr ms kAnswerTime = 1000ms;
-    constexpr ms kSlow = 500ms;    // a slow but sound line's own answer time
-    constexpr ms kAtOnce = 250ms;  // heard no later than this after the call
+    constexpr ms kSlow = 500ms;     // a slow but sound line's own answer time
+    constexpr ms kAtOnce = 250ms;   // heard no later than this after the call
+    constexpr ms kOverdue = 300ms;  // after the call before, on a quick line
     constexpr std::optional<ms> kLost;
     constexpr std::optional<ms> kNever;
     struct Click {
@@ -421,29 +424,57 @@ TEST_F(ClientControlTest, HowARequestWaitsFollowsWhatALateOrSecondSendCosts) {
         std::optional<ms> answer;
         ms after;                       // the call before
         std::optional<ms> heardWithin;  // of the call
+        bool isInDoubt = false;         // its answer may have been another's
     };
     struct Case {
         const char* name;
-        std::vector<ms> answerTimes;  // of the requests before, each answered before the next
+        std::vector<std::pair<Command, ms>> before;  // answer times, each answered before the next
         std::vector<Click> clicks;
     };
+    const std::vector<std::pair<Command, ms>> slowLine = {{Command::SetPTZ_HOME, kSlow},
+                                                          {Command::SetPTZ_HOME, kSlow}};
+    const std::vector<std::pair<Command, ms>> quickLine = {{Command::SetPTZ_HOME, 0ms}};
+    // A camera's read, which the recorder answers once the camera has.
+    const std::vector<std::pair<Command, ms>> slowRead = {{Command::SetPTZ_HOME, 0ms},
+                                                          {Command::GetCameraSet_General, 900ms}};
     const Case cases[] = {
-        {"two steps on a slow line",
-         {kSlow, kSlow},
-         {{Command::SetPTZ_UP, kSlow, 0ms, kAtOnce}, {Command::SetPTZ_UP, kSlow, 0ms, kSlow + kAtOnce}}},
-        {"two switches on a slow line",
-         {kSlow, kSlow},
-         {{Command::SetGPIO, kSlow, 0ms, kAtOnce}, {Command::SetGPIO, kSlow, 150ms, kSlow + kAtOnce}}},
-        {"a step behind a lost answer",
-         {0ms},
-         {{Command::SetPTZ_UP, kLost, 0ms, kAtOnce}, {Command::SetPTZ_UP, 0ms, 100ms, kNever}}},
+        {"four steps on a slow line",
+         slowLine,
+         {{Command::SetPTZ_UP, kSlow, 0ms, kAtOnce},
+          {Command::SetPTZ_UP, kSlow, 150ms, kAtOnce},
+          {Command::SetPTZ_UP, kSlow, 150ms, kAtOnce},
+          {Command::SetPTZ_UP, kSlow, 150ms, kAtOnce}}},
+        {"three switches on a slow line",
+         slowLine,
+         {{Command::SetGPIO, kSlow, 0ms, kAtOnce},
+          {Command::SetGPIO, kSlow, 100ms, kAtOnce},
+          {Command::SetGPIO, kSlow, 100ms, kAtOnce}}},
+        {"a switch beside one whose answer is lost",
+         slowLine,
+         {{Command::SetGPIO, kLost, 0ms, kAtOnce}, {Command::SetGPIO, kSlow, 150ms, kAtOnce, true}}},
+        {"a step behind an overdue answer",
+         quickLine,
+         {{Command::SetPTZ_UP, kLost, 0ms, kAtOnce}, {Command::SetPTZ_UP, 0ms, kOverdue, kNever}}},
+        {"a step behind a late answer",
+         quickLine,
+         {{Command::SetPTZ_UP, 450ms, 0ms, kAtOnce}, {Command::SetPTZ_UP, 0ms, kOverdue, 300ms}}},
         {"a later click of another name",
-         {0ms},
+         quickLine,
          {{Command::SetPTZ_UP, kLost, 0ms, kAtOnce},
-          {Command::SetPTZ_UP, 0ms, 100ms, kNever},
+          {Command::SetPTZ_UP, 0ms, kOverdue, kNever},
           {Command::SetPTZ_ZOOMIN, 0ms, 100ms, kAtOnce}}},
+        {"a switch behind a lost answer after a slow read",
+         slowRead,
+         {{Command::SetGPIO, kLost, 0ms, kAtOnce}, {Command::SetGPIO, 0ms, kOverdue, kNever}}},
+        {"a switch during a lost answer's claim after a slow read",
+         slowRead,
+         {{Command::SetGPIO, kLost, 0ms, kAtOnce}, {Command::SetGPIO, 0ms, kAnswerTime + 100ms, kNever}}},
+        {"a switch during a late answer's claim after a slow read",
+         slowRead,
+         {{Command::SetGPIO, kAnswerTime + 200ms, 0ms, kAtOnce},
+          {Command::SetGPIO, 0ms, kAnswerTime + 100ms, 300ms}}},
         {"a stop behind a stop on a slow line",
-         {kSlow},
+         slowLine,
          {{Command::SetPTZ_STOP, kSlow, 0ms, kAtOnce}, {Command::SetPTZ_STOP, kSlow, 100ms, kAtOnce}}},
         {"a stop behind a claim",
          {},
@@ -462,15 +493,17 @@ TEST_F(ClientControlTest, HowARequestWaitsFollowsWhatALateOrSecondSendCosts) {
           {Command::SetCameraSet_PTZ, 0ms, 0ms, kAtOnce},
           {Command::SetGPIO, 0ms, 0ms, kAtOnce}}},
         {"a save while a click waits",
-         {0ms},
+         quickLine,
          {{Command::SetGPIO, kLost, 0ms, kAtOnce},
-          {Command::SetGPIO, 0ms, 100ms, kNever},
+          {Command::SetGPIO, 0ms, kOverdue, kNever},
           {Command::SetCameraSet_Schedual, 0ms, 0ms, kAtOnce},
           {Command::SetCameraSet_Schedual, 0ms, 0ms, kAtOnce},
           {Command::SetCameraSet_PTZ, 0ms, 0ms, kAtOnce}}},
     };
-    std::vector<Command> commands = {Command::SetPTZ_HOME};
+    std::vector<Command> commands;
     for (const Case& one : cases) {
+        for (const auto& [command, took] : one.before)
+            commands.push_back(command);
         for (const Click& click : one.clicks)
             commands.push_back(click.command);
     }
@@ -479,15 +512,15 @@ TEST_F(ClientControlTest, HowARequestWaitsFollowsWhatALateOrSecondSendCosts) {
         Connect(1, kAnswerTime);
         ConnectChannel();
         Delays delays;
-        for (size_t index = 0; index < one.answerTimes.size(); ++index)
-            delays["h" + QString::number(index)] = one.answerTimes[index];
+        for (size_t index = 0; index < one.before.size(); ++index)
+            delays["h" + QString::number(index)] = one.before[index].second;
         for (size_t index = 0; index < one.clicks.size(); ++index)
             delays["c" + QString::number(index)] = one.clicks[index].answer;
         auto answering = AnswerByTag(commands, delays, &*channelPeer);
 
-        for (size_t index = 0; index < one.answerTimes.size(); ++index) {
+        for (size_t index = 0; index < one.before.size(); ++index) {
             bool isAnswered = false;
-            client->control.Ask({0, Command::SetPTZ_HOME, "h" + QString::number(index)},
+            client->control.Ask({0, one.before[index].first, "h" + QString::number(index)},
                                 [&](std::optional<Receipt> receipt) { isAnswered = receipt.has_value(); });
             ASSERT_TRUE(WaitFor([&] { return isAnswered; }));
         }
@@ -515,11 +548,12 @@ TEST_F(ClientControlTest, HowARequestWaitsFollowsWhatALateOrSecondSendCosts) {
             if (click.heardWithin && !heard.empty()) {
                 EXPECT_LE(heard.front() - asked[index], *click.heardWithin);
             }
-            const bool isAnswered = click.heardWithin && click.answer && *click.answer < kAnswerTime;
+            const bool isAnswered =
+                click.heardWithin && click.answer && *click.answer < kAnswerTime && !click.isInDoubt;
             EXPECT_EQ(ended[index].first.has_value(), isAnswered);
             // A refused click is told soon.
             if (!click.heardWithin) {
-                EXPECT_LT(ended[index].second - asked[index], kAnswerTime * 3 / 4);
+                EXPECT_LT(ended[index].second - asked[index], kAnswerTime / 2);
             }
         }
         client.reset();
@@ -611,7 +645,7 @@ TEST_F(ClientControlTest, AMoveNeverOutlivesItsKeyAcrossALostLine) {
     answering.get();
 }
 
-// A step that cannot go, as the answer before it is missing, is told of; one that goes is not. A stop
+// A step that cannot go, as the answer before it is overdue, is told of; one that goes is not. A stop
 // between does not hide it, unless it is the stop of what was refused.
 TEST_F(ClientControlTest, AStepRefusedBehindALostAnswerIsToldOf) {
     const struct {
@@ -648,8 +682,10 @@ TEST_F(ClientControlTest, AStepRefusedBehindALostAnswerIsToldOf) {
         QObject::connect(&client->keys, &KeyClient::PtzRefused,
                          [&](int channel) { refused.push_back(channel); });
         int ended = 0;
-        for (int click = 0; click < 2; ++click)
-            client->keys.PTZControl(0, one.click, {}, [&](bool) { ++ended; });
+        client->keys.PTZControl(0, one.click, {}, [&](bool) { ++ended; });
+        // Until its answer is overdue on this quick line.
+        (void)WaitFor([] { return false; }, 300ms);
+        client->keys.PTZControl(0, one.click, {}, [&](bool) { ++ended; });
         for (const PtzOperation operation : one.between)
             client->keys.PTZControl(0, operation);
         ASSERT_TRUE(WaitFor([&] { return ended == 2; }));

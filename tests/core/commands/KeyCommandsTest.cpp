@@ -1,5 +1,6 @@
 #include "core/commands/DetectionBlocks.h"
 #include "core/commands/OutputBlock.h"
+#include "core/config/CameraFields.h"
 #include "core/remote/site/RemoteCamera.h"
 #include "tests/core/commands/FaultyLine.h"
 #include "tests/core/commands/RemoteRecorder.h"
@@ -344,10 +345,12 @@ TEST_F(KeyCommandsTest, AClickBehindASaveOfTheOutputsKeepsItsModeAndASaveBehindA
     EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, Outputs::kTriggerMode);
     EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputInterval, 4);
 
-    // The answer to a click is lost: the save that follows at once waits behind it, and is not sent.
+    // The answer to a click is lost: the save that follows once that answer is overdue waits behind it,
+    // and is not sent.
     line.Lose("AckSetGPIO");
     EXPECT_EQ(Click(camera, remote, 1).states, (std::array{false, true, false, false}));
     const size_t clicked = Relays().size();
+    (void)WaitFor([] { return false; }, 1s);
     EXPECT_EQ(SaveOutputs(remote, 0, 4).Message(),
               "The I/O page was not saved: it was not sent, as the recorder has not answered a request "
               "sent before it.");
@@ -450,6 +453,159 @@ TEST_F(KeyCommandsTest, ASwitchRefusedBeforeAModeChangeIsNeitherInDoubtNorMadeAf
     for (const std::array<bool, 4>& states : RelaysSince(mark))
         EXPECT_FALSE(states[1]);
     EXPECT_EQ(Click(camera, quick, 1).states, (std::array{false, true, false, false}));
+}
+
+// No answer tells a client the outputs' mode: where its click comes in a mode that another party has set
+// since, the output clicked pulses and no other switches. Where the camera's relays latch, the recorder
+// ends the pulse after the click's interval, and the click is confirmed, as its "Trigger" tells the
+// truth; where they pulse, the click is not confirmed, as the state that its label would show is not
+// the relay's. Each such click leaves a line in the system log.
+TEST_F(KeyCommandsTest, AClickInAModeThatAnotherPartySetSinceOnlyPulsesTheOutputClicked) {
+    RecorderClient quick(1s);
+    recorder.Connect(quick);
+    RecorderClient other(1s);
+    recorder.Connect(other);
+    RemoteCamera camera(quick, kCamera);
+    RemoteCamera otherCamera(other, kCamera);
+    const auto click = [&](RemoteCamera& by, RecorderClient& client, int output) {
+        std::optional<bool> taken;
+        by.SetOutputState(Clicked(by, client, output), [&](bool was) { taken = was; });
+        EXPECT_TRUE(WaitFor([&] { return taken.has_value(); }, 10s));
+        return taken.value_or(false);
+    };
+    const auto heldState = [&](int output) { return recorder.Store().Camera(kCamera)->OutputState[output]; };
+    const QByteArray pulsed = "Ch 03 - Output 1 was pulsed, as its camera's outputs are not set to the mode";
+
+    ASSERT_TRUE(SaveOutputs(quick, Outputs::kTriggerMode, 1));
+    ASSERT_TRUE(click(camera, quick, 0));
+    ASSERT_TRUE(SaveOutputs(other, 0, 1));
+    ASSERT_EQ(recorder.Store().Camera(kCamera)->OutputMode, 0);
+    for (int round = 0; round < 2; ++round) {
+        const size_t mark = Relays().size();
+        EXPECT_TRUE(click(camera, quick, 0));
+        EXPECT_TRUE(heldState(0));
+        QElapsedTimer since;
+        since.start();
+        EXPECT_TRUE(WaitFor([&] { return !heldState(0) && Relays().size() >= mark + 2; }, 5s));
+        EXPECT_GE(since.elapsed(), 900);
+        using States = std::vector<std::array<bool, 4>>;
+        EXPECT_EQ(RelaysSince(mark), (States{{true, false, false, false}, {false, false, false, false}}));
+        EXPECT_EQ(Relays().back().mode, 0);
+    }
+    EXPECT_EQ(recorder.LogCount("System", pulsed), 2);
+    // A second click during the pulse begins it anew, and it still ends.
+    EXPECT_TRUE(click(camera, quick, 0));
+    EXPECT_TRUE(click(camera, quick, 0));
+    EXPECT_TRUE(
+        WaitFor([&] { return !heldState(0) && Relays().back().states == std::array<bool, 4>{}; }, 5s));
+
+    // The other way round: the camera pulses by itself, and the click is left in doubt, so that its label
+    // reads "?"; a click on that asks for the pulse again, once the claim of the answer before it is over.
+    // The recorder notes no output as on.
+    ASSERT_TRUE(SaveOutputs(quick, Outputs::kTriggerMode, 2));
+    for (int round = 0; round < 2; ++round) {
+        const size_t mark = Relays().size();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                std::optional<bool> taken;
+                sys_camera_set states = *other.cameras.Camera(kCamera);
+                otherCamera.GetOutputState(states);
+                if (round == 0)
+                    states.OutputState[1] = true;
+                otherCamera.SetOutputState(states, [&](bool was) { taken = was; });
+                EXPECT_TRUE(WaitFor([&] { return taken.has_value(); }, 10s));
+                EXPECT_FALSE(taken.value_or(true));
+                return Relays().size() > mark;
+            },
+            20s));
+        EXPECT_EQ(otherCamera.UnknownOutputs(), OutputSet(0b0010));
+        EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{false, true, false, false}}));
+        EXPECT_EQ(Relays().back().mode, Outputs::kTriggerMode);
+        EXPECT_FALSE(heldState(1));
+    }
+    EXPECT_EQ(recorder.LogCount("System", "Ch 03 - Output 2 was pulsed"), 2);
+}
+
+// A new mode brings every output to rest, whichever way it goes and wherever it is set: here in the
+// recorder's own set-up, between a client's clicks. No output is switched on by it.
+TEST_F(KeyCommandsTest, AModeChangeAtTheRecorderBringsEveryOutputToRestEitherWay) {
+    recorder.Connect(client, "guard");
+    RemoteCamera camera(client, kCamera);
+    const auto setUp = [&](int mode) {
+        const size_t mark = Relays().size();
+        EXPECT_TRUE(Outcome([&](auto done) {
+            recorder.site->Settings().SaveChannels(
+                {{kCamera, [mode](ChannelSettings& settings) { settings.camera.OutputMode = mode; }}}, done);
+        }));
+        EXPECT_TRUE(WaitFor([&] { return Relays().size() > mark && Relays().back().mode == mode; }));
+        return RelaysSince(mark);
+    };
+    const auto noneOn = [](const std::vector<std::array<bool, 4>>& seen) {
+        return std::ranges::none_of(seen,
+                                    [](const auto& states) { return std::ranges::count(states, true); });
+    };
+
+    EXPECT_EQ(Click(camera, client, 0).states, (std::array{true, false, false, false}));
+    EXPECT_TRUE(noneOn(setUp(Outputs::kTriggerMode)));
+    // The client still believes on and off: its click pulses, and the recorder notes it at rest.
+    EXPECT_EQ(Click(camera, client, 1).states, (std::array{false, true, false, false}));
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, (std::array{false, false, false, false}));
+    EXPECT_TRUE(noneOn(setUp(0)));
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, (std::array{false, false, false, false}));
+}
+
+// A click on an output that reads "?" sends the last block again unchanged: it is never taken for a save,
+// not even after another party has set another mode, so it sets no mode and switches no output.
+TEST_F(KeyCommandsTest, AClickThatAsksAgainAfterAnotherPartysModeChangeSetsNoMode) {
+    FaultyLine line(recorder.port);
+    RecorderClient remote(1s);
+    recorder.Connect(remote, "admin", line.Port());
+    RecorderClient other;
+    recorder.Connect(other);
+    RemoteCamera camera(remote, kCamera);
+    line.Lose("AckSetGPIO");
+    EXPECT_EQ(Click(camera, remote, 1).states, (std::array{false, true, false, false}));
+    ASSERT_TRUE(WaitFor([&] { return camera.UnknownOutputs() == OutputSet(0b0010); }, 10s));
+    ASSERT_TRUE(SaveOutputs(other, Outputs::kTriggerMode, 3));
+
+    const size_t mark = Relays().size();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sys_camera_set unchanged = *remote.cameras.Camera(kCamera);
+            camera.GetOutputState(unchanged);
+            std::optional<bool> taken;
+            camera.SetOutputState(unchanged, [&](bool was) { taken = was; });
+            return WaitFor([&] { return taken.has_value(); }, 10s) && *taken;
+        },
+        20s));
+    EXPECT_EQ(fields::OutputTiming(*recorder.Store().Camera(kCamera)), std::tuple(Outputs::kTriggerMode, 3));
+    EXPECT_TRUE(RelaysSince(mark).empty());
+}
+
+// A client that has sent nothing on its connection believes the record's defaults, as the recorder does
+// of it, whatever the recorder holds: its save of the I/O page is carried out all the same.
+TEST_F(KeyCommandsTest, AnIoSaveOnANewConnectionIsMadeWhateverTheRecorderHolds) {
+    recorder.Connect(client);
+    const sys_camera_set defaults;
+    ASSERT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, defaults.OutputInterval));
+    ASSERT_TRUE(DropChannelConnections(client));
+
+    size_t mark = Relays().size();
+    ASSERT_TRUE(SaveOutputs(client, defaults.OutputMode, defaults.OutputInterval));
+    EXPECT_EQ(fields::OutputTiming(*recorder.Store().Camera(kCamera)), fields::OutputTiming(defaults));
+    EXPECT_TRUE(WaitFor([&] { return Relays().size() > mark; }));
+    EXPECT_EQ(Relays().back(), (Outputs{defaults.OutputMode, defaults.OutputInterval}));
+
+    // The recorder remembers on and off, as after a restart its settings may, while the camera holds
+    // delay: the save reads the camera before it is read against what the recorder holds.
+    ASSERT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, defaults.OutputInterval));
+    recorder.Store().EditCamera(kCamera, [&](sys_camera_set& camera) {
+        fields::OutputTiming(camera) = fields::OutputTiming(defaults);
+    });
+    mark = Relays().size();
+    ASSERT_TRUE(SaveOutputs(client, defaults.OutputMode, defaults.OutputInterval));
+    EXPECT_TRUE(WaitFor([&] { return Relays().size() > mark; }));
+    EXPECT_EQ(Relays().back(), (Outputs{defaults.OutputMode, defaults.OutputInterval}));
 }
 
 // A client cannot know which keys a camera lacks: the system log tells of each that the camera refused.

@@ -174,6 +174,27 @@ TEST_F(Onvif, ASwitchKeepsTheModeAndTimeOfEachRelay) {
     EXPECT_EQ(link->ReadOutputs(), (Outputs{}));
 }
 
+// A new mode sets every relay at rest, either way, though what was written before is not known: here a
+// link opened anew, as after a restart of the recorder, finds relay A latched.
+TEST_F(Onvif, ANewModeSetsEveryRelayAtRest) {
+    StartAndOpen();
+    EXPECT_TRUE(link->WriteOutputs({.states = {true}}));
+    ASSERT_TRUE(Hears({"relay relayA active"}));
+    link.reset();
+    Open();
+    ASSERT_TRUE(Hears({"stream cam2", "subscribed"}));
+
+    EXPECT_TRUE(link->WriteOutputs({Outputs::kTriggerMode, 5}));
+    EXPECT_TRUE(link->WriteOutputs({0, 5}));
+    EXPECT_TRUE(link->WritePtz({PtzOperation::Stop}));
+    EXPECT_TRUE(Hears({"relay-settings relayA Monostable PT5S", "relay relayA inactive",
+                       "relay-settings relayB Monostable PT5S", "relay relayB inactive",
+                       "relay-settings relayC Monostable PT5S", "relay relayC inactive",
+                       "relay-settings relayA Bistable PT5S", "relay relayA inactive",
+                       "relay-settings relayB Bistable PT5S", "relay relayB inactive",
+                       "relay-settings relayC Bistable PT5S", "relay relayC inactive", "stop"}));
+}
+
 // A switch that the camera refused is not taken for done: the next try writes it.
 TEST_F(Onvif, ARefusedSwitchIsWrittenAgainByTheNext) {
     StartAndOpen();

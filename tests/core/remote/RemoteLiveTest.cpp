@@ -241,6 +241,8 @@ TEST_F(RemoteLiveTest, AReconnectionBringsTheLampsBackWhileTheWindowIsNotActive)
         return state.recording && state.motion && state.alarmMark;
     };
     client.live.EnableStatusPoll(false);
+    // Nor are they with the video-loss polls that follow the login's new links.
+    client.live.EnableVideoLossPoll(false);
     // Behind the answers to the polls already on their way.
     EXPECT_TRUE(OffThread([&] { return client.control.Wait<QString>(Command::GetServerCurrentUser); }));
     QCoreApplication::processEvents();
@@ -248,11 +250,37 @@ TEST_F(RemoteLiveTest, AReconnectionBringsTheLampsBackWhileTheWindowIsNotActive)
     recorder.Simulated(kCamera)->SetMotion(true);
     recorder.Simulated(kCamera)->SetInput(1, true);
     EXPECT_FALSE(WaitFor(lit, 1500ms)) << "asked for while nobody looks";
+    client.live.EnableVideoLossPoll(true);
 
     EXPECT_TRUE(recorder.site->Server().EnableStreamingServer(false));
     ASSERT_TRUE(WaitFor([&] { return !client.control.IsConnected(); }));
     EXPECT_TRUE(recorder.site->Server().EnableStreamingServer(true));
     EXPECT_TRUE(WaitFor(lit, 15s));
+}
+
+// A restarted recorder answers the login's ask for the lamps before its cameras are back: once they are,
+// and record, the lamps are asked for all the same, while nobody looks.
+TEST_F(RemoteLiveTest, ARestartedRecordersLampsComeBackWhileTheWindowIsNotActive) {
+    client.live.EnableStatusPoll(false);
+    recorder.Reopen();
+    ASSERT_TRUE(WaitFor([&] { return !client.control.IsConnected(); }));
+    for (const int channel : {kCamera, kOther})
+        recorder.AddCamera(channel);
+    recorder.Store().EditSystem([&](system_configure& system) {
+        system.WebServer = true;
+        system.ServerPort = recorder.port;
+    });
+    recorder.site->StartServices();
+    ASSERT_TRUE(WaitFor([&] { return client.control.IsConnected(); }, 15s));
+    // Behind the answer to the login's own ask.
+    EXPECT_TRUE(OffThread([&] { return client.control.Wait<QString>(Command::GetServerCurrentUser); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(live.State(kCamera).recording);
+
+    recorder.site->ConnectCameras();
+    recorder.Live().SetManualRecording(true);
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().State(kCamera).recording; }));
+    EXPECT_TRUE(WaitFor([&] { return live.State(kCamera).recording; }, 15s));
 }
 
 // Logging out, or in elsewhere, is not a failure: the panes say that this side ended it.

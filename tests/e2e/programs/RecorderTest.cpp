@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "core/config/SettingsStore.h"
+#include "core/remote/commands/RecorderClient.h"
 #include "core/storage/StorageSystem.h"
 #include "tests/e2e/support/DrivenProgram.h"
 #include "tests/e2e/support/OnvifCamera.h"
@@ -378,6 +379,69 @@ std::vector<QDateTime> LoggedAt(const RecorderHome& home, const QString& text) {
             times.push_back(QDateTime::fromString(line.section('\t', 0, 0).trimmed(), "yyyy/MM/dd HH:mm:ss"));
     }
     return times;
+}
+
+// The recorder's own set-up changes the outputs' mode between a client's clicks: the client, which cannot
+// know it, clicks in on and off, and its click pulses relay A, now a pulse relay, alone; the set-up's
+// change back to on and off sets every relay at rest and switches none on.
+TEST(RecorderOnADesktopTest, AModeChangeInItsSetUpSwitchesNoRelayOn) {
+    OnvifCamera onvif;
+    ASSERT_TRUE(onvif.Ready());
+    Screen screen;
+    RecorderHome home;
+    const int port = FreePort();
+    home.RecordAlways({"127.0.0.1", "127.0.0.1"});
+    home.Serve(port);
+    home.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 2); });
+    QProcessEnvironment environment = home.Environment();
+    screen.Use(environment);
+    DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+    ASSERT_TRUE(home.Logs("Ch 01 - Connect\r"));
+
+    VORN_NET::RecorderClient client;
+    ASSERT_TRUE(client.control.Connect({.recorder = {VORN_NET::kLoopbackAddress, uint16_t(port)},
+                                        .user = "admin",
+                                        .password = RecorderHome::kAdminPassword,
+                                        .programName = "teleview",
+                                        .mapFolder = home.folder.Path("client-maps")}));
+    ASSERT_TRUE(WaitFor([&] { return client.control.IsChannelConnected(0); }));
+    // Returns what the camera heard of the save, which ends with the last relay set at rest.
+    const auto saveMode = [&](const QString& button) {
+        const qsizetype mark = onvif.heard.size();
+        EXPECT_TRUE(recorder.Do("click " + button));
+        EXPECT_TRUE(recorder.Do("click BitBtnSave"));
+        EXPECT_EQ(recorder.Ask("text QMessageBox"), "Saved successfully");
+        EXPECT_TRUE(recorder.Do("key QMessageBox Return"));
+        EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay relayC inactive"); }))
+            << onvif.heard.join('|').toStdString();
+        return onvif.heard.mid(mark);
+    };
+
+    ASSERT_TRUE(OpenSetUp(recorder, "BitBtnCamera", "CameraSet"));
+    const auto shows = [&] { return recorder.Ask("names").value_or("").contains("OutputRadio2:"); };
+    for (int tab = 0; tab < 8 && !shows(); ++tab)
+        recorder.Do("key CameraSetupPage Ctrl+Tab");
+    // The mode can be chosen once the camera has told its outputs.
+    ASSERT_TRUE(recorder.Ask("text OutputRadio2").has_value());
+    saveMode("OutputRadio2");
+    if (const std::optional<QRect> place = recorder.Place("CameraSet"))
+        KeepPicture(screen.Grab(*place), "recorder-io-delay");
+
+    qsizetype mark = onvif.heard.size();
+    sys_camera_set clicked;
+    clicked.OutputState[0] = true;
+    std::optional<bool> taken;
+    client.keys.SetOutputState(0, clicked, [&](bool was, bool) { taken = was; });
+    EXPECT_TRUE(WaitFor([&] { return taken.has_value(); }, 10s));
+    EXPECT_EQ(taken, false) << "left in doubt, as the relay pulsed";
+    EXPECT_EQ(onvif.heard.mid(mark).filter("relay relay"), QStringList{"relay relayA active"})
+        << onvif.heard.join('|').toStdString();
+    EXPECT_TRUE(home.Logs("Ch 01 - Output 1 was pulsed"));
+
+    const QStringList heard = saveMode("OutputRadio1");
+    EXPECT_EQ(heard.filter(" active"), QStringList()) << onvif.heard.join('|').toStdString();
+    EXPECT_EQ(heard.filter("Bistable").size(), 3) << onvif.heard.join('|').toStdString();
+    EXPECT_EQ(recorder.Stop(), 0);
 }
 
 // ReConnect in the camera window says why a camera cannot be linked. Channel 2 shows the same camera with a

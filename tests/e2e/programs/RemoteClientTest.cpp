@@ -706,8 +706,13 @@ TEST(RemoteClientTest, AClickAfterTheOutputsModeIsSavedInTheSetUpSwitchesTheOutp
     EXPECT_TRUE(WaitFor([&] { return !heardSince(mark, "relayA active").isEmpty(); }))
         << onvif.heard.join('|').toStdString();
 
+    // The new mode sets every relay at rest.
+    mark = onvif.heard.size();
     ASSERT_TRUE(remote.SaveIoPage({"click OutputRadio1"}, "client-io-onoff-switch"));
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == "OFF"; }));
+    ASSERT_TRUE(WaitFor([&] { return !heardSince(mark, "relayC inactive").isEmpty(); }))
+        << onvif.heard.join('|').toStdString();
+    EXPECT_EQ(onvif.heard.mid(mark).filter(" active"), QStringList()) << onvif.heard.join('|').toStdString();
     mark = onvif.heard.size();
     ASSERT_TRUE(client.Do("click BitBtnOutput2"));
     EXPECT_TRUE(WaitFor([&] { return !heardSince(mark, "relayB active").isEmpty(); }))
@@ -715,6 +720,140 @@ TEST(RemoteClientTest, AClickAfterTheOutputsModeIsSavedInTheSetUpSwitchesTheOutp
     EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == "ON"; }));
     EXPECT_EQ(heardSince(mark, "relayA"), QStringList()) << onvif.heard.join('|').toStdString();
     EXPECT_EQ(client.Ask("text LabelOutput1"), "OFF");
+    EXPECT_EQ(client.Stop(), 0);
+}
+
+// Another client sets the outputs' mode behind this one's back: the click of a button that still reads
+// "Trigger" pulses relay A, which latches, and the recorder ends the pulse after the interval; a click
+// after the other client has set delay mode again leaves no relay on either.
+TEST(RemoteClientTest, AClickAfterAnotherClientChangedTheModePulsesTheRelayClickedAlone) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }));
+    const auto relaysSince = [&](qsizetype mark) { return onvif.heard.mid(mark).filter("relay relay"); };
+    ASSERT_TRUE(remote.SaveIoPage({"click OutputRadio2", "type OutputInterval 2"}, "client-io-delay-2s"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "Trigger"; }));
+
+    VORN_NET::RecorderClient other;
+    ASSERT_TRUE(other.control.Connect({.recorder = {VORN_NET::kLoopbackAddress, uint16_t(remote.port)},
+                                       .user = "admin",
+                                       .password = RecorderHome::kAdminPassword,
+                                       .programName = "teleview",
+                                       .mapFolder = remote.home.Path("other-maps")}));
+    ASSERT_TRUE(WaitFor([&] { return other.control.IsChannelConnected(1); }));
+    const auto otherSaves = [&](int mode) {
+        std::optional<Status> saved;
+        other.cameras.Save(
+            1,
+            [mode](ChannelSettings& settings) {
+                settings.camera.OutputMode = mode;
+                settings.camera.OutputInterval = 2;
+            },
+            [&](const Status& status) { saved = status; });
+        return WaitFor([&] { return saved.has_value(); }, 20s) && *saved;
+    };
+    // Its set-up shows what it has seen itself: on and off, which it saves only once it has chosen delay.
+    ASSERT_TRUE(otherSaves(optolink::Outputs::kTriggerMode));
+    qsizetype mark = onvif.heard.size();
+    ASSERT_TRUE(otherSaves(0));
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay relayC inactive"); }))
+        << onvif.heard.join('|').toStdString();
+
+    for (int click = 0; click < 2; ++click) {
+        mark = onvif.heard.size();
+        ASSERT_EQ(client.Ask("text LabelOutput1"), "Trigger");
+        QElapsedTimer since;
+        since.start();
+        ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+        EXPECT_TRUE(WaitFor([&] { return relaysSince(mark).size() == 2; }, 10s))
+            << onvif.heard.join('|').toStdString();
+        EXPECT_LT(since.elapsed(), 2000 + 2000);
+        EXPECT_EQ(relaysSince(mark), (QStringList{"relay relayA active", "relay relayA inactive"}));
+        EXPECT_EQ(client.Ask("text LabelOutput1"), "Trigger");
+    }
+    EXPECT_TRUE(WaitFor(
+        [&] { return remote.recorder.folder.Read("System.log").count("Ch 02 - Output 1 was pulsed") == 2; }));
+
+    // The other client sets delay mode again, and on and off once more: no relay is left on.
+    ASSERT_TRUE(otherSaves(optolink::Outputs::kTriggerMode));
+    mark = onvif.heard.size();
+    ASSERT_TRUE(otherSaves(0));
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay relayC inactive"); }));
+    EXPECT_EQ(relaysSince(mark).filter(" active"), QStringList()) << onvif.heard.join('|').toStdString();
+    remote.Keep("LiveForm", "outputs-after-another-clients-mode");
+
+    // With a longer interval the recorder stops during the pulse: it ends the pulse before it goes.
+    ASSERT_TRUE(remote.SaveIoPage({"type OutputInterval 30"}, "client-io-delay-30s"));
+    ASSERT_TRUE(otherSaves(optolink::Outputs::kTriggerMode));
+    mark = onvif.heard.size();
+    ASSERT_TRUE(otherSaves(0));
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay relayC inactive"); }));
+    mark = onvif.heard.size();
+    ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+    ASSERT_TRUE(WaitFor([&] { return relaysSince(mark).contains("relay relayA active"); }))
+        << onvif.heard.join('|').toStdString();
+    QElapsedTimer stopping;
+    stopping.start();
+    EXPECT_EQ(RecorderHome::Stop(remote.recorderProcess), 0);
+    EXPECT_TRUE(WaitFor([&] { return relaysSince(mark).size() == 2; }));
+    EXPECT_LT(stopping.elapsed(), 20000);
+    EXPECT_EQ(relaysSince(mark), (QStringList{"relay relayA active", "relay relayA inactive"}))
+        << onvif.heard.join('|').toStdString();
+    EXPECT_EQ(client.Stop(), 0);
+}
+
+// A save of on and off after the recorder has started again, its camera still in delay mode: the camera
+// gets on and off, though the new connection has sent nothing before and the recorder's settings may say
+// otherwise.
+TEST(RemoteClientTest, AnIoSaveAfterTheRecorderStartedAgainReachesTheCamera) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }));
+    ASSERT_TRUE(remote.SaveIoPage({"click OutputRadio2", "type OutputInterval 5"}, "client-io-delay-5s"));
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.contains("relay-settings relayA Monostable PT5S"); }));
+
+    ASSERT_EQ(RecorderHome::Stop(remote.recorderProcess), 0);
+    remote.recorder.Start(remote.recorderProcess);
+    ASSERT_TRUE(
+        WaitFor([&] { return remote.recorder.folder.Read("System.log").count("Ch 02 - Connect\r") == 2; }));
+    ASSERT_TRUE(client.Do("click LiveShape/kelvo::CViewer"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "Trigger"; }));
+    const qsizetype mark = onvif.heard.size();
+    ASSERT_TRUE(remote.SaveIoPage({"click OutputRadio1"}, "client-io-onoff-after-a-restart"));
+    EXPECT_TRUE(WaitFor([&] {
+        return onvif.heard.mid(mark).contains("relay-settings relayA Bistable PT5S");
+    })) << onvif.heard.join('|').toStdString();
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }));
+    EXPECT_EQ(onvif.heard.mid(mark).filter(" active"), QStringList()) << onvif.heard.join('|').toStdString();
+
+    // Another client sets delay mode: this one's click of on and off pulses relay A, and as the relay
+    // does not stay on, its label does not say so.
+    VORN_NET::RecorderClient other;
+    ASSERT_TRUE(other.control.Connect({.recorder = {VORN_NET::kLoopbackAddress, uint16_t(remote.port)},
+                                       .user = "admin",
+                                       .password = RecorderHome::kAdminPassword,
+                                       .programName = "teleview",
+                                       .mapFolder = remote.home.Path("other-maps")}));
+    ASSERT_TRUE(WaitFor([&] { return other.control.IsChannelConnected(1); }));
+    std::optional<Status> saved;
+    other.cameras.Save(
+        1, [](ChannelSettings& settings) { settings.camera.OutputMode = optolink::Outputs::kTriggerMode; },
+        [&](const Status& status) { saved = status; });
+    ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }, 20s) && *saved);
+    ASSERT_TRUE(
+        WaitFor([&] { return onvif.heard.mid(mark).contains("relay-settings relayA Monostable PT5S"); }));
+    const qsizetype pulsed = onvif.heard.size();
+    ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(pulsed).contains("relay relayA active"); }))
+        << onvif.heard.join('|').toStdString();
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "?"; }, 15s));
+    EXPECT_TRUE(client.Ask("text QMessageBox").value_or("").contains("carried out as a pulse"));
+    remote.Keep("LiveForm", "client-click-in-another-mode");
+    EXPECT_TRUE(remote.recorder.Logs("Ch 02 - Output 1 was pulsed"));
     EXPECT_EQ(client.Stop(), 0);
 }
 
@@ -747,9 +886,10 @@ TEST(RemoteClientTest, ASaveOfTheIoPageSwitchesNoRelayAndTheNextClickOnlyTheOneC
     // Delay switch: the relays come to rest, and a save of the interval pulses none of them.
     ASSERT_TRUE(remote.SaveIoPage({"click OutputRadio2"}, "client-io-delay"));
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "Trigger"; }));
-    EXPECT_TRUE(WaitFor([&] { return switchedSince(mark).size() == 3; }))
+    EXPECT_TRUE(WaitFor([&] { return switchedSince(mark).size() == 4; }))
         << onvif.heard.join('|').toStdString();
-    EXPECT_EQ(switchedSince(mark).mid(1), (QStringList{"relay relayA inactive", "relay relayB inactive"}));
+    EXPECT_EQ(switchedSince(mark).mid(1),
+              (QStringList{"relay relayA inactive", "relay relayB inactive", "relay relayC inactive"}));
     mark = onvif.heard.size();
     ASSERT_TRUE(remote.SaveIoPage({interval(9)}, "client-io-delay-interval"));
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "Trigger"; }));
@@ -758,14 +898,18 @@ TEST(RemoteClientTest, ASaveOfTheIoPageSwitchesNoRelayAndTheNextClickOnlyTheOneC
     EXPECT_EQ(switchedSince(mark), QStringList{"relay relayA active"}) << onvif.heard.join('|').toStdString();
     remote.Keep("LiveForm", "client-outputs-after-a-delay-save");
 
-    // The camera starts again: a save still switches nothing, and a click the relay clicked alone.
+    // The camera starts again, its relays latching: a save sets them at rest, and switches none on, and a
+    // click pulses the relay clicked alone.
     ASSERT_TRUE(onvif.Restart());
     mark = onvif.heard.size();
     ASSERT_TRUE(remote.SaveIoPage({interval(11)}, "client-io-after-a-camera-restart"));
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == "Trigger"; }));
+    ASSERT_TRUE(WaitFor([&] { return switchedSince(mark).contains("relay relayC inactive"); }))
+        << onvif.heard.join('|').toStdString();
     ASSERT_TRUE(client.Do("click BitBtnOutput2"));
-    EXPECT_TRUE(WaitFor([&] { return !switchedSince(mark).isEmpty(); }));
-    EXPECT_EQ(switchedSince(mark), QStringList{"relay relayB active"}) << onvif.heard.join('|').toStdString();
+    EXPECT_TRUE(WaitFor([&] { return !switchedSince(mark).filter(" active").isEmpty(); }));
+    EXPECT_EQ(switchedSince(mark).filter(" active"), QStringList{"relay relayB active"})
+        << onvif.heard.join('|').toStdString();
     EXPECT_EQ(client.Stop(), 0);
 }
 

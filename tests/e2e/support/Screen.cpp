@@ -53,15 +53,22 @@ void Screen::StartWindowManager() {
     windowManager_.start("openbox", {"--sm-disable"});
     if (!windowManager_.waitForStarted(kStartLimitMs))
         qFatal("openbox did not start");
-    // It has taken over the screen once it names itself on the root window.
-    const bool running = WaitFor([&] {
-        QProcess probe;
-        probe.setProcessEnvironment(environment);
-        probe.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
-        return probe.waitForFinished() && probe.readAllStandardOutput().contains("window id");
-    });
+    // It has taken over the screen once it names itself on the root window. Should it end before
+    // that, it is started again.
+    const bool running = WaitFor(
+        [&] {
+            if (windowManager_.state() == QProcess::NotRunning) {
+                windowManager_.start("openbox", {"--sm-disable"});
+                windowManager_.waitForStarted(kStartLimitMs);
+            }
+            QProcess probe;
+            probe.setProcessEnvironment(environment);
+            probe.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+            return probe.waitForFinished() && probe.readAllStandardOutput().contains("window id");
+        },
+        std::chrono::milliseconds(kStartLimitMs));
     if (!running)
-        qFatal("openbox did not take the screen");
+        qFatal("openbox did not take the screen: %s", windowManager_.readAllStandardError().constData());
 }
 
 QImage Screen::Grab(QRect area) const {

@@ -195,49 +195,34 @@ TEST_F(SavedEmailList, AMailboxMovedToAnotherEntryGetsItsMailWhateverTheOrderOfT
     EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
-// + makes an entry of what the fields show. A selected entry keeps an edit typed into it, even when
-// its field was left; only where its To was then cleared or typed over, and the field not left, is what
-// follows the next entry's, and the selected one keeps what it had until then.
-TEST_F(SavedEmailList, APlusKeepsTheEditOfTheSelectedEntry) {
-    settings.ContactList = {{.To = "ann@x.org", .ListEnable = true},
-                            {.To = "ben@x.org", .ListEnable = true},
-                            {.To = "ops@x.org", .ListEnable = true}};
-    Open();
-    List()->setCurrentRow(2);
-    test::Type(To(), "ops2@x.org", Qt::Key_End);
-    Click(form, "LabeledEditSubject");
-    EXPECT_EQ(List()->item(2)->text(), "3 - ops2");
-    test::Type(To(), "new@x.org", Qt::Key_End);
-    Click(form, "AddSendList");
-
-    // The next address typed over the new entry, and typed anew before the field is left.
-    test::Type(To(), "cyy@x.org", Qt::Key_End);
-    test::Type(To(), "cy@x.org", Qt::Key_End);
-    Click(form, "AddSendList");
-    Save();
-    EXPECT_THAT(SavedTo(), ElementsAre("ann@x.org", "ben@x.org", "ops2@x.org", "new@x.org", "cy@x.org"));
-}
-
-// A To typed over and then left, however it is left, reads as made in the list: + leaves it made, and the
-// mailbox that it replaced gets no more mail.
+// A To typed over reads as made in the list as it is typed, and + leaves it made, whether or not the field
+// was left and however: + adds what the fields show beside it, and the mailbox that it replaced gets no
+// more mail.
 TEST_F(SavedEmailList, AnEditThatTheListShowsAsMadeStaysMadeAtThePlus) {
-    const std::function<void()> leaves[] = {
-        [&] { Click(form, "LabeledEditSubject"); },
-        [&] { QTest::keyClick(To(), Qt::Key_Tab); },
-        [&] { QTest::keyClick(To(), Qt::Key_Return); },
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+    } leaves[] = {
+        {"not left", [] {}},
+        {"click into Subject", [&] { Click(form, "LabeledEditSubject"); }},
+        {"Tab", [&] { QTest::keyClick(To(), Qt::Key_Tab); }},
+        {"Return", [&] { QTest::keyClick(To(), Qt::Key_Return); }},
     };
-    for (const auto& leave : leaves) {
-        SCOPED_TRACE(&leave - leaves);
+    for (const auto& [how, leave] : leaves) {
+        SCOPED_TRACE(how);
         settings.ContactList = {{.To = "guard@x.org", .Subject = "One", .ListEnable = true},
                                 {.To = "boss@x.org", .Subject = "Two", .ListEnable = true},
                                 {.To = "ops@x.org", .Subject = "Three", .ListEnable = true}};
         Open();
         List()->setCurrentRow(2);
         test::Type(To(), "ops2@x.org", Qt::Key_End);
-        leave();
         EXPECT_EQ(List()->item(2)->text(), "3 - ops2");
+        leave();
         Click(form, "AddSendList");
         EXPECT_EQ(List()->item(2)->text(), "3 - ops2");
+        EXPECT_EQ(List()->item(3)->text(), "4 - ops2");
+        if (how == leaves[0].how)
+            Screenshot(form, "EmailProperty-plus-after-typing-over");
         Save();
         EXPECT_THAT(SavedTo(), ElementsAre("guard@x.org", "boss@x.org", "ops2@x.org", "ops2@x.org"));
         EXPECT_THAT(EventMails(), ElementsAre("One: guard@x.org", "Two: boss@x.org", "Three: ops2@x.org"));
@@ -289,25 +274,31 @@ TEST_F(EmailForm, AnEntrySwitchedOffIsToldOfNoOtherThatMailsForIt) {
     }
 }
 
-// From an empty list, + before the To: the empty entry takes what is typed, whether the next address is
-// typed over it or typed after clearing it, and + gives it back while the field has not been left.
+// From an empty list, + before each To: the entry that + added and selected takes what is typed into it,
+// whether it is typed over the address that + copied or typed after clearing it, and keeps it at the next +.
 class PlusFirst : public SavedEmailList, public testing::WithParamInterface<bool> {};
 
-TEST_P(PlusFirst, TheEmptyEntryKeepsWhatIsTypedIntoIt) {
+TEST_P(PlusFirst, EachEntryKeepsWhatIsTypedIntoIt) {
     const bool typedOver = GetParam();
     Open();
     Click(form, "AddSendList");
     EXPECT_THAT(boxes.texts, ElementsAre("Invalid email address, please check the To field."));
     test::Type(To(), "guard@x.org", Qt::Key_End);
+    Click(form, "AddSendList");
+    EXPECT_EQ(List()->item(1)->text(), "2 - guard");
     if (!typedOver) {
         for (qsizetype letter = To()->text().size(); letter > 0; --letter)
             QTest::keyClick(To(), Qt::Key_Backspace);
     }
     test::Type(To(), "boss@x.org", Qt::Key_End);
-    Click(form, "AddSendList");
+    test::Type(Find<QLineEdit>(form, "LabeledEditSubject"), "Boss", Qt::Key_Tab);
     EXPECT_EQ(List()->item(0)->text(), "1 - guard");
+    EXPECT_EQ(List()->item(1)->text(), "2 - boss");
     Save();
     EXPECT_THAT(SavedTo(), ElementsAre("guard@x.org", "boss@x.org"));
+    EXPECT_EQ(recorder.Store().System()->ContactList[0].Subject, "Event");
+    EXPECT_EQ(recorder.Store().System()->ContactList[1].Subject, "Boss");
+    EXPECT_THAT(boxes.texts, ElementsAre("Invalid email address, please check the To field."));
 }
 
 INSTANTIATE_TEST_SUITE_P(TypedOverOrCleared, PlusFirst, testing::Bool());

@@ -137,6 +137,10 @@ void OutputPanel::Tell(size_t output, const OutputOutcome& outcome, const Output
                 Translate("Output %1 has not been switched: the click could not be sent. The relay is as "
                           "it was.")
                     .arg(number));
+        case OutputOutcome::HeldBack:
+            return Say(Translate("Output %1 has not been switched: the click was not sent, as the recorder's "
+                                 "answer to a request before it is overdue. The relay is as it was.")
+                           .arg(number));
         case OutputOutcome::NotConfirmed:
             if (!unknown[output])
                 return Say(
@@ -148,13 +152,15 @@ void OutputPanel::Tell(size_t output, const OutputOutcome& outcome, const Output
                     Translate("The switch of output %1 has not been confirmed, so it may have been made. Its "
                               "label reads \"?\". As another output reads \"?\" too, a click on it sets it "
                               "back to what it was before, and switches no other output. The recorder's "
-                              "system log names each switch that a camera refused.")
+                              "system log names each switch that a camera refused, and each click that it "
+                              "carried out as a pulse, as the outputs' mode had been changed elsewhere.")
                         .arg(number));
             return Say(
                 Translate("The switch of output %1 has not been confirmed, so it may have been made. Until "
                           "a click on it is confirmed, its label reads \"?\", and that click asks for the "
                           "same switch again. The recorder's system log names each switch that a camera "
-                          "refused.")
+                          "refused, and each click that it carried out as a pulse, as the outputs' mode had "
+                          "been changed elsewhere.")
                     .arg(number));
         case OutputOutcome::Refused:
             return Say(Translate("The camera refused the switch of output %1: %2. The relay is as it was.")

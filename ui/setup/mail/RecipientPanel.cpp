@@ -51,14 +51,6 @@ RecipientPanel::RecipientPanel(QWidget* parent)
         edit->setMaxLength(contact_property::kMaxLineLength);
         connect(edit, &QLineEdit::textChanged, this, &RecipientPanel::StoreFields);
     }
-    connect(to_, &QLineEdit::textEdited, this, &RecipientPanel::NoteToEdit);
-    // Once the field is left, the list's line shows the entry as edited: so it stays.
-    connect(to_, &QLineEdit::editingFinished, this, [this] {
-        toGivenUp_ = false;
-        settled_.reset();
-    });
-    connect(to_, &QLineEdit::selectionChanged, this,
-            [this] { toWholeSelected_ = to_->hasSelectedText() && to_->selectedText() == to_->text(); });
     connect(content_, &QPlainTextEdit::textChanged, this, &RecipientPanel::StoreFields);
     connect(attachImage_, &QCheckBox::toggled, this, &RecipientPanel::StoreFields);
     connect(interval_, &QComboBox::currentIndexChanged, this, &RecipientPanel::StoreFields);
@@ -147,8 +139,8 @@ void RecipientPanel::RefreshMailList(int selected) {
 void RecipientPanel::ShowSelected() {
     const std::optional<int> row = SelectedRow();
     if (!row) {
-        // A click beside the rows, or a Ctrl+click on the selected one, keeps the entry selected: without it,
-        // Add would leave the entry holding what was typed for the next one.
+        // A click beside the rows, or a Ctrl+click on the selected one, keeps the entry selected: the fields
+        // go on editing the entry that they show.
         if (QListWidgetItem* current = list_->currentItem()) {
             const QSignalBlocker quiet(list_);
             current->setSelected(true);
@@ -157,10 +149,6 @@ void RecipientPanel::ShowSelected() {
     }
     const QScopedValueRollback filling(filling_, true);
     const contact_property& recipient = recipients_[*row];
-    settled_.reset();
-    toGivenUp_ = false;
-    erasedFrom_.reset();
-    toBefore_ = recipient.To;
     from_->setText(recipient.From);
     to_->setText(recipient.To);
     subject_->setText(recipient.Subject);
@@ -184,23 +172,6 @@ void RecipientPanel::StoreFields() {
     ShowWhoMails();
 }
 
-// Clearing the To, or typing over all of it, gives up what it held: the selected entry keeps that, and what
-// is typed next is taken for the next entry, should Add come before the field is left or the selection
-// changes. Until then, what is typed is that next entry, however often it is typed anew.
-void RecipientPanel::NoteToEdit(const QString& text) {
-    const QString before = std::exchange(toBefore_, text);
-    if (text.size() >= before.size())
-        erasedFrom_.reset();
-    else if (!erasedFrom_)
-        erasedFrom_ = before;
-    const std::optional<int> row = SelectedRow();
-    if (!row || toGivenUp_ || before.isEmpty() || !(text.isEmpty() || toWholeSelected_))
-        return;
-    settled_ = recipients_[*row];
-    settled_->To = text.isEmpty() ? erasedFrom_.value_or(before) : before;
-    toGivenUp_ = true;
-}
-
 // For the selected entry, the mailboxes that another entry mails instead, by the rule that makes the mail.
 void RecipientPanel::ShowWhoMails() {
     QStringList told;
@@ -222,12 +193,9 @@ void RecipientPanel::ShowWhoMails() {
 void RecipientPanel::Add() {
     if (!to_->text().contains('@'))
         ShowMessage(this, Text::Warning, UiText(Text::InvalidToAddress));
+    // Every entry stays as the list shows it: what was typed into the selected one is its own.
     contact_property added = Fields();
     added.To.replace(';', ',');
-    if (const std::optional<int> selected = SelectedRow(); selected && settled_) {
-        settled_->ListEnable = recipients_[*selected].ListEnable;
-        recipients_[*selected] = *settled_;
-    }
     recipients_.push_back(added);
     RefreshMailList(int(recipients_.size()) - 1);
 }

@@ -14,9 +14,10 @@ class QPlainTextEdit;
 
 namespace kelvo {
 
-// The mail list beside the fields of its selected entry. With no selection the fields are free text
-// for the next Add. An entry holds what was typed into it; which entry mails a mailbox that several name
-// is the event mail's own rule, and the panel only shows it.
+// The mail list beside the fields of its selected entry, which they edit as its line shows; with no
+// selection they are free text for the next Add, and Add changes no entry. An entry holds what was typed
+// into it; which entry mails a mailbox that several name is the event mail's own rule, and the panel only
+// shows it.
 class RecipientPanel : public QWidget {
     Q_OBJECT
 
@@ -37,7 +38,6 @@ private:
     void RefreshMailList(int selected);
     void ShowSelected();
     void StoreFields();
-    void NoteToEdit(const QString& text);
     void ShowWhoMails();
     void Add();
     void Delete();
@@ -51,16 +51,7 @@ private:
     QComboBox* const interval_;
     QLabel* const mailedElsewhere_;
     std::vector<contact_property> recipients_;
-    // The selected entry as it stood when the To that was typed into it was cleared or overwritten whole,
-    // since it was selected: what follows, until the field is left, is the next entry's, so Add gives the
-    // selected one back this.
-    std::optional<contact_property> settled_;
     bool filling_ = false;
-    // How the To stood before its last edit.
-    QString toBefore_;
-    bool toWholeSelected_ = false;
-    std::optional<QString> erasedFrom_;  // the To before a run of erasing edits
-    bool toGivenUp_ = false;             // since the field was entered
 };
 
 }  // namespace kelvo
