@@ -177,7 +177,7 @@ TEST_F(RecoveryTest, AWriteGoesBetweenTheDaysThatAFirstSearchLooksAt) {
             });
             ASSERT_TRUE(WaitFor([&] { return writing.load(); }));
             // For it to be waiting for the lock that this look holds.
-            std::this_thread::sleep_for(50ms);
+            std::this_thread::sleep_for(200ms);
         };
         search();
         writer.join();
