@@ -1,9 +1,21 @@
 #pragma once
 
+#include <chrono>
+
 #include "core/optolink/Ptz.h"
 #include "core/protocol/CommandTable.h"
 
 namespace kelvo::VORN_NET {
+
+// A move that a client holds lasts only while the client speaks: it repeats the start this often while
+// the key is held, and the recorder stops a move whose start has not come again for kHeldMoveSilence.
+inline constexpr std::chrono::milliseconds kHeldMoveRepeat{2000};
+inline constexpr std::chrono::milliseconds kHeldMoveSilence{8000};
+
+inline constexpr bool IsHeldStart(PtzOperation operation) {
+    return operation == PtzOperation::StartUp || operation == PtzOperation::StartDown ||
+           operation == PtzOperation::StartLeft || operation == PtzOperation::StartRight;
+}
 
 // What follows the channel in a PTZ request.
 enum class PtzValues { None, Number, AlarmPointAndPreset };

@@ -22,6 +22,7 @@ public:
     std::unique_ptr<Driver> Open(const Endpoint& endpoint, int channel, FrameHandler handler);
     // For the end of the program: all links stop at once, so that closing them one by one is quick.
     void CloseAll() { closing_.request_stop(); }
+    std::stop_token Closing() const { return closing_.get_token(); }
 
     // The simulated camera that a channel was last opened with, or null. Like a real one it keeps
     // its state while links come and go; another address gives a new camera.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <condition_variable>
+#include <thread>
 
 #include "core/storage/StorageInfoFile.h"
 #include "core/storage/folders/FolderList.h"
@@ -23,6 +24,27 @@ bool Sleep(std::stop_token stop, std::chrono::milliseconds time) {
     std::unique_lock lock(mutex);
     return !std::condition_variable_any().wait_for(lock, stop, time, [&] { return stop.stop_requested(); });
 }
+
+// A mutex that one who takes it again and again can leave to those waiting for it, which a plain one
+// does not do: its owner takes it again before a waiter has woken.
+class CourteousMutex {
+public:
+    void lock() {
+        ++waiting_;
+        mutex_.lock();
+        --waiting_;
+    }
+    void unlock() { mutex_.unlock(); }
+    // Not holding it: returns once those who were waiting for it have had it.
+    void LetWaitersGo() const {
+        while (waiting_ > 0)
+            std::this_thread::sleep_for(50us);
+    }
+
+private:
+    std::mutex mutex_;
+    std::atomic<int> waiting_ = 0;
+};
 
 }  // namespace
 
@@ -67,7 +89,7 @@ struct StorageSystem::Shared : IndexSource {
         return dates;
     }
 
-    std::mutex mutex;
+    CourteousMutex mutex;
     StoreOptions options;
     FolderList folders{options};
 
@@ -213,6 +235,7 @@ std::unique_ptr<SearchResult> StorageSystem::OpenSearch(int channel, FileTime st
                                                         Trim trim) const {
     if (!std::in_range<uint16_t>(channel))
         return nullptr;
+    LookAtDates(FileTimeToCodes(start).date, FileTimeToCodes(stop).date);
     GopCursor::Files files;
     {
         const std::lock_guard lock(shared_->mutex);
@@ -227,15 +250,16 @@ std::unique_ptr<SearchResult> StorageSystem::OpenSearch(int channel, FileTime st
     return std::make_unique<SearchResult>(shared_, uint16_t(channel), std::move(files), range);
 }
 
-void StorageSystem::LookAtAllDates() const {
-    for (bool lookedAt = true; lookedAt;) {
+void StorageSystem::LookAtDates(DateCode first, DateCode last) const {
+    for (bool lookedAt = true; lookedAt; shared_->mutex.LetWaitersGo()) {
         const std::lock_guard lock(shared_->mutex);
-        lookedAt = std::ranges::any_of(shared_->folders, &FolderManager::LookAtOneDate);
+        lookedAt = std::ranges::any_of(
+            shared_->folders, [&](FolderManager& folder) { return folder.LookAtOneDate(first, last); });
     }
 }
 
 VornResultList StorageSystem::GetRecordPeriods(int channel, RecordKind kind) const {
-    LookAtAllDates();
+    LookAtDates();
     const std::lock_guard lock(shared_->mutex);
     VornResultList periods;
     for (const FolderManager& folder : shared_->folders)
@@ -246,6 +270,7 @@ VornResultList StorageSystem::GetRecordPeriods(int channel, RecordKind kind) con
 
 std::vector<RecordEvent> StorageSystem::GetRecordTimeList(int channel, FileTime from, FileTime to,
                                                           FrameType type) const {
+    LookAtDates(FileTimeToCodes(from).date, FileTimeToCodes(to).date);
     const std::lock_guard lock(shared_->mutex);
     std::vector<RecordEvent> events;
     for (const FolderManager& folder : shared_->folders)
@@ -255,8 +280,8 @@ std::vector<RecordEvent> StorageSystem::GetRecordTimeList(int channel, FileTime 
 }
 
 void StorageSystem::EndUnfinishedEvents() {
-    // The begun ones, with the detail of a detection, which its end repeats.
-    std::vector<std::pair<EventIndexField, uint8_t>> begun;
+    // The begun ones and their dates, with the detail of a detection, which its end repeats.
+    std::vector<std::tuple<EventIndexField, DateCode, uint8_t>> begun;
     {
         const std::lock_guard lock(shared_->mutex);
         for (FolderManager& folder : shared_->folders) {
@@ -281,13 +306,13 @@ void StorageSystem::EndUnfinishedEvents() {
                 if (const FramePtr frame = date ? date->ReadEventFrame(last.event) : nullptr)
                     detail = DataByte(*frame, 1);
             }
-            begun.emplace_back(last.event, detail);
+            begun.emplace_back(last.event, last.date, detail);
         }
     }
 
     bool ended = false;
-    for (const auto& [event, detail] : begun)
-        ended = EndEvent(event, detail) || ended;
+    for (const auto& [event, date, detail] : begun)
+        ended = EndEvent(event, date, detail) || ended;
     // The ends are on the disk before the dates stop being named.
     if (ended)
         Flush();
@@ -296,12 +321,13 @@ void StorageSystem::EndUnfinishedEvents() {
         folder.SettleEventDates(shared_->BegunEventDates(folder));
 }
 
-bool StorageSystem::EndEvent(const EventIndexField& begun, uint8_t detail) {
+bool StorageSystem::EndEvent(const EventIndexField& begun, DateCode eventDate, uint8_t detail) {
     std::optional<FileTime> lastMinute;
     {
         const std::lock_guard lock(shared_->mutex);
+        // The event's own minute has video of the channel, so no older date needs a look, in any folder.
         for (const FolderManager& folder : shared_->folders) {
-            if (const std::optional<FileTime> minute = folder.LastRecordedMinute(begun.channel))
+            if (const std::optional<FileTime> minute = folder.LastRecordedMinute(begun.channel, eventDate))
                 lastMinute = std::max(lastMinute.value_or(*minute), *minute);
         }
     }

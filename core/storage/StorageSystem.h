@@ -64,13 +64,14 @@ public:
 private:
     struct Shared;
 
-    // Looks at every date, a date at a time under the lock, so that recording goes on in between.
-    void LookAtAllDates() const;
+    // Looks at every date of the range, a date at a time under the lock, so that recording goes on in
+    // between; a call under the lock then finds them looked at.
+    void LookAtDates(DateCode first = 0, DateCode last = UINT32_MAX) const;
     // Counts the space that the days not looked at yet take: a little each round of the monitor, and
     // outside the lock, so that no write waits for it.
     void MeasureDates(std::stop_token stop);
-    // False when no writable folder took the end.
-    bool EndEvent(const EventIndexField& begun, uint8_t detail);
+    // False when no writable folder took the end. `eventDate`: where the event's record lies.
+    bool EndEvent(const EventIndexField& begun, DateCode eventDate, uint8_t detail);
     void PurgeIfDue(FileTime frameTime);
     void Purge(FileTime now);
 

@@ -84,7 +84,7 @@ bool IsBehindModal(QWidget* widget) {
 
 // These act, as a person would; the others only look.
 bool IsAction(const QString& verb) {
-    return verb == "click" || verb == "double" || verb == "type" || verb == "key";
+    return verb == "click" || verb == "double" || verb == "press" || verb == "type" || verb == "key";
 }
 
 void Mouse(QWidget* target, QEvent::Type type, QPoint at) {
@@ -246,6 +246,11 @@ private:
             if (qobject_cast<QAbstractButton*>(widget) && !twice)
                 return later([](QWidget* button) { static_cast<QAbstractButton*>(button)->click(); });
             return later([twice](QWidget* shown) { Click(shown, shown->rect().center(), twice); });
+        }
+        if (line.verb == "press" || line.verb == "release") {
+            const QEvent::Type type =
+                line.verb == "press" ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease;
+            return later([type](QWidget* shown) { Mouse(shown, type, shown->rect().center()); });
         }
         if (line.verb == "type") {
             if (!CanFill(widget, line.rest))

@@ -12,6 +12,9 @@ namespace kelvo {
 //   click NAME [ROW]    clicks a button, the middle of another widget, or that row of a list or tree:
 //                       "2" is the third row, "0/1" the second one below the first
 //   double NAME [ROW]   double-clicks the same
+//   press NAME          presses the mouse button on the middle of a widget, and holds it
+//   release NAME        lets it go there, also behind a window that opened meanwhile: the button holds
+//                       the mouse
 //   type NAME TEXT      fills in a line, or chooses that text of a combo box
 //   key NAME KEY        presses a key in the widget: Return, Escape, Space, Ctrl+A, ...
 //   text NAME           answers with the widget's text or the window's title

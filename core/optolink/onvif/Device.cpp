@@ -1,5 +1,7 @@
 #include "core/optolink/onvif/Device.h"
 
+#include <QRegularExpression>
+
 #include "core/optolink/onvif/Events.h"
 
 namespace kelvo::optolink::onvif {
@@ -12,6 +14,35 @@ QStringList Tokens(const Element& answer, const Name& item) {
     for (const Element& each : answer.All(item))
         tokens << each.Token();
     return tokens;
+}
+
+// An xs:duration of days, hours, minutes and seconds; nothing for another form or one beyond a day.
+std::optional<std::chrono::milliseconds> ParseDuration(const QString& text) {
+    static const QRegularExpression duration(
+        R"(^P(?:(\d{1,2})D)?(?:T(?=\d)(?:(\d{1,3})H)?(?:(\d{1,5})M)?(?:(\d{1,6}(?:\.\d{1,9})?)S)?)?$)");
+    const QRegularExpressionMatch parts = duration.match(text.trimmed());
+    if (!parts.hasMatch() || text.trimmed() == "P")
+        return std::nullopt;
+    const double seconds = ((parts.captured(1).toDouble() * 24 + parts.captured(2).toDouble()) * 60 +
+                            parts.captured(3).toDouble()) *
+                               60 +
+                           parts.captured(4).toDouble();
+    constexpr double kDay = 24 * 60 * 60;
+    if (seconds > kDay)
+        return std::nullopt;
+    return std::chrono::milliseconds(std::llround(seconds * 1000));
+}
+
+// A head that gives no range for a move's Timeout may fault one.
+void AskMoveTimeouts(SoapClient& client, const QString& configuration, Device& device) {
+    const Element range = client.Call(
+        device.ptz, Element(tptz("GetConfigurationOptions"),
+                            {Element(tptz("ConfigurationToken"),
+                                     configuration)}))[tptz("PTZConfigurationOptions")][tt("PTZTimeout")];
+    const auto least = ParseDuration(range[tt("Min")].text);
+    const auto most = ParseDuration(range[tt("Max")].text);
+    if (least && most && *least <= *most)
+        device.moveTimeouts = {*least, *most};
 }
 
 bool ChooseProfile(SoapClient& client, int videoStream, Device& device) {
@@ -27,6 +58,8 @@ bool ChooseProfile(SoapClient& client, int videoStream, Device& device) {
     device.videoSource = chosen[tt("VideoSourceConfiguration")][tt("SourceToken")].text;
     if (!chosen[tt("PTZConfiguration")])
         device.ptz.clear();
+    else
+        AskMoveTimeouts(client, chosen[tt("PTZConfiguration")].Token(), device);
     for (const Element& profile : profiles) {
         const Element& source = profile[tt("VideoSourceConfiguration")];
         if (source[tt("SourceToken")].text != device.videoSource)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "core/optolink/onvif/SoapClient.h"
 
 namespace kelvo::optolink::onvif {
@@ -16,6 +18,8 @@ struct Device {
     QStringList inputs;
     QStringList relays;
     bool reportsMotion = false;
+    // The Timeouts that a move may carry, least and most, where the head tells them; else it takes none.
+    std::optional<std::pair<std::chrono::milliseconds, std::chrono::milliseconds>> moveTimeouts;
 
     // Nothing when no ONVIF camera with such a stream answers. One that is starting may not yet tell of its
     // inputs, relays and events: those are then as `earlier`.

@@ -12,6 +12,8 @@ using enum PtzOperation;
 
 constexpr int kFastest = 9;
 constexpr auto kStepTime = 300ms;
+// How long the stop of a step may take once the link is closing: the closing of every camera waits for it.
+constexpr auto kLastStopTime = 400ms;
 
 struct Move {
     PtzOperation operation;
@@ -37,6 +39,11 @@ constexpr Move kMoves[] = {
     {ZoomOut, 0, 0, -1},
 };
 
+// As xs:duration, such as "PT0.3S".
+QString Duration(std::chrono::milliseconds time) {
+    return "PT" + QString::number(double(time.count()) / 1000, 'g', 9) + "S";
+}
+
 }  // namespace
 
 std::optional<PtzState> Head::Read(const Device& device) {
@@ -55,16 +62,25 @@ bool Head::Write(const Device& device, const PtzCommand& command) {
             move->zoom
                 ? Element(tt("Zoom")).With("x", Velocity(move->zoom))
                 : Element(tt("PanTilt")).With("x", Velocity(move->pan)).With("y", Velocity(move->tilt));
-        const bool started = bool(Send(device, "ContinuousMove", {Element(tptz("Velocity"), {axes})}));
+        std::vector<Element> arguments{Element(tptz("Velocity"), {axes})};
+        // So that a stop that is lost leaves no head turning.
+        if (!move->isHeld && device.moveTimeouts) {
+            const auto [least, most] = *device.moveTimeouts;
+            arguments.emplace_back(tptz("Timeout"),
+                                   Duration(std::clamp<std::chrono::milliseconds>(kStepTime, least, most)));
+        }
+        if (!move->isHeld && stop_.stop_requested())
+            return false;
+        const bool started = bool(Send(device, "ContinuousMove", std::move(arguments)));
         if (move->isHeld)
             return started;
-        // Also when the answer was lost: the head may be moving all the same.
+        // Also when the answer was lost, or the link closes: the head may be moving all the same.
         WaitOutStep();
-        return Stop(device) && started;
+        return Stop(device, true) && started;
     }
     switch (command.operation) {
         case PtzOperation::Stop:
-            return Stop(device);
+            return Stop(device, true);
         case Home:
             return bool(Send(device, "GotoHomePosition"));
         case FocusIn:
@@ -88,17 +104,29 @@ Element Head::Send(const Device& device, const char* operation, std::vector<Elem
     return client_.Call(device.ptz, Element(tptz(operation), std::move(arguments)));
 }
 
-bool Head::Stop(const Device& device) {
-    return bool(Send(device, "Stop", {Element(tptz("PanTilt"), "true"), Element(tptz("Zoom"), "true")}));
+Element Head::SendLast(const QUrl& service, const Element& request) {
+    if (!stop_.stop_requested()) {
+        if (Element answer = client_.Call(service, request); answer || !stop_.stop_requested())
+            return answer;
+    }
+    return client_.LastCall(service, request, kLastStopTime);
+}
+
+bool Head::Stop(const Device& device, bool isLast) {
+    const Element stop(tptz("Stop"), {Element(tptz("ProfileToken"), device.profile),
+                                      Element(tptz("PanTilt"), "true"), Element(tptz("Zoom"), "true")});
+    return bool(isLast ? SendLast(device.ptz, stop) : client_.Call(device.ptz, stop));
 }
 
 bool Head::StepFocus(const Device& device, int direction) {
     const Element source(timg("VideoSourceToken"), device.videoSource);
     const Element focus(timg("Focus"),
                         {Element(tt("Continuous"), {Element(tt("Speed"), Velocity(direction))})});
+    if (stop_.stop_requested())
+        return false;
     const bool started = bool(client_.Call(device.imaging, Element(timg("Move"), {source, focus})));
     WaitOutStep();
-    return client_.Call(device.imaging, Element(timg("Stop"), {source})) && started;
+    return SendLast(device.imaging, Element(timg("Stop"), {source})) && started;
 }
 
 void Head::WaitOutStep() const {

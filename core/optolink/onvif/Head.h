@@ -21,7 +21,9 @@ private:
     using Presets = std::map<int, Preset>;
 
     Element Send(const Device& device, const char* operation, std::vector<Element> arguments = {});
-    bool Stop(const Device& device);
+    // Also while the link closes, as the head would go on moving, but then only briefly.
+    Element SendLast(const QUrl& service, const Element& request);
+    bool Stop(const Device& device, bool isLast = false);
     bool StepFocus(const Device& device, int direction);
     void WaitOutStep() const;
     QString Velocity(int direction) const;

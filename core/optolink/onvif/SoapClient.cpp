@@ -79,7 +79,7 @@ bool SoapClient::Greet() {
 
 bool SoapClient::ReadClock() {
     const Response response =
-        Post(deviceService_, Envelope({}, Element(tds("GetSystemDateAndTime"))), timeout_);
+        Post(deviceService_, Envelope({}, Element(tds("GetSystemDateAndTime"))), timeout_, stop_);
     const Element body = BodyOf(response.body);
     const Element& utc =
         body[tds("GetSystemDateAndTimeResponse")][tds("SystemDateAndTime")][tt("UTCDateTime")];
@@ -97,13 +97,19 @@ Element SoapClient::Call(const QUrl& service, const Element& request, const std:
     if (service.isEmpty())
         return {};
     const qint64 ahead = cameraAheadSeconds_;
-    std::optional<Element> answer = TryCall(service, request, headers, timeout_ + extraTime);
+    std::optional<Element> answer = TryCall(service, request, headers, timeout_ + extraTime, stop_);
     // A camera whose clock has been set since it was read takes the login for stale.
     if (!answer && ReadClock() && std::abs(cameraAheadSeconds_ - ahead) > kClockJitterSeconds)
-        answer = TryCall(service, request, headers, timeout_ + extraTime);
+        answer = TryCall(service, request, headers, timeout_ + extraTime, stop_);
     if (!answer)
         loginRefused_ = true;
     return std::move(answer).value_or(Element());
+}
+
+Element SoapClient::LastCall(const QUrl& service, const Element& request, std::chrono::milliseconds limit) {
+    if (service.isEmpty())
+        return {};
+    return TryCall(service, request, {}, limit, std::stop_token()).value_or(Element());
 }
 
 namespace {
@@ -117,11 +123,11 @@ std::optional<QString> SoapClient::LastFault() {
 }
 
 std::optional<Element> SoapClient::TryCall(const QUrl& service, const Element& request,
-                                           std::vector<Element> headers,
-                                           std::chrono::milliseconds timeout) const {
+                                           std::vector<Element> headers, std::chrono::milliseconds timeout,
+                                           const std::stop_token& stop) const {
     if (!endpoint_.account.isEmpty())
         headers.push_back(Security());
-    const Response response = Post(service, Envelope(std::move(headers), request), timeout);
+    const Response response = Post(service, Envelope(std::move(headers), request), timeout, stop);
     const Element body = BodyOf(response.body);
 
     const QString subcode = body[soap("Fault")][soap("Code")][soap("Subcode")][soap("Value")].text.trimmed();
@@ -161,7 +167,7 @@ Element SoapClient::Security() const {
 }
 
 SoapClient::Response SoapClient::Post(const QUrl& service, const QByteArray& xml,
-                                      std::chrono::milliseconds timeout) const {
+                                      std::chrono::milliseconds timeout, const std::stop_token& stop) const {
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> transfer(curl_easy_init(), curl_easy_cleanup);
     const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
         curl_slist_append(nullptr, "Content-Type: application/soap+xml; charset=utf-8"), curl_slist_free_all);
@@ -176,11 +182,11 @@ SoapClient::Response SoapClient::Post(const QUrl& service, const QByteArray& xml
     // With CURLAUTH_ONLY the first request carries its content, for the cameras that ask for no HTTP login.
     set(CURLOPT_HTTPAUTH, CURLAUTH_DIGEST | CURLAUTH_ONLY);
     set(CURLOPT_NOSIGNAL, 1L);
-    set(CURLOPT_CONNECTTIMEOUT_MS, kConnectMilliseconds);
+    set(CURLOPT_CONNECTTIMEOUT_MS, std::min(kConnectMilliseconds, long(timeout.count())));
     set(CURLOPT_TIMEOUT_MS, long(timeout.count()));
     set(CURLOPT_WRITEFUNCTION, Collect);
     set(CURLOPT_WRITEDATA, &response.body);
-    if (!Perform(transfer.get(), stop_))
+    if (!Perform(transfer.get(), stop))
         return {};
     curl_easy_getinfo(transfer.get(), CURLINFO_RESPONSE_CODE, &response.status);
     return response;

@@ -28,6 +28,9 @@ public:
     // The content of the answer; an absent element after a fault or a failure.
     Element Call(const QUrl& service, const Element& request, const std::vector<Element>& headers = {},
                  std::chrono::milliseconds extraTime = {});
+    // The same, even once the link is closing, and within `limit`: for what must still reach the camera,
+    // such as the stop of a move under way.
+    Element LastCall(const QUrl& service, const Element& request, std::chrono::milliseconds limit);
     // Whether the camera has refused the login since it was last greeted.
     bool LoginRefused() const { return loginRefused_; }
     // The camera's answer to the last login that it refused, as "ONVIF fault ter:NotAuthorized".
@@ -45,8 +48,9 @@ private:
     bool ReadClock();
     // Nothing when the login is refused.
     std::optional<Element> TryCall(const QUrl& service, const Element& request, std::vector<Element> headers,
-                                   std::chrono::milliseconds timeout) const;
-    Response Post(const QUrl& service, const QByteArray& xml, std::chrono::milliseconds timeout) const;
+                                   std::chrono::milliseconds timeout, const std::stop_token& stop) const;
+    Response Post(const QUrl& service, const QByteArray& xml, std::chrono::milliseconds timeout,
+                  const std::stop_token& stop) const;
     Element Security() const;
 
     const Endpoint endpoint_;

@@ -131,7 +131,7 @@ void CClientControl::Post(std::function<void()> step) {
 
 // `isReceipt`: the asker wants nothing of the answer but that it came.
 void CClientControl::Begin(const Request& request, std::chrono::milliseconds answerTime, bool isReceipt,
-                           PayloadDone done) {
+                           PayloadDone done, std::function<void()> sent) {
     const CommandRow& row = request.Row();
     const auto isSent = std::make_shared<std::atomic<bool>>(false);
     const auto finish = [this, command = row.code, done = std::move(done),
@@ -142,22 +142,26 @@ void CClientControl::Begin(const Request& request, std::chrono::milliseconds ans
     CountShownWait(row.code, +1);
     const bool isAllowed = IsAllowed(row, *rights_.Get());
     pending_.AddPending(request.Link(), row.reply, {row.cost, isReceipt, TimesTheLine(row)}, answerTime,
-                        finish, [this, request, isAllowed, isSent](int times) {
+                        finish, [this, request, isAllowed, isSent, sent = std::move(sent)](int times) {
                             if (!isAllowed || !SendPacket(request))
                                 return false;
                             for (int copy = 1; copy < times; ++copy)
                                 SendPacket(request);
                             *isSent = true;
+                            if (sent)
+                                sent();
                             return true;
                         });
 }
 
 void CClientControl::AskPayload(const Request& request, std::chrono::milliseconds answerTime, bool isReceipt,
-                                PayloadDone done) {
-    Begin(request, answerTime, isReceipt,
-          [this, done = std::move(done)](const std::optional<QByteArray>& payload, bool isSent) {
-              QMetaObject::invokeMethod(this, std::bind_front(done, payload, isSent), Qt::QueuedConnection);
-          });
+                                PayloadDone done, std::function<void()> sent) {
+    Begin(
+        request, answerTime, isReceipt,
+        [this, done = std::move(done)](const std::optional<QByteArray>& payload, bool isSent) {
+            QMetaObject::invokeMethod(this, std::bind_front(done, payload, isSent), Qt::QueuedConnection);
+        },
+        std::move(sent));
 }
 
 // The answer comes within the time, which runs out on the timer's thread.

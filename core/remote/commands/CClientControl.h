@@ -44,6 +44,8 @@ public:
     bool IsConnected() const { return connected_; }
     ClientState ControlState() const { return keeper_.State(kControlLink); }
     bool IsChannelConnected(int channel) const { return keeper_.State(channel) == ClientState::Connected; }
+    // Names the channel's connection of the moment: each that is opened has another name.
+    ClientHandle ChannelConnection(int channel) const { return keeper_.CurrentHandle(channel); }
     // The control connection's, for a status line.
     ClientState State() const { return keeper_.State(kControlLink); }
     // The most there can be until a recorder has told its own.
@@ -79,15 +81,19 @@ public:
     // The same, and tells whether the request went out. One that did may have been carried out although
     // no answer came; one that did not was refused, for an answer before it that is overdue, a later
     // harmful request of its connection that went first, a withdrawal, a missing right or a lost
-    // connection, and is never carried out.
+    // connection, and is never carried out. `sent` is called as it goes out, under a lock of this: it
+    // must not call this, nor wait.
     template <class Answer = Receipt>
     void AskTellingSent(const Request& request,
-                        std::type_identity_t<std::function<void(std::optional<Answer>, bool isSent)>> done) {
-        AskPayload(request, answerTime_, std::is_same_v<Answer, Receipt>,
-                   [this, row = &request.Row(), done](const std::optional<QByteArray>& payload, bool isSent) {
-                       if (done)
-                           done(Read<Answer>(*row, payload), isSent);
-                   });
+                        std::type_identity_t<std::function<void(std::optional<Answer>, bool isSent)>> done,
+                        std::function<void()> sent = {}) {
+        AskPayload(
+            request, answerTime_, std::is_same_v<Answer, Receipt>,
+            [this, row = &request.Row(), done](const std::optional<QByteArray>& payload, bool isSent) {
+                if (done)
+                    done(Read<Answer>(*row, payload), isSent);
+            },
+            std::move(sent));
     }
     template <class Answer = Receipt>
     std::optional<Answer> Wait(const Request& request) {
@@ -150,11 +156,11 @@ private:
         return values ? std::optional<Answer>(std::in_place, std::get<0>(std::move(*values))) : std::nullopt;
     }
 
-    void Begin(const Request& request, std::chrono::milliseconds answerTime, bool isReceipt,
-               PayloadDone done);
+    void Begin(const Request& request, std::chrono::milliseconds answerTime, bool isReceipt, PayloadDone done,
+               std::function<void()> sent = {});
     bool SendPacket(const Request& request) const;
     void AskPayload(const Request& request, std::chrono::milliseconds answerTime, bool isReceipt,
-                    PayloadDone done);
+                    PayloadDone done, std::function<void()> sent = {});
     std::optional<QByteArray> WaitForPayload(const Request& request, bool isReceipt);
     std::optional<int> ChannelOfAnswer(const CommandRow& row, int link, Bytes payload) const;
 

@@ -38,6 +38,8 @@ public:
     void SetAccess(const std::bitset<kMaxChannels>& access);
 
     ClientState State(int link) const { return VORN_M4_ClientGetState(HandleOf(link)); }
+    // Names the link's connection of the moment: each that is opened has another name. 0 for none.
+    ClientHandle CurrentHandle(int link) const { return HandleOf(link); }
     // False when the connection is not logged in, or too much waits.
     bool Send(int link, SPacket packet) const;
 

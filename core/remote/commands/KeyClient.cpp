@@ -93,11 +93,13 @@ KeyClient::KeyClient(CClientControl& control, const LiveClient& live) : control_
         const std::lock_guard lock(ptzMutex_);
         for (std::vector<Command>& owed : owedStops_)
             owed.clear();
+        holds_.fill(std::nullopt);
     });
 }
 
 void KeyClient::PTZControl(int channel, PtzOperation operation, const PtzArgument& argument, WriteDone done) {
     const std::optional<Request> request = PtzRequest(channel, operation, argument);
+    std::function<void()> sent;
     if (request) {
         const Command command = request->Row().code;
         {
@@ -115,9 +117,34 @@ void KeyClient::PTZControl(int channel, PtzOperation operation, const PtzArgumen
             }
             for (const Command start : stop->starts)
                 control_.Withdraw(channel, start);
+            if (const auto& hold = holds_.at(channel); hold && std::ranges::count(stop->starts, hold->start))
+                holds_.at(channel).reset();
+        }
+        if (std::ranges::count(kMoveStarts, command) > 0) {
+            const std::lock_guard lock(ptzMutex_);
+            const uint64_t hold = ++lastHold_;
+            holds_.at(channel) = Hold{command, hold};
+            // Under the lock of the requests: it only notes the connection, and sets a time.
+            sent = [this, channel, hold] {
+                const ClientHandle connection = control_.ChannelConnection(channel);
+                repeats_.At(StepTimer::Clock::now() + kHeldMoveRepeat,
+                            [=, this] { RepeatHeld(channel, hold, connection); });
+            };
         }
     }
-    Write(channel, request, std::move(done));
+    Write(channel, request, std::move(done), std::move(sent));
+}
+
+// Under the lock, so that no start goes again behind the stop that lets its key go. A start that comes
+// late is no harm: the recorder moves nothing for the start of a move that has ended.
+void KeyClient::RepeatHeld(int channel, uint64_t hold, ClientHandle connection) {
+    const std::lock_guard lock(ptzMutex_);
+    const std::optional<Hold>& held = holds_.at(channel);
+    if (!held || held->id != hold || control_.ChannelConnection(channel) != connection ||
+        !control_.Send(Request(channel, held->start)))
+        return;
+    repeats_.At(StepTimer::Clock::now() + kHeldMoveRepeat,
+                [=, this] { RepeatHeld(channel, hold, connection); });
 }
 
 void KeyClient::SendDVRKey(int channel, DvrKey key) {
@@ -219,7 +246,8 @@ void KeyClient::SendOutputs(int channel, const sys_camera_set& block, const Outp
     control_.AskTellingSent(Request(channel, Command::SetGPIO, OutputBlock{block}), taken);
 }
 
-void KeyClient::Write(int channel, const std::optional<Request>& request, WriteDone done) {
+void KeyClient::Write(int channel, const std::optional<Request>& request, WriteDone done,
+                      std::function<void()> sent) {
     if (!request) {
         if (done)
             QMetaObject::invokeMethod(this, std::bind_front(done, false), Qt::QueuedConnection);
@@ -234,17 +262,16 @@ void KeyClient::Write(int channel, const std::optional<Request>& request, WriteD
     const Command command = request->Row().code;
     const bool isStop = StopRow(command) != nullptr;
     const bool isAllowed = control_.Allows(command);
-    control_.AskTellingSent(*request, [=, this](std::optional<Receipt> receipt, bool isSent) {
+    const auto finished = [=, this](std::optional<Receipt> receipt, bool isSent) {
         bool isStopped = false;
         {
             const std::lock_guard lock(ptzMutex_);
             std::erase_if(ptzWrites_.at(channel),
                           [&](const PtzWrite& write) { return write.isEnded == isEnded; });
             isStopped = *isEnded;
-            // Whatever the head was doing goes on, as the recorder does not stop it for a lost line.
+            // The head may still be doing what it stops, as the stop may not have reached the recorder.
             std::vector<Command>& owed = owedStops_.at(channel);
-            if (isStop && !isSent && !control_.IsChannelConnected(channel) &&
-                std::ranges::count(owed, command) == 0)
+            if (isStop && isAllowed && !receipt && std::ranges::count(owed, command) == 0)
                 owed.push_back(command);
         }
         if (!isSent && !isStopped && !isAllowed && !isStop)
@@ -253,7 +280,8 @@ void KeyClient::Write(int channel, const std::optional<Request>& request, WriteD
             TellRefused(channel, PtzRefusal::Unanswered);
         if (done)
             done(receipt.has_value());
-    });
+    };
+    control_.AskTellingSent(*request, finished, std::move(sent));
 }
 
 // The clicks refused together, as those behind the first are refused with it, are told of once.
@@ -270,7 +298,7 @@ void KeyClient::TellRefused(int channel, PtzRefusal why) {
         Qt::QueuedConnection);
 }
 
-// A stop that found the line down goes as soon as it is back: late, it does no harm.
+// A stop that found the line down, or got no answer, goes as soon as it is back: late, it does no harm.
 void KeyClient::SendOwedStops(int channel) {
     std::vector<Command> owed;
     {

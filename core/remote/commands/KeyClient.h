@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "core/remote/commands/LiveClient.h"
+#include "core/remote/commands/StepTimer.h"
 #include "core/video/camera/CCameraImpl.h"
 
 namespace kelvo::VORN_NET {
@@ -32,9 +33,11 @@ class KeyClient : public QObject {
 public:
     KeyClient(CClientControl& control, const LiveClient& live);
 
-    // An operation that no request carries, or that lacks its argument, is not sent. A stop goes at once,
-    // or, when the channel's line is down, once it is back; a start that it ends and that still waits
-    // to be sent never goes.
+    // An operation that no request carries, or that lacks its argument, is not sent. A stop goes at once;
+    // one that finds the channel's line down, or gets no answer, goes again once the line is back. A start
+    // that it ends and that still waits to be sent never goes. The start of a held move, once it has gone,
+    // goes again on its connection while the move is held, as the recorder stops a move that its client
+    // has stopped asking for.
     void PTZControl(int channel, PtzOperation operation, const PtzArgument& argument = {},
                     WriteDone done = {});
     void SendDVRKey(int channel, DvrKey key);
@@ -74,8 +77,10 @@ signals:
     void PtzRefused(int channel, kelvo::VORN_NET::PtzRefusal why);
 
 private:
-    void Write(int channel, const std::optional<Request>& request, WriteDone done);
+    void Write(int channel, const std::optional<Request>& request, WriteDone done,
+               std::function<void()> sent = {});
     void SendOwedStops(int channel);
+    void RepeatHeld(int channel, uint64_t hold, ClientHandle connection);
     void TellRefused(int channel, PtzRefusal why);
     void Follow(Command command, int CameraFittings::*count);
     void AskFittings(int channel) const;
@@ -91,9 +96,16 @@ private:
         std::shared_ptr<bool> isEnded;
     };
     std::array<std::vector<PtzWrite>, kMaxChannels> ptzWrites_;
-    // Per channel, the stops that could not go as the line was down, for when it is back.
+    // Per channel, the stops that could not go or got no answer, for when the line is back.
     std::array<std::vector<Command>, kMaxChannels> owedStops_;
-    std::mutex ptzMutex_;  // for ptzWrites_, the flags and owedStops_
+    // Per channel, the held move whose key has not been let go.
+    struct Hold {
+        Command start;
+        uint64_t id;
+    };
+    std::array<std::optional<Hold>, kMaxChannels> holds_;
+    uint64_t lastHold_ = 0;
+    std::mutex ptzMutex_;  // for ptzWrites_, the flags, owedStops_ and holds_
     std::array<std::array<bool, 2>, kMaxChannels> refusalToTell_{};  // on the GUI thread, by PtzRefusal
 
     using OutputStates = std::array<bool, sys_camera_set::kOutputCount>;
@@ -124,6 +136,8 @@ private:
     mutable std::mutex outputMutex_;  // for outputBeliefs_ and outputRequests_
     std::array<OutputBelief, kMaxChannels> outputBeliefs_;
     uint64_t outputRequests_ = 0;
+
+    StepTimer repeats_;  // last, as its steps use the others
 };
 
 }  // namespace kelvo::VORN_NET

@@ -46,8 +46,9 @@ void FolderManager::Load() {
         OpenDate(date, date == dates.back() || unfinished ? CDateFolder::Opening::Now
                                                           : CDateFolder::Opening::WhenUsed);
     }
-    // A limit counts every byte from the first write on.
-    if (settings_.limit != 0) {
+    // A limit counts every byte from the first write on. A store that is only read, as a backup's, has
+    // no monitor to count them later, and tells an empty folder by them.
+    if (settings_.limit != 0 || options_.readOnly) {
         for (const DateCode date : UnmeasuredDates())
             SetMeasuredSize(date, MeasureDataFiles(DateFolderPath(Path(), date)));
     }
@@ -81,8 +82,8 @@ void FolderManager::SettleEventDatesAtClose(std::set<DateCode> dates) {
         settledAtClose_ = std::move(dates);
 }
 
-std::optional<FileTime> FolderManager::LastRecordedMinute(int channel) const {
-    for (auto date = dates_.rbegin(); date != dates_.rend(); ++date) {
+std::optional<FileTime> FolderManager::LastRecordedMinute(int channel, DateCode since) const {
+    for (auto date = dates_.rbegin(); date != dates_.rend() && date->first >= since; ++date) {
         VornResultList periods;
         date->second.Minutes().GetPeriods(channel, RecordKind::Video, periods);
         if (!periods.empty())
@@ -105,8 +106,9 @@ std::vector<DateCode> FolderManager::UnmeasuredDates() const {
     return dates;
 }
 
-bool FolderManager::LookAtOneDate() {
-    for (auto date = dates_.rbegin(); date != dates_.rend(); ++date) {
+bool FolderManager::LookAtOneDate(DateCode first, DateCode last) {
+    for (auto date = std::make_reverse_iterator(dates_.upper_bound(last));
+         date != dates_.rend() && date->first >= first; ++date) {
         if (!date->second.IsLookedAt()) {
             date->second.LookAt();
             return true;

@@ -45,8 +45,8 @@ public:
     std::vector<DateCode> UnmeasuredDates() const;
     void SetMeasuredSize(DateCode date, uint64_t size);
 
-    // Looks at the newest of the dates not looked at yet; false when there was none.
-    bool LookAtOneDate();
+    // Looks at the newest of the dates from `first` to `last` not looked at yet; false when there was none.
+    bool LookAtOneDate(DateCode first, DateCode last);
 
     // Null when the folder has no such date.
     const CDateFolder* FindDate(DateCode date) const;
@@ -58,8 +58,8 @@ public:
     // were settled by the first since it was opened; for another it does nothing.
     void SettleEventDates(std::set<DateCode> dates);
     void SettleEventDatesAtClose(std::set<DateCode> dates);
-    // The start of the channel's last minute with video.
-    std::optional<FileTime> LastRecordedMinute(int channel) const;
+    // The start of the channel's last minute with video, of the dates from `since` on.
+    std::optional<FileTime> LastRecordedMinute(int channel, DateCode since) const;
     std::vector<SearchUnit> ListDataFiles(FileTime from, FileTime to) const;
     void GetRecordPeriods(int channel, RecordKind kind, VornResultList& periods) const;
     void GetRecordTimeList(int channel, FileTime from, FileTime to, FrameType type,

@@ -51,6 +51,7 @@ CCameraMpeg4::CCameraMpeg4(optolink::Library& library, optolink::FrameHandler ha
                            const sys_camera_set& settings, int channel, PtzRefused refused,
                            OutputsRefused outputsRefused)
     : channel_(channel),
+      libraryClosing_(library.Closing()),
       refused_(std::move(refused)),
       outputsRefused_(std::move(outputsRefused)),
       link_(Connect(library, std::move(handler), settings, channel), library.Options()) {
@@ -265,9 +266,10 @@ void CCameraMpeg4::PTZControl(PtzOperation operation, const PtzArgument& argumen
     const auto command = MakePtzCommand(operation, argument, Recall(protocols_));
     if (!command)
         return done(false);
-    // A camera that is linked and still says no lacks the operation.
+    // A camera that is linked and still says no lacks the operation; one that the closing of its link cut
+    // short was not refused.
     WriteDone told = [this, operation, done = std::move(done)](bool taken) {
-        if (!taken && refused_ && IsConnected())
+        if (!taken && refused_ && !libraryClosing_.stop_requested() && !link_.IsClosing() && IsConnected())
             refused_(channel_, operation);
         done(taken);
     };

@@ -98,6 +98,7 @@ private:
     // "the switch of output 2", "the switch of outputs 1, 3"
     static QString SwitchText(const std::vector<size_t>& outputs);
 
+    const std::stop_token libraryClosing_;
     const PtzRefused refused_;
     const OutputsRefused outputsRefused_;
     CPemoCriticalSection lock_;

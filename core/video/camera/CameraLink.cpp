@@ -14,6 +14,7 @@ void CameraLink::Close() {
     const std::lock_guard closing(closing_);
     if (!driver_)
         return;
+    isClosing_ = true;
     requests_.Flush(kLastWritesLimit);
     driver_->Interrupt();
     // The write under way ends with the interruption; what it calls back into may go after this.

@@ -18,6 +18,8 @@ public:
     // Gives the writes that wait a moment to leave, then refuses those left. No frame and no write's
     // answer comes after it.
     void Close();
+    // From the start of Close on.
+    bool IsClosing() const { return isClosing_; }
 
     // Calls an operation of the driver.
     template <class Operation, class... Arguments>
@@ -68,6 +70,7 @@ public:
 private:
     const std::chrono::milliseconds writeLimit_;
     std::mutex closing_;
+    std::atomic<bool> isClosing_ = false;
     std::shared_mutex driverMutex_;
     std::unique_ptr<optolink::Driver> driver_;
     RequestQueue requests_;

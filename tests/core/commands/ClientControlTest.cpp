@@ -1,3 +1,6 @@
+#include <sys/socket.h>
+
+#include "core/commands/CameraKeys.h"
 #include "core/commands/SystemBlocks.h"
 #include "core/commands/UserTableBlock.h"
 #include "core/remote/site/RemoteSite.h"
@@ -643,6 +646,42 @@ TEST_F(ClientControlTest, AMoveNeverOutlivesItsKeyAcrossALostLine) {
     EXPECT_EQ(refusals, 0);
     client.reset();
     answering.get();
+}
+
+// While its key is held, a move's start goes again, as the recorder ends a move whose start does not come
+// again; never once the key is let go. A stop that gets no answer goes again on the next connection.
+TEST_F(ClientControlTest, AHeldStartGoesAgainUntilItsStopAndAnUnansweredStopOnTheNextConnection) {
+    using Clock = std::chrono::steady_clock;
+    Connect(1, 2s);
+    ConnectChannel();
+    auto answering = AnswerByTag({Command::SetPTZ_UP_START, Command::SetPTZ_STOP}, {{"SetPTZ_UP_START", 0ms}},
+                                 &*channelPeer);
+    client->keys.PTZControl(0, PtzOperation::StartUp);
+    const auto pressed = Clock::now();
+    ASSERT_TRUE(WaitFor([&] { return Clock::now() >= pressed + 2 * kHeldMoveRepeat + 500ms; }));
+    client->keys.PTZControl(0, PtzOperation::Stop);
+    const auto released = Clock::now();
+    ASSERT_TRUE(WaitFor([&] { return Clock::now() >= released + 2 * kHeldMoveRepeat; }));
+    const auto starts = HeardAt(Command::SetPTZ_UP_START, "");
+    ASSERT_EQ(starts.size(), 3u);
+    for (size_t repeat = 1; repeat < starts.size(); ++repeat) {
+        EXPECT_GE(starts[repeat] - starts[repeat - 1], kHeldMoveRepeat - 100ms);
+        EXPECT_LE(starts[repeat] - starts[repeat - 1], kHeldMoveRepeat + 500ms);
+    }
+    EXPECT_EQ(HeardAt(Command::SetPTZ_STOP, "").size(), 1u);
+
+    ::shutdown(channelPeer->Descriptor(), SHUT_RDWR);
+    answering.get();
+    ASSERT_TRUE(WaitFor([&] { return !client->control.IsChannelConnected(0); }));
+    ConnectChannel();
+    const auto back = Clock::now();
+    auto again = AnswerByTag({Command::SetPTZ_UP_START, Command::SetPTZ_STOP}, {}, &*channelPeer);
+    ASSERT_TRUE(WaitFor([&] { return HeardAt(Command::SetPTZ_STOP, "").size() == 2; }));
+    EXPECT_LE(HeardAt(Command::SetPTZ_STOP, "").back() - back, 500ms);
+    ASSERT_TRUE(WaitFor([&] { return Clock::now() >= back + kHeldMoveRepeat + 500ms; }));
+    EXPECT_EQ(HeardAt(Command::SetPTZ_UP_START, "").size(), 3u);
+    client.reset();
+    again.get();
 }
 
 // A step that cannot go, as the answer before it is overdue, is told of; one that goes is not. A stop

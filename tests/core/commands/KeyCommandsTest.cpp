@@ -1,3 +1,4 @@
+#include "core/commands/CameraKeys.h"
 #include "core/commands/DetectionBlocks.h"
 #include "core/commands/OutputBlock.h"
 #include "core/config/CameraFields.h"
@@ -11,6 +12,8 @@ namespace {
 using optolink::DvrCommand;
 using optolink::Outputs;
 using optolink::PtzCommand;
+using VORN_NET::kHeldMoveRepeat;
+using VORN_NET::kHeldMoveSilence;
 
 class KeyCommandsTest : public testing::Test {
 protected:
@@ -619,6 +622,73 @@ TEST_F(KeyCommandsTest, AKeyThatTheCameraRefusesIsNotedInTheSystemLog) {
     EXPECT_EQ(Reaching<PtzCommand>([&] { raw.Send(Key("SetPTZ_IRISCLOSE")); }).operation,
               PtzOperation::IrisClose);
     EXPECT_EQ(recorder.LogCount("System", "The camera refused"), 1);
+}
+
+// A move that a client holds lasts while its start comes again, and ends when the client's connection
+// ends or its line falls silent, with a line in the system log. A start that comes again after that is
+// late, and moves nothing; one after the client's own stop moves the head anew.
+TEST(HeldMoveTest, LastsOnlyWhileItsClientSpeaks) {
+    using enum PtzOperation;
+    using Clock = std::chrono::steady_clock;
+    constexpr int kKept = 2;
+    constexpr int kSilent = 3;
+    RemoteRecorder recorder;
+    recorder.AddUser("guard", {Right::Control});
+    recorder.AddCamera(kKept);
+    recorder.AddCamera(kSilent);
+    recorder.Start();
+    const auto operations = [&](int channel) {
+        std::vector<PtzOperation> heard;
+        for (const PtzCommand& command : recorder.Simulated(channel)->Received<PtzCommand>())
+            heard.push_back(command.operation);
+        return heard;
+    };
+    const auto key = [](std::string_view name, int channel) {
+        return EncodeCommand(CommandKind::Set, name, int32_t(channel));
+    };
+    std::optional<RawClient> kept(std::in_place, recorder.LoginOf("guard", kKept));
+    RawClient silent(recorder.LoginOf("guard", kSilent));
+    ASSERT_TRUE(WaitFor([&] {
+        return recorder.Live().Camera(kKept).IsConnected() && recorder.Live().Camera(kSilent).IsConnected();
+    }));
+
+    kept->Send(key("SetPTZ_UP_START", kKept));
+    silent.Send(key("SetPTZ_UP_START", kSilent));
+    const auto start = Clock::now();
+    std::optional<Clock::duration> silentFor;
+    for (auto next = start; next <= start + kHeldMoveSilence + 2s; next += kHeldMoveRepeat) {
+        ASSERT_TRUE(WaitFor([&] {
+            if (!silentFor && operations(kSilent).size() > 1)
+                silentFor = Clock::now() - start;
+            return Clock::now() >= next;
+        }));
+        kept->Send(key("SetPTZ_UP_START", kKept));
+    }
+    ASSERT_TRUE(silentFor.has_value());
+    EXPECT_GE(*silentFor, kHeldMoveSilence);
+    EXPECT_LE(*silentFor, kHeldMoveSilence + 2s);
+    EXPECT_EQ(operations(kSilent), (std::vector{StartUp, Stop}));
+    EXPECT_EQ(recorder.LogCount("System",
+                                "Ch 04 - The PTZ move of guard (127.0.0.1) was stopped, as its line "
+                                "fell silent"),
+              1);
+    ASSERT_TRUE(WaitFor([&] { return operations(kKept).size() >= 6; }));
+    EXPECT_EQ(std::ranges::count(operations(kKept), Stop), 0);
+
+    silent.Send(key("SetPTZ_UP_START", kSilent));
+    EXPECT_EQ(silent.Answers(), QStringList(2, "AckSetPTZ_UP_START"));
+    EXPECT_EQ(operations(kSilent), (std::vector{StartUp, Stop}));
+    silent.Send(key("SetPTZ_STOP", kSilent));
+    silent.Send(key("SetPTZ_UP_START", kSilent));
+    EXPECT_TRUE(WaitFor([&] { return operations(kSilent) == std::vector{StartUp, Stop, Stop, StartUp}; }));
+
+    kept.reset();
+    EXPECT_TRUE(WaitFor([&] { return operations(kKept).back() == Stop; }, 2s));
+    EXPECT_TRUE(WaitFor([&] {
+        return recorder.LogCount(
+            "System", "Ch 03 - The PTZ move of guard (127.0.0.1) was stopped, as its connection ended");
+    }));
+    EXPECT_EQ(recorder.LogCount("System", "was stopped"), 2);
 }
 
 TEST_F(KeyCommandsTest, AlarmActionsAreSavedWholeOrNotAtAll) {

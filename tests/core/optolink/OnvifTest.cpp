@@ -261,6 +261,39 @@ TEST_F(Onvif, SettingTheCamerasClockLosesNoRequest) {
     EXPECT_TRUE(Hears({"stop"}));
 }
 
+// A step bounds itself at the camera, so that a lost stop leaves no head turning; a held move does not.
+// A step under way when its link closes still stops the head, and soon even when the camera hangs.
+TEST_F(Onvif, AStepEndsEvenWhenItsStopIsLostOrItsLinkCloses) {
+    using enum PtzOperation;
+    using Clock = std::chrono::steady_clock;
+    StartAndOpen();
+    camera.write("fail Stop\n");
+    ASSERT_TRUE(Hears({"will fail Stop"}));
+    EXPECT_FALSE(link->WritePtz({Up}));
+    EXPECT_TRUE(Hears({"move PanTilt 0 0.5", "failed Stop", "stop timeout"}));
+    EXPECT_TRUE(link->WritePtz({StartLeft}));
+    EXPECT_TRUE(link->WritePtz({Stop}));
+    EXPECT_TRUE(Hears({"move PanTilt -0.5 0", "stop"}));
+
+    for (const bool hangs : {false, true}) {
+        std::jthread step([&] { link->WritePtz({Down}); });
+        ASSERT_TRUE(Hears({"move PanTilt 0 -0.5"}));
+        if (hangs)
+            ::kill(camera.processId(), SIGSTOP);
+        const auto interrupted = Clock::now();
+        link->Interrupt();
+        step.join();
+        EXPECT_LE(Clock::now() - interrupted, 700ms);
+        if (hangs) {
+            ::kill(camera.processId(), SIGCONT);
+        } else {
+            EXPECT_TRUE(Hears({"stop"}));
+            Open();
+            ASSERT_TRUE(Hears({"stream cam2", "subscribed"}));
+        }
+    }
+}
+
 TEST_F(Onvif, WithoutAMotionTopicTheStreamIsWatched) {
     StartAndOpen({"--no-motion"});
     EXPECT_TRUE(link->WriteMotionAreas({{{true, {0, 0, 320, 240}, 10}}}));

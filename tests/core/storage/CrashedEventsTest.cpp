@@ -18,10 +18,11 @@ protected:
         store.reset();
         Restore(files);
     }
-    void Start() {
-        Open();
+    void Start(const std::vector<FolderInfo>& folders) {
+        Open(folders);
         store->EndUnfinishedEvents();
     }
+    void Start() { Start({Folder("a")}); }
     void StartAndStop() {
         Start();
         store.reset();
@@ -115,6 +116,34 @@ TEST_F(CrashedEventsTest, EachPeriodEndsAtTheLastFrameBeforeItsCrash) {
             store.reset();
             EXPECT_EQ(StrayEventRecords(temp.Path("a"), kChannels), QStringList());
         }
+    }
+}
+
+// A start after a crash looks for a channel's last frame in the days since its event began, also in a
+// folder that does not record the channel, and leaves every older day for later.
+TEST_F(CrashedEventsTest, AStartAfterACrashLeavesOlderDaysForLater) {
+    for (const bool apart : {false, true}) {
+        SCOPED_TRACE(apart ? "the channels apart" : "in one folder");
+        Restore({});
+        FolderInfo a = Folder("a");
+        FolderInfo b = Folder("b");
+        if (apart) {
+            a.allowedChannels = {1};
+            b.allowedChannels = {2};
+        }
+        Start({a, b});
+        ASSERT_EQ(store->WriteGOP(0, Gop(Today("12:00:00") - 24h)), StorageError::None);
+        store.reset();
+        Start({a, b});
+        Record({"12:00:00"});
+        RecordEvent("12:00:01", FrameType::Motion, true, 1);
+        Crash();
+        ASSERT_TRUE(QFile::remove(temp.Path("a/20090112/FileIndex.idx")));
+        Start({a, b});
+        EXPECT_EQ(Events(FrameType::Motion, 1), "12:00:01+ 12:00:01.5-");
+        EXPECT_FALSE(temp.Has("a/20090112/FileIndex.idx"));
+        EXPECT_EQ(KeyTimes(0), "12:00:00 12:00:00");
+        EXPECT_TRUE(temp.Has("a/20090112/FileIndex.idx"));
     }
 }
 

@@ -1,5 +1,7 @@
 #include <QDirIterator>
+#include <thread>
 
+#include "core/foundation/Texts.h"
 #include "tests/core/storage/StoreFixture.h"
 #include "tests/support/Wait.h"
 
@@ -133,8 +135,62 @@ TEST_F(RecoveryTest, AStartLooksAtAnOlderDayWhenItIsFirstUsed) {
     }
 }
 
-// The older days are measured after the start, or at once for a folder with a limit. What they hold
-// was on the disk before, so it takes nothing from the free space.
+// A first search of periods, events or video over days not looked at yet looks at them one at a time, and
+// a write that waits for the store meanwhile goes in between, not after them all.
+TEST_F(RecoveryTest, AWriteGoesBetweenTheDaysThatAFirstSearchLooksAt) {
+    Open();
+    for (int day = 1; day <= 5; ++day)
+        ASSERT_EQ(store->WriteGOP(0, Gop(Today("12:00:00") - day * 24h)), StorageError::None);
+    store.reset();
+    const auto sixDays = Snapshot();
+    const std::pair<const char*, std::function<void()>> searches[] = {
+        {"periods", [&] { EXPECT_NE(Periods(), ""); }},
+        {"events",
+         [&] {
+             store->GetRecordTimeList(0, Today("00:00:00") - 144h, Today("23:59:59"), FrameType::Motion);
+         }},
+        {"video",
+         [&] { EXPECT_TRUE(store->OpenSearch(0, Today("00:00:00") - 144h, Today("23:59:59"), Trim::No)); }},
+    };
+    for (const auto& [name, search] : searches) {
+        SCOPED_TRACE(name);
+        Restore(sixDays);
+        Open();
+        const std::thread::id searcher = std::this_thread::get_id();
+        std::atomic<int> looks = 0;
+        std::atomic<int> looksBeforeWritten = -1;
+        std::atomic<bool> writing = false;
+        std::jthread writer;
+        onStatus = [&](const QString& line) {
+            if (line != UiText(Text::CheckingStorageSystem))
+                return;
+            // The write opens a new day, and tells it while it holds the lock.
+            if (std::this_thread::get_id() != searcher) {
+                looksBeforeWritten = looks.load();
+                return;
+            }
+            if (looks++ > 0)
+                return;
+            writer = std::jthread([&] {
+                writing = true;
+                EXPECT_EQ(store->WriteGOP(0, Gop(Today("12:00:00") + 24h)), StorageError::None);
+            });
+            ASSERT_TRUE(WaitFor([&] { return writing.load(); }));
+            // For it to be waiting for the lock that this look holds.
+            std::this_thread::sleep_for(200ms);
+        };
+        search();
+        writer.join();
+        onStatus = nullptr;
+        EXPECT_EQ(looks, 5);
+        EXPECT_EQ(looksBeforeWritten, 1);
+        store.reset();
+    }
+}
+
+// The older days are measured after the start, or at once for a folder with a limit and in a store
+// that is only read, as a backup's, which has nobody to measure them later. What they hold was on the
+// disk before, so it takes nothing from the free space.
 TEST_F(RecoveryTest, CountsTheSpaceOfOlderDaysAsUsed) {
     Open();
     ASSERT_EQ(store->WriteGOP(0, Gop(Today("12:00:00") + 24h)), StorageError::None);
@@ -145,12 +201,21 @@ TEST_F(RecoveryTest, CountsTheSpaceOfOlderDaysAsUsed) {
         recorded += uint64_t(files.nextFileInfo().size());
     static constexpr uint64_t kFree = 10'000'000'000;
     freeBytes = [](const QString&) { return std::optional(kFree); };
-    for (const uint64_t limit : {uint64_t(0), uint64_t(1) << 40}) {
-        SCOPED_TRACE(limit);
+    struct Case {
+        const char* name;
+        uint64_t limit;
+        bool readOnly;
+        bool atOnce;
+    };
+    for (const Case& test : {Case{"no limit", 0, false, false},
+                             {"a limit", uint64_t(1) << 40, false, true},
+                             {"a store only read", 0, true, true}}) {
+        SCOPED_TRACE(test.name);
         FolderInfo folder = Folder("a");
-        folder.limit = limit;
+        folder.limit = test.limit;
+        readOnlyMode = test.readOnly;
         Open({folder});
-        if (limit != 0) {
+        if (test.atOnce) {
             EXPECT_EQ(store->GetDiskInformation()[0].used, recorded);
         }
         EXPECT_TRUE(WaitFor([&] { return store->GetDiskInformation()[0].used == recorded; }));

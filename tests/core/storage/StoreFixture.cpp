@@ -73,7 +73,12 @@ StoreOptions StoreTest::Options() {
             .readOnly = readOnlyMode,
             .clock = &clock,
             .readFreeBytes = [this](const QString& folder) { return freeBytes(folder); },
-            .showStatus = [this](const QString& line) { statusLines << line; }};
+            .showStatus =
+                [this](const QString& line) {
+                    statusLines << line;
+                    if (onStatus)
+                        onStatus(line);
+                }};
 }
 
 void StoreTest::Open(const std::vector<FolderInfo>& folders) {

@@ -584,6 +584,44 @@ TEST(RemoteClientTest, ASetUpPtzKeyThatTheUserMayNotPressSaysSoOverTheSetUp) {
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// A step under way when the recorder is stopped still ends with a stop at the camera, and is not taken
+// for one that the camera refused.
+TEST(RemoteClientTest, AStepUnderWayAtTheRecordersStopStillStopsTheHead) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    const qsizetype mark = onvif.heard.size();
+    ASSERT_TRUE(remote.client->Do("click BitBtnUp"));
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("move PanTilt 0 0.5"); }));
+    EXPECT_EQ(RecorderHome::Stop(remote.recorderProcess), 0);
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("stop"); }, 5s));
+    EXPECT_EQ(onvif.heard.mid(mark).filter(QRegularExpression("^(move|stop)")),
+              (QStringList{"move PanTilt 0 0.5", "stop"}))
+        << onvif.heard.join('|').toStdString();
+    EXPECT_FALSE(remote.recorder.folder.Read("System.log").contains("refused"));
+    EXPECT_EQ(remote.client->Stop(), 0);
+}
+
+// A move held from a client that is gone while the key is down ends at once, and the recorder says so.
+TEST(RemoteClientTest, AHeldMoveEndsWithItsClient) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    remote.recorder.EditCameras([](CameraList& cameras) {
+        for (sys_camera_set& camera : cameras)
+            camera.Continuous = true;
+    });
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    const qsizetype mark = onvif.heard.size();
+    ASSERT_TRUE(remote.client->Do("press BitBtnUp"));
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("move PanTilt 0 0.5"); }));
+    remote.client->Process().kill();
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("stop"); }, 5s))
+        << onvif.heard.join('|').toStdString();
+    EXPECT_TRUE(
+        remote.recorder.Logs("Ch 02 - The PTZ move of admin (127.0.0.1) was stopped, as its connection "
+                             "ended"));
+}
+
 TEST(RemoteClientTest, AnOutputSwitchThatTheCameraRefusesIsNeitherShownNorTakenAsMade) {
     OnvifCamera onvif;
     ClientOfARecorder remote;
