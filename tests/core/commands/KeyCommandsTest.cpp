@@ -779,5 +779,38 @@ TEST_F(KeyCommandsTest, AlarmActionsAreSavedWholeOrNotAtAll) {
     EXPECT_TRUE(stored(1) == expected);
 }
 
+// The settings may name another mode than the camera holds, as after a client's save of its outputs, which
+// is not stored, and a restart: the recorder takes the camera's own as soon as its link is up. A click of
+// "Trigger" by a client that set delay mode before the restart then latches no relay.
+TEST(OutputsAtLinkOpenTest, TheRecorderTakesTheModeThatTheCameraHolds) {
+    constexpr int kCamera = 2;
+    RemoteRecorder recorder;
+    recorder.AddCamera(kCamera);
+    recorder.Store().EditCamera(kCamera, [](sys_camera_set& camera) {
+        camera.OutputMode = Outputs::kTriggerMode;
+        camera.OutputInterval = 1;
+    });
+    recorder.Start();
+    EXPECT_TRUE(WaitFor([&] { return recorder.Store().Camera(kCamera)->OutputMode == 0; }));
+
+    RecorderClient client;
+    recorder.Connect(client);
+    RemoteCamera camera(client, kCamera);
+    sys_camera_set clicked = *client.cameras.Camera(kCamera);
+    clicked.OutputMode = Outputs::kTriggerMode;
+    clicked.OutputInterval = 1;
+    clicked.OutputState = {true, false, false, false};
+    std::optional<bool> taken;
+    camera.SetOutputState(clicked, [&](bool was) { taken = was; });
+    ASSERT_TRUE(WaitFor([&] { return taken.has_value(); }, 10s));
+    const auto relays = [&] { return recorder.Simulated(kCamera)->Received<Outputs>(); };
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const std::vector<Outputs> seen = relays();
+            return seen.empty() || seen.back().mode == Outputs::kTriggerMode || !seen.back().states[0];
+        },
+        5s));
+}
+
 }  // namespace
 }  // namespace kelvo::test
