@@ -24,10 +24,15 @@ constexpr size_t kAnswerTimesKept = 8;
 void PendingAnswers::AddPending(int link, std::string_view reply, Kind kind,
                                 std::chrono::milliseconds answerTime, Finish finish, Send send) {
     std::unique_lock lock(mutex_);
-    const Pending& request = waiting_.emplace_back(
+    Pending& request = waiting_.emplace_back(
         Pending{++lastId_, link, reply, kind, answerTime, std::move(finish), std::move(send), Clock::now()});
     const Id id = request.id;
     const auto made = request.sent;
+    if (kind.cost == Cost::Harmful)
+        request.waitEnds = made + FollowingTheLine(answerTime, kLeastHarmfulWaitTenths);
+    else if (kind.cost == Cost::Once)
+        request.waitEnds = made + answerTime;
+    const auto waitEnds = request.waitEnds;
     Outcome outcome;
     // A claim whose time is up stands for no answer, even where the step that ends it has not run yet.
     DropEndedClaims(link, reply);
@@ -35,8 +40,7 @@ void PendingAnswers::AddPending(int link, std::string_view reply, Kind kind,
     // Not before the time-outs of those ahead of it, which run first and may still let it go.
     if (std::ranges::find(waiting_, id, &Pending::id) != waiting_.end()) {
         if (kind.cost == Cost::Harmful)
-            outcome.steps.emplace_back(made + FollowingTheLine(answerTime, kLeastHarmfulWaitTenths),
-                                       [this, id] { EndHarmfulWait(id); });
+            outcome.steps.emplace_back(waitEnds, [this, id] { EndHarmfulWait(id); });
         if (kind.cost != Cost::Harmless)
             outcome.steps.emplace_back(made + answerTime, [this, id] { GiveUp(id); });
     }
@@ -122,8 +126,10 @@ void PendingAnswers::Release(int link, std::string_view reply, Outcome& outcome)
     const auto now = Clock::now();
     for (auto next = std::ranges::find_if(waiting_, isKey); next != waiting_.end();
          next = std::find_if(next, waiting_.end(), isKey)) {
-        if (!MayGo(*next, now)) {
-            if (!next->isWaitOver)
+        // A step that a loaded machine runs late does not let a request go after its wait.
+        const bool isWaitOver = now >= next->waitEnds;
+        if (isWaitOver || !MayGo(*next, now)) {
+            if (!isWaitOver)
                 return;
             EndWaiting(next, outcome);
             next = waiting_.begin();
@@ -286,7 +292,7 @@ void PendingAnswers::EndHarmfulWait(Id id) {
     const auto found = std::ranges::find(waiting_, id, &Pending::id);
     if (found == waiting_.end())
         return;
-    found->isWaitOver = true;
+    found->waitEnds = std::min(found->waitEnds, Clock::now());
     Outcome outcome;
     Release(found->link, found->reply, outcome);
     lock.unlock();

@@ -98,8 +98,10 @@ private:
         Clock::time_point sent;       // or made, while it waits
         Id copyOf = 0;                // for a claim on the answer to a copy
         Clock::time_point claimEnds;  // for a claim
-        bool isWaitOver = false;      // for a harmful request that waits to be sent
-        QByteArray answer;            // for one that is held
+        // For a request that waits to be sent and is never sent twice: when it goes no more, even where
+        // the step that ends its wait has not run yet.
+        Clock::time_point waitEnds = Clock::time_point::max();
+        QByteArray answer;  // for one that is held
     };
     // What is to be done once the lock is given up.
     struct Outcome {
