@@ -6,8 +6,9 @@ namespace kelvo::VORN_NET {
 namespace {
 
 constexpr CommandRow kCommands[] = {
-#define KELVO_COMMAND(code, name, kind, route, reply, access, log, cost) \
-    {Command::name, #name, CommandKind::kind, Route::route, reply, Access::access, Logging::log, Cost::cost},
+#define KELVO_COMMAND(code, name, kind, route, reply, access, log, cost, pace) \
+    {Command::name,  #name,        CommandKind::kind, Route::route, reply,     \
+     Access::access, Logging::log, Cost::cost,        Pace::pace},
 #include "core/protocol/CommandTable.inc"
 #undef KELVO_COMMAND
 };

@@ -36,6 +36,13 @@ enum class Cost {
     Harmful,   // both do harm: a switch, a start, a step, a preset stored or removed
 };
 
+// How soon the recorder answers. Only the answers given at once time the line between client and recorder,
+// which decides how long a request's answer may take before it is overdue.
+enum class Pace {
+    AtOnce,     // from what it holds: it asks no camera and waits for no save
+    AfterWork,  // once a camera, a save, a disk or a search has done its part, or not at all
+};
+
 struct CommandRow {
     Command code;
     std::string_view name;
@@ -45,6 +52,7 @@ struct CommandRow {
     Access access;
     Logging logging;
     Cost cost;
+    Pace pace;
 
     bool NamesChannel() const { return route == Route::Channel || route == Route::Echoed; }
 };

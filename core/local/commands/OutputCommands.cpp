@@ -133,19 +133,12 @@ constexpr int kLongestPulse = 60;  // seconds, as the set-up offers
 class Pulses : public QObject {
 public:
     explicit Pulses(LocalSite& site) : site_(site) {
-        // The cameras' links close right after: a read goes behind the writes that wait, so once it has
-        // returned the ends have gone.
+        // The cameras' links close right after, and give the writes that wait a moment to leave; nothing
+        // here waits for a camera, so that one that does not answer holds up no stop.
         if (const QCoreApplication* application = QCoreApplication::instance())
             connect(application, &QCoreApplication::aboutToQuit, this, [this] {
-                std::set<int> channels;
-                for (const auto& [output, mark] : std::exchange(ending_, {})) {
+                for (const auto& [output, mark] : std::exchange(ending_, {}))
                     End(output.first, output.second, mark);
-                    channels.insert(output.first);
-                }
-                for (const int channel : channels) {
-                    sys_camera_set read;
-                    site_.Live().Camera(channel).GetOutputState(read);
-                }
             });
     }
 

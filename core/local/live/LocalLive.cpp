@@ -73,7 +73,7 @@ void LocalLive::SetDisplayOverloaded(bool overloaded) {
 }
 
 void LocalLive::OnChannelFrame(int channel, FramePtr frame) {
-    if (!frame || channel < 0 || channel >= std::ssize(channels_))
+    if (!frame || channel < 0 || channel >= std::ssize(channels_) || isClosed_)
         return;
     const auto camera = settings_.Camera(channel);
     frame = channels_[channel].intake.Admit(std::move(frame), camera->EncryptKey);
@@ -127,6 +127,8 @@ void LocalLive::NoticeStart(int channel, const tagFrame& frame) {
 }
 
 void LocalLive::RecreateCamera(int channel) {
+    if (isClosed_)
+        return;
     Camera(channel).Disconnect();
     QCoreApplication::sendPostedEvents(&events_);
     RecordAll(channel, events_.EndEvents(channel, clock_.Now()));
@@ -144,6 +146,7 @@ void LocalLive::CloseCameras() {
         for (const auto& camera : cameras_)
             closing.emplace_back([&camera] { camera->Disconnect(); });
     }
+    isClosed_ = true;
     QCoreApplication::sendPostedEvents(&events_);
     const FileTime now = clock_.Now();
     for (int channel = 0; channel < std::ssize(cameras_); ++channel)

@@ -32,12 +32,16 @@ public:
     void SetManualRecording(bool on) override;
     bool IsDisplayOverloaded() const override { return overloaded_; }
 
-    // The one entrance of all live frames, a camera's or a detector's. Any thread; it never waits.
+    // The one entrance of all live frames, a camera's or a detector's. Any thread; it never waits. None is
+    // taken once the cameras are closed.
     void OnChannelFrame(int channel, FramePtr frame);
 
-    // Closes the channel's link, if it has one, and opens the one that its settings now name.
+    // Closes the channel's link, if it has one, and opens the one that its settings now name. Nothing,
+    // once the cameras are closed.
     void RecreateCamera(int channel);
-    // Closes all links for good, handles the events that came last, and ends those under way.
+    // Closes all links for good, handles the events that came last, and ends those under way. What goes
+    // after it, such as a setup window that takes back its previews or a detector of a pane, opens no
+    // link and records nothing.
     void CloseCameras();
     void SetDisplayOverloaded(bool overloaded);
 
@@ -64,6 +68,7 @@ private:
     optolink::Library& library_;
     const Clock& clock_;
     std::atomic<bool> overloaded_ = false;
+    std::atomic<bool> isClosed_ = false;
     std::vector<Channel> channels_;
     ChannelBoard board_;
     RecordingControl recording_;

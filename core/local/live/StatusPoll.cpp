@@ -22,7 +22,8 @@ void StatusPoll::Take(int channel, bool waitIsOver) {
         if (!failure && waitIsOver && polled == LinkStatus::NoLink)
             failure = LinkFailure{.cause = LinkFailure::Cause::NoAnswer};
     }
-    const bool changed = status != board_.State(channel).link;
+    const LinkStatus before = board_.State(channel).link;
+    const bool changed = status != before;
     const bool attemptEnded = IsConnected(status) || failure || polled != LinkStatus::NoLink;
     const bool firstEnded = attempting_.at(channel) && attemptEnded;
     Show(channel, status, status == LinkStatus::Streaming ? QString() : LinkStatusText(status));
@@ -34,6 +35,8 @@ void StatusPoll::Take(int channel, bool waitIsOver) {
                    ChannelLine(channel, failure ? LinkFailureLine(*failure) : LinkStatusText(status)));
     if (changed && status != LinkStatus::Streaming)
         emit LinkFailed(channel, status);
+    if (IsConnected(status) && !IsConnected(before))
+        emit LinkOpened(channel);
 }
 
 void StatusPoll::Reset(int channel) {

@@ -31,6 +31,8 @@ public:
 
 signals:
     void LinkFailed(int channel, kelvo::LinkStatus status);
+    // The channel's link has come up, at its first connection or again after a loss.
+    void LinkOpened(int channel);
 
 private:
     void Take(int channel, bool waitIsOver);

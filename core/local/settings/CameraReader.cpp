@@ -24,6 +24,16 @@ SettingsService::Query CameraReader::Read(int channel, const ChannelSettings& kn
     return request;
 }
 
+void CameraReader::ReadOutputs(int channel, const sys_camera_set& known,
+                               std::function<void(const sys_camera_set&)> take) {
+    CCamera* camera = &live_.Camera(channel);
+    threads_.start([=, this] {
+        sys_camera_set read = known;
+        if (camera->GetOutputState(read))
+            QMetaObject::invokeMethod(this, std::bind(take, read));
+    });
+}
+
 void CameraReader::Attempt(const std::weak_ptr<Request>& wanted) {
     const auto request = wanted.lock();
     if (!request)

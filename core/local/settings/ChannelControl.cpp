@@ -18,7 +18,10 @@ ChannelControl::ChannelControl(SettingsStore& store, LocalLive& live, std::funct
       live_(live),
       announce_(std::move(announce)),
       memories_(store.ChannelCount()),
-      reader_(live, store.ChannelCount()) {}
+      reader_(live, store.ChannelCount()) {
+    QObject::connect(&live.Poll(), &StatusPoll::LinkOpened, &reader_,
+                     [this](int channel) { LearnOutputs(channel); });
+}
 
 ChannelSettings ChannelControl::Stored(int channel) const {
     const auto memory = memories_.at(channel).Get();
@@ -240,6 +243,25 @@ void ChannelControl::EndPreview(int channel, const ChannelSettings& from) {
             live_.Poll().Poll(channel);
     }
     announce_(channel);
+}
+
+// The settings file may name another mode than the camera holds: a client's save of the outputs is not
+// stored, a restarted camera may have gone back to its own, and another program may have set one. A click
+// is judged by the mode noted here, so the camera's own is taken as soon as its link is up.
+void ChannelControl::LearnOutputs(int channel) {
+    reader_.ReadOutputs(channel, InForce(channel).camera,
+                        [this, channel, take = BeginRead(channel)](const sys_camera_set& read) {
+                            const auto timing = [this, channel] {
+                                const auto camera = store_.Camera(channel);
+                                return std::pair(camera->OutputMode, camera->OutputInterval);
+                            };
+                            const auto before = timing();
+                            take([&](ChannelSettings& settings) {
+                                fields::OutputTiming(settings.camera) = fields::OutputTiming(read);
+                            });
+                            if (timing() != before)
+                                announce_(channel);
+                        });
 }
 
 void ChannelControl::OpenLink(int channel) {

@@ -50,6 +50,7 @@ private:
     void SetPreview(int channel, const std::optional<ChannelSettings>& preview);
     void EndPreview(int channel, const ChannelSettings& from);
     void OpenLink(int channel);
+    void LearnOutputs(int channel);
     void TakeOver(int channel, const ChannelSettings& read);
     Status WriteCameras(const std::vector<Change>& changes, ChannelSettings Change::*side);
 

@@ -3,7 +3,6 @@
 #include <future>
 
 #include "core/commands/Access.h"
-#include "core/commands/CameraKeys.h"
 #include "core/foundation/Translator.h"
 #include "core/site/SettingsChecks.h"
 
@@ -25,15 +24,9 @@ constexpr Command kShownWaits[] = {
     Command::EnterMapSetup,
 };
 
-// The recorder answers these at once from what it holds: it asks no camera and waits for no save, so how
-// long their answers take is the line's own time. A camera read or an output switch waits for the camera.
+// The answers that the recorder gives at once take the line's own time.
 bool TimesTheLine(const CommandRow& row) {
-    constexpr Command kAtOnce[] = {
-        Command::GetMaxChannels,         Command::GetFakeViewerStatus,  Command::GetCameraEnable,
-        Command::GetEmergencyRecordMode, Command::GetServerCurrentUser,
-    };
-    return std::ranges::count(kAtOnce, row.code) > 0 ||
-           std::ranges::count(kPtzKeys, row.code, &PtzKeyRow::command) > 0;
+    return row.pace == Pace::AtOnce;
 }
 
 // The row of a reply that begins with its channel; null for any other name.

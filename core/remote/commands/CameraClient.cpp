@@ -86,8 +86,8 @@ Status SaveStatus(const std::map<int, ChannelSaveEnd>& channels) {
     }
     for (const auto& [page, those] : ends[BlockEnd::HeldBack]) {
         lines << Translate(
-                     "The %1 page%2 was not saved: it was not sent, as the recorder has not answered a "
-                     "request sent before it.")
+                     "The %1 page%2 was not saved: it was not sent, as the recorder's answer to a request "
+                     "sent before it is overdue.")
                      .arg(page.second, of(those));
     }
     for (const auto& [page, those] : ends[BlockEnd::NotAllowed]) {

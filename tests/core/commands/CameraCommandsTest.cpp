@@ -415,11 +415,11 @@ TEST(CameraSaveStatus, NamesEachPageThatWasNotSavedOrMayNotHaveBeen) {
          "The I/O page of channel 2 may have been saved, but the recorder has not confirmed it." +
              lookAgain,
          true},
-        // Held back behind a click whose answer is missing, it never went out.
+        // Held back behind a click whose answer is overdue, it never went out.
         {{{3, {.unacknowledged = {{Command::SetGPIO, BlockEnd::HeldBack}}}},
           {4, {.unacknowledged = {{Command::SetGPIO, BlockEnd::Unconfirmed}}}}},
-         "The I/O page of channel 4 was not saved: it was not sent, as the recorder has not answered a "
-         "request sent before it.\n"
+         "The I/O page of channel 4 was not saved: it was not sent, as the recorder's answer to a "
+         "request sent before it is overdue.\n"
          "The I/O page of channel 5 may have been saved, but the recorder has not confirmed it." +
              lookAgain},
         // The outputs need the right Control, which a user who may change the settings can lack.

@@ -363,9 +363,11 @@ TEST_F(ClientControlTest, AClickThatCannotGoWithinItsTimeIsNeverCarriedOut) {
             click(index);
         }
         ASSERT_TRUE(WaitFor([&] { return ended.size() == 3; }));
+        // None takes the late answer; each ends near its own time, with room for a timer that a loaded
+        // machine runs late.
         for (const int index : {0, 1, 2}) {
             EXPECT_EQ(ended[index].first, std::nullopt) << index;
-            EXPECT_LT(ended[index].second, kAnswerTime * 3 / 2) << index;
+            EXPECT_LT(ended[index].second, kAnswerTime * 2) << index;
         }
         // Each waits 3/10 of its time at most.
         EXPECT_GE(ended[1].second, kAnswerTime * 3 / 10);

@@ -1,3 +1,6 @@
+#include <QTimer>
+#include <thread>
+
 #include "core/commands/CameraKeys.h"
 #include "core/commands/DetectionBlocks.h"
 #include "core/commands/OutputBlock.h"
@@ -355,8 +358,8 @@ TEST_F(KeyCommandsTest, AClickBehindASaveOfTheOutputsKeepsItsModeAndASaveBehindA
     const size_t clicked = Relays().size();
     (void)WaitFor([] { return false; }, 1s);
     EXPECT_EQ(SaveOutputs(remote, 0, 4).Message(),
-              "The I/O page was not saved: it was not sent, as the recorder has not answered a request "
-              "sent before it.");
+              "The I/O page was not saved: it was not sent, as the recorder's answer to a request sent "
+              "before it is overdue.");
     EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, Outputs::kTriggerMode);
     EXPECT_EQ(Relays().size(), clicked);
     EXPECT_EQ(remote.cameras.Camera(kCamera)->OutputMode, Outputs::kTriggerMode);
@@ -527,6 +530,50 @@ TEST_F(KeyCommandsTest, AClickInAModeThatAnotherPartySetSinceOnlyPulsesTheOutput
         EXPECT_FALSE(heldState(1));
     }
     EXPECT_EQ(recorder.LogCount("System", "Ch 03 - Output 2 was pulsed"), 2);
+}
+
+// A pulse that the recorder ends is still under way when the program ends: a camera that does not answer
+// holds up neither the end of the event loop nor the stop, and one that answers gets the pulse's end as
+// the cameras close.
+TEST_F(KeyCommandsTest, APulseUnderWayAtTheStopEndsWithoutWaitingForTheCamera) {
+    RecorderClient quick(1s);
+    recorder.Connect(quick);
+    RecorderClient other(1s);
+    recorder.Connect(other);
+    RemoteCamera camera(quick, kCamera);
+    ASSERT_TRUE(SaveOutputs(quick, Outputs::kTriggerMode, 30));
+    ASSERT_TRUE(SaveOutputs(other, 0, 30));
+    // It outlives the recorder.
+    const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
+    for (const bool answers : {false, true}) {
+        SCOPED_TRACE(answers);
+        std::optional<bool> taken;
+        camera.SetOutputState(Clicked(camera, quick, 0), [&](bool was) { taken = was; });
+        ASSERT_TRUE(WaitFor([&] { return taken.has_value(); }, 10s));
+        ASSERT_TRUE(Relays().back().states[0]);
+        const size_t mark = Relays().size();
+        simulated->HoldRequests(!answers);
+        // Lets a camera held for good go after a while.
+        std::jthread release([simulated](std::stop_token stop) {
+            std::mutex mutex;
+            std::unique_lock lock(mutex);
+            std::condition_variable_any().wait_for(lock, stop, 3s, [] { return false; });
+            simulated->HoldRequests(false);
+        });
+
+        const auto ending = std::chrono::steady_clock::now();
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        EXPECT_LT(std::chrono::steady_clock::now() - ending, 1s);
+        if (answers) {
+            recorder.site.reset();
+            EXPECT_LT(std::chrono::steady_clock::now() - ending, 3s);
+            std::vector<std::array<bool, 4>> since;
+            for (const Outputs& outputs : simulated->Received<Outputs>() | std::views::drop(mark))
+                since.push_back(outputs.states);
+            EXPECT_THAT(since, testing::ElementsAre(std::array<bool, 4>{}));
+        }
+    }
 }
 
 // A new mode brings every output to rest, whichever way it goes and wherever it is set: here in the
@@ -793,6 +840,39 @@ TEST_F(KeyCommandsTest, AlarmActionsAreSavedWholeOrNotAtAll) {
 
     raw.Ask({Command::SetAlarmActions, AlarmActionsBlock::Of({{0, {}}, {1, expected}})});
     EXPECT_TRUE(stored(1) == expected);
+}
+
+// The settings may name another mode than the camera holds, as after a client's save of its outputs, which
+// is not stored, and a restart: the recorder takes the camera's own as soon as its link is up. A click of
+// "Trigger" by a client that set delay mode before the restart then latches no relay.
+TEST(OutputsAtLinkOpenTest, TheRecorderTakesTheModeThatTheCameraHolds) {
+    constexpr int kCamera = 2;
+    RemoteRecorder recorder;
+    recorder.AddCamera(kCamera);
+    recorder.Store().EditCamera(kCamera, [](sys_camera_set& camera) {
+        camera.OutputMode = Outputs::kTriggerMode;
+        camera.OutputInterval = 1;
+    });
+    recorder.Start();
+    EXPECT_TRUE(WaitFor([&] { return recorder.Store().Camera(kCamera)->OutputMode == 0; }));
+
+    RecorderClient client;
+    recorder.Connect(client);
+    RemoteCamera camera(client, kCamera);
+    sys_camera_set clicked = *client.cameras.Camera(kCamera);
+    clicked.OutputMode = Outputs::kTriggerMode;
+    clicked.OutputInterval = 1;
+    clicked.OutputState = {true, false, false, false};
+    std::optional<bool> taken;
+    camera.SetOutputState(clicked, [&](bool was) { taken = was; });
+    ASSERT_TRUE(WaitFor([&] { return taken.has_value(); }, 10s));
+    const auto relays = [&] { return recorder.Simulated(kCamera)->Received<Outputs>(); };
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const std::vector<Outputs> seen = relays();
+            return seen.empty() || seen.back().mode == Outputs::kTriggerMode || !seen.back().states[0];
+        },
+        5s));
 }
 
 }  // namespace

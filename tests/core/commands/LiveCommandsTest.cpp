@@ -1,3 +1,4 @@
+#include "core/commands/CameraKeys.h"
 #include "tests/core/commands/RemoteRecorder.h"
 
 namespace kelvo::test {
@@ -75,6 +76,38 @@ TEST_F(LiveCommandsTest, StartingManualRecordingNeverStopsIt) {
     EXPECT_TRUE(WaitFor([&] { return !client.live.IsManualRecording(); }));
     EXPECT_FALSE(recorder.Live().IsManualRecording());
     EXPECT_EQ(recorder.LogCount("Server", "User: admin CH: 0 Command: AckSetEmergencyRecord"), 1);
+}
+
+// What the command table says the recorder answers at once, it answers while the camera keeps every
+// request waiting: a client times the line by these answers, and a slow camera must not widen that time.
+TEST_F(LiveCommandsTest, WhatIsAnsweredAtOnceWaitsForNoCamera) {
+    const auto requestOf = [](Command command) {
+        if (RowOf(command).route == Route::Control)
+            return Request(command);
+        const auto key = std::ranges::find(kPtzKeys, command, &PtzKeyRow::command);
+        switch (key != std::end(kPtzKeys) ? key->values : PtzValues::None) {
+            case PtzValues::Number:
+                return Request(kCamera, command, int32_t(1));
+            case PtzValues::AlarmPointAndPreset:
+                return Request(kCamera, command, int32_t(1), int32_t(1));
+            case PtzValues::None:
+                break;
+        }
+        return Request(kCamera, command);
+    };
+    recorder.AddUser("guard", {Right::Control});
+    RawClient control(recorder.LoginOf("guard"));
+    RawClient channel(recorder.LoginOf("guard", kCamera));
+    recorder.Simulated(kCamera)->HoldRequests(true);
+    for (const CommandRow& row : CommandTable()) {
+        if (row.pace != Pace::AtOnce)
+            continue;
+        ASSERT_FALSE(row.reply.empty()) << row.name;
+        RawClient& on = row.route == Route::Control ? control : channel;
+        on.Send(requestOf(row.code));
+        EXPECT_EQ(ReadCommandName(AsBytes(on.Next())), row.reply) << row.name;
+    }
+    recorder.Simulated(kCamera)->HoldRequests(false);
 }
 
 }  // namespace

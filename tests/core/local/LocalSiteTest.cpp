@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "core/optolink/EventFrames.h"
 #include "core/playback/calendar/RecordedEvents.h"
 #include "tests/core/local/TestRecorder.h"
@@ -104,6 +106,34 @@ TEST(LocalSite, StopsWithCameraWritesUnderWayInItsBoundAndKeepsTheLastVideo) {
     ASSERT_TRUE(last);
     EXPECT_GE(last->time, stopping - 200ms);
     EXPECT_EQ(recorder.LogCount("System", "Kelvo Vault shutdown"), 1);
+}
+
+// The windows go after the start of the stop: the camera setup takes back its previews as it goes, and a
+// pane's detector may still see a picture. No camera connects again, and nothing more is recorded.
+TEST(LocalSite, NothingThatGoesAfterTheStartOfTheStopConnectsOrRecords) {
+    TestRecorder recorder;
+    recorder.AddCamera(1);
+    recorder.Start();
+    recorder.Live().SetManualRecording(true);
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().State(1).recording; }));
+    ChannelSettings edited = recorder.site->Settings().StoredChannel(1);
+    edited.camera.Tag = "Gate";
+    recorder.site->Settings().PreviewChannel(1, edited);
+
+    recorder.site->BeginStop();
+    const FileTime stopped = Now();
+    recorder.site->Settings().RevertChannels();
+    EXPECT_EQ(recorder.Live().Camera(1).GetLinkStatus(), LinkStatus::NoLink);
+    recorder.Send(1, optolink::DetectionFrame(Now(), DetectType::Boundary, true, {}));
+    std::this_thread::sleep_for(300ms);  // for the pictures of a link opened again
+    recorder.site.reset();
+
+    EXPECT_EQ(recorder.LogCount("Sensor", "Ch 02 - Detect : Boundary"), 0);
+    const StoreOf store(recorder);
+    const FramePtr last = store.LastFrame(1);
+    ASSERT_TRUE(last);
+    EXPECT_LE(last->time, stopped);
+    EXPECT_THAT(store.Events(1, FrameType::Detection), testing::IsEmpty());
 }
 
 // Each run has its own motion, alarm and detection: a stop ends them, in the logs and in the store, at its

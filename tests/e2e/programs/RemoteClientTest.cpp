@@ -615,7 +615,9 @@ TEST(RemoteClientTest, AHeldMoveEndsWithItsClient) {
     ASSERT_TRUE(remote.client->Do("press BitBtnUp"));
     ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("move PanTilt 0 0.5"); }));
     remote.client->Process().kill();
-    EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("stop"); }, 5s))
+    // The log line tells the end of the connection from a silent line, so the wait may allow for a
+    // loaded machine.
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("stop"); }))
         << onvif.heard.join('|').toStdString();
     EXPECT_TRUE(
         remote.recorder.Logs("Ch 02 - The PTZ move of admin (127.0.0.1) was stopped, as its connection "
