@@ -59,6 +59,39 @@ enum class PtzOperation {
     SetAlarmPreset = 46,
 };
 
+// Whether an operation ends what the head was doing, or moves it anew: settings, the lens and the on-screen
+// menu leave a move under way as it is.
+constexpr bool TakesHead(PtzOperation operation) {
+    using enum PtzOperation;
+    switch (operation) {
+        case ApplySettings:
+        case ZoomIn:
+        case ZoomOut:
+        case FocusIn:
+        case FocusOut:
+        case IrisOpen:
+        case IrisClose:
+        case SelectProtocol:
+        case SetDeviceId:
+        case SetBaudRate:
+        case SetSpeed:
+        case SetPreset:
+        case RemovePreset:
+        case OsdMenu:
+        case OsdExit:
+        case OsdSelect:
+        case OsdConfirm:
+        case OsdUp:
+        case OsdDown:
+        case OsdLeft:
+        case OsdRight:
+        case SetAlarmPreset:
+            return false;
+        default:
+            return true;
+    }
+}
+
 // A camera reports its presets in this many slots; commands name the presets 1 to 128.
 inline constexpr int kPresetSlots = 129;
 

@@ -11,16 +11,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kSilenceCheck = std::chrono::milliseconds(500);
 
-// Keys that neither move nor stop the head.
-bool LeavesHeadAlone(PtzOperation operation) {
-    return operation == PtzOperation::SetSpeed || operation == PtzOperation::SetDeviceId ||
-           operation == PtzOperation::SetAlarmPreset;
-}
-
 // The moves that clients hold, by connection and channel. No move outlives the client that holds it: it
 // ends with the client's stop, with its connection, and when its start has not come again for a while,
-// as the client's line is silent; a key that another client sends for the head ends it too. A start that
-// comes again for a move that has ended is late, and moves nothing.
+// as the client's line is silent. Whoever takes the head meanwhile (another client, the recorder's own
+// panel, a preset of an event) has it from then on: the move is no longer the client's to end, and a
+// start that comes again for a move that has ended is late, and moves nothing.
 class HeldMoves {
 public:
     HeldMoves(LocalLive& live, CLogFileManager& logs) : live_(live), logs_(logs) {
@@ -28,23 +23,24 @@ public:
         QObject::connect(&watch_, &QTimer::timeout, [this] { EndSilent(); });
     }
 
-    // Whether the key is to reach the camera.
-    bool Take(const CommandCall& call, PtzOperation operation) {
+    void Press(const CommandCall& call, PtzOperation operation, const PtzArgument& argument) {
         const Key key{call.From().Client, call.Channel()};
+        CCamera& camera = live_.Camera(key.second);
         const auto held = held_.find(key);
         if (IsHeldStart(operation) && held != held_.end() && held->second.start == operation) {
             held->second.heard = Clock::now();
-            return !held->second.isEnded;
-        }
-        if (!LeavesHeadAlone(operation))
-            EndOthers(key);
-        if (IsHeldStart(operation)) {
+            if (!IsOwned(key, held->second))
+                return;
+        } else if (IsHeldStart(operation)) {
             held_[key] = {operation, Clock::now(), false, call.From().Account.User};
             watch_.start();
         } else if (operation == PtzOperation::Stop) {
             held_.erase(key);
         }
-        return true;
+        const uint64_t taken = camera.HeadTakings() + 1;
+        camera.PTZControl(operation, argument);
+        if (const auto own = held_.find(key); own != held_.end() && IsHeldStart(operation))
+            own->second.taking = taken;
     }
 
     void Forget(const Connect_Info& gone) {
@@ -53,7 +49,7 @@ public:
                 ++held;
                 continue;
             }
-            if (!held->second.isEnded)
+            if (IsOwned(held->first, held->second))
                 Stop(held->first, held->second, "as its connection ended");
             held = held_.erase(held);
         }
@@ -66,20 +62,21 @@ private:
         Clock::time_point heard;
         bool isEnded;
         QString user;
+        uint64_t taking = 0;  // the camera's count of takings at its start
     };
 
-    void EndOthers(const Key& key) {
-        for (auto& [other, held] : held_) {
-            if (other.second == key.second && other != key)
-                held.isEnded = true;
-        }
+    // Whether the move is still the client's: it has not ended, and nobody has taken the head since.
+    bool IsOwned(const Key& key, Held& held) const {
+        if (live_.Camera(key.second).HeadTakings() != held.taking)
+            held.isEnded = true;
+        return !held.isEnded;
     }
 
     void EndSilent() {
         const auto now = Clock::now();
         bool isAnyHeld = false;
         for (auto& [key, held] : held_) {
-            if (!held.isEnded && now - held.heard >= kHeldMoveSilence)
+            if (now - held.heard >= kHeldMoveSilence && IsOwned(key, held))
                 Stop(key, held, "as its line fell silent");
             isAnyHeld |= !held.isEnded;
         }
@@ -101,10 +98,9 @@ private:
     QTimer watch_;
 };
 
-void ServePtzKey(NetCommandFP& service, LocalLive& live, HeldMoves& moves, const PtzKeyRow& key) {
-    const auto press = [&live, &moves, key](const CommandCall& call, const PtzArgument& argument = {}) {
-        if (moves.Take(call, key.operation))
-            live.Camera(call.Channel()).PTZControl(key.operation, argument);
+void ServePtzKey(NetCommandFP& service, HeldMoves& moves, const PtzKeyRow& key) {
+    const auto press = [&moves, key](const CommandCall& call, const PtzArgument& argument = {}) {
+        moves.Press(call, key.operation, argument);
         call.Reply();
     };
     switch (key.values) {
@@ -127,7 +123,7 @@ void ServeKeys(NetCommandFP& service, LocalSite& site) {
     auto& moves = service.Keep<HeldMoves>(live, site.Logs());
     service.OnClientDisconnected([&moves](const Connect_Info& gone) { moves.Forget(gone); });
     for (const PtzKeyRow& key : kPtzKeys)
-        ServePtzKey(service, live, moves, key);
+        ServePtzKey(service, moves, key);
     for (const DvrKeyRow& row : kDvrKeys) {
         service.On(row.command, [&live, key = row.key](const CommandCall& call) {
             live.Camera(call.Channel()).SendDVRKey(key);

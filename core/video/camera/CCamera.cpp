@@ -71,6 +71,8 @@ void CCamera::SetDetectInfo(const std::vector<detect_info>& detections, WriteDon
 }
 
 void CCamera::PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) {
+    if (TakesHead(operation))
+        ++headTakings_;
     Camera()->PTZControl(operation, argument, OrIgnored(std::move(done)));
 }
 

@@ -103,6 +103,9 @@ public:
     void SetDetectInfo(const std::vector<detect_info>& detections, WriteDone done = {});
     // An operation that lacks its argument is not sent.
     void PTZControl(PtzOperation operation, const PtzArgument& argument = {}, WriteDone done = {});
+    // Counts the operations that took the head (TakesHead), from anyone, so that whoever holds a move can
+    // tell whether it is still theirs.
+    uint64_t HeadTakings() const { return headTakings_; }
     void SendDVRKey(DvrKey key, FileTime playFrom = {}) { Camera()->SendDVRKey(key, playFrom); }
 
     // Whether audio frames come, by RecAudio.
@@ -120,6 +123,7 @@ private:
     CPemoCriticalSection recreateLock_;
     mutable CPemoCriticalSection lock_;
     std::shared_ptr<CCameraImpl> camera_ = absent_;
+    std::atomic<uint64_t> headTakings_ = 0;
 };
 
 }  // namespace kelvo

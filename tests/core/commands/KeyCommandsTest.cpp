@@ -738,6 +738,69 @@ TEST(HeldMoveTest, LastsOnlyWhileItsClientSpeaks) {
     EXPECT_EQ(recorder.LogCount("System", "was stopped"), 2);
 }
 
+// Whoever takes the head from a client's held move has it: the recorder's own panel or an event's preset,
+// or another client. The client's start that comes again then moves nothing, and its end stops nothing.
+// A key of the lens takes nothing, as the move goes on meanwhile: its end still stops it.
+TEST(HeldMoveTest, IsNoLongerItsClientsOnceAnotherTakesTheHead) {
+    using enum PtzOperation;
+    struct Case {
+        const char* what;
+        std::function<void(RemoteRecorder&, RawClient&, int channel)> take;
+        std::vector<PtzOperation> heard;
+    };
+    const auto key = [](std::string_view name, int channel) {
+        return EncodeCommand(CommandKind::Set, name, int32_t(channel));
+    };
+    const Case cases[] = {
+        {"the recorder's own panel",
+         [](RemoteRecorder& recorder, RawClient&, int channel) {
+             recorder.Live().Camera(channel).PTZControl(StartLeft);
+         },
+         {StartUp, StartLeft}},
+        {"an event's preset",
+         [](RemoteRecorder& recorder, RawClient&, int channel) {
+             recorder.Live().Camera(channel).PTZControl(GoToPreset, 1);
+         },
+         {StartUp, GoToPreset}},
+        {"another client's step",
+         [&](RemoteRecorder&, RawClient& other, int channel) { other.Send(key("SetPTZ_DOWN", channel)); },
+         {StartUp, Down}},
+        {"another client's focus",
+         [&](RemoteRecorder&, RawClient& other, int channel) { other.Send(key("SetPTZ_FOCUSIN", channel)); },
+         {StartUp, FocusIn, StartUp, Stop}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        constexpr int kChannel = 2;
+        RemoteRecorder recorder;
+        recorder.AddUser("guard", {Right::Control});
+        recorder.AddCamera(kChannel);
+        recorder.Start();
+        const auto operations = [&] {
+            std::vector<PtzOperation> heard;
+            for (const PtzCommand& command : recorder.Simulated(kChannel)->Received<PtzCommand>())
+                heard.push_back(command.operation);
+            return heard;
+        };
+        std::optional<RawClient> holder(std::in_place, recorder.LoginOf("guard", kChannel));
+        RawClient other(recorder.LoginOf("guard", kChannel));
+        ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kChannel).IsConnected(); }));
+
+        holder->Send(key("SetPTZ_UP_START", kChannel));
+        ASSERT_TRUE(WaitFor([&] { return operations().size() == 1; }));
+        c.take(recorder, other, kChannel);
+        ASSERT_TRUE(WaitFor([&] { return operations().size() == 2; }));
+        holder->Send(key("SetPTZ_UP_START", kChannel));
+        EXPECT_EQ(holder->Answers(), QStringList(2, "AckSetPTZ_UP_START"));
+        holder.reset();
+        ASSERT_TRUE(WaitFor([&] { return recorder.LogCount("Server", "Logout") == 1; }));
+        (void)WaitFor([&] { return operations().size() > 2 && operations().back() == Stop; }, 2s);
+        EXPECT_EQ(operations(), c.heard);
+        EXPECT_EQ(recorder.LogCount("System", "was stopped, as its connection ended"),
+                  c.heard.back() == Stop ? 1 : 0);
+    }
+}
+
 TEST_F(KeyCommandsTest, AlarmActionsAreSavedWholeOrNotAtAll) {
     const QByteArray area = "01000000 02000000 03000000 04000000";
     const QByteArray channel =
