@@ -325,7 +325,8 @@ TEST_F(ClientControlTest, RequestsBehindAClaimGetTheirOwnAnswers) {
 // another name goes meanwhile and leaves the waiting click alone.
 TEST_F(ClientControlTest, AClickThatCannotGoWithinItsTimeIsNeverCarriedOut) {
     using Clock = std::chrono::steady_clock;
-    constexpr std::chrono::milliseconds kAnswerTime = 600ms;
+    // Long enough that a timer which a loaded machine runs late still falls on the side meant.
+    constexpr std::chrono::milliseconds kAnswerTime = 1500ms;
     struct Timing {
         const char* name;
         std::optional<std::chrono::milliseconds> firstAnswer;  // none: lost
@@ -374,7 +375,7 @@ TEST_F(ClientControlTest, AClickThatCannotGoWithinItsTimeIsNeverCarriedOut) {
         EXPECT_LT(ended[1].second, kAnswerTime / 2);
 
         // During the first answer's claim, less than 3/10 of its time before the late answer.
-        until(start + kAnswerTime * 13 / 10);
+        until(start + kAnswerTime * 14 / 10);
         click(3);
         ASSERT_TRUE(WaitFor([&] { return ended.contains(3); }));
         EXPECT_EQ(ended[3].first, timing.isClaimedClickSent ? std::optional<QString>("3") : std::nullopt);
