@@ -1,5 +1,6 @@
 #include "core/storage/folders/DateFiles.h"
 
+#include <QDir>
 #include <QDirIterator>
 
 namespace kelvo::VornStorage {
@@ -28,6 +29,13 @@ uint64_t MeasureDataFiles(const QString& dateFolder) {
     uint64_t total = 0;
     ForEachDataFile(dateFolder, [&](TimeCode, uint64_t size) { total += size; });
     return total;
+}
+
+void DeleteDataFiles(const DateDirectory& directory) {
+    for (const QString& name : QDir(directory.path).entryList(QDir::Files)) {
+        if (const std::optional<TimeCode> minute = ParseDataFileName(name))
+            DeleteDataFile(directory, *minute);
+    }
 }
 
 DateFiles::DateFiles(DateDirectory where, DateCode date, const StoreOptions& options)

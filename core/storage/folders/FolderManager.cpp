@@ -16,16 +16,33 @@ std::optional<uint64_t> DiskFreeBytes(const QString& folder) {
     return uint64_t(disk.f_bavail) * disk.f_frsize;
 }
 
+namespace {
+
+constexpr auto kSizesSaveInterval = 10min;
+
+// All that the folder's disk holds, of any program.
+std::optional<uint64_t> DiskBytesInUse(const QString& folder) {
+    struct statvfs disk;
+    if (::statvfs(QFile::encodeName(folder), &disk) != 0)
+        return std::nullopt;
+    return uint64_t(disk.f_blocks - disk.f_bfree) * disk.f_frsize;
+}
+
+}  // namespace
+
 FolderManager::FolderManager(FolderInfo settings, const StoreOptions& options, bool taken)
     : settings_(std::move(settings)),
       options_(options),
       writable_(!settings_.readOnly && !options.readOnly && !taken),
       space_(settings_.limit, [this] { return options_.readFreeBytes(Path()); }),
-      eventDates_(settings_.path, writable_, *options.clock) {
+      eventDates_(settings_.path, writable_, *options.clock),
+      dateSizes_(settings_.path, writable_, *options.clock) {
     Load();
 }
 
 FolderManager::~FolderManager() {
+    if (IsWritable())
+        SaveSizes();
     dates_.clear();
     if (settledAtClose_)
         eventDates_.Save(*settledAtClose_);
@@ -46,12 +63,31 @@ void FolderManager::Load() {
         OpenDate(date, date == dates.back() || unfinished ? CDateFolder::Opening::Now
                                                           : CDateFolder::Opening::WhenUsed);
     }
-    // A limit counts every byte from the first write on. A store that is only read, as a backup's, has
-    // no monitor to count them later, and tells an empty folder by them.
-    if (settings_.limit != 0 || options_.readOnly) {
-        for (const DateCode date : UnmeasuredDates())
-            SetMeasuredSize(date, MeasureDataFiles(DateFolderPath(Path(), date)));
+    // The sizes that the last run counted stand in for the older dates until the monitor has counted
+    // them again. The oldest may have been overwritten since, and the newest written to, so they are
+    // counted now, which is a day or two.
+    if (const auto kept = options_.readOnly ? std::nullopt : LoadKeptSizes()) {
+        const DateCode newestKept = kept->rbegin()->first;
+        for (auto& [date, folder] : dates_) {
+            const auto size = kept->find(date);
+            if (size != kept->end() && date != dates_.begin()->first && date < newestKept)
+                folder.SetKeptSize(size->second);
+            else if (!folder.KnownSize())
+                folder.SetMeasuredSize(MeasureDataFiles(DateFolderPath(Path(), date)));
+        }
     }
+    // Without them, a limit counts every byte from the first write on. A store that is only read, as a
+    // backup's, has no monitor to count them later, and tells an empty folder by them.
+    if (settings_.limit != 0 || options_.readOnly) {
+        for (auto& [date, folder] : dates_) {
+            if (!folder.KnownSize())
+                folder.SetMeasuredSize(MeasureDataFiles(DateFolderPath(Path(), date)));
+        }
+    }
+    // Else the reserve, until the monitor has counted them, takes all that the disk holds for used.
+    const bool unknown =
+        std::ranges::any_of(dates_, [](const auto& date) { return !date.second.KnownSize(); });
+    space_.SetUsedAtMost(unknown ? DiskBytesInUse(Path()).value_or(0) : 0);
     RefreshSpace();
     // A store of an older version, or one whose file is damaged, is searched whole once.
     std::optional<std::set<DateCode>> unended = eventDates_.Load();
@@ -125,9 +161,44 @@ void FolderManager::SetMeasuredSize(DateCode date, uint64_t size) {
 
 void FolderManager::RecountUsed() {
     int64_t found = 0;
-    for (auto& [date, folder] : dates_)
+    bool unknown = false;
+    for (auto& [date, folder] : dates_) {
         found += folder.TakeFoundSize();
+        unknown = unknown || !folder.KnownSize();
+    }
     space_.SetUsed(CalcRecordDataSize(), found);
+    if (!unknown)
+        space_.SetUsedAtMost(0);
+}
+
+std::optional<std::map<DateCode, uint64_t>> FolderManager::LoadKeptSizes() const {
+    std::optional<std::map<DateCode, uint64_t>> kept = dateSizes_.Load();
+    if (!kept || kept->empty())
+        return std::nullopt;
+    uint64_t total = 0;
+    for (const auto& [date, size] : *kept)
+        total += dates_.contains(date) ? size : 0;
+    // A file that the disk does not bear out was not written of these files.
+    const std::optional<uint64_t> inUse = DiskBytesInUse(Path());
+    return inUse && total <= *inUse ? kept : std::nullopt;
+}
+
+void FolderManager::SaveSizes() {
+    std::map<DateCode, uint64_t> sizes;
+    for (const auto& [date, folder] : dates_) {
+        if (const std::optional<uint64_t> size = folder.KnownSize())
+            sizes.emplace_hint(sizes.end(), date, *size);
+    }
+    dateSizes_.Save(sizes);
+}
+
+bool FolderManager::SaveSizesIfDue(SteadyTime now) {
+    if (!IsWritable() || (sizesSaved_ && now - *sizesSaved_ < kSizesSaveInterval) ||
+        !UnmeasuredDates().empty())
+        return false;
+    SaveSizes();
+    sizesSaved_ = now;
+    return true;
 }
 
 FolderInfo FolderManager::Info() const {
@@ -240,6 +311,16 @@ void FolderManager::DeleteDatesBefore(FileTime cutoff) {
         if (date->second.IsEmpty() && !IsDirectory(SDFolderPath(Path(), minute.date)))
             DeleteDate(minute.date);
     }
+    RefreshSpace();
+}
+
+std::optional<DateCode> FolderManager::OldestDate() const {
+    return dates_.empty() ? std::nullopt : std::optional(dates_.begin()->first);
+}
+
+void FolderManager::DeleteOldestDate() {
+    if (!dates_.empty())
+        DeleteDate(dates_.begin()->first);
     RefreshSpace();
 }
 
