@@ -33,8 +33,8 @@ uint64_t MeasureDataFiles(const QString& dateFolder) {
 
 void DeleteDataFiles(const DateDirectory& directory) {
     for (const QString& name : QDir(directory.path).entryList(QDir::Files)) {
-        if (const std::optional<TimeCode> minute = ParseDataFileName(name))
-            DeleteDataFile(directory, *minute);
+        if (ParseDataFileName(name))
+            directory.Remove(name);
     }
 }
 

@@ -10,7 +10,7 @@ namespace kelvo::VornStorage {
 
 // What the data files of a date folder take, found as DateFiles finds them.
 uint64_t MeasureDataFiles(const QString& dateFolder);
-// Every data file of a date folder, without a look at its indexes.
+// Every data file of a date folder, without a look at its indexes. For a folder that nobody reads.
 void DeleteDataFiles(const DateDirectory& directory);
 
 // The files of one date folder, shared by its recovery and its daily work.

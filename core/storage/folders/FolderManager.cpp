@@ -70,10 +70,12 @@ void FolderManager::Load() {
         const DateCode newestKept = kept->rbegin()->first;
         for (auto& [date, folder] : dates_) {
             const auto size = kept->find(date);
-            if (size != kept->end() && date != dates_.begin()->first && date < newestKept)
+            if (date == dates_.begin()->first || date >= newestKept) {
+                if (!folder.KnownSize())
+                    folder.SetMeasuredSize(MeasureDataFiles(DateFolderPath(Path(), date)));
+            } else if (size != kept->end()) {
                 folder.SetKeptSize(size->second);
-            else if (!folder.KnownSize())
-                folder.SetMeasuredSize(MeasureDataFiles(DateFolderPath(Path(), date)));
+            }
         }
     }
     // Without them, a limit counts every byte from the first write on. A store that is only read, as a
