@@ -136,10 +136,13 @@ CDateFolder& FolderManager::OpenDate(DateCode date, CDateFolder::Opening opening
 }
 
 std::vector<DateCode> FolderManager::UnmeasuredDates() const {
+    // Those of no known size first, so that short runs each add to what the next one knows.
     std::vector<DateCode> dates;
-    for (const auto& [date, folder] : dates_) {
-        if (!folder.IsMeasured())
-            dates.push_back(date);
+    for (const bool kept : {false, true}) {
+        for (const auto& [date, folder] : dates_) {
+            if (!folder.IsMeasured() && folder.KnownSize().has_value() == kept)
+                dates.push_back(date);
+        }
     }
     return dates;
 }
@@ -177,12 +180,15 @@ std::optional<std::map<DateCode, uint64_t>> FolderManager::LoadKeptSizes() const
     std::optional<std::map<DateCode, uint64_t>> kept = dateSizes_.Load();
     if (!kept || kept->empty())
         return std::nullopt;
-    uint64_t total = 0;
-    for (const auto& [date, size] : *kept)
-        total += dates_.contains(date) ? size : 0;
     // A file that the disk does not bear out was not written of these files.
     const std::optional<uint64_t> inUse = DiskBytesInUse(Path());
-    return inUse && total <= *inUse ? kept : std::nullopt;
+    uint64_t total = 0;
+    for (const auto& [date, size] : *kept) {
+        if (!inUse || (dates_.contains(date) && size > *inUse - total))
+            return std::nullopt;
+        total += dates_.contains(date) ? size : 0;
+    }
+    return kept;
 }
 
 void FolderManager::SaveSizes() {
@@ -194,13 +200,12 @@ void FolderManager::SaveSizes() {
     dateSizes_.Save(sizes);
 }
 
-bool FolderManager::SaveSizesIfDue(SteadyTime now) {
+void FolderManager::SaveSizesIfDue(SteadyTime now) {
     if (!IsWritable() || (sizesSaved_ && now - *sizesSaved_ < kSizesSaveInterval) ||
         !UnmeasuredDates().empty())
-        return false;
+        return;
     SaveSizes();
     sizesSaved_ = now;
-    return true;
 }
 
 FolderInfo FolderManager::Info() const {

@@ -49,9 +49,8 @@ public:
     // kept of it stands in.
     std::vector<DateCode> UnmeasuredDates() const;
     void SetMeasuredSize(DateCode date, uint64_t size);
-    // Keeps the sizes in DateSizes.idx once every date is counted, and again when they have changed for
-    // a while; true when it wrote them.
-    bool SaveSizesIfDue(SteadyTime now);
+    // Keeps the sizes in DateSizes.idx once every date is counted, and every ten minutes after that.
+    void SaveSizesIfDue(SteadyTime now);
 
     // Looks at the newest of the dates from `first` to `last` not looked at yet; false when there was none.
     bool LookAtOneDate(DateCode first, DateCode last);

@@ -338,13 +338,18 @@ TEST_F(WritePathTest, KnowsTheSpaceOfEveryDayFromTheStart) {
     Record({"12:00:00"});
     store.reset();
 
-    // A day changed behind the store's back: what it took at the stop stands in until it is counted.
+    // A day changed behind the store's back: what it took at the stop stands in until it is counted, also
+    // in a folder with a limit, which needs no count before its first write.
+    const auto stopped = Snapshot();
     const uint64_t before = recorded();
-    temp.Write("a/20090111/D00T130000.dat", QByteArray(5000, 'x'));
-    Open();
-    EXPECT_EQ(used(), before);
-    EXPECT_TRUE(WaitFor(counted));
-    store.reset();
+    for (const uint64_t limit : {uint64_t(1) << 40, uint64_t(0)}) {
+        Restore(stopped);
+        temp.Write("a/20090111/D00T130000.dat", QByteArray(5000, 'x'));
+        Open({Limited("a", limit)});
+        EXPECT_EQ(used(), before) << limit;
+        EXPECT_TRUE(WaitFor(counted)) << limit;
+        store.reset();
+    }
     const QByteArray keptAtStop = temp.Read("a/DateSizes.idx");
     Open();
 
