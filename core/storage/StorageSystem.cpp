@@ -14,6 +14,8 @@ constexpr auto kRefreshInterval = 950ms;
 // Of each round of the monitor, for counting the space of the days not looked at yet.
 constexpr auto kMeasureTime = 100ms;
 constexpr auto kPurgeInterval = 300s;
+// The purge lets go of the lock after at most a date, and after about this: a write waits no longer for it.
+constexpr auto kLongestPurgeStep = 50ms;
 constexpr int kMaxKeepDays = 100'000;
 // How far a search for one picture looks back for its key frame.
 constexpr auto kLongestGop = 10min;
@@ -190,7 +192,8 @@ void StorageSystem::Purge(std::stop_token stop) {
     std::unique_lock lock(shared_->mutex);
     while (purgeRequested_.wait(lock, stop, [this] { return purgeCutoff_.has_value(); }) &&
            !stop.stop_requested()) {
-        if (!shared_->folders.DeleteOldestDateBefore(*purgeCutoff_))
+        if (!shared_->folders.DeleteOldestDateBefore(*purgeCutoff_,
+                                                     shared_->options.clock->Steady() + kLongestPurgeStep))
             purgeCutoff_.reset();
         // A write that waits goes first; a stop ends the purge here.
         lock.unlock();

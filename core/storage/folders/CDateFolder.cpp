@@ -196,21 +196,23 @@ void CDateFolder::DeleteThrough(TimeCode last) {
     Files().DeleteThrough(last);
 }
 
-void CDateFolder::Delete() {
+bool CDateFolder::Delete(SteadyTime until) {
     if (!files_) {
         // Nothing of it is open, and nobody reads it: a reader would have looked at it.
-        DeleteDataFiles(directory_);
+        if (!DeleteDataFiles(directory_, *options_.clock, until))
+            return false;
         for (const char* name : {kVideoIndexName, kEventIndexName, kFileIndexName, kJournalName})
             directory_.Remove(name);
         QDir().rmdir(directory_.path);
         Abandon();
-        return;
+        return true;
     }
     DeleteThrough(kEndOfDay);
     for (const char* name : {kVideoIndexName, kEventIndexName, kFileIndexName, kJournalName})
         Files().directory.Remove(name);
     QDir().rmdir(Files().directory.path);
     Abandon();
+    return true;
 }
 
 std::optional<TimeCode> CDateFolder::GetOldestTime() const {

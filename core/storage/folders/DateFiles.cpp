@@ -31,11 +31,12 @@ uint64_t MeasureDataFiles(const QString& dateFolder) {
     return total;
 }
 
-void DeleteDataFiles(const DateDirectory& directory) {
-    for (const QString& name : QDir(directory.path).entryList(QDir::Files)) {
-        if (ParseDataFileName(name))
-            directory.Remove(name);
+bool DeleteDataFiles(const DateDirectory& directory, const Clock& clock, SteadyTime until) {
+    for (const QString& name : QDir(directory.path).entryList(QDir::Files, QDir::Name)) {
+        if (ParseDataFileName(name) && directory.Remove(name) && clock.Steady() >= until)
+            return false;
     }
+    return true;
 }
 
 DateFiles::DateFiles(DateDirectory where, DateCode date, const StoreOptions& options)

@@ -102,7 +102,7 @@ void FolderList::DeleteDatesBefore(FileTime cutoff) {
     }
 }
 
-bool FolderList::DeleteOldestDateBefore(FileTime cutoff) {
+bool FolderList::DeleteOldestDateBefore(FileTime cutoff, SteadyTime until) {
     const DateCode cutoffDate = FileTimeToCodes(cutoff).date;
     FolderManager* oldest = nullptr;
     for (FolderManager& folder : folders_) {
@@ -111,7 +111,7 @@ bool FolderList::DeleteOldestDateBefore(FileTime cutoff) {
             oldest = &folder;
     }
     if (oldest) {
-        oldest->DeleteOldestDate();
+        oldest->DeleteOldestDate(until);
         return true;
     }
     DeleteDatesBefore(cutoff);

@@ -325,15 +325,19 @@ std::optional<DateCode> FolderManager::OldestDate() const {
     return dates_.empty() ? std::nullopt : std::optional(dates_.begin()->first);
 }
 
-void FolderManager::DeleteOldestDate() {
-    if (!dates_.empty())
-        DeleteDate(dates_.begin()->first);
+bool FolderManager::DeleteOldestDate(SteadyTime until) {
+    const bool deleted = dates_.empty() || DeleteDate(dates_.begin()->first, until);
     RefreshSpace();
+    return deleted;
 }
 
-void FolderManager::DeleteDate(DateCode date) {
+bool FolderManager::DeleteDate(DateCode date, SteadyTime until) {
     DeleteFolderTree(SDFolderPath(Path(), date));
-    dates_.extract(date).mapped().Delete();
+    const auto found = dates_.find(date);
+    if (!found->second.Delete(until))
+        return false;
+    dates_.erase(found);
+    return true;
 }
 
 const CDateFolder* FolderManager::FindDate(DateCode date) const {

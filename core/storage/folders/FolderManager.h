@@ -40,9 +40,10 @@ public:
     bool RecycleOldest(SearchUnit oldest, const WriteNeed& need);
     // Deletes the data files that lie wholly before `cutoff`, and the downloads up to it.
     void DeleteDatesBefore(FileTime cutoff);
-    // The oldest date, and deleting it whole, downloads and all, without a look at its files.
+    // The oldest date, and deleting it, downloads and all, without a look at its files: in steps until
+    // `until`, false while some of it is left.
     std::optional<DateCode> OldestDate() const;
-    void DeleteOldestDate();
+    bool DeleteOldestDate(SteadyTime until);
 
     // The dates whose data files have not been counted in this run, and counting one; the counting may
     // run outside the store's lock, as it only reads. Until a date is counted, the size that DateSizes.idx
@@ -77,7 +78,7 @@ private:
     void NoteEventDate(DateCode date);
     CDateFolder& OpenDate(DateCode date, CDateFolder::Opening opening);
     CDateFolder* DateForWriting(DateCode date);
-    void DeleteDate(DateCode date);
+    bool DeleteDate(DateCode date, SteadyTime until = SteadyTime::max());
     void ForEachDate(
         FileTime from, FileTime to,
         const std::function<void(DateCode, const CDateFolder&, TimeCode first, TimeCode last)>& visit) const;
