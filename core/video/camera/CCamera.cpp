@@ -70,10 +70,55 @@ void CCamera::SetDetectInfo(const std::vector<detect_info>& detections, WriteDon
     Camera()->SetDetectInfo(detections, OrIgnored(std::move(done)));
 }
 
-void CCamera::PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) {
-    if (TakesHead(operation))
-        ++headTakings_;
-    Camera()->PTZControl(operation, argument, OrIgnored(std::move(done)));
+// The takings are made and sent under one lock, so that the camera hears them in the order of their numbers.
+uint64_t CCamera::PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) {
+    if (!TakesHead(operation)) {
+        Camera()->PTZControl(operation, argument, OrIgnored(std::move(done)));
+        return 0;
+    }
+    const std::lock_guard lock(takings_->mutex);
+    const uint64_t taking = ++takings_->last;
+    takings_->underWay[taking] = std::exchange(takings_->current, taking);
+    Camera()->PTZControl(operation, argument,
+                         [takings = takings_, taking, done = OrIgnored(std::move(done))](bool taken) {
+                             takings->End(taking, taken);
+                             done(taken);
+                         });
+    return taking;
+}
+
+bool CCamera::StopMove(uint64_t taking, WriteDone done) {
+    std::unique_lock lock(takings_->mutex);
+    if (taking == 0 || taking != takings_->current) {
+        lock.unlock();
+        if (done)
+            done(false);
+        return false;
+    }
+    PTZControl(PtzOperation::Stop, {}, std::move(done));
+    return true;
+}
+
+bool CCamera::IsCurrentTaking(uint64_t taking) const {
+    const std::lock_guard lock(takings_->mutex);
+    return taking != 0 && taking == takings_->current;
+}
+
+void CCamera::Takings::End(uint64_t taking, bool taken) {
+    const std::lock_guard lock(mutex);
+    const auto made = underWay.find(taking);
+    if (made == underWay.end())
+        return;
+    const uint64_t before = made->second;
+    underWay.erase(made);
+    if (taken)
+        return;
+    for (auto& [later, itsBefore] : underWay) {
+        if (itsBefore == taking)
+            itsBefore = before;
+    }
+    if (current == taking)
+        current = before;
 }
 
 std::shared_ptr<CCameraImpl> CCamera::Camera() const {
