@@ -78,9 +78,9 @@ private:
     };
 
     // Whether the move is still the client's: nobody has taken the head since, or the camera failed what
-    // took it.
+    // took it, which may have left the move under way.
     bool IsOwned(const Key& key, const Held& held) const {
-        return live_.Camera(key.second).IsCurrentTaking(held.taking);
+        return live_.Camera(key.second).HeadMayBeDoing(held.taking);
     }
 
     void EndSilent() {

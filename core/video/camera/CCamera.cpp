@@ -78,7 +78,7 @@ uint64_t CCamera::PTZControl(PtzOperation operation, const PtzArgument& argument
     }
     const std::lock_guard lock(takings_->mutex);
     const uint64_t taking = ++takings_->last;
-    takings_->underWay[taking] = std::exchange(takings_->current, taking);
+    takings_->underWay[taking] = std::exchange(takings_->doing, {taking});
     Camera()->PTZControl(operation, argument,
                          [takings = takings_, taking, done = OrIgnored(std::move(done))](bool taken) {
                              takings->End(taking, taken);
@@ -89,7 +89,7 @@ uint64_t CCamera::PTZControl(PtzOperation operation, const PtzArgument& argument
 
 bool CCamera::StopMove(uint64_t taking, WriteDone done) {
     std::unique_lock lock(takings_->mutex);
-    if (taking == 0 || taking != takings_->current) {
+    if (!takings_->doing.contains(taking)) {
         lock.unlock();
         if (done)
             done(false);
@@ -99,26 +99,28 @@ bool CCamera::StopMove(uint64_t taking, WriteDone done) {
     return true;
 }
 
-bool CCamera::IsCurrentTaking(uint64_t taking) const {
+bool CCamera::HeadMayBeDoing(uint64_t taking) const {
     const std::lock_guard lock(takings_->mutex);
-    return taking != 0 && taking == takings_->current;
+    return takings_->doing.contains(taking);
 }
 
+// A taking that the camera failed may not have ended what came before it: until the next, the head may
+// be doing either, and the stop of either may end it.
 void CCamera::Takings::End(uint64_t taking, bool taken) {
     const std::lock_guard lock(mutex);
     const auto made = underWay.find(taking);
     if (made == underWay.end())
         return;
-    const uint64_t before = made->second;
+    const std::set<uint64_t> before = std::move(made->second);
     underWay.erase(made);
     if (taken)
         return;
     for (auto& [later, itsBefore] : underWay) {
-        if (itsBefore == taking)
-            itsBefore = before;
+        if (itsBefore.contains(taking))
+            itsBefore.insert(before.begin(), before.end());
     }
-    if (current == taking)
-        current = before;
+    if (doing.contains(taking))
+        doing.insert(before.begin(), before.end());
 }
 
 std::shared_ptr<CCameraImpl> CCamera::Camera() const {

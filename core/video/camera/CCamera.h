@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "core/foundation/Locks.h"
 #include "core/video/camera/CCameraImpl.h"
@@ -104,13 +105,13 @@ public:
     // Taken when the camera took every one.
     void SetDetectInfo(const std::vector<detect_info>& detections, WriteDone done = {});
     // An operation that lacks its argument is not sent. One that takes the head (TakesHead), from whoever
-    // sends it, returns the taking that it makes: the head's current one until the next is made, or
-    // until the camera fails it, when the head's current taking is again the one before. 0 for the others.
+    // sends it, returns the taking that it makes, which ends every one before it; 0 for the others. One
+    // that the camera fails may have been carried out or not: then the head may be doing either.
     uint64_t PTZControl(PtzOperation operation, const PtzArgument& argument = {}, WriteDone done = {});
-    // Stops the head when `taking` is still its current one; else sends nothing, and is false: whoever
+    // Stops the head while it may be doing what `taking` began; else sends nothing, and is false: whoever
     // took the head since holds it now, and only their stop ends their move.
     bool StopMove(uint64_t taking, WriteDone done = {});
-    bool IsCurrentTaking(uint64_t taking) const;
+    bool HeadMayBeDoing(uint64_t taking) const;
     void SendDVRKey(DvrKey key, FileTime playFrom = {}) { Camera()->SendDVRKey(key, playFrom); }
 
     // Whether audio frames come, by RecAudio.
@@ -130,13 +131,13 @@ private:
     std::shared_ptr<CCameraImpl> camera_ = absent_;
     // The head's takings; shared with the answers of the camera, which may come after this is gone.
     struct Takings {
-        // A taking that the camera failed took nothing: what it would have ended goes on.
         void End(uint64_t taking, bool taken);
 
         std::recursive_mutex mutex;  // also held while a taking is sent
         uint64_t last = 0;
-        uint64_t current = 0;
-        std::map<uint64_t, uint64_t> underWay;  // until the camera has answered, with the one current before
+        std::set<uint64_t> doing;  // what the head may be doing
+        // Until the camera has answered: what the head may have been doing before each.
+        std::map<uint64_t, std::set<uint64_t>> underWay;
     };
     const std::shared_ptr<Takings> takings_ = std::make_shared<Takings>();
 };

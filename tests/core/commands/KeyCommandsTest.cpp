@@ -796,14 +796,20 @@ TEST(HeldMoveTest, IsNoLongerItsClientsOnceAnotherTakesTheHead) {
         ASSERT_TRUE(WaitFor([&] { return recorder.LogCount("Server", "Logout") == 1; }));
         (void)WaitFor([&] { return operations().size() > 2 && operations().back() == Stop; }, 2s);
         EXPECT_EQ(operations(), c.heard);
-        EXPECT_EQ(recorder.LogCount("System", "was stopped, as its connection ended"),
-                  c.heard.back() == Stop ? 1 : 0);
+        // The line is written once the camera has taken the stop.
+        const int lines = c.heard.back() == Stop ? 1 : 0;
+        const auto logged = [&] {
+            return recorder.LogCount("System", "was stopped, as its connection ended");
+        };
+        (void)WaitFor([&] { return logged() > lines || (lines && logged() == lines); }, 2s);
+        EXPECT_EQ(logged(), lines);
     }
 }
 
 // A stop ends only the move of whoever sent it, while that is the head's current one: not once another
 // client or the recorder's own panel has taken the head, nor on the next connection of a client whose
-// line was cut, as the recorder stopped that move at the cut. What the camera failed took nothing.
+// line was cut, as the recorder stopped that move at the cut. What the camera failed may or may not have
+// been carried out: the stop of either it or what it would have ended goes.
 TEST(HeldMoveTest, AStopEndsOnlyTheMoveOfItsSender) {
     using enum PtzOperation;
     constexpr int kChannel = 2;
@@ -828,6 +834,13 @@ TEST(HeldMoveTest, AStopEndsOnlyTheMoveOfItsSender) {
             }
         }
         void Mark(std::optional<RawClient>& by) { Press(by, "SetPTZ_FOCUSIN"); }
+        // As the recorder's own panel does.
+        uint64_t Panel(PtzOperation operation) {
+            const size_t before = Heard().size();
+            const uint64_t taking = Camera().PTZControl(operation);
+            EXPECT_TRUE(WaitFor([&] { return Heard().size() > before; }));
+            return taking;
+        }
     };
     const struct {
         const char* what;
@@ -846,7 +859,7 @@ TEST(HeldMoveTest, AStopEndsOnlyTheMoveOfItsSender) {
         {"the recorder's own panel holds it",
          [](Heads& h) {
              h.Press(h.a, "SetPTZ_UP_START");
-             const uint64_t panel = h.Camera().PTZControl(StartLeft);
+             const uint64_t panel = h.Panel(StartLeft);
              h.Press(h.a, "SetPTZ_STOP");
              h.Mark(h.a);
              EXPECT_TRUE(h.Camera().StopMove(panel));
@@ -854,7 +867,7 @@ TEST(HeldMoveTest, AStopEndsOnlyTheMoveOfItsSender) {
          {StartUp, StartLeft, FocusIn, Stop}},
         {"a client took it from the panel",
          [](Heads& h) {
-             const uint64_t panel = h.Camera().PTZControl(StartLeft);
+             const uint64_t panel = h.Panel(StartLeft);
              h.Press(h.a, "SetPTZ_UP_START");
              EXPECT_FALSE(h.Camera().StopMove(panel));
              h.Mark(h.a);
@@ -884,6 +897,14 @@ TEST(HeldMoveTest, AStopEndsOnlyTheMoveOfItsSender) {
              h.Press(h.a, "SetPTZ_STOP");
          },
          {StartUp, FocusIn, Stop}},
+        {"the camera failed the client's own start, which may have moved the head all the same",
+         [](Heads& h) {
+             h.recorder.Simulated(kChannel)->RefuseRequests(2);
+             h.a->Send(EncodeCommand(CommandKind::Set, "SetPTZ_UP_START", int32_t(kChannel)));
+             h.Mark(h.a);
+             h.Press(h.a, "SetPTZ_STOP");
+         },
+         {FocusIn, Stop}},
     };
     for (const auto& one : cases) {
         SCOPED_TRACE(one.what);
