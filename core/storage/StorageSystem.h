@@ -71,8 +71,8 @@ private:
     // Looks at every date of the range, a date at a time under the lock, so that recording goes on in
     // between; a call under the lock then finds them looked at.
     void LookAtDates(DateCode first = 0, DateCode last = UINT32_MAX) const;
-    // Counts the space that the days not looked at yet take: a little each round of the monitor, and
-    // outside the lock, so that no write waits for it.
+    // Counts the space that the days not looked at yet take, where the start took it from DateSizes.idx
+    // too: a little each round of the monitor, and outside the lock, so that no write waits for it.
     void MeasureDates(std::stop_token stop);
     // False when no writable folder took the end. `eventDate`: where the event's record lies.
     bool EndEvent(const EventIndexField& begun, DateCode eventDate, uint8_t detail);
