@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 
+#include "core/foundation/Texts.h"
 #include "core/mail/EmailStream.h"
 
 namespace kelvo {
@@ -37,9 +38,11 @@ std::vector<Mail> EventMail::Finish(QDeadlineTimer deadline) {
            (!queue_.IsEmpty() || !service_.WaitUntilIdle(deadline)))
         WriteJob(deadline);
 
-    QByteArrayList unsent = queue_.TakeAll();
-    if (QByteArray handed = service_.Stop(deadline); !handed.isEmpty())
-        unsent.prepend(std::move(handed));
+    QByteArray handed = service_.Stop(deadline);
+    QByteArrayList unsent = service_.TakeUnconfirmed();
+    if (!handed.isEmpty())
+        unsent.append(std::move(handed));
+    unsent += queue_.TakeAll();
     std::vector<Mail> mails;
     for (QByteArray& block : unsent) {
         if (std::optional<Mail> mail = Decoded(std::move(block)))
@@ -49,11 +52,25 @@ std::vector<Mail> EventMail::Finish(QDeadlineTimer deadline) {
 }
 
 void EventMail::WriteJob(std::optional<QDeadlineTimer> deadline) {
-    if (service_.KeepRunning()) {
+    const bool running = service_.KeepRunning();
+    SendAgain();
+    if (running) {
         queue_.WriteJob([&](const QByteArray& block) {
             return deadline ? service_.Write(block, *deadline) : service_.Write(block);
         });
     }
+    SendAgain();
+}
+
+// Of a mail that postrunner ended with, nobody knows whether it left: it goes again, which the log tells.
+void EventMail::SendAgain() {
+    QByteArrayList blocks = service_.TakeUnconfirmed();
+    for (const QByteArray& block : blocks) {
+        if (const std::optional<Mail> mail = Decoded(block))
+            logs_.WriteLog(LogKind::System,
+                           UiText(Text::MailNotConfirmed) + mail->to + " \"" + mail->subject + '"');
+    }
+    queue_.PutBack(std::move(blocks));
 }
 
 }  // namespace kelvo

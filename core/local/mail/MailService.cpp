@@ -30,8 +30,10 @@ pid_t Spawn(const QString& program, const FileDescriptor& input) {
 }  // namespace
 
 bool MailService::KeepRunning() {
-    if (process_ != 0 && waitpid(process_, nullptr, WNOHANG) != 0)
+    if (process_ != 0 && waitpid(process_, nullptr, WNOHANG) != 0) {
         process_ = 0;
+        Ended();
+    }
     return process_ != 0 || Start();
 }
 
@@ -39,13 +41,28 @@ bool MailService::Write(const QByteArray& block, QDeadlineTimer deadline) {
     if (!KeepRunning() || !WaitUntilReadable(deadline))
         return false;
     char doorBell = 0;
-    handed_.clear();
-    if (recv(socket_.Get(), &doorBell, 1, 0) == 1 &&
-        send(socket_.Get(), block.constData(), block.size(), MSG_NOSIGNAL) == block.size()) {
-        handed_ = block;
-        return true;
+    if (recv(socket_.Get(), &doorBell, 1, 0) == 1) {
+        handed_.clear();
+        if (send(socket_.Get(), block.constData(), block.size(), MSG_NOSIGNAL) == block.size()) {
+            handed_ = block;
+            return true;
+        }
     }
-    Stop();
+    if (QByteArray lost = Stop(); !lost.isEmpty())
+        unconfirmed_.append(std::move(lost));
+    return false;
+}
+
+bool MailService::WaitUntilIdle(QDeadlineTimer deadline) {
+    if (process_ == 0)
+        return true;
+    if (!WaitUntilReadable(deadline))
+        return false;
+    if (HasRung())
+        return true;
+    // It has closed its end, so it has ended or is about to.
+    if (QByteArray lost = Stop(); !lost.isEmpty())
+        unconfirmed_.append(std::move(lost));
     return false;
 }
 
@@ -58,6 +75,12 @@ bool MailService::Start() {
     setsockopt(socket_.Get(), SOL_SOCKET, SO_SNDTIMEO, &kWriteLimit, sizeof kWriteLimit);
     process_ = Spawn(program_, FileDescriptor(ends[1]));
     return process_ != 0;
+}
+
+void MailService::Ended() {
+    if (!handed_.isEmpty() && !HasRung())
+        unconfirmed_.append(handed_);
+    handed_.clear();
 }
 
 QByteArray MailService::Stop(QDeadlineTimer deadline) {
@@ -78,6 +101,12 @@ QByteArray MailService::Stop(QDeadlineTimer deadline) {
 bool MailService::WaitUntilReadable(QDeadlineTimer deadline) const {
     pollfd readable{.fd = socket_.Get(), .events = POLLIN, .revents = 0};
     return poll(&readable, 1, int(deadline.remainingTime())) == 1;
+}
+
+// Without waiting, and leaving the ring to be read.
+bool MailService::HasRung() const {
+    char doorBell = 0;
+    return recv(socket_.Get(), &doorBell, 1, MSG_PEEK | MSG_DONTWAIT) == 1;
 }
 
 }  // namespace kelvo
