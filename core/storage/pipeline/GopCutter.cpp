@@ -47,6 +47,11 @@ std::optional<VornGOP> GopCutter::Finish() {
     return waiting_.empty() ? std::nullopt : std::optional(std::exchange(waiting_, {}));
 }
 
+std::optional<VornGOP> GopCutter::EndStream() {
+    awaitingKeyFrame_ = true;
+    return Finish();
+}
+
 bool GopCutter::StartsGOP(const tagFrame& frame) const {
     if (frame.type == FrameType::System || waiting_.size() >= kMaxFrames || waitingBytes_ >= kMaxBytes)
         return true;

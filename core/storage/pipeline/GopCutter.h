@@ -23,6 +23,8 @@ public:
     std::optional<VornGOP> Push(FramePtr frame);
     // The unfinished GOP. Events that wait for a key frame keep waiting.
     std::optional<VornGOP> Finish();
+    // The stream has broken off: the unfinished GOP, and the next stream begins at its first key frame.
+    std::optional<VornGOP> EndStream();
 
 private:
     bool StartsGOP(const tagFrame& frame) const;

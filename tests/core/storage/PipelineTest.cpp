@@ -36,12 +36,15 @@ QString WordOf(const tagFrame& event) {
     return letter + QString::number(double((event.time - Today("12:00:00")) / 1ms) / 1000);
 }
 
-// Pushes `script`, where "end" ends the stream; gives what became due, as in "[S] [K1 P1.5]".
+// Pushes `script`, where "end" ends the stream and "cut" breaks it off; gives what became due, as in "[S] [K1
+// P1.5]".
 QString Due(ChannelQueue& queue, const QString& script) {
     std::map<FramePtr, QString> words;
     for (const QString& word : script.split(' ')) {
         if (word == "end")
             queue.Finish();
+        else if (word == "cut")
+            queue.EndStream();
         else
             queue.Push(words.emplace(Frame(word), word).first->first);
     }
@@ -93,6 +96,8 @@ TEST(ChannelQueueTest, AnEventBeforeTheFirstPictureBeginsWithIt) {
         {"S0 K1 L1.5 K2 S3 l3.2 l3.3 L3.4 K4 K5", "[S0] [K1 L1.5] [K2] [S3] [K4 l4 L4]"},
         {"L0 S0.1 P0.2 end", "[S0.1]"},
         {"S0 K1 L1.5 K2 l2.5 end", "[S0] [K1 L1.5] [K2 l2.5]"},
+        {"S0 K1 L1.5 K2 l3 cut L4 P4.5 S5 K6 K7", "[S0] [K1 L1.5] [K2 l3] [S5] [K6 L6]"},
+        {"S0 K1 L1.5 cut l2 L3 K4 K5", "[S0] [K1 L1.5] [K4 l4 L4]"},
     };
     for (const auto& [script, expected] : cases) {
         ChannelQueue queue = Queue({.schedule = true});
