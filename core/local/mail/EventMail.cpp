@@ -39,7 +39,7 @@ std::vector<Mail> EventMail::Finish(QDeadlineTimer deadline) {
         WriteJob(deadline);
 
     QByteArray handed = service_.Stop(deadline);
-    QByteArrayList unsent = service_.TakeUnconfirmed();
+    QByteArrayList unsent = service_.TakeFailed() + service_.TakeUnconfirmed();
     if (!handed.isEmpty())
         unsent.append(std::move(handed));
     unsent += queue_.TakeAll();
@@ -63,13 +63,17 @@ void EventMail::WriteJob(std::optional<QDeadlineTimer> deadline) {
 }
 
 // Of a mail that postrunner ended with, nobody knows whether it left: it goes again, which the log tells.
+// One that it could not send after its tries is named.
 void EventMail::SendAgain() {
+    const auto log = [this](const QByteArrayList& blocks, Text text) {
+        for (const QByteArray& block : blocks) {
+            if (const std::optional<Mail> mail = Decoded(block))
+                logs_.WriteLog(LogKind::System, UiText(text) + mail->to + " \"" + mail->subject + '"');
+        }
+    };
+    log(service_.TakeFailed(), Text::SendMailFailed);
     QByteArrayList blocks = service_.TakeUnconfirmed();
-    for (const QByteArray& block : blocks) {
-        if (const std::optional<Mail> mail = Decoded(block))
-            logs_.WriteLog(LogKind::System,
-                           UiText(Text::MailNotConfirmed) + mail->to + " \"" + mail->subject + '"');
-    }
+    log(blocks, Text::MailNotConfirmed);
     queue_.PutBack(std::move(blocks));
 }
 

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <csignal>
 
+#include "core/mail/EmailStream.h"
+
 namespace kelvo {
 namespace {
 
@@ -42,7 +44,7 @@ bool MailService::Write(const QByteArray& block, QDeadlineTimer deadline) {
         return false;
     char doorBell = 0;
     if (recv(socket_.Get(), &doorBell, 1, 0) == 1) {
-        handed_.clear();
+        Done(doorBell);
         if (send(socket_.Get(), block.constData(), block.size(), MSG_NOSIGNAL) == block.size()) {
             handed_ = block;
             return true;
@@ -58,7 +60,7 @@ bool MailService::WaitUntilIdle(QDeadlineTimer deadline) {
         return true;
     if (!WaitUntilReadable(deadline))
         return false;
-    if (HasRung())
+    if (Ring())
         return true;
     // It has closed its end, so it has ended or is about to.
     if (QByteArray lost = Stop(); !lost.isEmpty())
@@ -78,8 +80,15 @@ bool MailService::Start() {
 }
 
 void MailService::Ended() {
-    if (!handed_.isEmpty() && !HasRung())
-        unconfirmed_.append(handed_);
+    if (const std::optional<char> ring = Ring())
+        return Done(*ring);
+    if (!handed_.isEmpty())
+        unconfirmed_.append(std::exchange(handed_, {}));
+}
+
+void MailService::Done(char ring) {
+    if (ring == EmailStream::kNotSent && !handed_.isEmpty())
+        failed_.append(handed_);
     handed_.clear();
 }
 
@@ -89,7 +98,8 @@ QByteArray MailService::Stop(QDeadlineTimer deadline) {
     // Done with its mail, it rings; then it ends at the end of its input.
     shutdown(socket_.Get(), SHUT_WR);
     char doorBell = 0;
-    const bool isDone = WaitUntilReadable(deadline) && recv(socket_.Get(), &doorBell, 1, 0) == 1;
+    const bool isDone = WaitUntilReadable(deadline) && recv(socket_.Get(), &doorBell, 1, 0) == 1 &&
+                        doorBell != EmailStream::kNotSent;
     pollfd hangUp{.fd = socket_.Get(), .events = 0, .revents = 0};
     poll(&hangUp, 1, int(deadline.remainingTime()));
     kill(process_, SIGKILL);
@@ -103,10 +113,10 @@ bool MailService::WaitUntilReadable(QDeadlineTimer deadline) const {
     return poll(&readable, 1, int(deadline.remainingTime())) == 1;
 }
 
-// Without waiting, and leaving the ring to be read.
-bool MailService::HasRung() const {
+std::optional<char> MailService::Ring() const {
     char doorBell = 0;
-    return recv(socket_.Get(), &doorBell, 1, MSG_PEEK | MSG_DONTWAIT) == 1;
+    return recv(socket_.Get(), &doorBell, 1, MSG_PEEK | MSG_DONTWAIT) == 1 ? std::optional(doorBell)
+                                                                           : std::nullopt;
 }
 
 }  // namespace kelvo

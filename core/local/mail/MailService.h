@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QString>
+#include <optional>
 
 #include "core/platform/FileDescriptor.h"
 
@@ -29,6 +30,8 @@ public:
     // The blocks that a service ended with, killed or failed, before it rang for the next: those mails
     // may not have been sent. Each is given once.
     QByteArrayList TakeUnconfirmed() { return std::exchange(unconfirmed_, {}); }
+    // The blocks that the service rang for as not sent, after its tries. Each is given once.
+    QByteArrayList TakeFailed() { return std::exchange(failed_, {}); }
 
 private:
     static constexpr auto kIdleWait = std::chrono::seconds(1);
@@ -37,13 +40,17 @@ private:
     // The service has ended: what it was handed is done only if it rang since.
     void Ended();
     bool WaitUntilReadable(QDeadlineTimer deadline) const;
-    bool HasRung() const;
+    // The ring, left to be read; nothing when none has come.
+    std::optional<char> Ring() const;
+    // What the service was handed is done with: sent, or failed as `ring` says.
+    void Done(char ring);
 
     const QString program_;
     pid_t process_ = 0;
     FileDescriptor socket_;
     QByteArray handed_;  // until the service rings for the next
     QByteArrayList unconfirmed_;
+    QByteArrayList failed_;
 };
 
 }  // namespace kelvo

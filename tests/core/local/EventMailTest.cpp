@@ -290,6 +290,23 @@ TEST(MailService, StartsPostrunnerAnewWhenItHasDied) {
     EXPECT_FALSE(MailService(folder.Path("missing")).KeepRunning());
 }
 
+// A mail that the server refuses for good is told apart from one that was sent, and not tried again.
+TEST(MailService, TellsTheMailThatPostrunnerCouldNotSend) {
+    const SmtpServer server;
+    const QByteArray refused =
+        EmailStream::Write({{"127.0.0.1", server.Port()}, "nobody", "a@x.org", "", ""});
+    const QByteArray sent = EmailStream::Write({{"127.0.0.1", server.Port()}, "v@x.org", "a@x.org", "", ""});
+    MailService service(ProgramPath("postrunner"));
+    for (const QByteArray& block : {refused, sent, sent}) {
+        ASSERT_TRUE(WaitFor([&] { return service.Write(block); }));
+        ASSERT_TRUE(WaitFor([&] { return service.WaitUntilIdle(); }));
+    }
+    EXPECT_EQ(service.TakeFailed(), QByteArrayList{refused});
+    EXPECT_TRUE(service.Stop().isEmpty());
+    EXPECT_TRUE(service.TakeFailed().isEmpty() && service.TakeUnconfirmed().isEmpty());
+    EXPECT_EQ(server.Mails().size(), 2);
+}
+
 // Only a mail that postrunner had not rung for is given back: one that it was done with is not sent twice.
 TEST(MailService, GivesBackOnceTheMailThatPostrunnerEndedWith) {
     const SmtpServer server;
