@@ -20,8 +20,9 @@ struct CameraFittings {
 
 // Why a PTZ click was not sent.
 enum class PtzRefusal {
-    Unanswered,  // the answer before it is missing
-    NotAllowed,  // the login's rights do not let it control the camera
+    Unanswered,   // the answer before it is missing
+    NotAllowed,   // the login's rights do not let it control the camera
+    Unconfirmed,  // sent, and not answered in time: the camera may have done it
 };
 
 // Sends PTZ operations, presets, DVR keys and outputs, and mirrors each camera's fittings whenever it
@@ -106,7 +107,7 @@ private:
     std::array<std::optional<Hold>, kMaxChannels> holds_;
     uint64_t lastHold_ = 0;
     std::mutex ptzMutex_;  // for ptzWrites_, the flags, owedStops_ and holds_
-    std::array<std::array<bool, 2>, kMaxChannels> refusalToTell_{};  // on the GUI thread, by PtzRefusal
+    std::array<std::array<bool, 3>, kMaxChannels> refusalToTell_{};  // on the GUI thread, by PtzRefusal
 
     using OutputStates = std::array<bool, sys_camera_set::kOutputCount>;
     using OutputTiming = std::pair<int, int>;  // mode and interval
