@@ -281,7 +281,7 @@ void KeyClient::Write(int channel, const std::optional<Request>& request, WriteD
         else if (!isSent && !isStopped && isHarmful && control_.IsChannelConnected(channel))
             TellRefused(channel, PtzRefusal::Unanswered);
         else if (isSent && !receipt && !isStopped && isHarmful)
-            TellRefused(channel, PtzRefusal::Unconfirmed);
+            TellRefused(channel, std::nullopt);
         if (done)
             done(receipt.has_value());
     };
@@ -289,15 +289,18 @@ void KeyClient::Write(int channel, const std::optional<Request>& request, WriteD
 }
 
 // The clicks refused together, as those behind the first are refused with it, are told of once.
-void KeyClient::TellRefused(int channel, PtzRefusal why) {
-    bool& toTell = refusalToTell_.at(channel).at(size_t(why));
+void KeyClient::TellRefused(int channel, std::optional<PtzRefusal> why) {
+    bool& toTell = refusalToTell_.at(channel).at(why ? size_t(*why) : refusalToTell_[channel].size() - 1);
     if (std::exchange(toTell, true))
         return;
     QMetaObject::invokeMethod(
         this,
         [this, channel, why, &toTell] {
             toTell = false;
-            emit PtzRefused(channel, why);
+            if (why)
+                emit PtzRefused(channel, *why);
+            else
+                emit PtzUnconfirmed(channel);
         },
         Qt::QueuedConnection);
 }

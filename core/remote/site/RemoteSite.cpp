@@ -47,16 +47,16 @@ RemoteSite::RemoteSite(VORN_NET::RecorderClient& client, const QString& folder, 
             [this](int channel, VORN_NET::PtzRefusal why) {
                 if (why == VORN_NET::PtzRefusal::NotAllowed)
                     emit Warning(UiText(Text::NotAllowedToControl), UiText(Text::Authority));
-                else if (why == VORN_NET::PtzRefusal::Unconfirmed)
-                    emit Warning(Translate("The PTZ command for channel %1 has not been confirmed: the "
-                                           "recorder did not answer in time, so the camera may have carried "
-                                           "it out.")
-                                     .arg(channel + 1));
                 else
                     emit Warning(Translate("The PTZ command for channel %1 was not sent, as the recorder's "
                                            "answers are overdue.")
                                      .arg(channel + 1));
             });
+    connect(&client.keys, &VORN_NET::KeyClient::PtzUnconfirmed, this, [this](int channel) {
+        emit Warning(Translate("The PTZ command for channel %1 has not been confirmed: the recorder did not "
+                               "answer in time, so the camera may have carried it out.")
+                         .arg(channel + 1));
+    });
     // The client's own logs follow the recorder's switches once a system save has gone through.
     client.settings.UseLogs(logs_);
     connect(&live_, &RemoteLive::PeopleCounted, this,

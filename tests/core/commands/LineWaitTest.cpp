@@ -103,8 +103,9 @@ TEST_F(LineWaitTest, AStepIntoAStalledLineNeverReachesTheCameraLate) {
     FaultyLine line(recorder.port);
     RecorderClient client;
     recorder.Connect(client, "guard", line.Port());
-    std::vector<PtzRefusal> told;
+    std::vector<std::optional<PtzRefusal>> told;
     QObject::connect(&client.keys, &KeyClient::PtzRefused, [&](int, PtzRefusal why) { told.push_back(why); });
+    QObject::connect(&client.keys, &KeyClient::PtzUnconfirmed, [&] { told.push_back(std::nullopt); });
     // The recorder answers the beats of the camera's connection.
     ASSERT_TRUE(WaitFor([&] { return client.control.IsLineSilent(kCamera, 0ms); }));
     const auto step = [&] {
@@ -124,7 +125,7 @@ TEST_F(LineWaitTest, AStepIntoAStalledLineNeverReachesTheCameraLate) {
     EXPECT_TRUE(WaitFor([&] { return early->has_value(); }, 2s));
     EXPECT_EQ(*early, false);
     EXPECT_TRUE(WaitFor([&] { return told.size() == 2; }));
-    EXPECT_EQ(told, (std::vector{PtzRefusal::Unconfirmed, PtzRefusal::Unanswered}));
+    EXPECT_EQ(told, (std::vector<std::optional<PtzRefusal>>{std::nullopt, PtzRefusal::Unanswered}));
 
     line.Thaw();
     EXPECT_TRUE(WaitFor(
