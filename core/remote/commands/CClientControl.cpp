@@ -82,6 +82,12 @@ bool CClientControl::IsLineSilent(int link, std::chrono::milliseconds limit) con
     return beats_.IsAnswered(link) && StepTimer::Clock::now() - keeper_.LastHeard(link) > limit;
 }
 
+// A sound line delivers a beat's answer every beat, which a busy machine may take late. A line that has
+// just slowed has been silent since it slowed, up to a beat longer than its oldest beat has been out.
+std::chrono::milliseconds CClientControl::SilenceLimit(std::chrono::milliseconds answerTime) {
+    return std::max(pending_.HarmfulWait(answerTime) + kLineBeat, 2 * kLineBeat);
+}
+
 void CClientControl::Beat(uint64_t round) {
     if (round != round_)
         return;
@@ -135,7 +141,7 @@ bool CClientControl::Allows(Command command) const {
 // The answer, if one comes, is claimed, so that it goes to no other request.
 bool CClientControl::Send(const Request& request) {
     const CommandRow& row = request.Row();
-    if (row.cost == Cost::Harmful && IsLineSilent(request.Link(), pending_.HarmfulWait(answerTime_)))
+    if (row.cost == Cost::Harmful && IsLineSilent(request.Link(), SilenceLimit(answerTime_)))
         return false;
     if (row.reply.empty() || !IsAllowed(row, *rights_.Get()))
         return SendPacket(request);
@@ -182,7 +188,7 @@ void CClientControl::Begin(const Request& request, std::chrono::milliseconds ans
     // A click goes only into a line that has lately delivered: one that it waits for never comes out
     // of a stalled line before its answer time is over.
     const auto silenceLimit =
-        row.cost == Cost::Harmful ? std::optional(pending_.HarmfulWait(answerTime)) : std::nullopt;
+        row.cost == Cost::Harmful ? std::optional(SilenceLimit(answerTime)) : std::nullopt;
     if (silenceLimit && IsLineSilent(request.Link(), *silenceLimit))
         return finish(std::nullopt);
     pending_.AddPending(request.Link(), row.reply, {row.cost, isReceipt, TimesTheLine(row)}, answerTime,

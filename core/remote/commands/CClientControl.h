@@ -105,9 +105,9 @@ public:
 
     // Whether the connection has delivered nothing for longer than `limit`, though the recorder answers
     // its beats: its line is stalled, and what is sent into it now may come out much later. A click
-    // (a harmful request) is never sent into a line that has been silent for longer than it may wait
-    // (PendingAnswers::HarmfulWait); it is refused as one behind an overdue answer is. A line that stays
-    // silent for kDeadLineSilence is taken for broken: its connection is opened anew.
+    // (a harmful request) is never sent into a line that has been silent for a beat longer than it may
+    // wait (PendingAnswers::HarmfulWait); it is refused as one behind an overdue answer is. A line
+    // that stays silent for kDeadLineSilence is taken for broken: its connection is opened anew.
     bool IsLineSilent(int link, std::chrono::milliseconds limit) const;
     static constexpr std::chrono::milliseconds kDeadLineSilence = 10s;
 
@@ -181,6 +181,9 @@ private:
     void OnControlLost();
     void SetConnected(bool connected);
     void CountShownWait(Command command, int change);
+    // How long a click's line may have been silent: a beat longer than the click may wait, and at least
+    // two beats.
+    std::chrono::milliseconds SilenceLimit(std::chrono::milliseconds answerTime);
     // Sends each connection's beat, and opens anew a connection whose line has died. Until Disconnect.
     void Beat(uint64_t round);
     void OnBeatAnswer(int link, Bytes payload);

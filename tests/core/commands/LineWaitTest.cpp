@@ -118,7 +118,7 @@ TEST_F(LineWaitTest, AStepIntoAStalledLineNeverReachesTheCameraLate) {
     const auto frozen = Clock::now();
     std::this_thread::sleep_for(300ms);
     const auto early = step();
-    std::this_thread::sleep_until(frozen + CClientControl::kAnswerTime + 500ms);
+    std::this_thread::sleep_until(frozen + CClientControl::kAnswerTime + kLineBeat + 500ms);
     const auto late = step();
     EXPECT_TRUE(WaitFor([&] { return late->has_value(); }, 1s));
     EXPECT_EQ(*late, false);
@@ -127,6 +127,8 @@ TEST_F(LineWaitTest, AStepIntoAStalledLineNeverReachesTheCameraLate) {
     EXPECT_TRUE(WaitFor([&] { return told.size() == 2; }));
     EXPECT_EQ(told, (std::vector<std::optional<PtzRefusal>>{std::nullopt, PtzRefusal::Unanswered}));
 
+    // Long enough for the recorder to tell that the first step waited through the stall.
+    std::this_thread::sleep_until(frozen + 7500ms);
     line.Thaw();
     EXPECT_TRUE(WaitFor(
         [&] { return recorder.LogCount("Server", "Command: SetPTZ_UP was not carried out") == 1; }, 5s));
@@ -138,6 +140,25 @@ TEST_F(LineWaitTest, AStepIntoAStalledLineNeverReachesTheCameraLate) {
     EXPECT_TRUE(WaitFor([&] { return again->has_value(); }));
     EXPECT_EQ(*again, true);
     EXPECT_EQ(Heard(), std::vector{Up});
+}
+
+// A line that stays silent is taken for broken long before the sockets would tell: the client ends the
+// connection and opens another, so that it shows no "Receving data now" while nothing comes, and is back
+// once the line is.
+TEST_F(LineWaitTest, ALineThatStaysSilentIsOpenedAnew) {
+    FaultyLine line(recorder.port);
+    RecorderClient client;
+    recorder.Connect(client, "guard", line.Port());
+    ASSERT_TRUE(WaitFor([&] { return client.control.IsLineSilent(kControlLink, 0ms); }));
+    line.Freeze();
+    const auto frozen = Clock::now();
+    ASSERT_TRUE(WaitFor([&] { return client.control.State() != ClientState::Connected; },
+                        CClientControl::kDeadLineSilence + 3 * kLineBeat));
+    EXPECT_GE(Clock::now() - frozen, CClientControl::kDeadLineSilence);
+    EXPECT_TRUE(WaitFor([&] { return !client.control.IsConnected(); }));
+    line.Thaw();
+    EXPECT_TRUE(WaitFor(
+        [&] { return client.control.IsConnected() && client.control.IsChannelConnected(kCamera); }, 20s));
 }
 
 }  // namespace
