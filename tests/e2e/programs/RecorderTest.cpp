@@ -186,6 +186,35 @@ TEST_F(RecorderTest, AnInputAndAMotionOnBeforeTheStartAreStoredFromTheFirstPictu
     EXPECT_EQ(StrayEventRecords(home.folder.Path("Record"), EditionChannels()), QStringList());
 }
 
+// The camera's input is on before the recorder starts: the playback window's Event List has its alarm
+// row for today, as it has for one that came later.
+TEST(RecorderOnADesktopTest, AnInputOnBeforeTheStartIsInTheEventList) {
+    OnvifCamera onvif({"--active", "Device/Trigger/DigitalInput", "door"});
+    ASSERT_TRUE(onvif.Ready());
+    Screen screen;
+    RecorderHome home;
+    home.RecordAlways({"127.0.0.1"});
+    home.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 1); });
+    QProcessEnvironment environment = home.Environment();
+    screen.Use(environment);
+    DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+    ASSERT_TRUE(home.Logs("Ch 01 - Connect\r"));
+    // Past the first flush of the event index.
+    QTest::qWait(8000);
+    ASSERT_TRUE(recorder.Do("click BitBtnPlay"));
+    ASSERT_TRUE(recorder.Do("type UserCheck/LogName admin"));
+    ASSERT_TRUE(recorder.Do(QString("type UserCheck/PassWord ") + RecorderHome::kAdminPassword));
+    ASSERT_TRUE(recorder.Do("click UserCheck/BitBtnOk"));
+    ASSERT_TRUE(recorder.Do("click CheckEventList"));
+    ASSERT_TRUE(recorder.Do("key EventListPage Ctrl+Tab"));
+    EXPECT_TRUE(WaitFor([&] { return recorder.Ask("rows AlarmEventListBox").value_or("0").toInt() >= 1; }));
+    if (const std::optional<QRect> list = recorder.Place("EventListBoxForm"))
+        KeepPicture(screen.Grab(*list), "recorder-event-list-early-alarm");
+    KeepPicture(screen.Grab({{0, 0}, Screen::kSize}), "recorder-playback-early-alarm");
+    EXPECT_EQ(recorder.Stop(), 0);
+    EXPECT_EQ(home.folder.Read("System.log").count("No system frame"), 0);
+}
+
 TEST_F(RecorderTest, ASecondStartLeavesTheFirstAlone) {
     home.Start(recorder);
     ASSERT_TRUE(home.Logs("Kelvo Vault startup"));
