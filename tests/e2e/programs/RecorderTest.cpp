@@ -75,6 +75,44 @@ private:
     int port_ = 0;
 };
 
+// postrunner, killed with a mail in hand at a mail server that never answers: the system log names the
+// mail, and the postrunner that the recorder starts next sends it once the server answers.
+TEST_F(RecorderTest, AMailThatPostrunnerWasKilledWithIsNamedAndSentByTheNext) {
+    std::optional<SilentMailServer> silent(std::in_place);
+    const int port = silent->Port();
+    home.RecordAlways({"sim:script=4:motion:1"});
+    home.EditCameras([](CameraList& list) { list[0].Motion.Mail = true; });
+    home.EditSystem([&](system_configure& system) {
+        system.UseEmail = true;
+        system.SMTPServerHost = "127.0.0.1";
+        system.Port = port;
+        system.ContactList = {{"v@x.org", "held@x.org", "Event", "Look", false, 60, true}};
+    });
+    home.Start(recorder);
+    ASSERT_TRUE(silent->Connected());
+    QProcess find;
+    find.start("pgrep", {"-P", QString::number(recorder.processId()), "-x", "postrunner"});
+    ASSERT_TRUE(find.waitForFinished());
+    const int postrunner = find.readAllStandardOutput().trimmed().toInt();
+    ASSERT_GT(postrunner, 0);
+    ASSERT_EQ(kill(postrunner, SIGKILL), 0);
+    silent.reset();
+    StoppingProcess server;
+    server.start("/usr/bin/python3", {"-m", "aiosmtpd", "-n", "-l", "127.0.0.1:" + QString::number(port)});
+    ASSERT_TRUE(server.waitForStarted());
+
+    const QString named = "Mail not confirmed as sent by postrunner, to be sent again: held@x.org \"Event";
+    EXPECT_TRUE(home.Logs(named));
+    QByteArray received;
+    EXPECT_TRUE(
+        WaitFor([&] { return (received += server.readAllStandardOutput()).contains("held@x.org"); }, 60s));
+    std::this_thread::sleep_for(3s);  // for a second copy, which must not come
+    received += server.readAllStandardOutput();
+    EXPECT_EQ(received.count("X-Peer"), 1) << received.toStdString();
+    EXPECT_EQ(RecorderHome::Stop(recorder), 0);
+    EXPECT_EQ(home.folder.Read("System.log").count(named.toUtf8()), 1);
+}
+
 // A camera raises motion, an alarm input and a detection. The recorder is killed, started, killed again
 // within the minute, started and stopped; then, with the events raised again, killed once more, and its
 // event indexes are deleted, for the next start to rebuild them. Every period ends within the run that
