@@ -151,9 +151,13 @@ void ChannelControl::SetOutputs(int channel, const sys_camera_set& outputs) {
 void ChannelControl::SwitchOutputs(int channel, const std::array<bool, 4>& wanted,
                                    const optolink::OutputSwitch& states, std::function<void(bool)> done) {
     reader_.Outdate(channel);
-    const auto switched = [this, channel, wanted, states, done = std::move(done)](bool taken) {
+    const int mode = store_.Camera(channel)->OutputMode;
+    const auto switched = [this, channel, wanted, states, mode, done = std::move(done)](bool taken) {
         if (!taken)
             return done ? done(false) : void();
+        // A new mode has brought every output to rest since.
+        if (store_.Camera(channel)->OutputMode != mode)
+            return done ? done(true) : void();
         std::array<bool, 4> held = store_.Camera(channel)->OutputState;
         for (size_t output = 0; output < held.size(); ++output) {
             if (states.states[output])
@@ -186,9 +190,13 @@ void ChannelControl::ReadBackOn(int channel, const std::array<bool, 4>& wanted, 
         hold(wanted);
         return then();
     }
+    // A new mode brought them all to rest meanwhile.
+    const int mode = camera->OutputMode;
     reader_.ReadOutputs(channel, *camera, [=, this](const std::optional<sys_camera_set>& read) {
+        if (store_.Camera(channel)->OutputMode != mode)
+            return then();
         std::array<bool, 4> held = wanted;
-        if (read && read->OutputMode == store_.Camera(channel)->OutputMode) {
+        if (read && read->OutputMode == mode) {
             for (size_t output = 0; output < held.size(); ++output) {
                 if (!store_.Camera(channel)->OutputIsNC[output])
                     held[output] = held[output] && read->OutputState[output];

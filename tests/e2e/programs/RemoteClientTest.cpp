@@ -876,8 +876,7 @@ TEST(RemoteClientTest, AnIoSaveAfterTheRecorderStartedAgainReachesTheCamera) {
     EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }));
     EXPECT_EQ(onvif.heard.mid(mark).filter(" active"), QStringList()) << onvif.heard.join('|').toStdString();
 
-    // Another client sets delay mode: this one's click of on and off pulses relay A, and as the relay
-    // does not stay on, its label does not say so.
+    // Another client sets delay mode: this one reads it, and its click pulses relay A.
     VORN_NET::RecorderClient other;
     ASSERT_TRUE(other.control.Connect({.recorder = {VORN_NET::kLoopbackAddress, uint16_t(remote.port)},
                                        .user = "admin",
@@ -892,14 +891,15 @@ TEST(RemoteClientTest, AnIoSaveAfterTheRecorderStartedAgainReachesTheCamera) {
     ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }, 20s) && *saved);
     ASSERT_TRUE(
         WaitFor([&] { return onvif.heard.mid(mark).contains("relay-settings relayA Monostable PT5S"); }));
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "Trigger"; }, 5s));
     const qsizetype pulsed = onvif.heard.size();
     ASSERT_TRUE(client.Do("click BitBtnOutput1"));
-    EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(pulsed).contains("relay relayA active"); }))
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(pulsed).contains("relay relayA fell back"); }, 10s))
         << onvif.heard.join('|').toStdString();
-    EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "?"; }, 15s));
-    EXPECT_TRUE(client.Ask("text QMessageBox").value_or("").contains("carried out as a pulse"));
+    EXPECT_EQ(onvif.heard.mid(pulsed).filter(" active"), QStringList{"relay relayA active"});
+    EXPECT_EQ(client.Ask("text LabelOutput1"), "Trigger");
+    EXPECT_FALSE(client.Ask("text QMessageBox").has_value());
     remote.Keep("LiveForm", "client-click-in-another-mode");
-    EXPECT_TRUE(remote.recorder.Logs("Ch 02 - Output 1 was pulsed"));
     EXPECT_EQ(client.Stop(), 0);
 }
 
