@@ -59,36 +59,34 @@ enum class PtzOperation {
     SetAlarmPreset = 46,
 };
 
-// Whether an operation ends what the head was doing, or moves it anew: settings, the lens and the on-screen
-// menu leave a move under way as it is.
+// Whether an operation moves the head, or ends its move, whatever it was doing: whoever holds a move has
+// it no more. Settings, the lens, the on-screen menu, custom commands and the ends of programmes leave a
+// move under way as it is, since nothing tells that the head stops for them.
 constexpr bool TakesHead(PtzOperation operation) {
     using enum PtzOperation;
     switch (operation) {
-        case ApplySettings:
-        case ZoomIn:
-        case ZoomOut:
-        case FocusIn:
-        case FocusOut:
-        case IrisOpen:
-        case IrisClose:
-        case SelectProtocol:
-        case SetDeviceId:
-        case SetBaudRate:
-        case SetSpeed:
-        case SetPreset:
-        case RemovePreset:
-        case OsdMenu:
-        case OsdExit:
-        case OsdSelect:
-        case OsdConfirm:
-        case OsdUp:
-        case OsdDown:
-        case OsdLeft:
-        case OsdRight:
-        case SetAlarmPreset:
-            return false;
-        default:
+        case Stop:
+        case Up:
+        case Down:
+        case Left:
+        case Right:
+        case StartUp:
+        case StartDown:
+        case StartLeft:
+        case StartRight:
+        case UpLeft:
+        case UpRight:
+        case DownLeft:
+        case DownRight:
+        case Home:
+        case CentreOn:
+        case AutoScan:
+        case AutoPatrol:
+        case AutoTour:
+        case GoToPreset:
             return true;
+        default:
+            return false;
     }
 }
 

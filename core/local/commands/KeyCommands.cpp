@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QTimer>
 
 #include "core/commands/CameraKeys.h"
@@ -16,6 +17,9 @@ constexpr auto kSilenceCheck = std::chrono::milliseconds(500);
 // as the client's line is silent. Whoever takes the head meanwhile (another client, the recorder's own
 // panel, a preset of an event) has it from then on: the move is no longer the client's to end, and a
 // start that comes again for a move that has ended is late, and moves nothing.
+//
+// A stop ends only what its connection last did with the head, while that is the head's current doing:
+// not a move that another has taken since, nor one of an earlier connection, which its end has stopped.
 class HeldMoves {
 public:
     HeldMoves(LocalLive& live, CLogFileManager& logs) : live_(live), logs_(logs) {
@@ -26,21 +30,28 @@ public:
     void Press(const CommandCall& call, PtzOperation operation, const PtzArgument& argument) {
         const Key key{call.From().Client, call.Channel()};
         CCamera& camera = live_.Camera(key.second);
+        if (operation == PtzOperation::Stop) {
+            held_.erase(key);
+            if (const auto last = takings_.find(key); last != takings_.end()) {
+                camera.StopMove(last->second);
+                takings_.erase(last);
+            }
+            return;
+        }
         const auto held = held_.find(key);
         if (IsHeldStart(operation) && held != held_.end() && held->second.start == operation) {
             held->second.heard = Clock::now();
             if (!IsOwned(key, held->second))
                 return;
         } else if (IsHeldStart(operation)) {
-            held_[key] = {operation, Clock::now(), false, call.From().Account.User};
+            held_[key] = {operation, Clock::now(), call.From().Account.User};
             watch_.start();
-        } else if (operation == PtzOperation::Stop) {
-            held_.erase(key);
         }
-        const uint64_t taken = camera.HeadTakings() + 1;
-        camera.PTZControl(operation, argument);
-        if (const auto own = held_.find(key); own != held_.end() && IsHeldStart(operation))
-            own->second.taking = taken;
+        if (const uint64_t taking = camera.PTZControl(operation, argument)) {
+            takings_[key] = taking;
+            if (const auto own = held_.find(key); own != held_.end() && IsHeldStart(operation))
+                own->second.taking = taking;
+        }
     }
 
     void Forget(const Connect_Info& gone) {
@@ -53,6 +64,7 @@ public:
                 Stop(held->first, held->second, "as its connection ended");
             held = held_.erase(held);
         }
+        std::erase_if(takings_, [&gone](const auto& taking) { return taking.first.first == gone.Client; });
     }
 
 private:
@@ -60,42 +72,59 @@ private:
     struct Held {
         PtzOperation start;
         Clock::time_point heard;
-        bool isEnded;
         QString user;
-        uint64_t taking = 0;  // the camera's count of takings at its start
+        uint64_t taking = 0;  // the camera's, made by its start
+        bool isStopping = false;
     };
 
-    // Whether the move is still the client's: it has not ended, and nobody has taken the head since.
-    bool IsOwned(const Key& key, Held& held) const {
-        if (live_.Camera(key.second).HeadTakings() != held.taking)
-            held.isEnded = true;
-        return !held.isEnded;
+    // Whether the move is still the client's: nobody has taken the head since, or the camera failed what
+    // took it, which may have left the move under way.
+    bool IsOwned(const Key& key, const Held& held) const {
+        return live_.Camera(key.second).HeadMayBeDoing(held.taking);
     }
 
     void EndSilent() {
         const auto now = Clock::now();
         bool isAnyHeld = false;
         for (auto& [key, held] : held_) {
-            if (now - held.heard >= kHeldMoveSilence && IsOwned(key, held))
+            const bool isOwned = IsOwned(key, held);
+            if (now - held.heard >= kHeldMoveSilence && isOwned && !held.isStopping)
                 Stop(key, held, "as its line fell silent");
-            isAnyHeld |= !held.isEnded;
+            isAnyHeld |= isOwned;
         }
         if (!isAnyHeld)
             watch_.stop();
     }
 
+    // The line is written once the camera has taken the stop. One that it fails leaves the move the
+    // client's, to be stopped again at the next check.
     void Stop(const Key& key, Held& held, const QString& why) {
-        held.isEnded = true;
-        live_.Camera(key.second).PTZControl(PtzOperation::Stop);
-        logs_.WriteLog(LogKind::System,
-                       ChannelLine(key.second, QString("The PTZ move of %1 (%2) was stopped, %3")
-                                                   .arg(held.user, key.first.peer.AddressText(), why)));
+        held.isStopping = true;
+        const QString line = ChannelLine(key.second, QString("The PTZ move of %1 (%2) was stopped, %3")
+                                                         .arg(held.user, key.first.peer.AddressText(), why));
+        // The camera answers on a thread of its own, and may outlive this.
+        const auto stopped = [this, line, key, alive = std::weak_ptr<bool>(alive_)](bool taken) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [this, line, key, alive, taken] {
+                if (alive.expired())
+                    return;
+                if (taken)
+                    logs_.WriteLog(LogKind::System, line);
+                else
+                    watch_.start();
+                if (const auto held = held_.find(key); held != held_.end())
+                    held->second.isStopping = false;
+            });
+        };
+        live_.Camera(key.second).StopMove(held.taking, stopped);
     }
 
     LocalLive& live_;
     CLogFileManager& logs_;
     std::map<Key, Held> held_;
+    // What each connection last did with each head, where that took it.
+    std::map<Key, uint64_t> takings_;
     QTimer watch_;
+    const std::shared_ptr<bool> alive_ = std::make_shared<bool>();
 };
 
 void ServePtzKey(NetCommandFP& service, HeldMoves& moves, const PtzKeyRow& key) {

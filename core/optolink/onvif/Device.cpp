@@ -33,7 +33,8 @@ std::optional<std::chrono::milliseconds> ParseDuration(const QString& text) {
     return std::chrono::milliseconds(std::llround(seconds * 1000));
 }
 
-// A head that gives no range for a move's Timeout may fault one.
+// A head that gives no range for a move's Timeout may fault one; one whose range is nothing but zero
+// would end every move as it starts.
 void AskMoveTimeouts(SoapClient& client, const QString& configuration, Device& device) {
     const Element range = client.Call(
         device.ptz, Element(tptz("GetConfigurationOptions"),
@@ -41,7 +42,7 @@ void AskMoveTimeouts(SoapClient& client, const QString& configuration, Device& d
                                      configuration)}))[tptz("PTZConfigurationOptions")][tt("PTZTimeout")];
     const auto least = ParseDuration(range[tt("Min")].text);
     const auto most = ParseDuration(range[tt("Max")].text);
-    if (least && most && *least <= *most)
+    if (least && most && *least <= *most && most->count() > 0)
         device.moveTimeouts = {*least, *most};
 }
 

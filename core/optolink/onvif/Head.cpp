@@ -39,6 +39,10 @@ constexpr Move kMoves[] = {
     {ZoomOut, 0, 0, -1},
 };
 
+constexpr bool IsFocus(PtzOperation operation) {
+    return operation == FocusIn || operation == FocusOut;
+}
+
 // As xs:duration, such as "PT0.3S".
 QString Duration(std::chrono::milliseconds time) {
     return "PT" + QString::number(double(time.count()) / 1000, 'g', 9) + "S";
@@ -56,6 +60,15 @@ std::optional<PtzState> Head::Read(const Device& device) {
 }
 
 bool Head::Write(const Device& device, const PtzCommand& command) {
+    // The writes of a camera go in turn, and one that fails is tried once more at once: a step that moved
+    // the head and could not stop it goes again as its stop alone.
+    const std::optional<PtzCommand> unstopped = [this] {
+        const std::lock_guard lock(mutex_);
+        return std::exchange(unstoppedStep_, std::nullopt);
+    }();
+    if (unstopped == command)
+        return IsFocus(command.operation) ? StopFocus(device) : Stop(device, true);
+
     if (const Move* move = std::ranges::find(kMoves, command.operation, &Move::operation);
         move != std::end(kMoves)) {
         const Element axes =
@@ -63,20 +76,31 @@ bool Head::Write(const Device& device, const PtzCommand& command) {
                 ? Element(tt("Zoom")).With("x", Velocity(move->zoom))
                 : Element(tt("PanTilt")).With("x", Velocity(move->pan)).With("y", Velocity(move->tilt));
         std::vector<Element> arguments{Element(tptz("Velocity"), {axes})};
-        // So that a stop that is lost leaves no head turning.
-        if (!move->isHeld && device.moveTimeouts) {
-            const auto [least, most] = *device.moveTimeouts;
-            arguments.emplace_back(tptz("Timeout"),
-                                   Duration(std::clamp<std::chrono::milliseconds>(kStepTime, least, most)));
-        }
         if (!move->isHeld && stop_.stop_requested())
             return false;
-        const bool started = bool(Send(device, "ContinuousMove", std::move(arguments)));
-        if (move->isHeld)
-            return started;
+        // So that a stop that is lost leaves no head turning.
+        Element started;
+        if (!move->isHeld && device.moveTimeouts && takesTimeouts_) {
+            const auto [least, most] = *device.moveTimeouts;
+            std::vector<Element> bounded = arguments;
+            bounded.emplace_back(tptz("Timeout"),
+                                 Duration(std::clamp<std::chrono::milliseconds>(kStepTime, least, most)));
+            started = Send(device, "ContinuousMove", std::move(bounded));
+            // A head may tell a range and still refuse every Timeout: its steps go without one, and end
+            // by their stop alone.
+            if (!started && SoapClient::LastFault()) {
+                started = Send(device, "ContinuousMove", arguments);
+                if (started)
+                    takesTimeouts_ = false;
+            }
+        } else {
+            started = Send(device, "ContinuousMove", std::move(arguments));
+        }
+        if (move->isHeld || (!started && SoapClient::LastFault()))
+            return bool(started);
         // Also when the answer was lost, or the link closes: the head may be moving all the same.
         WaitOutStep();
-        return Stop(device, true) && started;
+        return Stop(device, true) ? bool(started) : Unstopped(command);
     }
     switch (command.operation) {
         case PtzOperation::Stop:
@@ -85,7 +109,7 @@ bool Head::Write(const Device& device, const PtzCommand& command) {
             return bool(Send(device, "GotoHomePosition"));
         case FocusIn:
         case FocusOut:
-            return StepFocus(device, command.operation == FocusIn ? -1 : 1);
+            return StepFocus(device, command);
         case ApplySettings:
         case SetSpeed:
             speed_ = std::clamp(command.speed.value_or(speed_), 0, kFastest);
@@ -118,15 +142,28 @@ bool Head::Stop(const Device& device, bool isLast) {
     return bool(isLast ? SendLast(device.ptz, stop) : client_.Call(device.ptz, stop));
 }
 
-bool Head::StepFocus(const Device& device, int direction) {
+bool Head::StepFocus(const Device& device, const PtzCommand& command) {
     const Element source(timg("VideoSourceToken"), device.videoSource);
-    const Element focus(timg("Focus"),
-                        {Element(tt("Continuous"), {Element(tt("Speed"), Velocity(direction))})});
+    const Element speed(tt("Speed"), Velocity(command.operation == FocusIn ? -1 : 1));
+    const Element focus(timg("Focus"), {Element(tt("Continuous"), {speed})});
     if (stop_.stop_requested())
         return false;
     const bool started = bool(client_.Call(device.imaging, Element(timg("Move"), {source, focus})));
+    if (!started && SoapClient::LastFault())
+        return false;
     WaitOutStep();
-    return SendLast(device.imaging, Element(timg("Stop"), {source})) && started;
+    return StopFocus(device) ? started : Unstopped(command);
+}
+
+bool Head::StopFocus(const Device& device) {
+    const Element source(timg("VideoSourceToken"), device.videoSource);
+    return bool(SendLast(device.imaging, Element(timg("Stop"), {source})));
+}
+
+bool Head::Unstopped(const PtzCommand& step) {
+    const std::lock_guard lock(mutex_);
+    unstoppedStep_ = step;
+    return false;
 }
 
 void Head::WaitOutStep() const {

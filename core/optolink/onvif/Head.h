@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 #include "core/optolink/Requests.h"
 #include "core/optolink/onvif/Device.h"
 
@@ -24,7 +26,10 @@ private:
     // Also while the link closes, as the head would go on moving, but then only briefly.
     Element SendLast(const QUrl& service, const Element& request);
     bool Stop(const Device& device, bool isLast = false);
-    bool StepFocus(const Device& device, int direction);
+    bool StepFocus(const Device& device, const PtzCommand& command);
+    bool StopFocus(const Device& device);
+    // A step that moved the head and could not stop it: false, and its second try is its stop alone.
+    bool Unstopped(const PtzCommand& step);
     void WaitOutStep() const;
     QString Velocity(int direction) const;
     std::optional<Presets> ListPresets(const Device& device);
@@ -32,7 +37,10 @@ private:
 
     SoapClient& client_;
     const std::stop_token stop_;
-    std::atomic<int> speed_ = 4;  // 0 to 9; ours, since every move names its own
+    std::atomic<int> speed_ = 4;              // 0 to 9; ours, since every move names its own
+    std::atomic<bool> takesTimeouts_ = true;  // false once the head has refused one, for this link
+    std::mutex mutex_;
+    std::optional<PtzCommand> unstoppedStep_;  // the last write, when it was a step whose stop failed
 };
 
 }  // namespace kelvo::optolink::onvif

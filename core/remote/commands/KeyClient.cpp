@@ -201,9 +201,12 @@ void KeyClient::Write(int channel, const std::optional<Request>& request, WriteD
             std::erase_if(ptzWrites_.at(channel),
                           [&](const PtzWrite& write) { return write.isEnded == isEnded; });
             isStopped = *isEnded;
-            // The head may still be doing what it stops, as the stop may not have reached the recorder.
+            // The head may still be doing what it stops, as the stop may not have reached the recorder. A
+            // move's stop is owed to no one: the recorder stops a move whose connection ends or falls
+            // silent, and a stop ends no move of another connection.
             std::vector<Command>& owed = owedStops_.at(channel);
-            if (isStop && isAllowed && !receipt && std::ranges::count(owed, command) == 0)
+            if (isStop && command != Command::SetPTZ_STOP && isAllowed && !receipt &&
+                std::ranges::count(owed, command) == 0)
                 owed.push_back(command);
         }
         if (!isSent && !isStopped && !isAllowed && !isStop)

@@ -34,10 +34,10 @@ public:
     KeyClient(CClientControl& control, const LiveClient& live);
 
     // An operation that no request carries, or that lacks its argument, is not sent. A stop goes at once;
-    // one that finds the channel's line down, or gets no answer, goes again once the line is back. A start
-    // that it ends and that still waits to be sent never goes. The start of a held move, once it has gone,
-    // goes again on its connection while the move is held, as the recorder stops a move that its client
-    // has stopped asking for.
+    // one of a scan, a patrol or a tour that finds the channel's line down, or gets no answer, goes again
+    // once the line is back. A start that a stop ends and that still waits to be sent never goes. The start
+    // of a held move, once it has gone, goes again on its connection while the move is held, as the recorder
+    // stops a move that its client has stopped asking for.
     void PTZControl(int channel, PtzOperation operation, const PtzArgument& argument = {},
                     WriteDone done = {});
     void SendDVRKey(int channel, DvrKey key);
@@ -85,7 +85,7 @@ private:
         std::shared_ptr<bool> isEnded;
     };
     std::array<std::vector<PtzWrite>, kMaxChannels> ptzWrites_;
-    // Per channel, the stops that could not go or got no answer, for when the line is back.
+    // Per channel, the stops of programmes that could not go or got no answer, for when the line is back.
     std::array<std::vector<Command>, kMaxChannels> owedStops_;
     // Per channel, the held move whose key has not been let go.
     struct Hold {

@@ -70,10 +70,57 @@ void CCamera::SetDetectInfo(const std::vector<detect_info>& detections, WriteDon
     Camera()->SetDetectInfo(detections, OrIgnored(std::move(done)));
 }
 
-void CCamera::PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) {
-    if (TakesHead(operation))
-        ++headTakings_;
-    Camera()->PTZControl(operation, argument, OrIgnored(std::move(done)));
+// The takings are made and sent under one lock, so that the camera hears them in the order of their numbers.
+uint64_t CCamera::PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) {
+    if (!TakesHead(operation)) {
+        Camera()->PTZControl(operation, argument, OrIgnored(std::move(done)));
+        return 0;
+    }
+    const std::lock_guard lock(takings_->mutex);
+    const uint64_t taking = ++takings_->last;
+    takings_->underWay[taking] = std::exchange(takings_->doing, {taking});
+    Camera()->PTZControl(operation, argument,
+                         [takings = takings_, taking, done = OrIgnored(std::move(done))](bool taken) {
+                             takings->End(taking, taken);
+                             done(taken);
+                         });
+    return taking;
+}
+
+bool CCamera::StopMove(uint64_t taking, WriteDone done) {
+    std::unique_lock lock(takings_->mutex);
+    if (!takings_->doing.contains(taking)) {
+        lock.unlock();
+        if (done)
+            done(false);
+        return false;
+    }
+    PTZControl(PtzOperation::Stop, {}, std::move(done));
+    return true;
+}
+
+bool CCamera::HeadMayBeDoing(uint64_t taking) const {
+    const std::lock_guard lock(takings_->mutex);
+    return takings_->doing.contains(taking);
+}
+
+// A taking that the camera failed may not have ended what came before it: until the next, the head may
+// be doing either, and the stop of either may end it.
+void CCamera::Takings::End(uint64_t taking, bool taken) {
+    const std::lock_guard lock(mutex);
+    const auto made = underWay.find(taking);
+    if (made == underWay.end())
+        return;
+    const std::set<uint64_t> before = std::move(made->second);
+    underWay.erase(made);
+    if (taken)
+        return;
+    for (auto& [later, itsBefore] : underWay) {
+        if (itsBefore.contains(taking))
+            itsBefore.insert(before.begin(), before.end());
+    }
+    if (doing.contains(taking))
+        doing.insert(before.begin(), before.end());
 }
 
 std::shared_ptr<CCameraImpl> CCamera::Camera() const {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 
 #include "core/foundation/Locks.h"
 #include "core/video/camera/CCameraImpl.h"
@@ -103,11 +106,14 @@ public:
     void SwitchOutputs(const optolink::OutputSwitch& states, WriteDone done = {});
     // Taken when the camera took every one.
     void SetDetectInfo(const std::vector<detect_info>& detections, WriteDone done = {});
-    // An operation that lacks its argument is not sent.
-    void PTZControl(PtzOperation operation, const PtzArgument& argument = {}, WriteDone done = {});
-    // Counts the operations that took the head (TakesHead), from anyone, so that whoever holds a move can
-    // tell whether it is still theirs.
-    uint64_t HeadTakings() const { return headTakings_; }
+    // An operation that lacks its argument is not sent. One that takes the head (TakesHead), from whoever
+    // sends it, returns the taking that it makes, which ends every one before it; 0 for the others. One
+    // that the camera fails may have been carried out or not: then the head may be doing either.
+    uint64_t PTZControl(PtzOperation operation, const PtzArgument& argument = {}, WriteDone done = {});
+    // Stops the head while it may be doing what `taking` began; else sends nothing, and is false: whoever
+    // took the head since holds it now, and only their stop ends their move.
+    bool StopMove(uint64_t taking, WriteDone done = {});
+    bool HeadMayBeDoing(uint64_t taking) const;
     void SendDVRKey(DvrKey key, FileTime playFrom = {}) { Camera()->SendDVRKey(key, playFrom); }
 
     // Whether audio frames come, by RecAudio.
@@ -125,7 +131,17 @@ private:
     CPemoCriticalSection recreateLock_;
     mutable CPemoCriticalSection lock_;
     std::shared_ptr<CCameraImpl> camera_ = absent_;
-    std::atomic<uint64_t> headTakings_ = 0;
+    // The head's takings; shared with the answers of the camera, which may come after this is gone.
+    struct Takings {
+        void End(uint64_t taking, bool taken);
+
+        std::recursive_mutex mutex;  // also held while a taking is sent
+        uint64_t last = 0;
+        std::set<uint64_t> doing;  // what the head may be doing
+        // Until the camera has answered: what the head may have been doing before each.
+        std::map<uint64_t, std::set<uint64_t>> underWay;
+    };
+    const std::shared_ptr<Takings> takings_ = std::make_shared<Takings>();
 };
 
 }  // namespace kelvo

@@ -615,8 +615,9 @@ TEST_F(ClientControlTest, AMoveNeverOutlivesItsKey) {
     }
 }
 
-// The recorder does not stop a head whose client has lost its line: a stop that found the line down goes
-// once it is back, and a start that waited when it dropped never goes.
+// The recorder stops a move whose connection ends, and a stop ends no move of another connection: a move's
+// stop that found the line down is owed to no one, while that of a scan, which outlives its connection,
+// goes once the line is back. A start that waited when it dropped never goes.
 TEST_F(ClientControlTest, AMoveNeverOutlivesItsKeyAcrossALostLine) {
     using Clock = std::chrono::steady_clock;
     Connect(1, 2s);
@@ -637,14 +638,17 @@ TEST_F(ClientControlTest, AMoveNeverOutlivesItsKeyAcrossALostLine) {
     channelPeer->Abort();
     ASSERT_TRUE(WaitFor([&] { return !client->control.IsChannelConnected(0); }));
     client->keys.PTZControl(0, PtzOperation::Stop);
+    client->keys.PTZControl(0, PtzOperation::StopScan);
 
     ConnectChannel();
     const auto back = Clock::now();
-    auto answering = AnswerByTag({Command::SetPTZ_UP_START, Command::SetPTZ_STOP}, {}, &*channelPeer);
+    auto answering = AnswerByTag({Command::SetPTZ_UP_START, Command::SetPTZ_STOP, Command::SetPTZ_STOPSCAN},
+                                 {}, &*channelPeer);
     ASSERT_TRUE(WaitFor([&] { return Clock::now() >= back + 2500ms; }));
-    const auto stops = HeardAt(Command::SetPTZ_STOP, "");
+    const auto stops = HeardAt(Command::SetPTZ_STOPSCAN, "");
     ASSERT_EQ(stops.size(), 1u);
     EXPECT_LE(stops.front() - back, 500ms);
+    EXPECT_TRUE(HeardAt(Command::SetPTZ_STOP, "").empty());
     EXPECT_TRUE(HeardAt(Command::SetPTZ_UP_START, "").empty());
     EXPECT_EQ(refusals, 0);
     client.reset();
@@ -652,8 +656,8 @@ TEST_F(ClientControlTest, AMoveNeverOutlivesItsKeyAcrossALostLine) {
 }
 
 // While its key is held, a move's start goes again, as the recorder ends a move whose start does not come
-// again; never once the key is let go. A stop that gets no answer goes again on the next connection.
-TEST_F(ClientControlTest, AHeldStartGoesAgainUntilItsStopAndAnUnansweredStopOnTheNextConnection) {
+// again; never once the key is let go, nor its stop on the next connection, where it would end nothing.
+TEST_F(ClientControlTest, AHeldStartGoesAgainUntilItsStopAndNeitherGoesOnTheNextConnection) {
     using Clock = std::chrono::steady_clock;
     Connect(1, 2s);
     ConnectChannel();
@@ -679,9 +683,8 @@ TEST_F(ClientControlTest, AHeldStartGoesAgainUntilItsStopAndAnUnansweredStopOnTh
     ConnectChannel();
     const auto back = Clock::now();
     auto again = AnswerByTag({Command::SetPTZ_UP_START, Command::SetPTZ_STOP}, {}, &*channelPeer);
-    ASSERT_TRUE(WaitFor([&] { return HeardAt(Command::SetPTZ_STOP, "").size() == 2; }));
-    EXPECT_LE(HeardAt(Command::SetPTZ_STOP, "").back() - back, 500ms);
     ASSERT_TRUE(WaitFor([&] { return Clock::now() >= back + kHeldMoveRepeat + 500ms; }));
+    EXPECT_EQ(HeardAt(Command::SetPTZ_STOP, "").size(), 1u);
     EXPECT_EQ(HeardAt(Command::SetPTZ_UP_START, "").size(), 3u);
     client.reset();
     again.get();

@@ -484,7 +484,7 @@ TEST_F(KeyCommandsTest, AKeyThatTheCameraRefusesIsNotedInTheSystemLog) {
 
 // A move that a client holds lasts while its start comes again, and ends when the client's connection
 // ends or its line falls silent, with a line in the system log. A start that comes again after that is
-// late, and moves nothing; one after the client's own stop moves the head anew.
+// late, and moves nothing, and the client's stop stops nothing more; a start after it moves the head anew.
 TEST(HeldMoveTest, LastsOnlyWhileItsClientSpeaks) {
     using enum PtzOperation;
     using Clock = std::chrono::steady_clock;
@@ -538,7 +538,7 @@ TEST(HeldMoveTest, LastsOnlyWhileItsClientSpeaks) {
     EXPECT_EQ(operations(kSilent), (std::vector{StartUp, Stop}));
     silent.Send(key("SetPTZ_STOP", kSilent));
     silent.Send(key("SetPTZ_UP_START", kSilent));
-    EXPECT_TRUE(WaitFor([&] { return operations(kSilent) == std::vector{StartUp, Stop, Stop, StartUp}; }));
+    EXPECT_TRUE(WaitFor([&] { return operations(kSilent) == std::vector{StartUp, Stop, StartUp}; }));
 
     kept.reset();
     EXPECT_TRUE(WaitFor([&] { return operations(kKept).back() == Stop; }, 2s));
@@ -607,8 +607,129 @@ TEST(HeldMoveTest, IsNoLongerItsClientsOnceAnotherTakesTheHead) {
         ASSERT_TRUE(WaitFor([&] { return recorder.LogCount("Server", "Logout") == 1; }));
         (void)WaitFor([&] { return operations().size() > 2 && operations().back() == Stop; }, 2s);
         EXPECT_EQ(operations(), c.heard);
-        EXPECT_EQ(recorder.LogCount("System", "was stopped, as its connection ended"),
-                  c.heard.back() == Stop ? 1 : 0);
+        // The line is written once the camera has taken the stop.
+        const int lines = c.heard.back() == Stop ? 1 : 0;
+        const auto logged = [&] {
+            return recorder.LogCount("System", "was stopped, as its connection ended");
+        };
+        (void)WaitFor([&] { return logged() > lines || (lines && logged() == lines); }, 2s);
+        EXPECT_EQ(logged(), lines);
+    }
+}
+
+// A stop ends only the move of whoever sent it, while that is the head's current one: not once another
+// client or the recorder's own panel has taken the head, nor on the next connection of a client whose
+// line was cut, as the recorder stopped that move at the cut. What the camera failed may or may not have
+// been carried out: the stop of either it or what it would have ended goes.
+TEST(HeldMoveTest, AStopEndsOnlyTheMoveOfItsSender) {
+    using enum PtzOperation;
+    constexpr int kChannel = 2;
+    struct Heads {
+        RemoteRecorder recorder;
+        std::optional<RawClient> a, b;
+
+        CCamera& Camera() { return recorder.Live().Camera(kChannel); }
+        std::vector<PtzOperation> Heard() {
+            std::vector<PtzOperation> heard;
+            for (const PtzCommand& command : recorder.Simulated(kChannel)->Received<PtzCommand>())
+                heard.push_back(command.operation);
+            return heard;
+        }
+        void LogIn(std::optional<RawClient>& client) { client.emplace(recorder.LoginOf("guard", kChannel)); }
+        // Once the camera has heard it, so has it what was sent before.
+        void Press(std::optional<RawClient>& by, std::string_view name) {
+            const size_t before = Heard().size();
+            by->Send(EncodeCommand(CommandKind::Set, name, int32_t(kChannel)));
+            if (name != "SetPTZ_STOP") {
+                ASSERT_TRUE(WaitFor([&] { return Heard().size() > before; }));
+            }
+        }
+        void Mark(std::optional<RawClient>& by) { Press(by, "SetPTZ_FOCUSIN"); }
+        // As the recorder's own panel does.
+        uint64_t Panel(PtzOperation operation) {
+            const size_t before = Heard().size();
+            const uint64_t taking = Camera().PTZControl(operation);
+            EXPECT_TRUE(WaitFor([&] { return Heard().size() > before; }));
+            return taking;
+        }
+    };
+    const struct {
+        const char* what;
+        std::function<void(Heads&)> run;
+        std::vector<PtzOperation> heard;
+    } cases[] = {
+        {"another client holds the head when the first lets go",
+         [](Heads& h) {
+             h.Press(h.a, "SetPTZ_UP_START");
+             h.Press(h.b, "SetPTZ_LEFT_START");
+             h.Press(h.a, "SetPTZ_STOP");
+             h.Mark(h.a);
+             h.Press(h.b, "SetPTZ_STOP");
+         },
+         {StartUp, StartLeft, FocusIn, Stop}},
+        {"the recorder's own panel holds it",
+         [](Heads& h) {
+             h.Press(h.a, "SetPTZ_UP_START");
+             const uint64_t panel = h.Panel(StartLeft);
+             h.Press(h.a, "SetPTZ_STOP");
+             h.Mark(h.a);
+             EXPECT_TRUE(h.Camera().StopMove(panel));
+         },
+         {StartUp, StartLeft, FocusIn, Stop}},
+        {"a client took it from the panel",
+         [](Heads& h) {
+             const uint64_t panel = h.Panel(StartLeft);
+             h.Press(h.a, "SetPTZ_UP_START");
+             EXPECT_FALSE(h.Camera().StopMove(panel));
+             h.Mark(h.a);
+             h.Press(h.a, "SetPTZ_STOP");
+         },
+         {StartLeft, StartUp, FocusIn, Stop}},
+        {"the first client's line was cut, and its stop comes on its next connection",
+         [](Heads& h) {
+             h.Press(h.a, "SetPTZ_UP_START");
+             h.a.reset();
+             ASSERT_TRUE(WaitFor([&] { return h.Heard().size() == 2; }));
+             EXPECT_TRUE(WaitFor(
+                 [&] { return h.recorder.LogCount("System", "was stopped, as its connection ended") == 1; }));
+             h.Press(h.b, "SetPTZ_LEFT_START");
+             h.LogIn(h.a);
+             h.Press(h.a, "SetPTZ_STOP");
+             h.Mark(h.a);
+             h.Press(h.b, "SetPTZ_STOP");
+         },
+         {StartUp, Stop, StartLeft, FocusIn, Stop}},
+        {"the camera refused the preset that would have taken it",
+         [](Heads& h) {
+             h.Press(h.a, "SetPTZ_UP_START");
+             h.recorder.Simulated(kChannel)->RefuseRequests(2);  // one write and its second try
+             h.b->Send(EncodeCommand(CommandKind::Set, "SetPTZ_POINT", int32_t(kChannel), int32_t(1)));
+             h.Mark(h.b);
+             h.Press(h.a, "SetPTZ_STOP");
+         },
+         {StartUp, FocusIn, Stop}},
+        {"the camera failed the client's own start, which may have moved the head all the same",
+         [](Heads& h) {
+             h.recorder.Simulated(kChannel)->RefuseRequests(2);
+             h.a->Send(EncodeCommand(CommandKind::Set, "SetPTZ_UP_START", int32_t(kChannel)));
+             h.Mark(h.a);
+             h.Press(h.a, "SetPTZ_STOP");
+         },
+         {FocusIn, Stop}},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.what);
+        Heads heads;
+        heads.recorder.AddUser("guard", {Right::Control});
+        heads.recorder.AddCamera(kChannel);
+        heads.recorder.Start();
+        heads.LogIn(heads.a);
+        heads.LogIn(heads.b);
+        ASSERT_TRUE(WaitFor([&] { return heads.Camera().IsConnected(); }));
+        one.run(heads);
+        (void)WaitFor([&] { return heads.Heard().size() > one.heard.size(); }, 1s);
+        EXPECT_EQ(heads.Heard(), one.heard);
+        EXPECT_LE(heads.recorder.LogCount("System", "was stopped, as its connection ended"), 1);
     }
 }
 

@@ -315,6 +315,48 @@ TEST_F(Onvif, AStepEndsEvenWhenItsStopIsLostOrItsLinkCloses) {
     }
 }
 
+// A step moves and stops on a head that refuses its stop once, whose Timeouts are zero, or that refuses
+// every Timeout. The second try of a step that failed, as the writes of a camera have it, is its stop
+// alone; a head that refused a Timeout gets none again on that link.
+TEST_F(Onvif, AStepMovesAndStopsOnAnyHead) {
+    using enum PtzOperation;
+    const struct {
+        const char* head;
+        QStringList options;
+        std::vector<bool> taken;  // by the step and its second try, if any
+        QStringList first, next;
+    } heads[] = {
+        {"refusing one stop",
+         {"--fail", "Stop"},
+         {false, true},
+         {"move PanTilt 0 0.5", "failed Stop", "stop"},
+         {"move PanTilt 0 0.5", "stop"}},
+        {"of zero Timeouts", {"--timeouts", "PT0S", "PT0S"}, {true}, {"move PanTilt 0 0.5", "stop"}, {}},
+        {"refusing every Timeout",
+         {"--refuse-timeouts"},
+         {true},
+         {"refused timeout", "move PanTilt 0 0.5", "stop"},
+         {"move PanTilt 0 0.5", "stop"}},
+    };
+    for (const auto& one : heads) {
+        SCOPED_TRACE(one.head);
+        StartAndOpen(one.options);
+        std::vector<bool> taken;
+        while (taken.empty() || (!taken.back() && taken.size() < 2))
+            taken.push_back(link->WritePtz({Up}));
+        EXPECT_EQ(taken, one.taken);
+        EXPECT_TRUE(Hears(one.first));
+        EXPECT_TRUE(link->WritePtz({Up}));
+        EXPECT_TRUE(Hears(one.next.isEmpty() ? one.first : one.next));
+        // A held move never carried a Timeout.
+        EXPECT_TRUE(link->WritePtz({StartDown}));
+        EXPECT_TRUE(link->WritePtz({Stop}));
+        EXPECT_TRUE(Hears({"move PanTilt 0 -0.5", "stop"}));
+        link.reset();
+        Kill();
+    }
+}
+
 TEST_F(Onvif, WithoutAMotionTopicTheStreamIsWatched) {
     StartAndOpen({"--no-motion"});
     EXPECT_TRUE(link->WriteMotionAreas({{{true, {0, 0, 320, 240}, 10}}}));

@@ -184,13 +184,13 @@ void PtzPanel::StartMove(QAbstractButton& arrow, PtzOperation operation) {
         MayControl();
         return;
     }
-    moving_ = true;
-    Camera().PTZControl(operation);
+    move_ = Camera().PTZControl(operation);
 }
 
+// Whoever has taken the head since holds it now: the release stops nothing of theirs.
 void PtzPanel::StopMove() {
-    if (std::exchange(moving_, false))
-        Camera().PTZControl(PtzOperation::Stop);
+    if (const uint64_t move = std::exchange(move_, 0))
+        Camera().StopMove(move);
 }
 
 }  // namespace kelvo

@@ -44,7 +44,7 @@ private:
     QComboBox* const speed_;
     bool patrols_ = false;  // else it scans
     bool continuous_ = false;
-    bool moving_ = false;
+    uint64_t move_ = 0;  // the head's taking that the arrow held down made
 };
 
 }  // namespace kelvo

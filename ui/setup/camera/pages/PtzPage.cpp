@@ -202,11 +202,12 @@ TFlatBitBtn* PtzPage::KeyButton(const Key& key) {
         if (!isHeld())
             return;
         moving_ = &session_.Camera();
-        SendToHead(session_, *key.held);
+        move_ = moving_->IsConnected() ? moving_->PTZControl(*key.held) : 0;
     });
+    // Whoever has taken the head since holds it now: the release stops nothing of theirs.
     connect(button, &QPushButton::released, this, [this] {
         if (CCamera* camera = std::exchange(moving_, nullptr))
-            camera->PTZControl(Stop);
+            camera->StopMove(std::exchange(move_, 0));
     });
     if (key.offered)
         Offered(key.offered, button);

@@ -49,6 +49,7 @@ private:
     CameraEditSession& session_;
     const CameraTools& tools_;
     CCamera* moving_ = nullptr;  // while an arrow is held
+    uint64_t move_ = 0;          // the head's taking that it made
 };
 
 }  // namespace kelvo
