@@ -32,7 +32,7 @@ ChannelControl::ChannelControl(SettingsStore& store, LocalLive& live, std::funct
         if (!Exists(channel) || store_.Camera(channel)->OutputMode == kDelaySwitch ||
             store_.Camera(channel)->OutputState == states)
             return;
-        ReadBackOn(channel, states, [] {});
+        ReadBackOn(channel, states, store_.Camera(channel)->OutputMode, [] {});
     });
     outputsLook_.start(kOutputsLookInterval);
 }
@@ -155,15 +155,12 @@ void ChannelControl::SwitchOutputs(int channel, const std::array<bool, 4>& wante
     const auto switched = [this, channel, wanted, states, mode, done = std::move(done)](bool taken) {
         if (!taken)
             return done ? done(false) : void();
-        // A new mode has brought every output to rest since.
-        if (store_.Camera(channel)->OutputMode != mode)
-            return done ? done(true) : void();
         std::array<bool, 4> held = store_.Camera(channel)->OutputState;
         for (size_t output = 0; output < held.size(); ++output) {
             if (states.states[output])
                 held[output] = wanted[output];
         }
-        ReadBackOn(channel, held, [done] {
+        ReadBackOn(channel, held, mode, [done] {
             if (done)
                 done(true);
         });
@@ -175,26 +172,28 @@ void ChannelControl::SwitchOutputs(int channel, const std::array<bool, 4>& wante
 
 // A relay that pulses by itself is on only for its pulse: the camera's read tells it at rest. The states
 // are held once that is known, so that no read tells such a relay on meanwhile.
-void ChannelControl::ReadBackOn(int channel, const std::array<bool, 4>& wanted, std::function<void()> then) {
-    const auto hold = [this, channel](const std::array<bool, 4>& held) {
-        if (store_.Camera(channel)->OutputState == held)
-            return;
-        store_.EditCamera(channel, [&](sys_camera_set& camera) { camera.OutputState = held; });
-        announce_(channel);
+void ChannelControl::ReadBackOn(int channel, const std::array<bool, 4>& wanted, int mode,
+                                std::function<void()> then) {
+    // Under the store's lock, so that a new mode that brought every output to rest meanwhile stays so.
+    const auto hold = [this, channel, mode](const std::array<bool, 4>& held) {
+        bool isHeld = false;
+        store_.EditCamera(channel, [&](sys_camera_set& camera) {
+            isHeld = camera.OutputMode == mode && camera.OutputState != held;
+            if (isHeld)
+                camera.OutputState = held;
+        });
+        if (isHeld)
+            announce_(channel);
     };
     const auto camera = store_.Camera(channel);
     bool isAnyOn = false;
     for (size_t output = 0; output < wanted.size(); ++output)
         isAnyOn |= wanted[output] && !camera->OutputIsNC[output];
-    if (!isAnyOn || camera->OutputMode == kDelaySwitch) {
+    if (!isAnyOn || mode == kDelaySwitch) {
         hold(wanted);
         return then();
     }
-    // A new mode brought them all to rest meanwhile.
-    const int mode = camera->OutputMode;
     reader_.ReadOutputs(channel, *camera, [=, this](const std::optional<sys_camera_set>& read) {
-        if (store_.Camera(channel)->OutputMode != mode)
-            return then();
         std::array<bool, 4> held = wanted;
         if (read && read->OutputMode == mode) {
             for (size_t output = 0; output < held.size(); ++output) {
@@ -255,7 +254,8 @@ Status ChannelControl::WriteCameras(const std::vector<Change>& changes, ChannelS
             keep([](auto& camera) { return fields::Video(camera); });
             keep([](auto& camera) { return fields::PtzHead(camera); });
             keep([](auto& camera) { return fields::OutputTiming(camera); });
-            keep([](auto& camera) { return std::tie(camera.OutputState); });
+            // A new mode brings every output to rest, whatever was switched meanwhile.
+            keep([](auto& camera) { return std::tie(camera.OutputMode, camera.OutputState); });
             keep([](auto& camera) { return std::tie(camera.AlarmPointPreset); });
             keep([](auto& camera) { return fields::Image(camera); });
             cameras[change.channel] = std::move(written);

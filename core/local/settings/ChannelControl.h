@@ -58,8 +58,9 @@ private:
     void LearnOutputs(int channel, bool withStates = false);
     // For each linked camera whose outputs were not read since its link opened, or that has started anew.
     void LookAtOutputs();
-    // Takes the camera's word for the outputs in `wanted` that are on, then calls `then`.
-    void ReadBackOn(int channel, const std::array<bool, 4>& wanted, std::function<void()> then);
+    // Holds `wanted`, with the camera's word for the outputs in it that are on, unless the mode is no
+    // longer `mode`; then calls `then`.
+    void ReadBackOn(int channel, const std::array<bool, 4>& wanted, int mode, std::function<void()> then);
     void TakeOver(int channel, const ChannelSettings& read);
     Status WriteCameras(const std::vector<Change>& changes, ChannelSettings Change::*side);
 

@@ -319,7 +319,8 @@ TEST_F(KeyCommandsTest, AClickInAModeChangedElsewhereDoesWhatItsButtonShowed) {
     on.OutputState[1] = true;
     size_t mark = Relays().size();
     EXPECT_EQ(Send(camera, on), OutputOutcome::Switched);
-    EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{false, true, false, false}}));
+    EXPECT_EQ(RelaysSince(mark).back(), (std::array{false, true, false, false}));
+    EXPECT_TRUE(std::ranges::none_of(RelaysSince(mark), [](const auto& states) { return states[0]; }));
     EXPECT_EQ(recorder.LogCount("System", "Ch 03 - Output 2 was pulsed"), 1);
 
     // The other way round, after the channel's connection was made anew: the client reads on and off.

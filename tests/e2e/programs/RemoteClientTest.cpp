@@ -716,6 +716,7 @@ TEST(RemoteClientTest, TheOutputsShowWhatTheRecorderHoldsAndEachClickDoesWhatItS
     DrivenProgram& client = *remote.client;
     ASSERT_TRUE(client.Do("click BitBtnSplit1") && client.Do("click LiveShape/kelvo::CViewer"));
     const auto label = [&](int output) { return client.Ask(QString("text LabelOutput%1").arg(output)); };
+    const auto saysSomething = [&] { return client.Ask("names").value_or("").contains("QMessageBox:"); };
     ASSERT_TRUE(WaitFor([&] { return label(1) == "Trigger"; }));
     remote.Keep("LiveForm", "client-outputs-trigger-read");
 
@@ -728,9 +729,9 @@ TEST(RemoteClientTest, TheOutputsShowWhatTheRecorderHoldsAndEachClickDoesWhatItS
         EXPECT_EQ(onvif.heard.mid(mark).filter("relay relay").filter(" active"),
                   QStringList{"relay relayA active"})
             << onvif.heard.join('|').toStdString();
-        EXPECT_FALSE(client.Ask("text QMessageBox").has_value());
+        EXPECT_FALSE(saysSomething());
         EXPECT_EQ(label(1), "Trigger");
-        (void)WaitFor([] { return false; }, 4s - 3s);
+        (void)WaitFor([] { return false; }, 1s);
     }
     EXPECT_FALSE(remote.recorder.folder.Read("System.log").contains("was pulsed"));
 
@@ -846,7 +847,7 @@ TEST(RemoteClientTest, AClickAfterAnotherClientChangedTheModeIsInTheModeThatItSe
     EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "Trigger"; }, 5s));
     EXPECT_EQ(relaysSince(mark).filter(" active"), QStringList()) << onvif.heard.join('|').toStdString();
     remote.Keep("LiveForm", "outputs-after-another-clients-mode");
-    EXPECT_FALSE(client.Ask("text QMessageBox").has_value());
+    EXPECT_FALSE(client.Ask("names").value_or("").contains("QMessageBox:"));
     EXPECT_EQ(client.Stop(), 0);
 }
 
@@ -898,7 +899,7 @@ TEST(RemoteClientTest, AnIoSaveAfterTheRecorderStartedAgainReachesTheCamera) {
         << onvif.heard.join('|').toStdString();
     EXPECT_EQ(onvif.heard.mid(pulsed).filter(" active"), QStringList{"relay relayA active"});
     EXPECT_EQ(client.Ask("text LabelOutput1"), "Trigger");
-    EXPECT_FALSE(client.Ask("text QMessageBox").has_value());
+    EXPECT_FALSE(client.Ask("names").value_or("").contains("QMessageBox:"));
     remote.Keep("LiveForm", "client-click-in-another-mode");
     EXPECT_EQ(client.Stop(), 0);
 }
