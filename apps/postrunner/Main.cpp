@@ -24,7 +24,7 @@ bool IsWorthRetrying(const SmtpResult& result) {
            result.ReplyCode() < kFirstPermanentRefusal;
 }
 
-void Deliver(const Mail& mail) {
+bool Deliver(const Mail& mail) {
     SmtpResult result = SendMail(mail);
     for (int tries = 1; tries < kTries && IsWorthRetrying(result); ++tries) {
         std::this_thread::sleep_for(kPauseBetweenTries);
@@ -33,10 +33,12 @@ void Deliver(const Mail& mail) {
     if (!result)
         qWarning("postrunner: the mail to %s was not sent: %s", qPrintable(mail.to),
                  qPrintable(result.error));
+    return bool(result);
 }
 
-bool RingDoorBell() {
-    return send(STDIN_FILENO, &EmailStream::kDoorBell, 1, MSG_NOSIGNAL) == 1;
+bool RingDoorBell(bool sent = true) {
+    const char bell = sent ? EmailStream::kDoorBell : EmailStream::kNotSent;
+    return send(STDIN_FILENO, &bell, 1, MSG_NOSIGNAL) == 1;
 }
 
 int Run() {
@@ -48,10 +50,8 @@ int Run() {
     // A stop of the whole process group must not cut off the mail that is on its way.
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         std::signal(signal, SIG_IGN);
-    while (const std::optional<Mail> mail = EmailStream::Read(input)) {
-        Deliver(*mail);
-        RingDoorBell();
-    }
+    while (const std::optional<Mail> mail = EmailStream::Read(input))
+        RingDoorBell(Deliver(*mail));
     return EXIT_SUCCESS;
 }
 

@@ -12,7 +12,7 @@ enum class Text {
 #undef KELVO_TEXT
 };
 
-constexpr int kTextCount = 459;
+constexpr int kTextCount = 460;
 
 QString EnglishText(Text text);
 

@@ -147,7 +147,7 @@ void LocalSite::AddLogs() {
 }
 
 void LocalSite::StartMail() {
-    mail_ = std::make_unique<EventMail>(store_, *storage_, options_.mailProgram, *options_.clock);
+    mail_ = std::make_unique<EventMail>(store_, *storage_, options_.mailProgram, logs_, *options_.clock);
     connect(&live_->Events(), &EventHandler::MailDue, this,
             [this](int channel, FileTime time, const QString& text) { mail_->Request(channel, time, text); });
     if (!mail_->Start())

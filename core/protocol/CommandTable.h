@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <span>
 
 #include "core/protocol/CommandPayload.h"
@@ -42,6 +43,15 @@ enum class Pace {
     AtOnce,     // from what it holds: it asks no camera and waits for no save
     AfterWork,  // once a camera, a save, a disk or a search has done its part, or not at all
 };
+
+// A client that sends "GetLineBeat" sends something on that connection at least this often, so that
+// the recorder can tell how long a request of it may have waited in the line at most: one that reaches it
+// after a silence has waited through that silence.
+inline constexpr std::chrono::milliseconds kLineBeat{1000};
+// How long a switch, a start, a step or a preset store may have waited in the line and still be carried
+// out. Its client gives it up 5 s after sending it; the recorder's reckoning of the wait may fall short by
+// a fifth, so this stays below.
+inline constexpr std::chrono::milliseconds kMostLineWait{4000};
 
 struct CommandRow {
     Command code;

@@ -20,6 +20,11 @@ public:
     ~FrameQueueManager();
 
     bool PushFrame(int channel, FramePtr frame);
+    // The channel's stream has broken off. The next begins with its first key frame, and events that
+    // come before that begin with it.
+    bool EndStream(int channel) {
+        return WithQueue(channel, [](ChannelQueue& queue) { queue.EndStream(); });
+    }
     // Waits until what is due now, the unfinished GOPs too, is on the disk. Video goes on at a key frame.
     void Flush();
 

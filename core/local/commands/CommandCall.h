@@ -13,13 +13,21 @@ public:
 
     // `ticket` is held until the last copy of the call is gone.
     CommandCall(const CommandRow& row, Connect_Info from, int channel, CLogFileManager& logs,
-                std::shared_ptr<void> ticket = {})
-        : row_(&row), from_(std::move(from)), channel_(channel), logs_(&logs), ticket_(std::move(ticket)) {}
+                std::shared_ptr<void> ticket = {}, std::chrono::milliseconds waited = {})
+        : row_(&row),
+          from_(std::move(from)),
+          channel_(channel),
+          logs_(&logs),
+          ticket_(std::move(ticket)),
+          waited_(waited) {}
 
     const Connect_Info& From() const { return from_; }
     bool Has(Right right) const { return from_.Account.Has(right); }
     // The channel, known to exist, that the request begins with or the notice is about; or kNoChannel.
     int Channel() const { return channel_; }
+    // How long the request has waited in the line at least, as far as its connection's beat tells; 0 for
+    // a connection that does not beat.
+    std::chrono::milliseconds Waited() const { return waited_; }
 
     // Sends the row's reply: the channel if the row echoes it, then `values`. Logs if the row says so.
     void Reply(const auto&... values) const {
@@ -41,6 +49,7 @@ private:
     int channel_;
     CLogFileManager* logs_;
     std::shared_ptr<void> ticket_;
+    std::chrono::milliseconds waited_;
 };
 
 }  // namespace kelvo::VORN_NET

@@ -40,6 +40,10 @@ public:
         }
         const auto held = held_.find(key);
         if (IsHeldStart(operation) && held != held_.end() && held->second.start == operation) {
+            // One that waited in the line for longer than the next would have taken says nothing of the
+            // key now: what comes behind it does.
+            if (call.Waited() > kHeldMoveRepeat)
+                return;
             held->second.heard = Clock::now();
             if (!IsOwned(key, held->second))
                 return;

@@ -5,6 +5,11 @@
 namespace kelvo::VORN_NET {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// A beat that a busy client sends late still comes within this.
+constexpr auto kLongestBeat = kLineBeat * 5 / 4;
+
 void SendEventOccur(const Connect_Info& to, const ChannelEvent& event) {
     const int32_t kind = event.kind == EventKind::Motion ? 0 : 1;
     SendReplyPacket(to.Client, EncodeCommand(CommandKind::Answer, kEventNotice, int32_t(event.channel), kind,
@@ -19,16 +24,45 @@ NetCommandFP::NetCommandFP(const StreamingServer& server, int channelCount, CLog
     connect(&server, &StreamingServer::NoticeDue, this, &NetCommandFP::DispatchNotice);
     connect(&server, &StreamingServer::EventNoticeDue, this, SendEventOccur);
     connect(&server, &StreamingServer::ClientGone, this, &NetCommandFP::ClientDisconnected);
+    // The beat's number comes back, so that the client can tell which beat an answer is for.
+    handlers_[Command::GetLineBeat] = [this](const CommandCall& call, Bytes payload) {
+        if (const auto number = ReadValues<int32_t>(payload, false, channelCount_))
+            call.Reply(std::get<0>(*number));
+        else
+            call.Reply();
+    };
 }
 
 void NetCommandFP::DispatchClientCommand(const Connect_Info& from, const QByteArray& payload) {
     const CommandRow* row = FindCommand(ReadCommandName(AsBytes(payload)));
+    const std::chrono::milliseconds waited = NoteArrival(from.Client, row);
     if (!row)
         return;
     const std::optional<int> channel =
         row->NamesChannel() ? ReadChannel(AsBytes(payload), channelCount_) : CommandCall::kNoChannel;
+    if (channel && row->cost == Cost::Harmful && waited > kMostLineWait) {
+        logs_.WriteLog(LogKind::Server,
+                       QString("User: %1 CH: %2 Command: %3 was not carried out, as it reached the recorder "
+                               "at least %4 s after it was sent")
+                           .arg(from.Account.User)
+                           .arg(from.Client.channel)
+                           .arg(QString::fromLatin1(row->name.data(), std::ssize(row->name)))
+                           .arg(double(waited.count()) / 1000, 0, 'f', 1));
+        return;
+    }
     if (const auto ticket = channel ? TakeTicket(from.Client) : nullptr)
-        Dispatch(*row, {*row, from, *channel, logs_, ticket}, AsBytes(payload));
+        Dispatch(*row, {*row, from, *channel, logs_, ticket, waited}, AsBytes(payload));
+}
+
+// The requests are taken in the order in which they came, at or after their arrival, so the bound that
+// each gives holds for the next.
+std::chrono::milliseconds NetCommandFP::NoteArrival(const ConnectionId& client, const CommandRow* row) {
+    const auto now = Clock::now();
+    Line& line = lines_[client];
+    line.sentBy = line.beats ? std::min(now, line.sentBy + kLongestBeat) : now;
+    if (row && row->code == Command::GetLineBeat)
+        line.beats = true;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now - line.sentBy);
 }
 
 void NetCommandFP::DispatchNotice(const Connect_Info& to, const QString& name, int channel) {
@@ -48,6 +82,7 @@ std::shared_ptr<void> NetCommandFP::TakeTicket(const ConnectionId& client) {
 
 void NetCommandFP::ClientDisconnected(const Connect_Info& connection) {
     openRequests_.erase(connection.Client);
+    lines_.erase(connection.Client);
     for (const auto& cleanUp : cleanUps_)
         cleanUp(connection);
 }

@@ -11,6 +11,12 @@ namespace kelvo::VORN_NET {
 //
 // A handler runs on the GUI thread and must neither wait nor open a dialog. It is called only when the
 // user has the row's right, the channel exists and all values are there; any other request is dropped.
+//
+// A harmful request (a switch, a start, a step, a preset stored) that has waited in the line for longer
+// than kMostLineWait is dropped too, with a line in the server log: its client has given it up. How long
+// it waited is known for a connection that beats: its client sends something at least every kLineBeat,
+// so a request that comes after a silence, or behind what was held in it, was sent not later than a beat
+// after what came before it.
 class NetCommandFP : public QObject {
 public:
     // A request is open while a copy of its CommandCall lives, so work that goes on must keep one. A
@@ -57,10 +63,20 @@ private:
     std::shared_ptr<void> TakeTicket(const ConnectionId& client);
     void ClientDisconnected(const Connect_Info& connection);
     void Dispatch(const CommandRow& row, const CommandCall& call, Bytes payload);
+    // Notes the arrival of a request, and returns how long it has waited in the line at least.
+    std::chrono::milliseconds NoteArrival(const ConnectionId& client, const CommandRow* row);
+
+    // What a connection's requests tell of its line.
+    struct Line {
+        bool beats = false;
+        // The latest moment at which the last request that came can have been sent.
+        std::chrono::steady_clock::time_point sentBy;
+    };
 
     const int channelCount_;
     CLogFileManager& logs_;
     std::map<ConnectionId, std::shared_ptr<std::atomic<int>>> openRequests_;
+    std::map<ConnectionId, Line> lines_;
     std::vector<std::shared_ptr<void>> kept_;
     std::map<Command, std::function<void(const CommandCall&, Bytes)>> handlers_;
     std::map<Command, std::function<void(const CommandCall&)>> refusals_;

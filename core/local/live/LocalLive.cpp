@@ -52,6 +52,7 @@ LocalLive::LocalLive(const SettingsStore& settings, optolink::Library& library, 
     connect(&poll_, &StatusPoll::LinkFailed, this, [this](int channel, LinkStatus status) {
         channels_[channel].intake.Interrupt();
         RecordAll(channel, events_.HandleLinkFailure(channel, status, clock_.Now()));
+        recording_.EndStream(channel);
     });
 }
 
@@ -136,6 +137,7 @@ void LocalLive::RecreateCamera(int channel) {
     Camera(channel).Disconnect();
     QCoreApplication::sendPostedEvents(&events_);
     RecordAll(channel, events_.EndEvents(channel, clock_.Now()));
+    recording_.EndStream(channel);
     channels_[channel].intake.Interrupt();
 
     Camera(channel).Recreate(*settings_.Camera(channel), channel);

@@ -18,6 +18,7 @@ public:
                      CLogFileManager& logs, const Clock& clock);
 
     void Record(int channel, FramePtr frame);
+    void EndStream(int channel) { queues_.EndStream(channel); }
     // Waits until all that is to be recorded so far is on the disk.
     void Flush() { queues_.Flush(); }
 

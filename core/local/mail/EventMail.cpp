@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 
+#include "core/foundation/Texts.h"
 #include "core/mail/EmailStream.h"
 
 namespace kelvo {
@@ -37,9 +38,11 @@ std::vector<Mail> EventMail::Finish(QDeadlineTimer deadline) {
            (!queue_.IsEmpty() || !service_.WaitUntilIdle(deadline)))
         WriteJob(deadline);
 
-    QByteArrayList unsent = queue_.TakeAll();
-    if (QByteArray handed = service_.Stop(deadline); !handed.isEmpty())
-        unsent.prepend(std::move(handed));
+    QByteArray handed = service_.Stop(deadline);
+    QByteArrayList unsent = service_.TakeFailed() + service_.TakeUnconfirmed();
+    if (!handed.isEmpty())
+        unsent.append(std::move(handed));
+    unsent += queue_.TakeAll();
     std::vector<Mail> mails;
     for (QByteArray& block : unsent) {
         if (std::optional<Mail> mail = Decoded(std::move(block)))
@@ -49,11 +52,29 @@ std::vector<Mail> EventMail::Finish(QDeadlineTimer deadline) {
 }
 
 void EventMail::WriteJob(std::optional<QDeadlineTimer> deadline) {
-    if (service_.KeepRunning()) {
+    const bool running = service_.KeepRunning();
+    SendAgain();
+    if (running) {
         queue_.WriteJob([&](const QByteArray& block) {
             return deadline ? service_.Write(block, *deadline) : service_.Write(block);
         });
     }
+    SendAgain();
+}
+
+// Of a mail that postrunner ended with, nobody knows whether it left: it goes again, which the log tells.
+// One that it could not send after its tries is named.
+void EventMail::SendAgain() {
+    const auto log = [this](const QByteArrayList& blocks, Text text) {
+        for (const QByteArray& block : blocks) {
+            if (const std::optional<Mail> mail = Decoded(block))
+                logs_.WriteLog(LogKind::System, UiText(text) + mail->to + " \"" + mail->subject + '"');
+        }
+    };
+    log(service_.TakeFailed(), Text::SendMailFailed);
+    QByteArrayList blocks = service_.TakeUnconfirmed();
+    log(blocks, Text::MailNotConfirmed);
+    queue_.PutBack(std::move(blocks));
 }
 
 }  // namespace kelvo

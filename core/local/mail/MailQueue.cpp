@@ -27,6 +27,12 @@ void MailQueue::Add(int channel, QByteArray block) {
     blocks_.push_back(std::move(block));
 }
 
+void MailQueue::PutBack(QByteArrayList blocks) {
+    const std::lock_guard lock(mutex_);
+    blocks_.insert(blocks_.begin(), std::make_move_iterator(blocks.begin()),
+                   std::make_move_iterator(blocks.end()));
+}
+
 bool MailQueue::IsEmpty() const {
     const std::lock_guard lock(mutex_);
     return blocks_.empty();

@@ -17,6 +17,8 @@ public:
     // The shortest interval among the enabled recipients governs. A yes counts as a mail.
     bool CanSend(int channel, const std::vector<contact_property>& recipients);
     void Add(int channel, QByteArray block);
+    // Blocks that were handed over and may not have been sent: they go first, in this order.
+    void PutBack(QByteArrayList blocks);
     bool IsEmpty() const;
     // Empties it.
     QByteArrayList TakeAll();

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <csignal>
 
+#include "core/mail/EmailStream.h"
+
 namespace kelvo {
 namespace {
 
@@ -30,8 +32,10 @@ pid_t Spawn(const QString& program, const FileDescriptor& input) {
 }  // namespace
 
 bool MailService::KeepRunning() {
-    if (process_ != 0 && waitpid(process_, nullptr, WNOHANG) != 0)
+    if (process_ != 0 && waitpid(process_, nullptr, WNOHANG) != 0) {
         process_ = 0;
+        Ended();
+    }
     return process_ != 0 || Start();
 }
 
@@ -39,13 +43,28 @@ bool MailService::Write(const QByteArray& block, QDeadlineTimer deadline) {
     if (!KeepRunning() || !WaitUntilReadable(deadline))
         return false;
     char doorBell = 0;
-    handed_.clear();
-    if (recv(socket_.Get(), &doorBell, 1, 0) == 1 &&
-        send(socket_.Get(), block.constData(), block.size(), MSG_NOSIGNAL) == block.size()) {
-        handed_ = block;
-        return true;
+    if (recv(socket_.Get(), &doorBell, 1, 0) == 1) {
+        Done(doorBell);
+        if (send(socket_.Get(), block.constData(), block.size(), MSG_NOSIGNAL) == block.size()) {
+            handed_ = block;
+            return true;
+        }
     }
-    Stop();
+    if (QByteArray lost = Stop(); !lost.isEmpty())
+        unconfirmed_.append(std::move(lost));
+    return false;
+}
+
+bool MailService::WaitUntilIdle(QDeadlineTimer deadline) {
+    if (process_ == 0)
+        return true;
+    if (!WaitUntilReadable(deadline))
+        return false;
+    if (Ring())
+        return true;
+    // It has closed its end, so it has ended or is about to.
+    if (QByteArray lost = Stop(); !lost.isEmpty())
+        unconfirmed_.append(std::move(lost));
     return false;
 }
 
@@ -60,13 +79,27 @@ bool MailService::Start() {
     return process_ != 0;
 }
 
+void MailService::Ended() {
+    if (const std::optional<char> ring = Ring())
+        return Done(*ring);
+    if (!handed_.isEmpty())
+        unconfirmed_.append(std::exchange(handed_, {}));
+}
+
+void MailService::Done(char ring) {
+    if (ring == EmailStream::kNotSent && !handed_.isEmpty())
+        failed_.append(handed_);
+    handed_.clear();
+}
+
 QByteArray MailService::Stop(QDeadlineTimer deadline) {
     if (process_ == 0)
         return std::exchange(handed_, {});
     // Done with its mail, it rings; then it ends at the end of its input.
     shutdown(socket_.Get(), SHUT_WR);
     char doorBell = 0;
-    const bool isDone = WaitUntilReadable(deadline) && recv(socket_.Get(), &doorBell, 1, 0) == 1;
+    const bool isDone = WaitUntilReadable(deadline) && recv(socket_.Get(), &doorBell, 1, 0) == 1 &&
+                        doorBell != EmailStream::kNotSent;
     pollfd hangUp{.fd = socket_.Get(), .events = 0, .revents = 0};
     poll(&hangUp, 1, int(deadline.remainingTime()));
     kill(process_, SIGKILL);
@@ -78,6 +111,12 @@ QByteArray MailService::Stop(QDeadlineTimer deadline) {
 bool MailService::WaitUntilReadable(QDeadlineTimer deadline) const {
     pollfd readable{.fd = socket_.Get(), .events = POLLIN, .revents = 0};
     return poll(&readable, 1, int(deadline.remainingTime())) == 1;
+}
+
+std::optional<char> MailService::Ring() const {
+    char doorBell = 0;
+    return recv(socket_.Get(), &doorBell, 1, MSG_PEEK | MSG_DONTWAIT) == 1 ? std::optional(doorBell)
+                                                                           : std::nullopt;
 }
 
 }  // namespace kelvo

@@ -45,8 +45,12 @@ Status AnswerStatus(bool isAnswered) {
 
 CClientControl::CClientControl(std::chrono::milliseconds answerTime)
     : answerTime_(answerTime),
-      pending_(LateAnswerTime(), [this](StepTimer::Clock::time_point due,
-                                        std::function<void()> step) { timer_.At(due, std::move(step)); }),
+      pending_(
+          LateAnswerTime(),
+          [this](StepTimer::Clock::time_point due, std::function<void()> step) {
+              timer_.At(due, std::move(step));
+          },
+          [this](PendingAnswers::Clock::time_point now) { return beats_.OldestUnanswered(now); }),
       keeper_({
           .onCommand = std::bind_front(&CClientControl::Dispatch, this),
           .onFrame = std::bind_front(&CClientControl::DeliverFrame, this),
@@ -54,6 +58,7 @@ CClientControl::CClientControl(std::chrono::milliseconds answerTime)
           .onFileFailed = [this](const QString& reason) { Post([=, this] { emit FileFailed(reason); }); },
       }) {
     Listen(kDeleteConnectionNotice, [this](int, Bytes) { Dismiss("Server deletes the connection."); });
+    Listen(RowOf(Command::GetLineBeat).reply, std::bind_front(&CClientControl::OnBeatAnswer, this));
 }
 
 CClientControl::~CClientControl() {
@@ -69,7 +74,44 @@ Status CClientControl::Connect(const tagCLIENT_VIDEOINFO& login) {
     Disconnect();
     login_.Set(login);
     keeper_.Start(login);
+    timer_.At(StepTimer::Clock::now() + kLineBeat, [this, round = round_.load()] { Beat(round); });
     return Status::Ok();
+}
+
+bool CClientControl::IsLineSilent(int link, std::chrono::milliseconds limit) const {
+    return beats_.IsAnswered(link) && StepTimer::Clock::now() - keeper_.LastHeard(link) > limit;
+}
+
+// A sound line delivers a beat's answer every beat, which a busy machine may take late. A line that has
+// just slowed has been silent since it slowed, up to a beat longer than its oldest beat has been out.
+std::chrono::milliseconds CClientControl::SilenceLimit(std::chrono::milliseconds answerTime) {
+    return std::max(pending_.HarmfulWait(answerTime) + kLineBeat, 2 * kLineBeat);
+}
+
+void CClientControl::Beat(uint64_t round) {
+    if (round != round_)
+        return;
+    const auto now = StepTimer::Clock::now();
+    for (int link = kControlLink; link < kMaxChannels; ++link) {
+        if (keeper_.State(link) != ClientState::Connected)
+            continue;
+        keeper_.Send(link,
+                     TransportPacket(Request(link, Command::GetLineBeat, beats_.Sent(link, now)).Payload()));
+        if (IsLineSilent(link, kDeadLineSilence)) {
+            beats_.Forget(link);
+            Post([this, link] { keeper_.Reopen(link); });
+        }
+    }
+    timer_.At(now + kLineBeat, [this, round] { Beat(round); });
+}
+
+void CClientControl::OnBeatAnswer(int link, Bytes payload) {
+    const auto number = ReadValues<int32_t>(payload, false, channelCount_);
+    if (!number)
+        return;
+    const auto took = beats_.Answered(link, std::get<0>(*number), StepTimer::Clock::now());
+    if (took && *took <= answerTime_)
+        pending_.NoteAnswerTime(*took);
 }
 
 void CClientControl::Disconnect() {
@@ -99,6 +141,8 @@ bool CClientControl::Allows(Command command) const {
 // The answer, if one comes, is claimed, so that it goes to no other request.
 bool CClientControl::Send(const Request& request) {
     const CommandRow& row = request.Row();
+    if (row.cost == Cost::Harmful && IsLineSilent(request.Link(), SilenceLimit(answerTime_)))
+        return false;
     if (row.reply.empty() || !IsAllowed(row, *rights_.Get()))
         return SendPacket(request);
     return pending_.AddSent(request.Link(), row.reply, TimesTheLine(row), answerTime_,
@@ -141,9 +185,17 @@ void CClientControl::Begin(const Request& request, std::chrono::milliseconds ans
     };
     CountShownWait(row.code, +1);
     const bool isAllowed = IsAllowed(row, *rights_.Get());
+    // A click goes only into a line that has lately delivered: one that it waits for never comes out
+    // of a stalled line before its answer time is over.
+    const auto silenceLimit =
+        row.cost == Cost::Harmful ? std::optional(SilenceLimit(answerTime)) : std::nullopt;
+    if (silenceLimit && IsLineSilent(request.Link(), *silenceLimit))
+        return finish(std::nullopt);
     pending_.AddPending(request.Link(), row.reply, {row.cost, isReceipt, TimesTheLine(row)}, answerTime,
-                        finish, [this, request, isAllowed, isSent, sent = std::move(sent)](int times) {
-                            if (!isAllowed || !SendPacket(request))
+                        finish,
+                        [this, request, isAllowed, isSent, silenceLimit, sent = std::move(sent)](int times) {
+                            if (!isAllowed || (silenceLimit && IsLineSilent(request.Link(), *silenceLimit)) ||
+                                !SendPacket(request))
                                 return false;
                             for (int copy = 1; copy < times; ++copy)
                                 SendPacket(request);
@@ -200,6 +252,7 @@ void CClientControl::DeliverFrame(int channel, const SPacket& packet) const {
 }
 
 void CClientControl::OnStateChanged(int link, ClientState state) {
+    beats_.Forget(link);
     if (state == ClientState::Connected) {
         Post([=, this] {
             if (link != kControlLink)

@@ -8,6 +8,7 @@
 #include "core/config/UserGroup.h"
 #include "core/foundation/Product.h"
 #include "core/platform/Status.h"
+#include "core/remote/commands/LineBeats.h"
 #include "core/remote/commands/PendingAnswers.h"
 #include "core/remote/commands/Request.h"
 #include "core/remote/commands/StepTimer.h"
@@ -102,6 +103,14 @@ public:
     // Ends, unsent, the requests of `command` on the channel's connection that still wait to be sent.
     void Withdraw(int channel, Command command) { pending_.Withdraw(channel, RowOf(command).reply); }
 
+    // Whether the connection has delivered nothing for longer than `limit`, though the recorder answers
+    // its beats: its line is stalled, and what is sent into it now may come out much later. A click
+    // (a harmful request) is never sent into a line that has been silent for a beat longer than it may
+    // wait (PendingAnswers::HarmfulWait); it is refused as one behind an overdue answer is. A line
+    // that stays silent for kDeadLineSilence is taken for broken: its connection is opened anew.
+    bool IsLineSilent(int link, std::chrono::milliseconds limit) const;
+    static constexpr std::chrono::milliseconds kDeadLineSilence = 10s;
+
     // Listeners are registered before the first Connect. They run on the network thread, in the order of
     // arrival, and must return soon; an answer that lacks some of its `Values` reaches none.
 
@@ -172,6 +181,12 @@ private:
     void OnControlLost();
     void SetConnected(bool connected);
     void CountShownWait(Command command, int change);
+    // How long a click's line may have been silent: a beat longer than the click may wait, and at least
+    // two beats.
+    std::chrono::milliseconds SilenceLimit(std::chrono::milliseconds answerTime);
+    // Sends each connection's beat, and opens anew a connection whose line has died. Until Disconnect.
+    void Beat(uint64_t round);
+    void OnBeatAnswer(int link, Bytes payload);
 
     const std::chrono::milliseconds answerTime_;
     std::multimap<std::string_view, std::function<void(int, Bytes)>> listeners_;
@@ -183,6 +198,7 @@ private:
     std::atomic<uint64_t> round_ = 0;  // counts the calls of Disconnect
     uint64_t controlLogins_ = 0;       // on the GUI thread
     int shownWaits_ = 0;
+    LineBeats beats_;
     PendingAnswers pending_;
     ConnectionKeeper keeper_;
     StepTimer timer_;  // last, as its steps use the others

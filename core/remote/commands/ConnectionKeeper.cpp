@@ -54,6 +54,24 @@ bool ConnectionKeeper::Send(int link, SPacket packet) const {
     return VORN_M4_ClientCommandPackettoServerByHandle(HandleOf(link), std::move(packet));
 }
 
+std::chrono::steady_clock::time_point ConnectionKeeper::LastHeard(int link) const {
+    using Clock = std::chrono::steady_clock;
+    return Clock::time_point(Clock::duration(heard_.at(size_t(link + 1)).load()));
+}
+
+// A connection that is closed calls back no more, so what is heard is the current one's.
+void ConnectionKeeper::Hear(int link) {
+    heard_.at(size_t(link + 1)) = std::chrono::steady_clock::now().time_since_epoch().count();
+}
+
+void ConnectionKeeper::Reopen(int link) {
+    if (!connections_.contains(link))
+        return;
+    Close(link);
+    listeners_.onStateChanged(link, ClientState::ClosedByError);
+    Open(link);
+}
+
 void ConnectionKeeper::KeepConnections() {
     std::vector<int> dead;
     for (auto& [link, connection] : connections_) {
@@ -77,14 +95,23 @@ void ConnectionKeeper::Open(int link) {
     tagCLIENT_VIDEOINFO info = login_;
     info.channel = std::max(link, 0);
     ClientCallbacks callbacks{
-        .onFrame = link == kControlLink ? nullptr : listeners_.onFrame,
+        .onFrame =
+            link == kControlLink ? nullptr : std::function([this, link](int channel, const SPacket& packet) {
+                Hear(link);
+                listeners_.onFrame(channel, packet);
+            }),
         .onCommandWaiting =
             [this, link](ClientHandle handle) {
+                Hear(link);
                 if (const auto packet = VORN_M4_ClientReadLastCommandPacketByHandle(handle))
                     listeners_.onCommand(link, packet->Payload());
             },
-        .onStateChanged = [this, link](ClientHandle,
-                                       ClientState state) { listeners_.onStateChanged(link, state); },
+        .onStateChanged =
+            [this, link](ClientHandle, ClientState state) {
+                if (state == ClientState::Connected)
+                    Hear(link);
+                listeners_.onStateChanged(link, state);
+            },
         .onFileFailed = listeners_.onFileFailed,
     };
     // Held from before the start, so that a listener finds the connection that it is told about.

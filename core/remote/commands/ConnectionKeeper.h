@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QTimer>
+#include <array>
+#include <atomic>
 #include <bitset>
 #include <map>
 #include <mutex>
@@ -42,6 +44,10 @@ public:
     ClientHandle CurrentHandle(int link) const { return HandleOf(link); }
     // False when the connection is not logged in, or too much waits.
     bool Send(int link, SPacket packet) const;
+    // When the link's connection of the moment last delivered anything: its login, a frame or a command.
+    std::chrono::steady_clock::time_point LastHeard(int link) const;
+    // Ends the link's connection as broken, tells so, and opens another.
+    void Reopen(int link);
 
 private:
     struct Connection {
@@ -54,6 +60,8 @@ private:
     void Close(int link);
     ClientHandle HandleOf(int link) const;
 
+    void Hear(int link);
+
     const Listeners listeners_;
     tagCLIENT_VIDEOINFO login_;
     std::bitset<kMaxChannels> access_ = std::bitset<kMaxChannels>().set();
@@ -61,6 +69,8 @@ private:
     QTimer pass_;
     mutable std::mutex mutex_;  // guards the map's entries and their handles against the other threads
     std::map<int, Connection> connections_;
+    // By link + 1, as steady clock ticks; a link's connection writes its own.
+    std::array<std::atomic<std::chrono::steady_clock::rep>, kMaxChannels + 1> heard_{};
 };
 
 }  // namespace kelvo::VORN_NET

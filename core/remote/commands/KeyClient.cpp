@@ -128,12 +128,14 @@ void KeyClient::PTZControl(int channel, PtzOperation operation, const PtzArgumen
 }
 
 // Under the lock, so that no start goes again behind the stop that lets its key go. A start that comes
-// late is no harm: the recorder moves nothing for the start of a move that has ended.
+// late is no harm: the recorder moves nothing for the start of a move that has ended. Nor is one that
+// does not go into a line that has fallen silent, which would only come out of it with the stop behind.
 void KeyClient::RepeatHeld(int channel, uint64_t hold, ClientHandle connection) {
     const std::lock_guard lock(ptzMutex_);
     const std::optional<Hold>& held = holds_.at(channel);
-    if (!held || held->id != hold || control_.ChannelConnection(channel) != connection ||
-        !control_.Send(Request(channel, held->start)))
+    if (!held || held->id != hold || control_.ChannelConnection(channel) != connection)
+        return;
+    if (!control_.IsLineSilent(channel, kLineBeat * 3 / 2) && !control_.Send(Request(channel, held->start)))
         return;
     repeats_.At(StepTimer::Clock::now() + kHeldMoveRepeat,
                 [=, this] { RepeatHeld(channel, hold, connection); });
@@ -213,6 +215,8 @@ void KeyClient::Write(int channel, const std::optional<Request>& request, WriteD
             TellRefused(channel, PtzRefusal::NotAllowed);
         else if (!isSent && !isStopped && isHarmful && control_.IsChannelConnected(channel))
             TellRefused(channel, PtzRefusal::Unanswered);
+        else if (isSent && !receipt && !isStopped && isHarmful)
+            TellRefused(channel, std::nullopt);
         if (done)
             done(receipt.has_value());
     };
@@ -220,15 +224,18 @@ void KeyClient::Write(int channel, const std::optional<Request>& request, WriteD
 }
 
 // The clicks refused together, as those behind the first are refused with it, are told of once.
-void KeyClient::TellRefused(int channel, PtzRefusal why) {
-    bool& toTell = refusalToTell_.at(channel).at(size_t(why));
+void KeyClient::TellRefused(int channel, std::optional<PtzRefusal> why) {
+    bool& toTell = refusalToTell_.at(channel).at(why ? size_t(*why) : refusalToTell_[channel].size() - 1);
     if (std::exchange(toTell, true))
         return;
     QMetaObject::invokeMethod(
         this,
         [this, channel, why, &toTell] {
             toTell = false;
-            emit PtzRefused(channel, why);
+            if (why)
+                emit PtzRefused(channel, *why);
+            else
+                emit PtzUnconfirmed(channel);
         },
         Qt::QueuedConnection);
 }

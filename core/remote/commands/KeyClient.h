@@ -64,13 +64,17 @@ signals:
     // for one reason. A start that its stop has ended is no refusal, nor is a stop refused for rights,
     // as letting a key go says nothing either.
     void PtzRefused(int channel, kelvo::VORN_NET::PtzRefusal why);
+    // A PTZ click went out and got no answer in time: the camera may have carried it out. Told once for
+    // the clicks given up together; not for a stop, which goes again.
+    void PtzUnconfirmed(int channel);
 
 private:
     void Write(int channel, const std::optional<Request>& request, WriteDone done,
                std::function<void()> sent = {});
     void SendOwedStops(int channel);
     void RepeatHeld(int channel, uint64_t hold, ClientHandle connection);
-    void TellRefused(int channel, PtzRefusal why);
+    // Without `why`, that a click went unanswered.
+    void TellRefused(int channel, std::optional<PtzRefusal> why);
     void Follow(Command command, int CameraFittings::*count);
     void AskFittings(int channel) const;
     void SetFittings(int channel, const CameraFittings& fittings);
@@ -95,7 +99,8 @@ private:
     std::array<std::optional<Hold>, kMaxChannels> holds_;
     uint64_t lastHold_ = 0;
     std::mutex ptzMutex_;  // for ptzWrites_, the flags, owedStops_ and holds_
-    std::array<std::array<bool, 2>, kMaxChannels> refusalToTell_{};  // on the GUI thread, by PtzRefusal
+    // On the GUI thread, by PtzRefusal, and last for a click that went unanswered.
+    std::array<std::array<bool, 3>, kMaxChannels> refusalToTell_{};
 
     void SendOutputs(int channel, const sys_camera_set& block, OutputSet clicked, OutputDone done);
 

@@ -29,7 +29,7 @@ void PendingAnswers::AddPending(int link, std::string_view reply, Kind kind,
     const Id id = request.id;
     const auto made = request.sent;
     if (kind.cost == Cost::Harmful)
-        request.waitEnds = made + FollowingTheLine(answerTime, kLeastHarmfulWaitTenths);
+        request.waitEnds = made + FollowingTheLine(answerTime, kLeastHarmfulWaitTenths, made);
     else if (kind.cost == Cost::Once)
         request.waitEnds = made + answerTime;
     const auto waitEnds = request.waitEnds;
@@ -82,11 +82,8 @@ void PendingAnswers::Feed(int link, std::string_view reply, const QByteArray& pa
         return;
     const Id id = oldest->id;
     const auto took = now - oldest->sent;
-    if (oldest->kind.timesTheLine && took <= oldest->answerTime) {
-        answerTimes_.push_back(took);
-        if (answerTimes_.size() > kAnswerTimesKept)
-            answerTimes_.pop_front();
-    }
+    if (oldest->kind.timesTheLine && took <= oldest->answerTime)
+        KeepAnswerTime(took);
     if (!oldest->finish) {
         sent_.erase(oldest);
     } else {
@@ -193,8 +190,10 @@ bool PendingAnswers::MayGo(const Pending& request, Clock::time_point now) const 
 }
 
 std::chrono::milliseconds PendingAnswers::FollowingTheLine(std::chrono::milliseconds answerTime,
-                                                           int leastTenths) const {
-    const auto slowest = answerTimes_.empty() ? Clock::duration() : std::ranges::max(answerTimes_);
+                                                           int leastTenths, Clock::time_point now) const {
+    auto slowest = answerTimes_.empty() ? Clock::duration() : std::ranges::max(answerTimes_);
+    if (unanswered_)
+        slowest = std::max(slowest, unanswered_(now));
     const auto following =
         std::chrono::duration_cast<std::chrono::milliseconds>(slowest * kPerLineAnswerTenths / 10);
     return std::clamp(following, answerTime * leastTenths / 10, answerTime);
@@ -202,7 +201,23 @@ std::chrono::milliseconds PendingAnswers::FollowingTheLine(std::chrono::millisec
 
 // A claim whose request has timed out always is.
 bool PendingAnswers::IsOverdue(const Pending& sent, Clock::time_point now) const {
-    return now - sent.sent > FollowingTheLine(sent.answerTime, kLeastOverdueTenths);
+    return now - sent.sent > FollowingTheLine(sent.answerTime, kLeastOverdueTenths, now);
+}
+
+std::chrono::milliseconds PendingAnswers::HarmfulWait(std::chrono::milliseconds answerTime) {
+    const std::lock_guard lock(mutex_);
+    return FollowingTheLine(answerTime, kLeastHarmfulWaitTenths, Clock::now());
+}
+
+void PendingAnswers::NoteAnswerTime(Clock::duration took) {
+    const std::lock_guard lock(mutex_);
+    KeepAnswerTime(took);
+}
+
+void PendingAnswers::KeepAnswerTime(Clock::duration took) {
+    answerTimes_.push_back(took);
+    if (answerTimes_.size() > kAnswerTimesKept)
+        answerTimes_.pop_front();
 }
 
 void PendingAnswers::EndHeld(int link, std::string_view reply, bool isInDoubt, Outcome& outcome) {

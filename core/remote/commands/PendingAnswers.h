@@ -39,7 +39,10 @@ namespace kelvo::VORN_NET {
 //   click is done soon after it is made, in the order made, or not at all, and on a line that loses
 //   nothing, every click goes.
 // The line's answers are those of requests that the recorder answers at once from what it holds, not
-// those that wait for a camera or a save.
+// those that wait for a camera or a save. What they have taken of late is the line's time; so is, as
+// soon as it is longer, how long the oldest beat of the line still unanswered has been out (see
+// Unanswered), so that the line's time follows a line that has just slowed before any slow answer has
+// come.
 //
 // Where requests whose answers are receipts are out side by side, an answer is that of the oldest, but
 // may stand for a later one whose own was lost: each is told of its answer once all of them have had
@@ -58,9 +61,13 @@ public:
     // call back into this, and only queue the packets.
     using Send = std::function<bool(int times)>;
 
+    // How long the oldest beat, a request that times the line and is answered elsewhere, has been out
+    // unanswered; zero for none. Called under the lock, so it must not call back into this.
+    using Unanswered = std::function<Clock::duration(Clock::time_point now)>;
+
     // `lateness`: how long after its time-out an answer may still come.
-    PendingAnswers(std::chrono::milliseconds lateness, Later later)
-        : lateness_(lateness), later_(std::move(later)) {}
+    PendingAnswers(std::chrono::milliseconds lateness, Later later, Unanswered unanswered = {})
+        : lateness_(lateness), later_(std::move(later)), unanswered_(std::move(unanswered)) {}
 
     struct Kind {
         Cost cost;
@@ -85,6 +92,11 @@ public:
     void Reset(const std::function<bool(int link)>& isLost);
     // For another recorder: the answer times seen so far say nothing of its line.
     void ForgetAnswerTimes();
+    // An answer that timed the line and was awaited elsewhere.
+    void NoteAnswerTime(Clock::duration took);
+    // How long a harmful request with `answerTime` may wait now: what the line takes, half as long
+    // again, within 3/10 of `answerTime` and `answerTime`.
+    std::chrono::milliseconds HarmfulWait(std::chrono::milliseconds answerTime);
 
 private:
     struct Pending {
@@ -120,7 +132,9 @@ private:
     void EndHarmfulWait(Id id);
     bool MayGo(const Pending& request, Clock::time_point now) const;
     // What the line's answers have taken of late, half as long again, within `least` and `answerTime`.
-    std::chrono::milliseconds FollowingTheLine(std::chrono::milliseconds answerTime, int leastTenths) const;
+    std::chrono::milliseconds FollowingTheLine(std::chrono::milliseconds answerTime, int leastTenths,
+                                               Clock::time_point now) const;
+    void KeepAnswerTime(Clock::duration took);
     bool IsOverdue(const Pending& sent, Clock::time_point now) const;
     // Tells the held answers of a name: with their answers, or none where one of them is in doubt.
     void EndHeld(int link, std::string_view reply, bool isInDoubt, Outcome& outcome);
@@ -133,6 +147,7 @@ private:
 
     const std::chrono::milliseconds lateness_;
     const Later later_;
+    const Unanswered unanswered_;
     std::mutex mutex_;
     Id lastId_ = 0;
     std::list<Pending> sent_;                  // in the order in which they went out

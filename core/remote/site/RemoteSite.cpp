@@ -48,9 +48,14 @@ RemoteSite::RemoteSite(VORN_NET::RecorderClient& client, const QString& folder, 
                     emit Warning(UiText(Text::NotAllowedToControl), UiText(Text::Authority));
                 else
                     emit Warning(Translate("The PTZ command for channel %1 was not sent, as the recorder's "
-                                           "answer to the one before it is overdue.")
+                                           "answers are overdue.")
                                      .arg(channel + 1));
             });
+    connect(&client.keys, &VORN_NET::KeyClient::PtzUnconfirmed, this, [this](int channel) {
+        emit Warning(Translate("The PTZ command for channel %1 has not been confirmed: the recorder did not "
+                               "answer in time, so the camera may have carried it out.")
+                         .arg(channel + 1));
+    });
     // The client's own logs follow the recorder's switches once a system save has gone through.
     client.settings.UseLogs(logs_);
     connect(&live_, &RemoteLive::PeopleCounted, this,

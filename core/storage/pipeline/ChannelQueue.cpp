@@ -21,6 +21,10 @@ void ChannelQueue::Finish() {
     Add(cutter_.Finish());
 }
 
+void ChannelQueue::EndStream() {
+    Add(cutter_.EndStream());
+}
+
 std::optional<VornGOP> ChannelQueue::TakeDue() {
     if (due_.empty())
         return std::nullopt;

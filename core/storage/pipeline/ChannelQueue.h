@@ -24,6 +24,8 @@ public:
     void Push(FramePtr frame);
     // Ends the stream: the unfinished GOP is decided on like any other.
     void Finish();
+    // The same where the camera's stream has broken off and another is to follow.
+    void EndStream();
 
     bool HasDue() const { return !due_.empty(); }
     std::optional<VornGOP> TakeDue();

@@ -3,27 +3,53 @@
 #include "core/foundation/StreamInfo.h"
 
 namespace kelvo {
+namespace {
 
+using VornStorage::DataByte;
 using VornStorage::IsSystemGOP;
+
+bool IsOn(const tagFrame& event) {
+    return DataByte(event, 0) != 0;
+}
+
+// What an event's start and its end have in common: the kind, and the input or detection it is of.
+std::pair<FrameType, uint8_t> Subject(const tagFrame& event) {
+    return {event.type, event.type == FrameType::Motion ? 0 : DataByte(event, 1)};
+}
+
+}  // namespace
 
 std::optional<VornGOP> GopCutter::Push(FramePtr frame) {
     if (!Admits(*frame))
         return std::nullopt;
+    if (awaitingKeyFrame_ && frame->IsEvent()) {
+        HoldEarly(std::move(frame));
+        return std::nullopt;
+    }
     if (frame->type == FrameType::Marker) {
         waiting_.resize(IsSystemGOP(waiting_) ? 1 : 0);
         waitingBytes_ = 0;
+        early_.clear();
     } else if (const std::optional<StreamInfo> stream = StreamInfo::From(*frame)) {
         perSecond_ = stream->codec == VideoCodec::MotionJpeg;
     }
     std::optional<VornGOP> closed = StartsGOP(*frame) ? Finish() : std::nullopt;
+    const FileTime time = frame->time;
     waitingBytes_ += frame->length;
     waiting_.push_back(std::move(frame));
+    if (!awaitingKeyFrame_ && !early_.empty())
+        ReleaseEarly(time);
     return closed;
 }
 
 std::optional<VornGOP> GopCutter::Finish() {
     waitingBytes_ = 0;
     return waiting_.empty() ? std::nullopt : std::optional(std::exchange(waiting_, {}));
+}
+
+std::optional<VornGOP> GopCutter::EndStream() {
+    awaitingKeyFrame_ = true;
+    return Finish();
 }
 
 bool GopCutter::StartsGOP(const tagFrame& frame) const {
@@ -41,6 +67,34 @@ bool GopCutter::Admits(const tagFrame& frame) {
     if (frame.type == FrameType::System || frame.IsKey())
         awaitingKeyFrame_ = !frame.IsKey();
     return !(awaitingKeyFrame_ && frame.IsVideo());
+}
+
+// Of each subject only what the key frame is to find is kept: a start, an end of what an earlier stream
+// recorded as begun, or such an end and a new start.
+void GopCutter::HoldEarly(FramePtr event) {
+    const auto last = std::find_if(early_.rbegin(), early_.rend(),
+                                   [&](const FramePtr& held) { return Subject(*held) == Subject(*event); });
+    if (last != early_.rend() && IsOn(**last)) {
+        if (IsOn(*event))
+            *last = std::move(event);  // the newer one, as a count's
+        else
+            early_.erase(std::next(last).base());
+        return;
+    }
+    const bool repeatsEnd = last != early_.rend() && !IsOn(*event);
+    if (!repeatsEnd && early_.size() < kMaxEarlyEvents)
+        early_.push_back(std::move(event));
+}
+
+void GopCutter::ReleaseEarly(FileTime keyTime) {
+    for (const FramePtr& event : std::exchange(early_, {})) {
+        MutableFramePtr atKeyFrame = FrameFactor::CloneFrame(*event);
+        if (!atKeyFrame)
+            continue;
+        atKeyFrame->time = keyTime;
+        waitingBytes_ += atKeyFrame->length;
+        waiting_.push_back(std::move(atKeyFrame));
+    }
 }
 
 }  // namespace kelvo

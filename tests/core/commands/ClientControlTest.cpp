@@ -41,11 +41,17 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return client->control.IsChannelConnected(0); }));
     }
 
+    // The beats that keep the line's time are passed over: this peer answers none.
     QByteArray Hear(const RawSocket* on = nullptr) const {
         const RawSocket& socket = on ? *on : *peer;
-        const QByteArray prefix = socket.Read(SPacket::kPrefixSize);
-        const auto size = AnnouncedPacketSize(AsBytes(prefix)).value_or(SPacket::kPrefixSize);
-        return ToByteArray(SPacket(prefix + socket.Read(qsizetype(size) - prefix.size())).Payload());
+        for (;;) {
+            const QByteArray prefix = socket.Read(SPacket::kPrefixSize);
+            const auto size = AnnouncedPacketSize(AsBytes(prefix)).value_or(SPacket::kPrefixSize);
+            QByteArray payload =
+                ToByteArray(SPacket(prefix + socket.Read(qsizetype(size) - prefix.size())).Payload());
+            if (payload.isEmpty() || ReadCommandName(AsBytes(payload)) != RowOf(Command::GetLineBeat).name)
+                return payload;
+        }
     }
     void HearUpTo(const Request& request) const {
         for (QByteArray heard = Hear(); !heard.isEmpty() && heard != request.Payload();)

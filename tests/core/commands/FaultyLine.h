@@ -59,6 +59,18 @@ public:
             link->client.Send(packet);
         return count;
     }
+    // From now on nothing passes either way, as in a router that has stalled, until Thaw.
+    void Freeze() {
+        const std::scoped_lock lock(mutex_);
+        isFrozen_ = true;
+    }
+    // Passes what the freeze held, in order, and then all again.
+    void Thaw() {
+        const std::scoped_lock lock(mutex_);
+        isFrozen_ = false;
+        for (const auto& [to, packet] : std::exchange(frozen_, {}))
+            to->Send(packet);
+    }
     int Held() const {
         const std::scoped_lock lock(mutex_);
         return int(waiting_.size());
@@ -102,6 +114,10 @@ private:
                 return;
             const SPacket packet(prefix + from.Read(qsizetype(*size) - prefix.size()));
             const std::scoped_lock lock(mutex_);
+            if (isFrozen_) {
+                frozen_.emplace_back(&to, packet.Wire());
+                continue;
+            }
             if (link && packet.Class() == VORN_NET::PacketClass::Command) {
                 const std::string name(VORN_NET::ReadCommandName(packet.Payload()));
                 if (auto lost = lost_.find(name); lost != lost_.end() && lost->second > 0) {
@@ -128,6 +144,8 @@ private:
     int lostCount_ = 0;
     std::set<std::string> held_;
     std::vector<std::pair<Link*, QByteArray>> waiting_;
+    bool isFrozen_ = false;
+    std::vector<std::pair<const RawSocket*, QByteArray>> frozen_;
     std::vector<std::thread> passes_;
     std::thread acceptor_;
 };

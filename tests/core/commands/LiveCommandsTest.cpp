@@ -84,6 +84,8 @@ TEST_F(LiveCommandsTest, WhatIsAnsweredAtOnceWaitsForNoCamera) {
     const auto requestOf = [](Command command) {
         if (RowOf(command).route == Route::Control)
             return Request(command);
+        if (command == Command::GetLineBeat)
+            return Request(kCamera, command, int32_t(1));
         const auto key = std::ranges::find(kPtzKeys, command, &PtzKeyRow::command);
         switch (key != std::end(kPtzKeys) ? key->values : PtzValues::None) {
             case PtzValues::Number:

@@ -97,6 +97,46 @@ TEST(EventMail, WhatWaitsAtExitIsSentOrNamedInTheLog) {
     }
 }
 
+// A postrunner that takes the first mail and never says that it is done with it, then the real one.
+QString HoldingPostrunner(const TempFolder& folder) {
+    const QString program =
+        folder.Write("postrunner",
+                     "#!/bin/sh\necho $$ > $0.pid\n"
+                     "if [ ! -e $0.held ]; then touch $0.held; printf '\\a' >&0; exec cat > $0.mail; fi\n"
+                     "exec " +
+                         ProgramPath("postrunner").toUtf8());
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
+    return program;
+}
+
+void KillPostrunner(const TempFolder& folder) {
+    ASSERT_EQ(kill(folder.Read("postrunner.pid").trimmed().toInt(), SIGKILL), 0);
+}
+
+// Killed with a mail in hand, postrunner leaves it unsent: the system log names it, and the next
+// postrunner sends it, once.
+TEST(EventMail, AMailThatPostrunnerDiedWithIsNamedAndSentAgain) {
+    const SmtpServer server;
+    const TempFolder folder;
+    TestRecorder recorder(SystemClock(), TestRecorder::kChannels, HoldingPostrunner(folder));
+    SetUpMail(recorder, server.Port());
+    recorder.Store().EditSystem([](system_configure& system) { system.ContactList.resize(1); });
+    recorder.AddCamera(2);
+    recorder.Store().EditCamera(2, [](sys_camera_set& camera) { camera.Motion.Mail = true; });
+    recorder.Start();
+    recorder.Simulated(2)->SetMotion(true);
+    ASSERT_TRUE(WaitFor([&] { return folder.Read("postrunner.mail").endsWith("</MAIL>"); }, 60s));
+    KillPostrunner(folder);
+
+    const QByteArray named =
+        "Mail not confirmed as sent by postrunner, to be sent again: plain@x.org \"Event - Ch03 ";
+    EXPECT_TRUE(WaitFor([&] { return server.Mails().size() == 1; }, 60s));
+    EXPECT_EQ(recorder.LogCount("System", named), 1);
+    recorder.site.reset();
+    EXPECT_EQ(server.Mails().size(), 1);
+    EXPECT_EQ(recorder.LogCount("System", "SendMail Failed"), 0);
+}
+
 TEST(EventMail, WithoutARecordingThePictureIsGivenUpAndNobodyGetsACopyTooMany) {
     FakeClock clock;
     TestRecorder recorder(clock);
@@ -248,6 +288,46 @@ TEST(MailService, StartsPostrunnerAnewWhenItHasDied) {
     EXPECT_TRUE(WaitFor([&] { return service.Write(block); }));
     EXPECT_TRUE(WaitFor([&] { return server.Mails().size() == 1; }));
     EXPECT_FALSE(MailService(folder.Path("missing")).KeepRunning());
+}
+
+// A mail that the server refuses for good is told apart from one that was sent, and not tried again.
+TEST(MailService, TellsTheMailThatPostrunnerCouldNotSend) {
+    const SmtpServer server;
+    const QByteArray refused =
+        EmailStream::Write({{"127.0.0.1", server.Port()}, "nobody", "a@x.org", "", ""});
+    const QByteArray sent = EmailStream::Write({{"127.0.0.1", server.Port()}, "v@x.org", "a@x.org", "", ""});
+    MailService service(ProgramPath("postrunner"));
+    for (const QByteArray& block : {refused, sent, sent}) {
+        ASSERT_TRUE(WaitFor([&] { return service.Write(block); }));
+        ASSERT_TRUE(WaitFor([&] { return service.WaitUntilIdle(); }));
+    }
+    EXPECT_EQ(service.TakeFailed(), QByteArrayList{refused});
+    EXPECT_TRUE(service.Stop().isEmpty());
+    EXPECT_TRUE(service.TakeFailed().isEmpty() && service.TakeUnconfirmed().isEmpty());
+    EXPECT_EQ(server.Mails().size(), 2);
+}
+
+// Only a mail that postrunner had not rung for is given back: one that it was done with is not sent twice.
+TEST(MailService, GivesBackOnceTheMailThatPostrunnerEndedWith) {
+    const SmtpServer server;
+    const TempFolder folder;
+    const QByteArray block = EmailStream::Write({{"127.0.0.1", server.Port()}, "v@x.org", "a@x.org", "", ""});
+    MailService service(HoldingPostrunner(folder));
+    ASSERT_TRUE(WaitFor([&] { return service.Write(block); }));
+    ASSERT_TRUE(WaitFor([&] { return folder.Read("postrunner.mail").endsWith("</MAIL>"); }));
+    EXPECT_FALSE(service.WaitUntilIdle(QDeadlineTimer(100ms)));
+    KillPostrunner(folder);
+    EXPECT_FALSE(service.WaitUntilIdle());
+    EXPECT_EQ(service.TakeUnconfirmed(), QByteArrayList{block});
+    EXPECT_TRUE(service.TakeUnconfirmed().isEmpty());
+
+    ASSERT_TRUE(WaitFor([&] { return service.Write(block); }));
+    ASSERT_TRUE(WaitFor([&] { return server.Mails().size() == 1; }));
+    ASSERT_TRUE(service.WaitUntilIdle());
+    const QByteArray done = folder.Read("postrunner.pid");
+    KillPostrunner(folder);
+    ASSERT_TRUE(WaitFor([&] { return service.KeepRunning() && folder.Read("postrunner.pid") != done; }));
+    EXPECT_TRUE(service.TakeUnconfirmed().isEmpty());
 }
 
 }  // namespace

@@ -132,6 +132,57 @@ TEST_F(FrameHandler, WeeklyMotionAndAnAlarmPeriodRecordBothAndNothingElse) {
     EXPECT_THAT(minutes, ElementsAre(1, 4));
 }
 
+// A camera reports an input that is on, and a motion that is on, as it connects: before its stream
+// description, and between that and the first picture. Both begin with the first picture, where the
+// event lists and the minute bar find them; an input that was on and off again before it leaves nothing.
+TEST_F(FrameHandler, EventsOnBeforeTheFirstPictureBeginWithIt) {
+    recorder.Store().EditCamera(
+        0, [](sys_camera_set& camera) { camera.Scheduale.Modes[12].fill(RecordMode::Event); });
+    recorder.Send(0, optolink::AlarmFrame(kNoon - 3s, 1, true));
+    recorder.Send(0, optolink::AlarmFrame(kNoon - 2s, 1, false));
+    recorder.Send(0, optolink::AlarmFrame(kNoon - 1s, 0, true));
+    Describe({.codec = VideoCodec::H264, .width = 320, .height = 240});
+    recorder.Send(0, optolink::MotionFrame(kNoon, true));
+    recorder.Send(0, Frame(FrameType::Predicted, "lost", 500ms));
+    for (int second = 1; second < 10; ++second)
+        recorder.Send(0, Frame(FrameType::Key, "picture", second * 1s));
+    recorder.Live().Recording().Flush();
+
+    const StorageSystem& store = recorder.site->Storage();
+    const auto events = [&](FrameType type) {
+        return store.GetRecordTimeList(0, kNoon - 1min, kNoon + 1min, type);
+    };
+    EXPECT_THAT(events(FrameType::Alarm), ElementsAre(RecordEvent{kNoon + 1s, 1}));
+    EXPECT_THAT(events(FrameType::Motion), ElementsAre(RecordEvent{kNoon + 1s, 1}));
+    for (const RecordKind kind : {RecordKind::Alarm, RecordKind::Motion})
+        EXPECT_EQ(store.GetRecordPeriods(0, kind).size(), 1);
+    EXPECT_EQ(recorder.LogCount("System", "No system frame"), 0);
+}
+
+// The link fails with an input on, which the recording ends there; the camera says again that it is on
+// before its new stream's first picture, and the input begins anew with that picture.
+TEST_F(FrameHandler, AnInputStillOnAfterALostLinkBeginsAgainWithTheNewStream) {
+    recorder.Store().EditCamera(
+        0, [](sys_camera_set& camera) { camera.Scheduale.Modes[12].fill(RecordMode::Normal); });
+    const auto stream = [&](int from, int to) {
+        Describe({.codec = VideoCodec::H264, .width = 320, .height = 240});
+        for (int second = from; second < to; ++second)
+            recorder.Send(0, Frame(FrameType::Key, "picture", second * 1s));
+    };
+    stream(1, 3);
+    recorder.Send(0, optolink::AlarmFrame(kNoon + 3s, 0, true));
+    stream(4, 6);
+    clock.Advance(6s);
+    emit recorder.Live().Poll().LinkFailed(0, LinkStatus::Unreachable);
+    recorder.Send(0, optolink::AlarmFrame(kNoon + 7s, 0, true));
+    stream(9, 12);
+    recorder.Live().Recording().Flush();
+
+    EXPECT_THAT(
+        recorder.site->Storage().GetRecordTimeList(0, kNoon, kNoon + 1min, FrameType::Alarm),
+        ElementsAre(RecordEvent{kNoon + 3s, 1}, RecordEvent{kNoon + 6s, 0}, RecordEvent{kNoon + 9s, 1}));
+}
+
 TEST(BitRateCounter, SumsTheLastSecondAndStartsAnewWhenTimeStepsBack) {
     CBitRateCounter counter;
     const std::pair<Ticks, int> sums[] = {{0ms, 100},    {500ms, 200},  {1s, 300},

@@ -16,8 +16,9 @@ public:
     static constexpr int kChannels = 6;
     static constexpr char kAdminPassword[] = "secret";
 
-    explicit TestRecorder(const Clock& clock = SystemClock(), int channelCount = kChannels)
-        : clock_(clock), channelCount_(channelCount) {
+    explicit TestRecorder(const Clock& clock = SystemClock(), int channelCount = kChannels,
+                          QString mailProgram = ProgramPath("postrunner"))
+        : clock_(clock), channelCount_(channelCount), mailProgram_(std::move(mailProgram)) {
         Open();
     }
 
@@ -72,7 +73,7 @@ private:
                                       .channelCount = channelCount_,
                                       .clock = &clock_,
                                       .machine = calm,
-                                      .mailProgram = ProgramPath("postrunner")});
+                                      .mailProgram = mailProgram_});
         site->CreateStorage();
         EXPECT_TRUE(site->Storage().SetFolderList({FolderInfo::ForAllChannels(video.Path(), channelCount_)}));
         site->Store().ReadScreenSplitSet({800, 600});
@@ -82,6 +83,7 @@ private:
 
     const Clock& clock_;
     const int channelCount_;
+    const QString mailProgram_;
 };
 
 }  // namespace kelvo::test

@@ -1,5 +1,7 @@
 #include "core/remote/commands/PendingAnswers.h"
 
+#include "core/remote/commands/LineBeats.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -58,6 +60,66 @@ TEST(PendingAnswers, ARequestWhoseWaitIsOverGoesNoMoreThoughTheStepThatEndsItIsL
         EXPECT_EQ(sent, 1);
         EXPECT_EQ(ended.size(), 2U);
     }
+}
+
+// The line's time follows a line that has just slowed, before any slow answer has come: a beat that has
+// been out for longer than the line's answers have lately taken counts. So a click behind another whose
+// answer takes as long as the beat's is not held back, where on the line's old time it would be.
+TEST(PendingAnswers, ALineThatHasJustSlowedHoldsBackNoClick) {
+    using Clock = PendingAnswers::Clock;
+    constexpr std::chrono::milliseconds kClickTime = 5s;
+    constexpr struct {
+        std::chrono::milliseconds beatOut;
+        std::chrono::milliseconds harmfulWait;
+        int sent;
+    } kCases[] = {
+        {0ms, 1500ms, 2},     // the least wait; the first answer is overdue after 1/10 of its time
+        {1600ms, 2400ms, 3},  // half as long again as the beat has been out
+        {9s, kClickTime, 3},  // never longer than the click's own time
+    };
+    for (const auto& [beatOut, harmfulWait, sentCount] : kCases) {
+        SCOPED_TRACE(beatOut.count());
+        LateSteps late;
+        PendingAnswers pending(1s, late.Later(), [&](Clock::time_point) { return Clock::duration(beatOut); });
+        pending.NoteAnswerTime(10ms);
+        EXPECT_EQ(pending.HarmfulWait(kClickTime), harmfulWait);
+        int sent = 0;
+        const auto click = [&] {
+            pending.AddPending(
+                1, kAnswer, {Cost::Harmful, true}, kClickTime, [](std::optional<Bytes>) {},
+                [&](int times) { return sent += times, true; });
+        };
+        click();
+        click();
+        std::this_thread::sleep_for(kClickTime / 10 + 100ms);
+        click();
+        EXPECT_EQ(sent, sentCount);
+    }
+}
+
+// A beat's answer is matched by its number, so a lost one does not make the next seem slow; the beats
+// out before an answered one were lost, and a connection whose recorder answers none tells nothing.
+TEST(LineBeats, TimeTheLineByNumberAndTellHowLongTheOldestHasBeenOut) {
+    using Clock = LineBeats::Clock;
+    LineBeats beats;
+    const auto start = Clock::now();
+    const int32_t lost = beats.Sent(0, start);
+    const int32_t answered = beats.Sent(0, start + 1s);
+    EXPECT_EQ(beats.OldestUnanswered(start + 2s), Clock::duration());
+    EXPECT_FALSE(beats.IsAnswered(0));
+
+    EXPECT_EQ(beats.Answered(0, answered, start + 1200ms), Clock::duration(200ms));
+    EXPECT_EQ(beats.Answered(0, lost, start + 1300ms), std::nullopt);
+    EXPECT_TRUE(beats.IsAnswered(0));
+    EXPECT_EQ(beats.OldestUnanswered(start + 1300ms), Clock::duration());
+
+    const int32_t out = beats.Sent(0, start + 2s);
+    beats.Sent(0, start + 3s);
+    EXPECT_EQ(beats.Answered(1, out, start + 3s), std::nullopt) << "another connection's";
+    EXPECT_EQ(beats.OldestUnanswered(start + 3500ms), Clock::duration(1500ms));
+    beats.Forget(0);
+    EXPECT_FALSE(beats.IsAnswered(0));
+    EXPECT_EQ(beats.OldestUnanswered(start + 3500ms), Clock::duration());
 }
 
 }  // namespace

@@ -8,29 +8,51 @@ namespace kelvo::test {
 namespace {
 
 // "K1.5" is a key frame at 12:00:01.5; P predicted, A audio, | marker, S and J system frames of H.264 and
-// JPEG.
+// JPEG; M and m a motion's start and end, L and l those of alarm input 1, N and n those of input 2.
+const std::map<QChar, FrameType> kTypes = {
+    {'K', FrameType::Key},    {'P', FrameType::Predicted}, {'A', FrameType::Audio}, {'|', FrameType::Marker},
+    {'M', FrameType::Motion}, {'L', FrameType::Alarm},     {'N', FrameType::Alarm}};
+
 FramePtr Frame(const QString& word) {
     const FileTime time =
         Today("12:00:00") + std::chrono::milliseconds(qRound(word.mid(1).toDouble() * 1000));
-    const std::map<QChar, FrameType> types = {{'K', FrameType::Key},
-                                              {'P', FrameType::Predicted},
-                                              {'A', FrameType::Audio},
-                                              {'|', FrameType::Marker}};
-    if (types.contains(word[0]))
-        return Picture(types.at(word[0]), time);
+    const QChar letter = word[0].toUpper();
+    const uint8_t on = word[0].isUpper();
+    if (letter == 'M')
+        return FrameFactor::CreateFrame(FrameType::Motion, time, std::array{on});
+    if (letter == 'L' || letter == 'N')
+        return FrameFactor::CreateFrame(FrameType::Alarm, time, std::array{on, uint8_t(letter == 'N')});
+    if (kTypes.contains(letter))
+        return Picture(kTypes.at(letter), time);
     return SystemFrame(time, word[0] == 'J' ? VideoCodec::MotionJpeg : VideoCodec::H264);
 }
 
-// Pushes `script`; gives what became due, as in "[S] [K1 P1.5]".
+// The word of a frame that the queue made: an event, with its new time.
+QString WordOf(const tagFrame& event) {
+    const auto found = std::ranges::find_if(kTypes, [&](const auto& type) {
+        return type.second == event.type && (type.first == 'N') == (VornStorage::DataByte(event, 1) == 1);
+    });
+    const QChar letter = VornStorage::DataByte(event, 0) ? found->first : found->first.toLower();
+    return letter + QString::number(double((event.time - Today("12:00:00")) / 1ms) / 1000);
+}
+
+// Pushes `script`, where "end" ends the stream and "cut" breaks it off; gives what became due, as in "[S] [K1
+// P1.5]".
 QString Due(ChannelQueue& queue, const QString& script) {
     std::map<FramePtr, QString> words;
-    for (const QString& word : script.split(' '))
-        queue.Push(words.emplace(Frame(word), word).first->first);
+    for (const QString& word : script.split(' ')) {
+        if (word == "end")
+            queue.Finish();
+        else if (word == "cut")
+            queue.EndStream();
+        else
+            queue.Push(words.emplace(Frame(word), word).first->first);
+    }
     QStringList gops;
     while (const std::optional<VornGOP> gop = queue.TakeDue()) {
         QStringList frames;
         for (const FramePtr& frame : *gop)
-            frames << words[frame];
+            frames << (words.contains(frame) ? words[frame] : WordOf(*frame));
         gops << '[' + frames.join(' ') + ']';
     }
     return gops.join(' ');
@@ -56,6 +78,30 @@ TEST(ChannelQueueTest, CutsGops) {
     for (const auto& [script, expected] : cases) {
         ChannelQueue queue = Queue({.schedule = true});
         EXPECT_EQ(Due(queue, script), expected);
+    }
+}
+
+// A camera reports an input or a motion that is on when the stream starts, often before its first picture:
+// the event begins with the first key frame. One that is over by then, or never sees a picture, leaves
+// nothing behind; an end of what the stream before recorded as begun is kept.
+TEST(ChannelQueueTest, AnEventBeforeTheFirstPictureBeginsWithIt) {
+    const std::pair<QString, QString> cases[] = {
+        {"L0 S0.1 P0.2 K1 P1.5 K2", "[S0.1] [K1 L1 P1.5]"},
+        {"S0 L0.2 M0.3 K1 K2", "[S0] [K1 L1 M1]"},
+        {"S0 L0.1 L0.2 N0.3 K1 K2", "[S0] [K1 L1 N1]"},
+        {"S0 L0.1 l0.2 M0.3 K1 K2", "[S0] [K1 M1]"},
+        {"S0 N0.1 L0.2 n0.3 K1 K2", "[S0] [K1 L1]"},
+        {"S0 L0.1 | K1 K2", "[S0] [|] [K1]"},
+        {"S0 K1 L1.5 K2 S3 l3.2 L3.4 l3.5 K4 K5", "[S0] [K1 L1.5] [K2] [S3] [K4 l4]"},
+        {"S0 K1 L1.5 K2 S3 l3.2 l3.3 L3.4 K4 K5", "[S0] [K1 L1.5] [K2] [S3] [K4 l4 L4]"},
+        {"L0 S0.1 P0.2 end", "[S0.1]"},
+        {"S0 K1 L1.5 K2 l2.5 end", "[S0] [K1 L1.5] [K2 l2.5]"},
+        {"S0 K1 L1.5 K2 l3 cut L4 P4.5 S5 K6 K7", "[S0] [K1 L1.5] [K2 l3] [S5] [K6 L6]"},
+        {"S0 K1 L1.5 cut l2 L3 K4 K5", "[S0] [K1 L1.5] [K4 l4 L4]"},
+    };
+    for (const auto& [script, expected] : cases) {
+        ChannelQueue queue = Queue({.schedule = true});
+        EXPECT_EQ(Due(queue, script), expected) << script.toStdString();
     }
 }
 
@@ -177,7 +223,7 @@ TEST_F(FrameQueueManagerTest, H264AcrossMidnightReadsBackIdenticalAfterACleanSto
     Open();
     RecordClip(clip);
     Open();
-    EXPECT_EQ(List("a"), (QStringList{"20090113", "20090114"}));
+    EXPECT_EQ(List("a"), (QStringList{"20090113", "20090114", "DateSizes.idx"}));
     EXPECT_TRUE(SameFrames(Recorded(1), clip.frames));
     const auto nextDay =
         store->OpenSearch(1, Today("00:00:00") + 24h, Today("01:00:00") + 24h, Trim::ToRange);

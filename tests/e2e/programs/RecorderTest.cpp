@@ -110,6 +110,9 @@ TEST_F(RecorderTest, NoPeriodOfItsEventsSpansACrash) {
             ASSERT_EQ(RecorderHome::Stop(recorder), 0);
         }
         runs.push_back({start, SystemClock().Now()});
+        // Else the camera tells the next start that they are on.
+        for (const QString& event : raise ? events : QStringList())
+            onvif.Raise(event, false);
     };
     run(6s, true, true);
     run(3s, false, true);
@@ -143,6 +146,43 @@ TEST_F(RecorderTest, NoPeriodOfItsEventsSpansACrash) {
             EXPECT_LE(*end, within->end);
         }
     }
+    EXPECT_EQ(StrayEventRecords(home.folder.Path("Record"), EditionChannels()), QStringList());
+}
+
+// The camera's input and motion are on before the recorder starts, and it says so at each new
+// subscription, often before the first picture. Each is stored from the first picture on, ended by the
+// stop, and no write is refused for the want of a stream description.
+TEST_F(RecorderTest, AnInputAndAMotionOnBeforeTheStartAreStoredFromTheFirstPicture) {
+    OnvifCamera onvif(
+        {"--active", "Device/Trigger/DigitalInput", "door", "--active", "VideoSource/MotionAlarm", "lens"});
+    ASSERT_TRUE(onvif.Ready());
+    home.RecordAlways({"127.0.0.1"});
+    home.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 1); });
+    const FileTime start = SystemClock().Now();
+    home.Start(recorder);
+    ASSERT_TRUE(home.Logs("Ch 01 - Connect\r"));
+    QTest::qWait(5000);
+    ASSERT_EQ(RecorderHome::Stop(recorder), 0);
+    const FileTime end = SystemClock().Now();
+
+    const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
+    const auto search = store.OpenSearch(0, start, end, Trim::No);
+    ASSERT_TRUE(search);
+    FramePtr first;
+    while ((first = search->ReadNextFrame()) && !first->IsVideo()) {
+    }
+    ASSERT_TRUE(first);
+    for (const FrameType type : {FrameType::Alarm, FrameType::Motion}) {
+        SCOPED_TRACE(int(type));
+        const std::vector<RecordEvent> events = store.GetRecordTimeList(0, start, end, type);
+        ASSERT_EQ(events.size(), 2);
+        // At the first picture when it came before it, else as it came.
+        EXPECT_EQ(events[0].state, 1);
+        EXPECT_GE(events[0].time, first->time);
+        EXPECT_LT(events[0].time - first->time, 5s);
+        EXPECT_EQ(events[1].state, 0);
+    }
+    EXPECT_EQ(home.folder.Read("System.log").count("No system frame"), 0);
     EXPECT_EQ(StrayEventRecords(home.folder.Path("Record"), EditionChannels()), QStringList());
 }
 

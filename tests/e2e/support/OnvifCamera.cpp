@@ -10,7 +10,8 @@
 
 namespace kelvo::test {
 
-OnvifCamera::OnvifCamera() : streams_({.cameras = 2, .login = "guard:pw"}), port_(FreePort()) {
+OnvifCamera::OnvifCamera(QStringList options)
+    : streams_({.cameras = 2, .login = "guard:pw"}), port_(FreePort()), options_(std::move(options)) {
     QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] {
         while (process_.canReadLine())
             heard << QString(process_.readLine()).trimmed();
@@ -20,8 +21,9 @@ OnvifCamera::OnvifCamera() : streams_({.cameras = 2, .login = "guard:pw"}), port
 
 void OnvifCamera::Start() {
     process_.start(SourcePath("tools/onvif-camera"),
-                   {"--port", QString::number(port_), "--rtsp-port",
-                    QString::number(QUrl(streams_.Url()).port()), "--login", "guard:pw"});
+                   QStringList{"--port", QString::number(port_), "--rtsp-port",
+                               QString::number(QUrl(streams_.Url()).port()), "--login", "guard:pw"} +
+                       options_);
 }
 
 bool OnvifCamera::Ready() const {

@@ -13,7 +13,8 @@ namespace kelvo::test {
 // `heard`.
 class OnvifCamera {
 public:
-    OnvifCamera();
+    // `options` go to the tool, as "--active", "Device/Trigger/DigitalInput", "door".
+    explicit OnvifCamera(QStringList options = {});
     ~OnvifCamera() { Resume(); }
     bool Ready() const;
     // Ends it and starts it again on the same port, as after a loss of power: its relays are at rest.
@@ -37,6 +38,7 @@ private:
 
     const RtspCameras streams_;
     const int port_;
+    const QStringList options_;
     StoppingProcess process_;
 };
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace kelvo::VORN_NET {
+
+// The beats of a client's connections: each sends a numbered one every kLineBeat, and the recorder
+// answers it at once with its number, in order. So a beat's answer times the line exactly, and a beat
+// that has been out unanswered for a while tells of a line that has slowed or stopped, before any
+// answer can. A connection counts only once the recorder has answered one of its beats, as one that
+// does not know them answers none. Thread-safe.
+class LineBeats {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // The number to send with the link's next beat.
+    int32_t Sent(int link, Clock::time_point now);
+    // How long the beat took; nothing for a number that is not out on the link. The beats before it
+    // that are still out have been lost.
+    std::optional<Clock::duration> Answered(int link, int32_t number, Clock::time_point now);
+    // How long the oldest beat still out has been out, on the links that answer them; zero for none.
+    Clock::duration OldestUnanswered(Clock::time_point now) const;
+    bool IsAnswered(int link) const;
+    // For the link's next connection.
+    void Forget(int link);
+
+private:
+    struct Link {
+        std::map<int32_t, Clock::time_point> out;
+        bool isAnswered = false;
+    };
+
+    mutable std::mutex mutex_;
+    int32_t last_ = 0;
+    std::map<int, Link> links_;
+};
+
+}  // namespace kelvo::VORN_NET

@@ -1,0 +1,165 @@
+#include <thread>
+
+#include "core/commands/CameraKeys.h"
+#include "tests/core/commands/FaultyLine.h"
+#include "tests/core/commands/RemoteRecorder.h"
+
+namespace kelvo::test {
+namespace {
+
+using enum PtzOperation;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kCamera = 2;
+
+// Longer than a click's wait in the line, with the beat that may come late.
+constexpr auto kStall = kMostLineWait + kLineBeat * 3 / 2;
+
+QByteArray Key(std::string_view name) {
+    return EncodeCommand(CommandKind::Set, name, int32_t(kCamera));
+}
+QByteArray Beat(int32_t number) {
+    return EncodeCommand(CommandKind::Get, RowOf(Command::GetLineBeat).name, number);
+}
+QByteArray BeatAnswer(int32_t number) {
+    return EncodeCommand(CommandKind::Answer, RowOf(Command::GetLineBeat).reply, number);
+}
+
+class LineWaitTest : public testing::Test {
+protected:
+    LineWaitTest() {
+        recorder.AddUser("guard", {Right::Control});
+        recorder.AddCamera(kCamera);
+        recorder.Start();
+    }
+
+    std::vector<PtzOperation> Heard() {
+        std::vector<PtzOperation> heard;
+        for (const optolink::PtzCommand& command :
+             recorder.Simulated(kCamera)->Received<optolink::PtzCommand>())
+            heard.push_back(command.operation);
+        return heard;
+    }
+
+    RemoteRecorder recorder;
+};
+
+// A connection that beats shows the recorder how long its line was stalled: what comes after the stall,
+// or behind what the stall held, waited through it. A step, a switch or the start of a move that waited
+// longer than a click's wait is not carried out, as its client has given it up; a stop is, and the start
+// of a held move that comes again late moves nothing, as the stop behind it says more. A peer that does not
+// beat says nothing of its line, and is served as before.
+TEST_F(LineWaitTest, AClickThatWaitedInAStalledLineIsNotCarriedOut) {
+    RawClient beating(recorder.LoginOf("guard", kCamera));
+    RawClient plain(recorder.LoginOf("guard", kCamera));
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
+    beating.Send(Beat(7));
+    EXPECT_EQ(beating.Next(), BeatAnswer(7));
+    beating.Send(Key("SetPTZ_UP_START"));
+    ASSERT_TRUE(WaitFor([&] { return Heard() == std::vector{StartUp}; }));
+
+    std::this_thread::sleep_for(kStall);
+    // All that the stall held comes at once.
+    beating.Send(Key("SetPTZ_UP"));
+    beating.Send(Key("SetPTZ_UP_START"));
+    beating.Send(Key("SetPTZ_STOP"));
+    EXPECT_EQ(beating.Answers(), QStringList({"AckSetPTZ_UP_START", "AckSetPTZ_UP_START", "AckSetPTZ_STOP"}));
+    plain.Send(Key("SetPTZ_DOWN"));
+    EXPECT_TRUE(WaitFor([&] { return Heard().size() >= 3; }));
+    EXPECT_EQ(Heard(), (std::vector{StartUp, Stop, Down}));
+    EXPECT_EQ(
+        recorder.LogCount("Server", "Command: SetPTZ_UP was not carried out, as it reached the recorder"), 1);
+
+    // Once the line has carried its beats again, a step goes as ever.
+    for (int32_t beat = 8; beat < 11; ++beat) {
+        beating.Send(Beat(beat));
+        EXPECT_EQ(beating.Next(), BeatAnswer(beat));
+    }
+    beating.Send(Key("SetPTZ_UP"));
+    EXPECT_TRUE(WaitFor([&] { return Heard().size() == 4 && Heard().back() == Up; }));
+}
+
+// A line that carries its beats steadily, however slowly, stalls nothing: the client's own wait for the
+// answer tells what the line takes.
+TEST_F(LineWaitTest, ASteadyLineCarriesEveryClick) {
+    RawClient beating(recorder.LoginOf("guard", kCamera));
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
+    const auto start = Clock::now();
+    for (int32_t beat = 1; Clock::now() - start < kStall; ++beat) {
+        beating.Send(Beat(beat));
+        std::this_thread::sleep_for(kLineBeat);
+    }
+    beating.Send(Key("SetPTZ_UP"));
+    EXPECT_TRUE(WaitFor([&] { return Heard() == std::vector{Up}; }));
+}
+
+// Through a line that stalls both ways, as a router or a lost segment holds it: a step made as the stall
+// begins goes, and is given up after its answer time; one made once the line has been silent for longer
+// than a click may wait is not sent. The user is told of each, and neither reaches the camera when the
+// line comes back; a step made then goes as ever.
+TEST_F(LineWaitTest, AStepIntoAStalledLineNeverReachesTheCameraLate) {
+    using VORN_NET::KeyClient;
+    using VORN_NET::PtzRefusal;
+    FaultyLine line(recorder.port);
+    RecorderClient client;
+    recorder.Connect(client, "guard", line.Port());
+    std::vector<std::optional<PtzRefusal>> told;
+    QObject::connect(&client.keys, &KeyClient::PtzRefused, [&](int, PtzRefusal why) { told.push_back(why); });
+    QObject::connect(&client.keys, &KeyClient::PtzUnconfirmed, [&] { told.push_back(std::nullopt); });
+    // The recorder answers the beats of the camera's connection.
+    ASSERT_TRUE(WaitFor([&] { return client.control.IsLineSilent(kCamera, 0ms); }));
+    const auto step = [&] {
+        auto taken = std::make_shared<std::optional<bool>>();
+        client.keys.PTZControl(kCamera, Up, {}, [taken](bool isTaken) { *taken = isTaken; });
+        return taken;
+    };
+
+    line.Freeze();
+    const auto frozen = Clock::now();
+    std::this_thread::sleep_for(300ms);
+    const auto early = step();
+    std::this_thread::sleep_until(frozen + CClientControl::kAnswerTime + kLineBeat + 500ms);
+    const auto late = step();
+    EXPECT_TRUE(WaitFor([&] { return late->has_value(); }, 1s));
+    EXPECT_EQ(*late, false);
+    EXPECT_TRUE(WaitFor([&] { return early->has_value(); }, 2s));
+    EXPECT_EQ(*early, false);
+    EXPECT_TRUE(WaitFor([&] { return told.size() == 2; }));
+    EXPECT_EQ(told, (std::vector<std::optional<PtzRefusal>>{std::nullopt, PtzRefusal::Unanswered}));
+
+    // Long enough for the recorder to tell that the first step waited through the stall.
+    std::this_thread::sleep_until(frozen + 7500ms);
+    line.Thaw();
+    EXPECT_TRUE(WaitFor(
+        [&] { return recorder.LogCount("Server", "Command: SetPTZ_UP was not carried out") == 1; }, 5s));
+    ASSERT_TRUE(WaitFor([&] { return !client.control.IsLineSilent(kCamera, kLineBeat); }));
+    // Until the first step's answer can come no more, a step would wait behind it.
+    std::this_thread::sleep_until(frozen + 300ms + client.control.AnswerTime() +
+                                  client.control.LateAnswerTime() + 500ms);
+    const auto again = step();
+    EXPECT_TRUE(WaitFor([&] { return again->has_value(); }));
+    EXPECT_EQ(*again, true);
+    EXPECT_EQ(Heard(), std::vector{Up});
+}
+
+// A line that stays silent is taken for broken long before the sockets would tell: the client ends the
+// connection and opens another, so that it shows no "Receving data now" while nothing comes, and is back
+// once the line is.
+TEST_F(LineWaitTest, ALineThatStaysSilentIsOpenedAnew) {
+    FaultyLine line(recorder.port);
+    RecorderClient client;
+    recorder.Connect(client, "guard", line.Port());
+    ASSERT_TRUE(WaitFor([&] { return client.control.IsLineSilent(kControlLink, 0ms); }));
+    line.Freeze();
+    const auto frozen = Clock::now();
+    ASSERT_TRUE(WaitFor([&] { return client.control.State() != ClientState::Connected; },
+                        CClientControl::kDeadLineSilence + 3 * kLineBeat));
+    EXPECT_GE(Clock::now() - frozen, CClientControl::kDeadLineSilence);
+    EXPECT_TRUE(WaitFor([&] { return !client.control.IsConnected(); }));
+    line.Thaw();
+    EXPECT_TRUE(WaitFor(
+        [&] { return client.control.IsConnected() && client.control.IsChannelConnected(kCamera); }, 20s));
+}
+
+}  // namespace
+}  // namespace kelvo::test
