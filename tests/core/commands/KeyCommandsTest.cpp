@@ -474,6 +474,9 @@ TEST(OutputPulsesTest, APulseThatACrashLeftUnderWayEndsAtTheNextLink) {
 TEST_F(KeyCommandsTest, AKeyThatTheCameraRefusesIsNotedInTheSystemLog) {
     RawClient raw(recorder.LoginOf("guard", kCamera));
     ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
+    // The recorder reads the camera's outputs once the link is up: the refusals are for the key alone.
+    ASSERT_TRUE(WaitFor([&] { return recorder.LogCount("System", "Ch 03 - Connect") > 0; }));
+    (void)WaitFor([] { return false; }, 500ms);
     recorder.Simulated(kCamera)->RefuseRequests(2);  // one write and its second try
     raw.Send(Key("SetPTZ_IRISOPEN"));
     EXPECT_TRUE(
