@@ -43,6 +43,14 @@ bool RemoteCamera::GetConfirmedOutputState(sys_camera_set& settings, OutputSet& 
     return true;
 }
 
+bool RemoteCamera::GetOutputStateForClick(sys_camera_set& settings, OutputSet& unknown) {
+    const auto known = client_.cameras.Camera(channel_);
+    fields::OutputTiming(settings) = fields::OutputTiming(*known);
+    settings.OutputState = known->OutputState;
+    unknown = client_.keys.UnknownOutputs(channel_);
+    return true;
+}
+
 void RemoteCamera::SetOutputState(const sys_camera_set& settings, WriteDone done) {
     SetOutputStateTelling(settings, [done = std::move(done)](const OutputOutcome& outcome) {
         if (done)

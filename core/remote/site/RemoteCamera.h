@@ -31,6 +31,9 @@ public:
     // recorder has told the states again.
     bool GetOutputState(sys_camera_set& settings) override;
     bool GetConfirmedOutputState(sys_camera_set& settings, OutputSet& unknown) override;
+    // What the recorder last told, at once: the recorder judges a click against what it holds, and a read
+    // first would hold the click back by a round trip of the line.
+    bool GetOutputStateForClick(sys_camera_set& settings, OutputSet& unknown) override;
     OutputSet UnknownOutputs() override { return client_.keys.UnknownOutputs(channel_); }
 
     QStringList GetResolutionList() override { return Capabilities().resolutions; }

@@ -70,6 +70,11 @@ public:
     bool GetConfirmedOutputState(sys_camera_set& settings, OutputSet& unknown) {
         return Camera()->GetConfirmedOutputState(settings, unknown);
     }
+    // The same, for a click: where the camera's end judges each click against what it holds, what it
+    // last told, without a read that would hold the click back.
+    bool GetOutputStateForClick(sys_camera_set& settings, OutputSet& unknown) {
+        return Camera()->GetOutputStateForClick(settings, unknown);
+    }
     OutputSet UnknownOutputs() const { return Camera()->UnknownOutputs(); }
 
     // The detections that run in the camera; none when it does not answer.

@@ -91,6 +91,9 @@ public:
         unknown = UnknownOutputs();
         return GetOutputState(settings);
     }
+    virtual bool GetOutputStateForClick(sys_camera_set& settings, OutputSet& unknown) {
+        return GetConfirmedOutputState(settings, unknown);
+    }
     virtual OutputSet UnknownOutputs() { return {}; }
     virtual std::vector<detect_info> GetDetectInfo() { return {}; }
     virtual std::optional<RemoteDiskInfo> GetRemoteDiskInfo() { return {}; }

@@ -1,4 +1,8 @@
+#include <QElapsedTimer>
+#include <thread>
+
 #include "core/remote/site/RemoteSite.h"
+#include "tests/core/commands/FaultyLine.h"
 #include "tests/core/commands/RemoteRecorder.h"
 #include "tests/support/ChannelCounts.h"
 
@@ -106,6 +110,39 @@ TEST_F(RemoteSiteTest, OutputsLookedAtAgainAreThoseThatTheClientSwitched) {
     sys_camera_set read = *site.Settings().Camera(kCamera);
     ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(read); }));
     EXPECT_EQ(read.OutputState, (std::array{false, false, true, false}));
+}
+
+// A click takes the outputs as the recorder last told them, at once, and goes while a read of them still
+// waits for its answer on a slow line: the recorder judges the click against what it holds.
+TEST_F(RemoteSiteTest, AClickWaitsForNoReadOfTheOutputs) {
+    constexpr int kCamera = 1;
+    recorder.AddCamera(kCamera);
+    recorder.site->ConnectCameras();
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().State(kCamera).message.isEmpty(); }));
+    FaultyLine line(recorder.port);
+    ASSERT_TRUE(site.Connect({kLoopbackAddress, line.Port()}, "admin", TestRecorder::kAdminPassword));
+    ASSERT_TRUE(WaitFor([&] {
+        return client.users.CurrentUser().User == "admin" && client.control.IsChannelConnected(kCamera);
+    }));
+    CCamera& camera = site.Live().Camera(kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.GetOutputCount() > 0; }));
+    sys_camera_set outputs = *site.Settings().Camera(kCamera);
+    ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(outputs); }));
+
+    line.Hold("AckCameraSet_Output_State");
+    std::jthread read([&camera, held = outputs]() mutable { camera.GetOutputState(held); });
+    OutputSet unknown;
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(OffThread([&] { return camera.GetOutputStateForClick(outputs, unknown); }));
+    EXPECT_LT(took.elapsed(), 500);
+    EXPECT_EQ(unknown, OutputSet());
+    outputs.OutputState[2] = !outputs.OutputState[2];
+    std::optional<bool> taken;
+    camera.SetOutputState(outputs, [&](bool ok) { taken = ok; });
+    EXPECT_TRUE(WaitFor([&] { return taken.has_value(); }, std::chrono::seconds(3)));
+    EXPECT_EQ(taken, true);
+    line.Release();
 }
 
 // Clicks that never go out leave the outputs as if they had not been made, however they were made one

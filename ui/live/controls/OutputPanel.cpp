@@ -107,10 +107,12 @@ void OutputPanel::ShowStates(const Known& known) {
     }
 }
 
-// A click does what its button showed: the states are read again first, and where the output's mode or
-// state is not what its label showed, as another window, another client or the camera has changed it
-// since, nothing is sent and the labels show the outputs as they are. A click whose states cannot be read
-// writes nothing: it would set every output from a guess.
+// A click does what its button showed: the states are taken again first (where the far end judges each
+// click, as it last told them, without a wait), and where the output's mode or state is not what its
+// label showed, as another window, another client or the camera has changed it since, nothing is sent
+// and the labels show the outputs as they are. A click whose states cannot be read writes nothing: it
+// would set every output from a guess. Clicks go beside the reads, so that a read under way on a slow
+// line holds back no click.
 void OutputPanel::Switch(size_t output) {
     if (!MayControl())
         return;
@@ -128,7 +130,7 @@ void OutputPanel::Switch(size_t output) {
     enum class Click { Unread, Changed, Sent };
     const auto click = [&camera = Camera(), shown = *shown_, output, ended]() mutable {
         Known now{shown.states, {}};
-        if (!camera.GetConfirmedOutputState(now.states, now.unknown))
+        if (!camera.GetOutputStateForClick(now.states, now.unknown))
             return std::pair(Click::Unread, now);
         if (shown.unknown[output] || Shown(now.states, output) != Shown(shown.states, output))
             return std::pair(Click::Changed, now);
@@ -140,7 +142,7 @@ void OutputPanel::Switch(size_t output) {
         });
         return std::pair(Click::Sent, now);
     };
-    reads_.Run(click, [this, output](const std::pair<Click, Known>& done) {
+    clicks_.Run(click, [this, output](const std::pair<Click, Known>& done) {
         switch (done.first) {
             case Click::Unread:
                 return Say(Translate("The states of the outputs cannot be read from the camera, so output %1 "

@@ -45,6 +45,7 @@ private:
     int shownChannel_ = -1;
     QTimer lookAgain_;
     int readsUnderWay_ = 0;
+    BackgroundWork clicks_;  // beside the reads
 };
 
 }  // namespace kelvo
