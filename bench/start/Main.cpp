@@ -1,5 +1,6 @@
 // How long the recorder takes from its start to its first recorded frame, and how much it reads on the
-// way, with an empty store and with a year of recordings, after a clean stop and after a crash.
+// way, with an empty store and with a year of recordings: after a clean stop and after a crash, with a
+// folder limit, and keeping 30 days, which deletes the rest beside recording and a stop during that.
 // Needs 10 GB in the temporary folder, and a few minutes.
 
 #include <sys/statvfs.h>
@@ -42,6 +43,9 @@ constexpr int kCameras = 4;
 constexpr int kRuns = 3;
 constexpr auto kRecording = 3s;
 constexpr auto kLongestStart = 60s;
+constexpr int kKeepDays = 30;
+constexpr auto kStopAfter = 3s;
+constexpr auto kLongestPurge = 300s;
 const test::RtspCameraOptions kCameraOptions{
     .cameras = kCameras, .size = {640, 360}, .kilobitsPerSecond = 1000, .lifeSeconds = 1800};
 
@@ -235,6 +239,49 @@ int main(int argc, char** argv) {
     }
     Tell(report, "a year, after a kill -9", crashed);
 
+    // A limit needs the space of every day from the first write on.
+    std::vector<Start> limited;
+    recorder.SetFolderLimit(2 * kStoreBytes);
+    const Start afterCrash = MeasureStart(recorder);
+    std::this_thread::sleep_for(kRecording);
+    recorder.Stop();
+    Tell(report, "a year with a folder limit, after a kill -9", {afterCrash});
+    for (int run = 0; run < kRuns; ++run) {
+        limited.push_back(MeasureStart(recorder));
+        std::this_thread::sleep_for(kRecording);
+        recorder.Stop();
+    }
+    Tell(report, "a year with a folder limit, after a clean stop", limited);
+
+    // Keeping 30 days: the first start finds 335 days to delete, the stop comes while it does.
+    recorder.SetFolderLimit(0);
+    recorder.SetKeepDays(kKeepDays);
+    const DateCode cutoff = ToDateCode(QDate::currentDate().addDays(-kKeepDays));
+    const auto daysPastLimit = [&] {
+        const std::vector<DateCode> dates = ListDates(recorder.VideoFolder());
+        return std::ranges::count_if(dates, [&](DateCode date) { return date < cutoff; });
+    };
+    const auto purgeStarted = std::chrono::steady_clock::now();
+    const Start purging = MeasureStart(recorder);
+    std::this_thread::sleep_until(purgeStarted + kStopAfter);
+    const long daysAtStop = long(daysPastLimit());
+    const double stopping = WallSeconds([&] { recorder.Stop(); });
+    Tell(report, "a year keeping 30 days, purging", {purging});
+    report.Detail(QString("stopped 3 s after the start, with %1 days past the limit left, in %2 s")
+                      .arg(daysAtStop)
+                      .arg(stopping, 0, 'f', 2));
+    const Start resumed = MeasureStart(recorder);
+    const auto resumedAt = std::chrono::steady_clock::now();
+    while (daysPastLimit() > 0) {
+        if (std::chrono::steady_clock::now() - resumedAt > kLongestPurge)
+            qFatal("The recorder left days past the limit for %lld s", (long long)kLongestPurge.count());
+        std::this_thread::sleep_for(50ms);
+    }
+    const double purgeSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - resumedAt).count();
+    recorder.Stop();
+    Tell(report, "the next start, purging on", {resumed});
+
     const Start reference = Median(empty);
     for (const auto& [what, starts] : {std::pair{"after a clean stop", clean}, {"after a crash", crashed}}) {
         const Start median = Median(starts);
@@ -243,5 +290,14 @@ int main(int argc, char** argv) {
         report.AtMost(QString("MB a year's start reads %1 more than an empty store's").arg(what),
                       median.readMB - reference.readMB, 20);
     }
+    const Start limitedMedian = Median(limited);
+    report.AtMost("a year's start with a folder limit against an empty store's",
+                  limitedMedian.seconds / reference.seconds, 1.5);
+    report.AtMost("MB a year's start with a folder limit reads more than an empty store's",
+                  limitedMedian.readMB - reference.readMB, 20);
+    report.AtMost("a year's start keeping 30 days, while it purges, against an empty store's",
+                  purging.seconds / reference.seconds, 1.5);
+    report.AtMost("s for a stop 3 s after that start", stopping, 3);
+    report.AtMost("s for the rest of the purge after the next start", purgeSeconds, 300);
     return report.ExitCode();
 }

@@ -7,6 +7,7 @@
 
 #include "core/config/SettingsStore.h"
 #include "core/foundation/Texts.h"
+#include "core/storage/StorageInfoFile.h"
 #include "core/storage/StorageSystem.h"
 #include "core/storage/format/Names.h"
 #include "tests/support/Paths.h"
@@ -53,6 +54,21 @@ Installation::Installation(const Options& options) : folderLimit_(options.folder
             system.ServerPort = options.streamingPort;
         }));
     }
+}
+
+void Installation::SetFolderLimit(uint64_t bytes) {
+    folderLimit_ = bytes;
+    Check(VornStorage::SaveFolders(home_.Path(), Folders()));
+}
+
+void Installation::SetKeepDays(int days) {
+    CLogFileManager logs;
+    SettingsStore settings(home_.Path(), EditionChannels(), 1, logs);
+    Check(settings.Load());
+    Check(settings.SaveSystemConfig([&](system_configure& system) {
+        system.KeepVideoDaysEnable = days > 0;
+        system.KeepVideoDays = days;
+    }));
 }
 
 void Installation::Start() {

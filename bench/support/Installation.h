@@ -24,6 +24,10 @@ public:
 
     explicit Installation(const Options& options);
 
+    // These two take effect at the next start.
+    void SetFolderLimit(uint64_t bytes);
+    void SetKeepDays(int days);  // 0: keep every day
+
     void Start();
     pid_t Process() const { return pid_t(recorder_.processId()); }
     // Ends it with SIGTERM, and fails unless it stops cleanly.

@@ -14,6 +14,8 @@ constexpr auto kRefreshInterval = 950ms;
 // Of each round of the monitor, for counting the space of the days not looked at yet.
 constexpr auto kMeasureTime = 100ms;
 constexpr auto kPurgeInterval = 300s;
+// The purge lets go of the lock after at most a date, and after about this: a write waits no longer for it.
+constexpr auto kLongestPurgeStep = 50ms;
 constexpr int kMaxKeepDays = 100'000;
 // How far a search for one picture looks back for its key frame.
 constexpr auto kLongestGop = 10min;
@@ -119,9 +121,16 @@ StorageSystem::StorageSystem(const StoreOptions& options, const std::vector<Fold
             MeasureDates(stop);
         }
     });
+    purger_ = TVornThread("StoragePurge", [this](std::stop_token stop) { Purge(stop); });
 }
 
 StorageSystem::~StorageSystem() {
+    // A purge ends after the date that it is deleting.
+    for (TVornThread* thread : {&purger_, &monitor_}) {
+        thread->request_stop();
+        if (thread->joinable())
+            thread->join();
+    }
     const std::lock_guard lock(shared_->mutex);
     for (FolderManager& folder : shared_->folders)
         folder.SettleEventDatesAtClose(shared_->BegunEventDates(folder));
@@ -149,8 +158,9 @@ void StorageSystem::SetRecycleStepMinutes(int minutes) {
 void StorageSystem::SetKeepDays(int days) {
     const std::lock_guard lock(shared_->mutex);
     keepDays_ = std::clamp(days, 0, kMaxKeepDays);
+    purgeCutoff_.reset();
     if (keepDays_ > 0)
-        Purge(shared_->options.clock->Now());
+        RequestPurge(shared_->options.clock->Now());
 }
 
 int StorageSystem::KeepDays() const {
@@ -158,16 +168,38 @@ int StorageSystem::KeepDays() const {
     return keepDays_;
 }
 
+bool StorageSystem::IsPurging() const {
+    const std::lock_guard lock(shared_->mutex);
+    return purgeCutoff_.has_value();
+}
+
 void StorageSystem::PurgeIfDue(FileTime frameTime) {
     // One wrong time, the camera's or the computer's, must not age the whole store.
     const FileTime now = std::min(frameTime, shared_->options.clock->Now());
     if (keepDays_ > 0 && now - lastPurgeTime_ >= kPurgeInterval)
-        Purge(now);
+        RequestPurge(now);
 }
 
-void StorageSystem::Purge(FileTime now) {
+void StorageSystem::RequestPurge(FileTime now) {
+    if (shared_->options.readOnly)
+        return;
     lastPurgeTime_ = now;
-    shared_->folders.DeleteDatesBefore(now - std::chrono::days(keepDays_));
+    purgeCutoff_ = now - std::chrono::days(keepDays_);
+    purgeRequested_.notify_one();
+}
+
+void StorageSystem::Purge(std::stop_token stop) {
+    std::unique_lock lock(shared_->mutex);
+    while (purgeRequested_.wait(lock, stop, [this] { return purgeCutoff_.has_value(); }) &&
+           !stop.stop_requested()) {
+        if (!shared_->folders.DeleteOldestDateBefore(*purgeCutoff_,
+                                                     shared_->options.clock->Steady() + kLongestPurgeStep))
+            purgeCutoff_.reset();
+        // A write that waits goes first; a stop ends the purge here.
+        lock.unlock();
+        shared_->mutex.LetWaitersGo();
+        lock.lock();
+    }
 }
 
 StorageError StorageSystem::WriteGOP(int channel, const VornGOP& gop) {
@@ -208,7 +240,8 @@ void StorageSystem::MeasureDates(std::stop_token stop) {
     std::vector<std::pair<QString, DateCode>> dates;
     {
         const std::lock_guard lock(shared_->mutex);
-        for (const FolderManager& folder : shared_->folders) {
+        for (FolderManager& folder : shared_->folders) {
+            folder.SaveSizesIfDue(shared_->options.clock->Steady());
             for (const DateCode date : folder.UnmeasuredDates())
                 dates.emplace_back(folder.Path(), date);
         }

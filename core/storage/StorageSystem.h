@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <memory>
 
 #include "core/foundation/TVornThread.h"
@@ -29,9 +30,12 @@ public:
     Status SetFolderList(const std::vector<FolderInfo>& folders);
     // kRecycleStepMinutes overwrites the oldest recordings when space is short, 0 never does.
     void SetRecycleStepMinutes(int minutes);
-    // Deletes older recordings now and from now on. 0 keeps everything.
+    // Deletes older recordings from now on, beside recording: a date per hold of the lock, oldest first.
+    // 0 keeps everything.
     void SetKeepDays(int days);
     int KeepDays() const;
+    // Whether such a deletion is under way.
+    bool IsPurging() const;
 
     // A system GOP is only remembered; it is written ahead of the channel's video wherever needed.
     StorageError WriteGOP(int channel, const VornGOP& gop);
@@ -67,13 +71,15 @@ private:
     // Looks at every date of the range, a date at a time under the lock, so that recording goes on in
     // between; a call under the lock then finds them looked at.
     void LookAtDates(DateCode first = 0, DateCode last = UINT32_MAX) const;
-    // Counts the space that the days not looked at yet take: a little each round of the monitor, and
-    // outside the lock, so that no write waits for it.
+    // Counts the space that the days not looked at yet take, where the start took it from DateSizes.idx
+    // too: a little each round of the monitor, and outside the lock, so that no write waits for it.
     void MeasureDates(std::stop_token stop);
     // False when no writable folder took the end. `eventDate`: where the event's record lies.
     bool EndEvent(const EventIndexField& begun, DateCode eventDate, uint8_t detail);
     void PurgeIfDue(FileTime frameTime);
-    void Purge(FileTime now);
+    // Has the purger delete what lies more than the days to keep before `now`.
+    void RequestPurge(FileTime now);
+    void Purge(std::stop_token stop);
 
     const std::shared_ptr<Shared> shared_;
     std::optional<QString> programFolder_;
@@ -81,8 +87,11 @@ private:
     std::map<int, FramePtr> systemFrames_;
     int keepDays_ = 0;
     FileTime lastPurgeTime_;
+    std::optional<FileTime> purgeCutoff_;  // while a purge is under way
+    std::condition_variable_any purgeRequested_;
 
     TVornThread monitor_;
+    TVornThread purger_;
 };
 
 }  // namespace VornStorage

@@ -54,7 +54,16 @@ void CDateFolder::Abandon() {
 void CDateFolder::SetMeasuredSize(uint64_t size) {
     if (IsMeasured())
         return;
+    foundSize_ += int64_t(size) - int64_t(measuredSize_.value_or(0));
     measuredSize_ = size;
+    sizeIsKept_ = false;
+}
+
+void CDateFolder::SetKeptSize(uint64_t size) {
+    if (files_ || measuredSize_)
+        return;
+    measuredSize_ = size;
+    sizeIsKept_ = true;
     foundSize_ += int64_t(size);
 }
 
@@ -187,12 +196,23 @@ void CDateFolder::DeleteThrough(TimeCode last) {
     Files().DeleteThrough(last);
 }
 
-void CDateFolder::Delete() {
+bool CDateFolder::Delete(SteadyTime until) {
+    if (!files_) {
+        // Nothing of it is open, and nobody reads it: a reader would have looked at it.
+        if (!DeleteDataFiles(directory_, *options_.clock, until))
+            return false;
+        for (const char* name : {kVideoIndexName, kEventIndexName, kFileIndexName, kJournalName})
+            directory_.Remove(name);
+        QDir().rmdir(directory_.path);
+        Abandon();
+        return true;
+    }
     DeleteThrough(kEndOfDay);
     for (const char* name : {kVideoIndexName, kEventIndexName, kFileIndexName, kJournalName})
         Files().directory.Remove(name);
     QDir().rmdir(Files().directory.path);
     Abandon();
+    return true;
 }
 
 std::optional<TimeCode> CDateFolder::GetOldestTime() const {

@@ -24,19 +24,25 @@ public:
     // Deletes the data files up to the end of the recycle window that holds `time`.
     void RecycleMinutes(TimeCode time);
     void DeleteThrough(TimeCode last);
-    // Deletes the store's own files, and the folder when nothing else is in it. Nothing may follow.
-    void Delete();
+    // Deletes the store's own files, and the folder when nothing else is in it. A day not looked at is not
+    // looked at for it, and goes in steps, its oldest files first: false when `until` came before the last.
+    // Nothing may follow but another step.
+    bool Delete(SteadyTime until = SteadyTime::max());
     // For a folder that is no longer the one at its path: from now on nothing is written.
     void Abandon();
     bool IsLookedAt() const { return bool(files_); }
     void LookAt() const { Files(); }
 
     bool IsEmpty() const { return Files().sizes.empty(); }
-    // The bytes of the data files. Of a day not looked at, what was measured of it, if it was.
+    // The bytes of the data files. Of a day not looked at, what was measured or kept of it, if anything.
     uint64_t DataSize() const { return files_ ? files_->totalSize : measuredSize_.value_or(0); }
-    bool IsMeasured() const { return files_ || measuredSize_; }
+    std::optional<uint64_t> KnownSize() const { return files_ ? files_->totalSize : measuredSize_; }
+    // Counted in this run; a size kept from an earlier one is not yet.
+    bool IsMeasured() const { return files_ || (measuredSize_ && !sizeIsKept_); }
     // For a day not looked at: `size` is what its data files take.
     void SetMeasuredSize(uint64_t size);
+    // For a day not looked at: `size` is what its data files took when they were last counted.
+    void SetKeptSize(uint64_t size);
     // The bytes that DataSize has gained, since the last call, by being measured or looked at: they
     // were on the disk all along.
     int64_t TakeFoundSize() { return std::exchange(foundSize_, 0); }
@@ -73,6 +79,7 @@ private:
     const StoreOptions& options_;
     mutable std::unique_ptr<DateFiles> files_;
     std::optional<uint64_t> measuredSize_;
+    bool sizeIsKept_ = false;
     mutable int64_t foundSize_ = 0;
     std::map<TimeCode, OpenFile> openFiles_;
     std::optional<TimeCode> currentMinute_;

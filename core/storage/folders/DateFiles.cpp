@@ -1,5 +1,6 @@
 #include "core/storage/folders/DateFiles.h"
 
+#include <QDir>
 #include <QDirIterator>
 
 namespace kelvo::VornStorage {
@@ -28,6 +29,14 @@ uint64_t MeasureDataFiles(const QString& dateFolder) {
     uint64_t total = 0;
     ForEachDataFile(dateFolder, [&](TimeCode, uint64_t size) { total += size; });
     return total;
+}
+
+bool DeleteDataFiles(const DateDirectory& directory, const Clock& clock, SteadyTime until) {
+    for (const QString& name : QDir(directory.path).entryList(QDir::Files, QDir::Name)) {
+        if (ParseDataFileName(name) && directory.Remove(name) && clock.Steady() >= until)
+            return false;
+    }
+    return true;
 }
 
 DateFiles::DateFiles(DateDirectory where, DateCode date, const StoreOptions& options)

@@ -10,6 +10,9 @@ namespace kelvo::VornStorage {
 
 // What the data files of a date folder take, found as DateFiles finds them.
 uint64_t MeasureDataFiles(const QString& dateFolder);
+// The data files of a date folder, oldest first, without a look at its indexes, until `until`; true once
+// none is left. For a folder that nobody reads.
+bool DeleteDataFiles(const DateDirectory& directory, const Clock& clock, SteadyTime until);
 
 // The files of one date folder, shared by its recovery and its daily work.
 struct DateFiles {

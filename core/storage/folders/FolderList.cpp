@@ -102,4 +102,20 @@ void FolderList::DeleteDatesBefore(FileTime cutoff) {
     }
 }
 
+bool FolderList::DeleteOldestDateBefore(FileTime cutoff, SteadyTime until) {
+    const DateCode cutoffDate = FileTimeToCodes(cutoff).date;
+    FolderManager* oldest = nullptr;
+    for (FolderManager& folder : folders_) {
+        const std::optional<DateCode> date = folder.IsWritable() ? folder.OldestDate() : std::nullopt;
+        if (date && *date < cutoffDate && (!oldest || *date < *oldest->OldestDate()))
+            oldest = &folder;
+    }
+    if (oldest) {
+        oldest->DeleteOldestDate(until);
+        return true;
+    }
+    DeleteDatesBefore(cutoff);
+    return false;
+}
+
 }  // namespace kelvo::VornStorage

@@ -21,6 +21,9 @@ public:
     // the data file that `need` goes to.
     StorageError Place(int channel, const WriteNeed& need, const Attempt& attempt);
     void DeleteDatesBefore(FileTime cutoff);
+    // One step of DeleteDatesBefore, until about `until`: of the oldest date of any writable folder that
+    // lies before the cutoff's, or at last what remains before the cutoff. False when that last is done.
+    bool DeleteOldestDateBefore(FileTime cutoff, SteadyTime until);
 
     auto begin() { return folders_.begin(); }
     auto end() { return folders_.end(); }

@@ -16,16 +16,33 @@ std::optional<uint64_t> DiskFreeBytes(const QString& folder) {
     return uint64_t(disk.f_bavail) * disk.f_frsize;
 }
 
+namespace {
+
+constexpr auto kSizesSaveInterval = 10min;
+
+// All that the folder's disk holds, of any program.
+std::optional<uint64_t> DiskBytesInUse(const QString& folder) {
+    struct statvfs disk;
+    if (::statvfs(QFile::encodeName(folder), &disk) != 0)
+        return std::nullopt;
+    return uint64_t(disk.f_blocks - disk.f_bfree) * disk.f_frsize;
+}
+
+}  // namespace
+
 FolderManager::FolderManager(FolderInfo settings, const StoreOptions& options, bool taken)
     : settings_(std::move(settings)),
       options_(options),
       writable_(!settings_.readOnly && !options.readOnly && !taken),
       space_(settings_.limit, [this] { return options_.readFreeBytes(Path()); }),
-      eventDates_(settings_.path, writable_, *options.clock) {
+      eventDates_(settings_.path, writable_, *options.clock),
+      dateSizes_(settings_.path, writable_, *options.clock) {
     Load();
 }
 
 FolderManager::~FolderManager() {
+    if (IsWritable())
+        SaveSizes();
     dates_.clear();
     if (settledAtClose_)
         eventDates_.Save(*settledAtClose_);
@@ -46,12 +63,33 @@ void FolderManager::Load() {
         OpenDate(date, date == dates.back() || unfinished ? CDateFolder::Opening::Now
                                                           : CDateFolder::Opening::WhenUsed);
     }
-    // A limit counts every byte from the first write on. A store that is only read, as a backup's, has
-    // no monitor to count them later, and tells an empty folder by them.
-    if (settings_.limit != 0 || options_.readOnly) {
-        for (const DateCode date : UnmeasuredDates())
-            SetMeasuredSize(date, MeasureDataFiles(DateFolderPath(Path(), date)));
+    // The sizes that the last run counted stand in for the older dates until the monitor has counted
+    // them again. The oldest may have been overwritten since, and the newest written to, so they are
+    // counted now, which is a day or two.
+    if (const auto kept = options_.readOnly ? std::nullopt : LoadKeptSizes()) {
+        const DateCode newestKept = kept->rbegin()->first;
+        for (auto& [date, folder] : dates_) {
+            const auto size = kept->find(date);
+            if (date == dates_.begin()->first || date >= newestKept) {
+                if (!folder.KnownSize())
+                    folder.SetMeasuredSize(MeasureDataFiles(DateFolderPath(Path(), date)));
+            } else if (size != kept->end()) {
+                folder.SetKeptSize(size->second);
+            }
+        }
     }
+    // Without them, a limit counts every byte from the first write on. A store that is only read, as a
+    // backup's, has no monitor to count them later, and tells an empty folder by them.
+    if (settings_.limit != 0 || options_.readOnly) {
+        for (auto& [date, folder] : dates_) {
+            if (!folder.KnownSize())
+                folder.SetMeasuredSize(MeasureDataFiles(DateFolderPath(Path(), date)));
+        }
+    }
+    // Else the reserve, until the monitor has counted them, takes all that the disk holds for used.
+    const bool unknown =
+        std::ranges::any_of(dates_, [](const auto& date) { return !date.second.KnownSize(); });
+    space_.SetUsedAtMost(unknown ? DiskBytesInUse(Path()).value_or(0) : 0);
     RefreshSpace();
     // A store of an older version, or one whose file is damaged, is searched whole once.
     std::optional<std::set<DateCode>> unended = eventDates_.Load();
@@ -98,10 +136,13 @@ CDateFolder& FolderManager::OpenDate(DateCode date, CDateFolder::Opening opening
 }
 
 std::vector<DateCode> FolderManager::UnmeasuredDates() const {
+    // Those of no known size first, so that short runs each add to what the next one knows.
     std::vector<DateCode> dates;
-    for (const auto& [date, folder] : dates_) {
-        if (!folder.IsMeasured())
-            dates.push_back(date);
+    for (const bool kept : {false, true}) {
+        for (const auto& [date, folder] : dates_) {
+            if (!folder.IsMeasured() && folder.KnownSize().has_value() == kept)
+                dates.push_back(date);
+        }
     }
     return dates;
 }
@@ -125,9 +166,46 @@ void FolderManager::SetMeasuredSize(DateCode date, uint64_t size) {
 
 void FolderManager::RecountUsed() {
     int64_t found = 0;
-    for (auto& [date, folder] : dates_)
+    bool unknown = false;
+    for (auto& [date, folder] : dates_) {
         found += folder.TakeFoundSize();
+        unknown = unknown || !folder.KnownSize();
+    }
     space_.SetUsed(CalcRecordDataSize(), found);
+    if (!unknown)
+        space_.SetUsedAtMost(0);
+}
+
+std::optional<std::map<DateCode, uint64_t>> FolderManager::LoadKeptSizes() const {
+    std::optional<std::map<DateCode, uint64_t>> kept = dateSizes_.Load();
+    if (!kept || kept->empty())
+        return std::nullopt;
+    // A file that the disk does not bear out was not written of these files.
+    const std::optional<uint64_t> inUse = DiskBytesInUse(Path());
+    uint64_t total = 0;
+    for (const auto& [date, size] : *kept) {
+        if (!inUse || (dates_.contains(date) && size > *inUse - total))
+            return std::nullopt;
+        total += dates_.contains(date) ? size : 0;
+    }
+    return kept;
+}
+
+void FolderManager::SaveSizes() {
+    std::map<DateCode, uint64_t> sizes;
+    for (const auto& [date, folder] : dates_) {
+        if (const std::optional<uint64_t> size = folder.KnownSize())
+            sizes.emplace_hint(sizes.end(), date, *size);
+    }
+    dateSizes_.Save(sizes);
+}
+
+void FolderManager::SaveSizesIfDue(SteadyTime now) {
+    if (!IsWritable() || (sizesSaved_ && now - *sizesSaved_ < kSizesSaveInterval) ||
+        !UnmeasuredDates().empty())
+        return;
+    SaveSizes();
+    sizesSaved_ = now;
 }
 
 FolderInfo FolderManager::Info() const {
@@ -243,9 +321,23 @@ void FolderManager::DeleteDatesBefore(FileTime cutoff) {
     RefreshSpace();
 }
 
-void FolderManager::DeleteDate(DateCode date) {
+std::optional<DateCode> FolderManager::OldestDate() const {
+    return dates_.empty() ? std::nullopt : std::optional(dates_.begin()->first);
+}
+
+bool FolderManager::DeleteOldestDate(SteadyTime until) {
+    const bool deleted = dates_.empty() || DeleteDate(dates_.begin()->first, until);
+    RefreshSpace();
+    return deleted;
+}
+
+bool FolderManager::DeleteDate(DateCode date, SteadyTime until) {
     DeleteFolderTree(SDFolderPath(Path(), date));
-    dates_.extract(date).mapped().Delete();
+    const auto found = dates_.find(date);
+    if (!found->second.Delete(until))
+        return false;
+    dates_.erase(found);
+    return true;
 }
 
 const CDateFolder* FolderManager::FindDate(DateCode date) const {

@@ -2,6 +2,7 @@
 
 #include "core/storage/folders/CDateFolder.h"
 #include "core/storage/folders/FolderSpace.h"
+#include "core/storage/format/DateSizes.h"
 #include "core/storage/format/EventDates.h"
 
 namespace kelvo::VornStorage {
@@ -39,11 +40,18 @@ public:
     bool RecycleOldest(SearchUnit oldest, const WriteNeed& need);
     // Deletes the data files that lie wholly before `cutoff`, and the downloads up to it.
     void DeleteDatesBefore(FileTime cutoff);
+    // The oldest date, and deleting it, downloads and all, without a look at its files: in steps until
+    // `until`, false while some of it is left.
+    std::optional<DateCode> OldestDate() const;
+    bool DeleteOldestDate(SteadyTime until);
 
-    // The dates whose data files have not been counted yet, and counting one; the counting may run
-    // outside the store's lock, as it only reads.
+    // The dates whose data files have not been counted in this run, and counting one; the counting may
+    // run outside the store's lock, as it only reads. Until a date is counted, the size that DateSizes.idx
+    // kept of it stands in.
     std::vector<DateCode> UnmeasuredDates() const;
     void SetMeasuredSize(DateCode date, uint64_t size);
+    // Keeps the sizes in DateSizes.idx once every date is counted, and every ten minutes after that.
+    void SaveSizesIfDue(SteadyTime now);
 
     // Looks at the newest of the dates from `first` to `last` not looked at yet; false when there was none.
     bool LookAtOneDate(DateCode first, DateCode last);
@@ -70,7 +78,7 @@ private:
     void NoteEventDate(DateCode date);
     CDateFolder& OpenDate(DateCode date, CDateFolder::Opening opening);
     CDateFolder* DateForWriting(DateCode date);
-    void DeleteDate(DateCode date);
+    bool DeleteDate(DateCode date, SteadyTime until = SteadyTime::max());
     void ForEachDate(
         FileTime from, FileTime to,
         const std::function<void(DateCode, const CDateFolder&, TimeCode first, TimeCode last)>& visit) const;
@@ -78,6 +86,9 @@ private:
     std::optional<SearchUnit> NewestDataFileBefore(SearchUnit unit) const;
     void RecountUsed();
     void RefreshSpace();
+    // What DateSizes.idx holds, when it is whole and its dates hold no more than the disk does.
+    std::optional<std::map<DateCode, uint64_t>> LoadKeptSizes() const;
+    void SaveSizes();
 
     const FolderInfo settings_;
     const StoreOptions& options_;
@@ -86,6 +97,8 @@ private:
     FolderIdentity identity_;
     std::map<DateCode, CDateFolder> dates_;
     EventDates eventDates_;
+    DateSizes dateSizes_;
+    std::optional<SteadyTime> sizesSaved_;
     std::set<DateCode> unendedEventDates_;
     bool eventDatesSettled_ = false;
     std::optional<std::set<DateCode>> settledAtClose_;

@@ -25,6 +25,8 @@ void FolderSpace::SetUsed(uint64_t used, int64_t found) {
     // overwriting is not followed by another for every GOP that the pass made room for.
     free_ = used > used_ ? free_ - std::min(free_, used - used_) : free_ + (used_ - used);
     used_ = used;
+    if (found != 0)
+        ComputeReserve();
 }
 
 bool FolderSpace::Refresh() {
@@ -35,8 +37,14 @@ bool FolderSpace::Refresh() {
     return free.has_value();
 }
 
+void FolderSpace::SetUsedAtMost(uint64_t bytes) {
+    if (std::exchange(usedAtMost_, bytes) != bytes)
+        ComputeReserve();
+}
+
 void FolderSpace::ComputeReserve() {
-    const uint64_t base = limit_ == 0 ? free_ + used_ : std::min(free_ + used_, limit_);
+    const uint64_t stored = std::max(used_, usedAtMost_);
+    const uint64_t base = limit_ == 0 ? free_ + stored : std::min(free_ + stored, limit_);
     reserve_ = std::min(base * kReservePercent / 100, kMaxReserve);
 }
 

@@ -21,6 +21,9 @@ public:
     // After a write or a deletion: what was added is taken from the free bytes, what was deleted added.
     // `found` of the change is what was on the disk all along, only not counted yet: it takes nothing.
     void SetUsed(uint64_t used, int64_t found = 0);
+    // While some of the used bytes are not counted yet: at most `bytes` are used, which the reserve
+    // takes as used, so that it is too large rather than too small. 0 once all are counted.
+    void SetUsedAtMost(uint64_t bytes);
     // Asks the disk and works out the reserve anew.
     bool Refresh();
 
@@ -38,6 +41,7 @@ private:
     uint64_t free_ = 0;
     uint64_t used_ = 0;
     uint64_t reserve_ = 0;
+    uint64_t usedAtMost_ = 0;
     bool unreadable_ = false;
 };
 

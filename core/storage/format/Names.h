@@ -20,6 +20,7 @@ constexpr char kVideoIndexName[] = "VideoIndex.idx";
 constexpr char kJournalName[] = "StorageMonitor.log";
 // In the storage folder, beside the dates.
 constexpr char kEventDatesName[] = "EventDates.idx";
+constexpr char kDateSizesName[] = "DateSizes.idx";
 
 // A date and a time of day. With the seconds 0, it is the key of a data file.
 struct SearchUnit {

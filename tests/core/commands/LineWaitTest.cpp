@@ -154,7 +154,8 @@ TEST_F(LineWaitTest, ALineThatStaysSilentIsOpenedAnew) {
     const auto frozen = Clock::now();
     ASSERT_TRUE(WaitFor([&] { return client.control.State() != ClientState::Connected; },
                         CClientControl::kDeadLineSilence + 3 * kLineBeat));
-    EXPECT_GE(Clock::now() - frozen, CClientControl::kDeadLineSilence);
+    // The silence began with the last thing that came before the freeze, up to a beat before it.
+    EXPECT_GE(Clock::now() - frozen, CClientControl::kDeadLineSilence - kLineBeat);
     EXPECT_TRUE(WaitFor([&] { return !client.control.IsConnected(); }));
     line.Thaw();
     EXPECT_TRUE(WaitFor(

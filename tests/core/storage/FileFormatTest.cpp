@@ -38,14 +38,18 @@ TEST_F(FileFormatTest, EveryFileHasItsBytes) {
     QByteArray minutes(kChannels * 720, 0);
     minutes[1538] = minutes[1538 + 180] = 0x02;
 
+    const QByteArray dataFile = systemBlock + videoBlock + index;
     const std::map<QString, QByteArray> expected = {
-        {"a/20090113/D00T130500.dat", systemBlock + videoBlock + index},
+        {"a/20090113/D00T130500.dat", dataFile},
         {"a/20090113/FileIndex.idx", "TBLH" + Hex("0000 2500") + tableTail + fileRecord + Hex("ffffffff")},
         {"a/20090113/EventIndex.idx", "TBLH" + Hex("0100 1900") + tableTail + Hex("01 0200") + Raw(event) +
                                           Hex("0600 0100 c4fd0100 59000000 0100 ffffffff")},
         {"a/20090113/VideoIndex.idx", minutes},
         // The dates that may hold an event begun and not ended.
         {"a/EventDates.idx", "TBLH" + Hex("0200 0500") + tableTail + Hex("01 018d3201 ffffffff")},
+        // What each date's data files take.
+        {"a/DateSizes.idx", "TBLH" + Hex("0300 0d00") + tableTail + Hex("01 018d3201") +
+                                ByteWriter().Write<uint64_t>(dataFile.size()).Data() + Hex("ffffffff")},
     };
     EXPECT_EQ(Snapshot(), expected);
 }

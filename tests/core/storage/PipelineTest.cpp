@@ -223,7 +223,7 @@ TEST_F(FrameQueueManagerTest, H264AcrossMidnightReadsBackIdenticalAfterACleanSto
     Open();
     RecordClip(clip);
     Open();
-    EXPECT_EQ(List("a"), (QStringList{"20090113", "20090114"}));
+    EXPECT_EQ(List("a"), (QStringList{"20090113", "20090114", "DateSizes.idx"}));
     EXPECT_TRUE(SameFrames(Recorded(1), clip.frames));
     const auto nextDay =
         store->OpenSearch(1, Today("00:00:00") + 24h, Today("01:00:00") + 24h, Trim::ToRange);

@@ -98,6 +98,7 @@ TEST_F(SearchTest, ASearchSurvivesTheLossOfItsFileAndOfItsStore) {
 
     clock.Set(Today("12:01:00") + 24h);
     store->SetKeepDays(1);
+    ASSERT_TRUE(WaitFor([&] { return !store->IsPurging(); }));
     ASSERT_TRUE(store->SetFolderList({Folder("b"), Folder("a")}));
     EXPECT_EQ(Describe({search->ReadNextKeyFrame(), search->ReadNextKeyFrame()}), "S320 K12:05:00");
     store.reset();

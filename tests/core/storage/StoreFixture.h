@@ -4,6 +4,7 @@
 #include "core/storage/StorageSystem.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Wait.h"
 
 namespace kelvo::test {
 

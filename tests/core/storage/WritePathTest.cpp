@@ -2,7 +2,10 @@
 
 #include <csignal>
 
+#include <QDirIterator>
+
 #include "core/storage/folders/FolderSpace.h"
+#include "core/storage/format/DateSizes.h"
 #include "tests/core/storage/StoreFixture.h"
 
 namespace kelvo::test {
@@ -27,6 +30,12 @@ protected:
     }
     FolderInfo Unreachable() const {
         return Folder("plain-file/below", [&](FolderInfo&) { temp.Write("plain-file", ""); });
+    }
+
+    // The purge runs beside recording; this waits for the one that it starts.
+    void KeepDays(int days) {
+        store->SetKeepDays(days);
+        EXPECT_TRUE(WaitFor([&] { return !store->IsPurging(); }));
     }
 
     // The limit at which the first folder takes no further GOP.
@@ -121,7 +130,7 @@ TEST_F(WritePathTest, AFullFolderFreesItsOldestFiveMinutes) {
     Open({Limited("a", LimitWhenFull())});
 
     Record({"13:11:00"});
-    EXPECT_EQ(List("a"), (QStringList{"20090113", "EventDates.idx"}));
+    EXPECT_EQ(List("a"), (QStringList{"20090113", "DateSizes.idx", "EventDates.idx"}));
     EXPECT_EQ(List("a/20090113/SD") + List("a/20090113/SD/CH01"), (QStringList{"CH01", "130701M.jpg"}));
     const uint64_t used = store->GetDiskInformation()[0].used;
     for (const char* state : {"at once", "reopened"}) {
@@ -207,7 +216,7 @@ TEST_F(WritePathTest, DeletesOnlyItsOwnFiles) {
     QStringList left;
     for (const auto& [name, content] : Snapshot())
         left << name.mid(2);
-    EXPECT_EQ(left, foreign);
+    EXPECT_EQ(left, foreign + QStringList{"DateSizes.idx"});
 }
 
 TEST_F(WritePathTest, KeepDaysDeletesWhatLiesWhollyBeforeTheCutoffAndSparesReadOnlyFolders) {
@@ -217,31 +226,171 @@ TEST_F(WritePathTest, KeepDaysDeletesWhatLiesWhollyBeforeTheCutoffAndSparesReadO
         Record({"12:00:59", "12:01:00", "12:02:00"});
     }
     Open({Folder("a"), ReadOnly("b")});
-    store->SetKeepDays(30'000);  // more seconds than 32 bits hold
-    EXPECT_EQ(List("a").size(), 2);
+    KeepDays(30'000);  // more seconds than 32 bits hold
+    EXPECT_EQ(List("a", "2009*").size(), 2);
 
     clock.Set(Today("12:01:30") + 7 * 24h);
-    store->SetKeepDays(7);
-    EXPECT_EQ(List("a") + List("a/20090113", "*.dat"),
+    KeepDays(7);
+    EXPECT_EQ(List("a", "2009*") + List("a/20090113", "*.dat"),
               (QStringList{"20090113", "D00T120100.dat", "D00T120200.dat"}));
-    EXPECT_EQ(List("b").size() + List("b/20090113", "*.dat").size(), 2 + 3);
+    EXPECT_EQ(List("b", "2009*").size() + List("b/20090113", "*.dat").size(), 2 + 3);
 }
 
 TEST_F(WritePathTest, KeepDaysGoesOnWhileRecordingButTrustsNeitherTimeAlone) {
     Open();
     Record({"12:00:00", "12:10:00"});
-    store->SetKeepDays(1);
+    KeepDays(1);
     const auto filesAfterWriting = [&](FileTime frameTime, FileTime clockTime) {
         clock.Set(clockTime);
         EXPECT_EQ(store->WriteGOP(1, Gop(frameTime)), StorageError::None);
+        EXPECT_TRUE(WaitFor([&] { return !store->IsPurging(); }));
         return List("a/20090113", "*.dat").size();
     };
     const FileTime tomorrow = Today("12:05:00") + 24h;
     EXPECT_EQ(filesAfterWriting(tomorrow + 9000h, Today("12:20:00")), 2);
     EXPECT_EQ(filesAfterWriting(tomorrow - 1h, tomorrow + 9000h), 2);
     EXPECT_EQ(filesAfterWriting(tomorrow, tomorrow), 1);
-    store->SetKeepDays(0);
+    KeepDays(0);
     EXPECT_EQ(filesAfterWriting(tomorrow + 1h, tomorrow + 1h), 1);
+}
+
+// Days past the limit go beside recording, a date per hold of the lock and oldest first, without a look at
+// their indexes, which would repair them only to delete them; a stop ends the purge after the date under way.
+TEST_F(WritePathTest, KeepDaysPurgesADateAtATimeOldestFirstBesideRecording) {
+    Open();
+    for (int day = 9; day >= 1; --day)
+        ASSERT_EQ(store->WriteGOP(0, Gop(Today("12:00:00") - day * 24h)), StorageError::None);
+    Record({"12:00:00"});
+    store.reset();
+    QStringList dates = List("a", "2009*");
+    ASSERT_EQ(dates.size(), 10);
+    for (const QString& date : dates.mid(0, 6))
+        ASSERT_TRUE(QFile::remove(temp.Path("a/" + date + "/FileIndex.idx")));
+    clock.Set(Today("11:00:00"));  // keeping 3 days, six go whole
+
+    // The disk is asked once for each date that the purge deletes, and once when it is done.
+    const std::thread::id tester = std::this_thread::get_id();
+    std::function<void()> onPurgeStep;
+    freeBytes = [&](const QString& folder) {
+        if (std::this_thread::get_id() != tester && onPurgeStep)
+            onPurgeStep();
+        return VornStorage::DiskFreeBytes(folder);
+    };
+
+    std::atomic<bool> purging = false;
+    onPurgeStep = [&] {
+        if (!purging.exchange(true))
+            std::this_thread::sleep_for(300ms);  // for the stop to come while this date is deleted
+    };
+    Open();
+    store->SetKeepDays(3);
+    ASSERT_TRUE(WaitFor([&] { return purging.load(); }));
+    store.reset();
+    EXPECT_EQ(List("a", "2009*"), dates.mid(1));
+
+    std::vector<QStringList> steps;
+    std::vector<bool> writtenAtStep;
+    std::jthread writer;
+    onPurgeStep = [&] {
+        steps.push_back(List("a", "2009*"));
+        writtenAtStep.push_back(temp.Has("a/20090113/D00T120100.dat"));
+        if (steps.size() > 1)
+            return;
+        writer = std::jthread([&] { EXPECT_EQ(Write("12:01:00"), StorageError::None); });
+        // For it to be waiting for the lock that this step holds.
+        std::this_thread::sleep_for(200ms);
+    };
+    statusLines.clear();
+    Open();
+    store->SetKeepDays(3);
+    ASSERT_TRUE(WaitFor([&] { return !store->IsPurging(); }));
+    writer.join();
+    std::vector<QStringList> expected;
+    for (int deleted = 2; deleted <= 6; ++deleted)
+        expected.push_back(dates.mid(deleted));
+    expected.push_back(dates.mid(6));
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(writtenAtStep, (std::vector{false, true, true, true, true, true}));
+    EXPECT_EQ(statusLines.filter("Rebuilding"), QStringList());
+    EXPECT_EQ(KeyTimes(), "12:00:00 12:00:00 12:00:00 12:00:00 12:01:00");
+}
+
+// DateSizes.idx keeps what the days took, so that a start knows the space of every day at once; the
+// monitor counts them again after it. The oldest day may have been overwritten and the newest written to
+// since the file was kept, so those are counted at the start.
+TEST_F(WritePathTest, KnowsTheSpaceOfEveryDayFromTheStart) {
+    static constexpr uint64_t kFree = 1'000'000'000;
+    freeBytes = [](const QString&) { return std::optional(kFree); };
+    const auto recorded = [&] {
+        uint64_t bytes = 0;
+        for (QDirIterator files(temp.Path("a"), {"*.dat"}, QDir::Files, QDirIterator::Subdirectories);
+             files.hasNext();)
+            bytes += uint64_t(files.nextFileInfo().size());
+        return bytes;
+    };
+    const auto used = [&] { return store->GetDiskInformation()[0].used; };
+    const auto reserve = [&] { return store->GetDiskInformation()[0].reserve; };
+    const auto counted = [&] { return used() == recorded() && reserve() == (kFree + recorded()) / 20; };
+
+    Open();
+    for (int day = 4; day >= 1; --day)
+        ASSERT_EQ(store->WriteGOP(0, Gop(Today("12:00:00") - day * 24h, 1000)), StorageError::None);
+    Record({"12:00:00"});
+    store.reset();
+
+    // A day changed behind the store's back: what it took at the stop stands in until it is counted, also
+    // in a folder with a limit, which needs no count before its first write.
+    const auto stopped = Snapshot();
+    const uint64_t before = recorded();
+    for (const uint64_t limit : {uint64_t(1) << 40, uint64_t(0)}) {
+        Restore(stopped);
+        temp.Write("a/20090111/D00T130000.dat", QByteArray(5000, 'x'));
+        Open({Limited("a", limit)});
+        EXPECT_EQ(used(), before) << limit;
+        EXPECT_TRUE(WaitFor(counted)) << limit;
+        store.reset();
+    }
+    const QByteArray keptAtStop = temp.Read("a/DateSizes.idx");
+    Open();
+
+    // As a crash leaves it: the file of an earlier stop, the oldest day overwritten since, today and a
+    // new day written to.
+    ASSERT_EQ(store->WriteGOP(0, Gop(Today("12:00:00") + 24h, 1000)), StorageError::None);
+    Record({"12:01:00"});
+    store.reset();
+    ASSERT_TRUE(QFile::remove(temp.Path("a/20090109/D00T120000.dat")));
+    temp.Write("a/DateSizes.idx", keptAtStop);
+    Open();
+    EXPECT_TRUE(counted());
+    store.reset();
+    const auto kept = Snapshot();
+
+    // Without a file to trust, a limit counts every day at the start; else the reserve takes all that
+    // the disk holds for used until the monitor has counted them.
+    const std::map<QString, std::function<void()>> mishaps = {
+        {"missing", [&] { ASSERT_TRUE(QFile::remove(temp.Path("a/DateSizes.idx"))); }},
+        {"cut short", [&] { temp.Write("a/DateSizes.idx", temp.Read("a/DateSizes.idx").chopped(3)); }},
+        {"more than the disk holds",
+         [&] {
+             VornStorage::DateSizes(temp.Path("a"), true, clock).Save({{20090111, uint64_t(1) << 60}});
+         }},
+    };
+    for (const auto& [name, mishap] : mishaps) {
+        for (const uint64_t limit : {uint64_t(0), uint64_t(1) << 40}) {
+            SCOPED_TRACE(qPrintable(name + QString(limit ? " with a limit" : "")));
+            Restore(kept);
+            mishap();
+            Open({Limited("a", limit)});
+            if (limit == 0) {
+                EXPECT_LT(used(), recorded());
+                EXPECT_GT(reserve(), (kFree + recorded()) / 20);
+            } else {
+                EXPECT_EQ(used(), recorded());
+            }
+            EXPECT_TRUE(WaitFor(counted));
+            store.reset();
+        }
+    }
 }
 
 TEST_F(WritePathTest, AClockSetBackOverwritesNothing) {
