@@ -27,4 +27,19 @@ void Fields(auto& io, MaybeConst<OutputBlock> auto& block) {
     std::apply(io, OutputBlock::Reactions(block.camera));
 }
 
+// Of "AckCameraSet_Output_State": how the recorder holds a channel's outputs now. In delay mode, and for
+// an output whose relay pulses by itself, the state is the one at rest.
+struct OutputStateBlock {
+    int32_t mode = 0;
+    int32_t interval = 0;
+    std::array<bool, sys_camera_set::kOutputCount> states{};
+
+    bool operator==(const OutputStateBlock&) const = default;
+};
+
+void Fields(auto& io, MaybeConst<OutputStateBlock> auto& block) {
+    io(block.mode, block.interval);
+    std::apply(io, block.states);
+}
+
 }  // namespace kelvo::VORN_NET

@@ -95,6 +95,9 @@ struct Capabilities {
     bool audioOut = false;
     int inputs = 0;
     int outputs = 0;
+    // Counts the times that the camera may have set its outputs anew by itself, as after a restart of
+    // its own: their modes are then to be read again.
+    uint32_t outputsRound = 0;
 };
 
 enum class Quality { Low, Medium, Standard, High, Best };

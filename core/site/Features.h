@@ -56,7 +56,6 @@ struct Features {
     bool cameraHiding = false;
     bool presetRemoval = false;
     bool outputContactSetup = false;  // whether an output is normally open or closed
-    bool outputModeUntold = false;    // no answer tells the outputs' mode: the set-up shows its own last
 };
 
 }  // namespace kelvo

@@ -151,6 +151,8 @@ Fields CameraFields(sys_camera_set& camera, const Vorn4blowfish& cipher) {
     };
     for (int number = 1; bool& normallyClosed : camera.OutputIsNC)
         fields.push_back(Flag(QString("Output%1IsNC").arg(number++), normallyClosed).Added(kFalse));
+    fields.push_back(Number("OutputMode", camera.OutputMode).Added("0"));
+    fields.push_back(Number("OutputInterval", camera.OutputInterval).Added("5"));
     fields += ZoomFields(camera.Zoom);
     fields.push_back(Flag("PatrolTimer", camera.PatrolTimer).Added(kFalse));
     fields.push_back(Number("PatrolInterval", camera.PatrolInterval).Added("3"));

@@ -5,13 +5,43 @@
 #include "core/commands/OutputBlock.h"
 #include "core/config/CameraFields.h"
 #include "core/local/commands/Families.h"
+#include "core/local/commands/OutputRules.h"
 #include "core/local/settings/CameraWrites.h"
+#include "core/platform/Files.h"
 #include "core/site/ChannelLine.h"
 
 namespace kelvo::VORN_NET {
-namespace {
 
-constexpr int kNoOutputs = -1;  // an OutputMode
+using States = std::array<bool, sys_camera_set::kOutputCount>;
+
+const OutputRule& RuleFor(bool blockPulses, bool heldPulses, bool asksOn, bool heldOn) {
+    const auto rule = std::ranges::find_if(kOutputRules, [&](const OutputRule& row) {
+        return row.blockPulses == blockPulses && row.heldPulses == heldPulses && row.asksOn == asksOn &&
+               row.heldOn == heldOn;
+    });
+    return rule != std::end(kOutputRules) ? *rule : kOutputRules[0];
+}
+
+BlockEffect EffectOf(const sys_camera_set& held, const sys_camera_set& sent,
+                     const std::array<bool, sys_camera_set::kOutputCount>& latchedBefore) {
+    const bool blockPulses = sent.OutputMode == kDelaySwitch;
+    const bool heldPulses = held.OutputMode == kDelaySwitch;
+    BlockEffect effect;
+    for (size_t output = 0; output < effect.outputs.size(); ++output) {
+        const bool rest = held.OutputIsNC[output];
+        const bool asksOn = blockPulses ? sent.OutputState[output] : sent.OutputState[output] != rest;
+        const bool heldOn = !heldPulses && held.OutputState[output] != rest;
+        if (!blockPulses && heldPulses && sent.OutputState[output] == latchedBefore[output])
+            continue;
+        effect.outputs[output] = RuleFor(blockPulses, heldPulses, asksOn, heldOn).effect;
+    }
+    const bool clicks = effect.Clicks();
+    effect.saves = !clicks && fields::OutputTiming(held) != fields::OutputTiming(sent);
+    effect.isForeign = clicks && blockPulses != heldPulses;
+    return effect;
+}
+
+namespace {
 
 SettingsService::Done ReplyIfSaved(const CommandCall& call) {
     return [call](const Status& saved) {
@@ -26,72 +56,7 @@ bool IsSound(const sys_camera_set& camera) {
            camera.Alarm.PresetPoint < kPresetSlots;
 }
 
-using States = std::array<bool, sys_camera_set::kOutputCount>;
-
-// A client is never told how the camera's outputs switch: it sends what it believes, which is the
-// default until it has sent other values itself. Only values that differ from those are its setting;
-// else it switches the outputs that it has clicked, and the camera's own modes and times hold.
-//
-// What a connection believes of the states is what it last sent, where a pulse that it asked for counts
-// as over: so its next click differs from that in the output clicked alone, whatever came between. A
-// switch that the camera refused is not acknowledged, which the client cannot tell from an answer that
-// was lost; so the belief stays what was sent, and a click that repeats it unchanged asks again for what
-// was refused.
-struct OutputBelief {
-    sys_camera_set sent;
-    optolink::OutputSwitch refused;  // asked for by this connection, and not made
-    bool hasSent = false;            // else `sent` holds the record's defaults
-};
-
-class OutputBeliefs {
-public:
-    OutputBelief* Find(const ConnectionId& client, int channel) {
-        const auto found = believed_.find({client, channel});
-        return found != believed_.end() ? &found->second : nullptr;
-    }
-    OutputBelief& Of(const ConnectionId& client, int channel) { return believed_[{client, channel}]; }
-    void Forget(const ConnectionId& client) {
-        std::erase_if(believed_, [&](const auto& entry) { return entry.first.first == client; });
-    }
-
-private:
-    std::map<std::pair<ConnectionId, int>, OutputBelief> believed_;
-};
-
-// A client in delay mode sets on the output that it clicks, and each such click pulses it; else the
-// click turns over what the client believed.
-optolink::OutputSwitch Changed(const OutputBelief& believed, const sys_camera_set& sent) {
-    optolink::OutputSwitch clicked;
-    for (size_t output = 0; output < clicked.states.size(); ++output) {
-        const bool on = sent.OutputState[output];
-        if (sent.OutputMode == kDelaySwitch ? on : on != believed.sent.OutputState[output])
-            clicked.states[output] = on;
-    }
-    return clicked;
-}
-
-// Only the last block sent again, unchanged, asks again: a save that brings a mode and time which the
-// recorder already holds asks for nothing.
-optolink::OutputSwitch Clicked(const OutputBelief& believed, const sys_camera_set& sent) {
-    const optolink::OutputSwitch clicked = Changed(believed, sent);
-    if (clicked == optolink::OutputSwitch() && sent.OutputMode != kDelaySwitch &&
-        fields::OutputTiming(sent) == fields::OutputTiming(believed.sent) &&
-        OutputBlock::Reactions(sent) == OutputBlock::Reactions(believed.sent))
-        return believed.refused;
-    return clicked;
-}
-
-// The states that the recorder notes: its own, with those clicked switched.
-States Switched(const States& noted, const optolink::OutputSwitch& clicked) {
-    States states = noted;
-    for (size_t output = 0; output < states.size(); ++output) {
-        if (clicked.states[output])
-            states[output] = *clicked.states[output];
-    }
-    return states;
-}
-
-// The live window's output buttons send this too, so only changed reactions are worth a save.
+// The live window's output buttons send the reactions too, so only changed reactions are worth a save.
 // A client with the right to set them sends the event reactions with every click.
 void TakeReactions(LocalSite& site, const CommandCall& call, const sys_camera_set& sent) {
     const int channel = call.Channel();
@@ -105,34 +70,34 @@ void TakeReactions(LocalSite& site, const CommandCall& call, const sys_camera_se
 }
 
 // A new mode brings every output to rest, as pulses end and a latched output must not start to pulse,
-// nor one that pulses stay latched. A new time alone switches what the client changed with it, as a
-// click does; our client sends the states that it believes, and so switches nothing. Outputs brought
-// to rest leave what the client believes as it was, so that its next click still differs from that in
-// the output clicked alone; but in delay mode, as after any click in it, the client believes all off.
-// A switch refused before them is not asked again by a later click: the output is at rest now.
-void SetTiming(LocalSite& site, OutputBelief& believed, int channel, const sys_camera_set& sent) {
+// nor one that pulses stay latched. A new time alone switches nothing.
+void SetTiming(LocalSite& site, int channel, const sys_camera_set& sent) {
     sys_camera_set outputs = site.Store().Cameras()->at(channel);
-    if (outputs.OutputMode != kDelaySwitch && sent.OutputMode != kDelaySwitch) {
-        outputs.OutputState = Switched(outputs.OutputState, Changed(believed, sent));
-        believed.sent.OutputState = sent.OutputState;
-    } else {
+    if (outputs.OutputMode != sent.OutputMode)
         outputs.OutputState = outputs.OutputIsNC;
-        believed.refused = {};
-    }
     fields::OutputTiming(outputs) = fields::OutputTiming(sent);
-    const States states = sent.OutputMode == kDelaySwitch ? States{} : believed.sent.OutputState;
-    believed.sent = sent;
-    believed.sent.OutputState = states;
     site.Settings().SetOutputs(channel, outputs);
 }
 
 constexpr int kLongestPulse = 60;  // seconds, as the set-up offers
+constexpr char kPulsesFile[] = "OutputPulses.txt";
 
-// The pulses that the recorder ends itself, as the camera's relays latch: after their interval, or at
-// the recorder's stop, unless the output has been switched again since.
+// The pulses that the recorder ends itself, as the camera's relays latch: after their interval, at the
+// recorder's stop, or, after a crash, as soon as the camera's link is open again, unless the output has
+// been switched again since. Each is noted on disk before its relay is switched.
 class Pulses : public QObject {
 public:
-    explicit Pulses(LocalSite& site) : site_(site) {
+    explicit Pulses(LocalSite& site) : site_(site), path_(site.Folder() + '/' + kPulsesFile) {
+        for (const QByteArray& line : ReadFile(path_).value_or(QByteArray()).split('\n')) {
+            const QList<QByteArray> numbers = line.split(' ');
+            bool isChannel = false, isOutput = false;
+            const int channel = numbers.value(0).toInt(&isChannel);
+            const int output = numbers.value(1).toInt(&isOutput);
+            if (isChannel && isOutput && channel >= 0 && channel < site.Store().ChannelCount() &&
+                output >= 0 && output < sys_camera_set::kOutputCount)
+                left_.insert({channel, size_t(output)});
+        }
+        connect(&site.Live().Poll(), &StatusPoll::LinkOpened, this, &Pulses::EndLeft);
         // The cameras' links close right after, and give the writes that wait a moment to leave; nothing
         // here waits for a camera, so that one that does not answer holds up no stop.
         if (const QCoreApplication* application = QCoreApplication::instance())
@@ -144,17 +109,24 @@ public:
 
     // The mark of a switch of `output` that starts now: a pulse before it is over.
     uint64_t Start(int channel, size_t output) {
-        ending_.erase({channel, output});
+        if (ending_.erase({channel, output}) + left_.erase({channel, output}) > 0)
+            std::ignore = Write();
         return ++marks_[{channel, output}];
     }
-    void EndAfter(int channel, size_t output, uint64_t mark, int seconds) {
+    // False when it could not be noted: then the pulse must not start.
+    bool Note(int channel, size_t output, uint64_t mark) {
         ending_[{channel, output}] = mark;
+        if (Write())
+            return true;
+        ending_.erase({channel, output});
+        return false;
+    }
+    void EndAfter(int channel, size_t output, uint64_t mark, int seconds) {
         QTimer::singleShot(std::chrono::seconds(std::clamp(seconds, 1, kLongestPulse)), this,
                            [this, channel, output, mark] {
                                const auto ending = ending_.find({channel, output});
                                if (ending == ending_.end() || ending->second != mark)
                                    return;
-                               ending_.erase(ending);
                                End(channel, output, mark);
                            });
     }
@@ -164,20 +136,94 @@ private:
         const auto cameras = site_.Store().Cameras();
         const sys_camera_set& now = cameras->at(channel);
         if (marks_[{channel, output}] != mark || now.OutputMode == kDelaySwitch || !now.OutputState[output])
-            return;
-        States wanted = now.OutputState;
+            return Forget(channel, output);
+        Switch(channel, output, now.OutputState);
+    }
+
+    // Those that a crash left under way: their relays may still be latched, whatever the record says.
+    void EndLeft(int channel) {
+        for (auto left = left_.begin(); left != left_.end();) {
+            if (left->first != channel) {
+                ++left;
+                continue;
+            }
+            const size_t output = left->second;
+            left = left_.erase(left);
+            if (ending_.contains({channel, output}))
+                continue;
+            ending_[{channel, output}] = Start(channel, output);
+            site_.Logs().WriteLog(
+                LogKind::System,
+                ChannelLine(channel,
+                            QString("Output %1 was switched off, as its pulse was under way when the "
+                                    "recorder stopped")
+                                .arg(output + 1)));
+            Switch(channel, output, site_.Store().Cameras()->at(channel).OutputState);
+        }
+    }
+
+    void Switch(int channel, size_t output, States wanted) {
         wanted[output] = false;
         optolink::OutputSwitch off;
         off.states[output] = false;
-        site_.Settings().SwitchOutputs(channel, wanted, off);
+        const uint64_t mark = marks_[{channel, output}];
+        site_.Settings().SwitchOutputs(channel, wanted, off, [this, channel, output, mark](bool switched) {
+            if (switched && marks_[{channel, output}] == mark)
+                Forget(channel, output);
+            else if (!switched)
+                left_.insert({channel, output});  // for the next link
+        });
+    }
+
+    void Forget(int channel, size_t output) {
+        ending_.erase({channel, output});
+        std::ignore = Write();
+    }
+
+    bool Write() const {
+        QByteArray lines;
+        std::set<std::pair<int, size_t>> all = left_;
+        for (const auto& [output, mark] : ending_)
+            all.insert(output);
+        for (const auto& [channel, output] : all)
+            lines += QByteArray::number(channel) + ' ' + QByteArray::number(qulonglong(output)) + '\n';
+        return bool(WriteFileAtomically(path_, lines));
     }
 
     LocalSite& site_;
+    const QString path_;
     std::map<std::pair<int, size_t>, uint64_t> marks_;
     std::map<std::pair<int, size_t>, uint64_t> ending_;  // the pulses under way, by their marks
+    std::set<std::pair<int, size_t>> left_;              // by a crash, or by an end that was refused
 };
 
-void HandleSetGPIO(LocalSite& site, OutputBeliefs& beliefs, Pulses& pulses, const CommandCall& call,
+// The states that each channel's outputs had when they last latched.
+class LatchedStates : public QObject {
+public:
+    explicit LatchedStates(LocalSite& site) : site_(site), latched_(site.Store().ChannelCount()) {
+        for (int channel = 0; channel < std::ssize(latched_); ++channel)
+            Note(channel);
+        connect(&site.Settings(), &SettingsService::CameraChanged, this, &LatchedStates::Note);
+    }
+    const States& Of(int channel) const { return latched_.at(channel); }
+
+private:
+    void Note(int channel) {
+        if (channel < 0 || channel >= std::ssize(latched_))
+            return;
+        const auto camera = site_.Store().Camera(channel);
+        if (camera->OutputMode != kDelaySwitch)
+            latched_[channel] = camera->OutputState;
+    }
+
+    LocalSite& site_;
+    std::vector<States> latched_;
+};
+
+// The recorder judges each block against what it holds (see OutputRules.h): a block that switches none
+// sets the mode and time that it brings, and one that switches outputs does so in the mode that the
+// relays have, as the button clicked showed.
+void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched, const CommandCall& call,
                    OutputBlock block) {
     sys_camera_set& sent = block.camera;
     if (!IsSound(sent))
@@ -186,93 +232,73 @@ void HandleSetGPIO(LocalSite& site, OutputBeliefs& beliefs, Pulses& pulses, cons
         event->SoundType = event->SoundType == SoundKind::Buzzer ? SoundKind::Buzzer : SoundKind::File;
 
     const int channel = call.Channel();
-    OutputBelief& believed = beliefs.Of(call.From().Client, channel);
-    const auto stored = site.Store().Cameras();
-    const sys_camera_set& held = stored->at(channel);
-    // Our client's save carries the states that its clicks leave, so it switches no output, and the mode
-    // and time chosen, which differ from those that it last sent. Its click switches one output, or
-    // sends the last block again unchanged to ask again for a switch that may not have been made. So a
-    // block that switches none is a save unless it repeats the last one; on a new connection, where the
-    // client and the recorder both start from the record's defaults, it is a save even where it brings
-    // those, whatever the recorder holds. A block that switches outputs is a setting only where its mode
-    // and time are new to both ends: a client that comes back with a choice that it made before sets
-    // nothing anew.
-    const bool isNew = fields::OutputTiming(held) != fields::OutputTiming(sent);
-    const bool isOwn = fields::OutputTiming(believed.sent) == fields::OutputTiming(sent);
-    const bool switchesNone = Changed(believed, sent) == optolink::OutputSwitch();
-    const bool hasSent = std::exchange(believed.hasSent, true);
-    const bool repeats = switchesNone && isOwn && hasSent;
-    if (isNew && (switchesNone ? !repeats : !isOwn)) {
-        SetTiming(site, believed, channel, sent);
-        return TakeReactions(site, call, sent);
-    }
-
-    const optolink::OutputSwitch clicked = Clicked(believed, sent);
-    believed.sent = sent;
-    if (sent.OutputMode == kDelaySwitch)
-        believed.sent.OutputState = {};
-    for (size_t output = 0; output < clicked.states.size(); ++output) {
-        if (clicked.states[output])
-            believed.refused.states[output].reset();
-    }
-    if (clicked == optolink::OutputSwitch())
+    const sys_camera_set held = site.Store().Cameras()->at(channel);
+    const BlockEffect effect = EffectOf(held, sent, latched.Of(channel));
+    if (effect.saves)
+        SetTiming(site, channel, sent);
+    if (!effect.Clicks())
         return TakeReactions(site, call, sent);
 
-    // Where a click comes in another mode than the camera's outputs have, another party has changed the
-    // mode since: the output clicked pulses, as no click may latch a relay that pulses, nor one whose
-    // button showed that it pulses. Where the relays latch, the recorder ends the pulse after the click's
-    // interval, unless the output has been switched or the mode changed since.
-    const bool heldPulses = held.OutputMode == kDelaySwitch;
-    const bool isForeign = held.OutputMode != kNoOutputs && sent.OutputMode != held.OutputMode;
-    const bool pulsesHere = isForeign && !heldPulses;
-    optolink::OutputSwitch switching = clicked;
-    std::vector<std::pair<size_t, uint64_t>> marks;
-    for (size_t output = 0; output < clicked.states.size(); ++output) {
-        if (!clicked.states[output])
-            continue;
-        if (isForeign)
-            switching.states[output] = true;
-        marks.emplace_back(output, pulses.Start(channel, output));
-        if (pulsesHere)
-            pulses.EndAfter(channel, output, marks.back().second, sent.OutputInterval);
-    }
-    // A switch that the camera did not make gets no answer, so that the client does not show it as made;
-    // nor does a click that the camera carries out as a pulse, which the client shows as switched over.
-    const States wanted = heldPulses ? held.OutputState : Switched(held.OutputState, switching);
-    const auto switched = [&site, &beliefs, call, sent, clicked, marks, heldPulses, isForeign](bool taken) {
-        const int channel = call.Channel();
-        for (const auto& [output, mark] : marks) {
-            if (!taken || !isForeign)
+    optolink::OutputSwitch switching;
+    States wanted = held.OutputState;
+    std::vector<size_t> recorderPulses;
+    for (size_t output = 0; output < effect.outputs.size(); ++output) {
+        switch (effect.outputs[output]) {
+            case OutputEffect::Nothing:
+                continue;
+            case OutputEffect::SwitchOn:
+            case OutputEffect::SwitchOff:
+                wanted[output] = effect.outputs[output] == OutputEffect::SwitchOn ? !held.OutputIsNC[output]
+                                                                                  : held.OutputIsNC[output];
+                switching.states[output] = wanted[output];
+                pulses.Start(channel, output);
                 break;
+            case OutputEffect::CameraPulse:
+                switching.states[output] = true;
+                break;
+            case OutputEffect::RecorderPulse: {
+                const uint64_t mark = pulses.Start(channel, output);
+                if (!pulses.Note(channel, output, mark))
+                    return;  // not carried out: no answer
+                wanted[output] = true;
+                switching.states[output] = true;
+                recorderPulses.push_back(output);
+                pulses.EndAfter(channel, output, mark, sent.OutputInterval);
+                break;
+            }
+        }
+        if (effect.isForeign) {
             site.Logs().WriteLog(
                 LogKind::System,
                 ChannelLine(channel, QString("Output %1 was pulsed, as its camera's outputs are "
                                              "not set to the mode of the click")
                                          .arg(output + 1)));
         }
-        if (taken && !(isForeign && heldPulses))
-            return TakeReactions(site, call, sent);
-        // A switch that is asked for again by a click that repeats the block: a pulse is asked for anew
-        // by each click in its own mode.
-        OutputBelief* believed = beliefs.Find(call.From().Client, channel);
-        if (believed && sent.OutputMode != kDelaySwitch) {
-            for (size_t output = 0; output < clicked.states.size(); ++output) {
-                if (clicked.states[output])
-                    believed->refused.states[output] = clicked.states[output];
-            }
-        }
-    };
-    site.Settings().SwitchOutputs(channel, wanted, switching, switched);
+    }
+    // A switch that the camera did not make gets no answer, so that the client does not show it as made.
+    site.Settings().SwitchOutputs(channel, wanted, switching, [&site, call, sent](bool taken) {
+        if (taken)
+            TakeReactions(site, call, sent);
+    });
+}
+
+// What the recorder holds is what it last switched, with pulses at rest once they end.
+OutputStateBlock HeldOutputs(LocalSite& site, int channel) {
+    const auto cameras = site.Store().Cameras();
+    const sys_camera_set& held = cameras->at(channel);
+    return {held.OutputMode, held.OutputInterval,
+            held.OutputMode == kDelaySwitch ? held.OutputIsNC : held.OutputState};
 }
 
 }  // namespace
 
 void ServeOutputs(NetCommandFP& service, LocalSite& site) {
-    auto& beliefs = service.Keep<OutputBeliefs>();
     auto& pulses = service.Keep<Pulses>(site);
-    service.On<OutputBlock>(Command::SetGPIO, std::bind_front(HandleSetGPIO, std::ref(site),
-                                                              std::ref(beliefs), std::ref(pulses)));
-    service.OnClientDisconnected([&beliefs](const Connect_Info& gone) { beliefs.Forget(gone.Client); });
+    const auto& latched = service.Keep<LatchedStates>(site);
+    service.On<OutputBlock>(Command::SetGPIO, std::bind_front(HandleSetGPIO, std::ref(site), std::ref(pulses),
+                                                              std::cref(latched)));
+    service.On(Command::GetCameraSet_Output_State,
+               [&site](const CommandCall& call) { call.Reply(HeldOutputs(site, call.Channel())); });
     service.On(Command::GetCameraSet_Output_Num, [&site](const CommandCall& call) {
         call.Reply(site.Live().Camera(call.Channel()).GetOutputCount());
     });

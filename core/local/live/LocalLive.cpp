@@ -40,8 +40,12 @@ LocalLive::LocalLive(const SettingsStore& settings, optolink::Library& library, 
       recording_(settings, storage, board_, logs, clock),
       events_(settings, *this, board_, logs),
       poll_(settings, *this, board_, logs) {
+    // Any write of the outputs, such as one of the recorder's own buttons, is what the recorder then holds.
+    const kelvo::OutputsWritten written = [this](int channel, const std::array<bool, 4>& states) {
+        QMetaObject::invokeMethod(this, [=, this] { emit OutputsWritten(channel, states); });
+    };
     const CameraFactory factory = NetworkCameras(library, std::bind_front(&LocalLive::OnChannelFrame, this),
-                                                 NoteRefusals(logs), NoteOutputRefusals(logs));
+                                                 NoteRefusals(logs), NoteOutputRefusals(logs), written);
     for (int channel = 0; channel < settings.ChannelCount(); ++channel)
         cameras_.push_back(std::make_unique<CCamera>(factory, sys_camera_set{}, channel));
 

@@ -52,6 +52,10 @@ public:
     EventHandler& Events() { return events_; }
     StatusPoll& Poll() { return poll_; }
 
+signals:
+    // A write of the outputs in on and off mode, by whoever, has latched them as `states`.
+    void OutputsWritten(int channel, const std::array<bool, 4>& states);
+
 private:
     struct Channel {
         ChannelIntake intake;

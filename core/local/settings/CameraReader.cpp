@@ -25,12 +25,12 @@ SettingsService::Query CameraReader::Read(int channel, const ChannelSettings& kn
 }
 
 void CameraReader::ReadOutputs(int channel, const sys_camera_set& known,
-                               std::function<void(const sys_camera_set&)> take) {
+                               std::function<void(const std::optional<sys_camera_set>&)> take) {
     CCamera* camera = &live_.Camera(channel);
     threads_.start([=, this] {
         sys_camera_set read = known;
-        if (camera->GetOutputState(read))
-            QMetaObject::invokeMethod(this, std::bind(take, read));
+        const bool isRead = camera->GetOutputState(read);
+        QMetaObject::invokeMethod(this, std::bind(take, isRead ? std::optional(read) : std::nullopt));
     });
 }
 
@@ -46,7 +46,8 @@ void CameraReader::Attempt(const std::weak_ptr<Request>& wanted) {
     if (!camera->IsConnected())
         return retry();
 
-    const auto finish = [=, this, round = rounds_[channel]](const std::optional<ChannelSettings>& read) {
+    const auto finish = [=, this,
+                         round = rounds_[channel].load()](const std::optional<ChannelSettings>& read) {
         if (!read || round != rounds_[channel])
             retry();
         else if (const auto stillWanted = wanted.lock())

@@ -20,9 +20,9 @@ public:
     // Waits until the camera is connected. `answer` comes on the GUI thread, unless the query is let go.
     SettingsService::Query Read(int channel, const ChannelSettings& known, Answer answer);
     // How the camera's outputs switch, as it holds them, over `known`: `take` gets it on the GUI thread,
-    // unless the outputs cannot be read.
+    // or nothing when the outputs cannot be read.
     void ReadOutputs(int channel, const sys_camera_set& known,
-                     std::function<void(const sys_camera_set&)> take);
+                     std::function<void(const std::optional<sys_camera_set>&)> take);
     // The channel's camera or its settings have changed: the reads under way start again.
     void Outdate(int channel) { ++rounds_.at(channel); }
     int Round(int channel) const { return rounds_.at(channel); }
@@ -37,7 +37,7 @@ private:
     void Attempt(const std::weak_ptr<Request>& wanted);
 
     LiveSource& live_;
-    std::vector<int> rounds_;
+    std::vector<std::atomic<int>> rounds_;  // a save may outdate them from its own thread
     QThreadPool threads_;
 };
 

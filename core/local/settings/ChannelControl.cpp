@@ -11,6 +11,8 @@ Status NoSuchChannel() {
     return InvalidValue("Ch");
 }
 
+constexpr auto kOutputsLookInterval = std::chrono::seconds(3);
+
 }  // namespace
 
 ChannelControl::ChannelControl(SettingsStore& store, LocalLive& live, std::function<void(int)> announce)
@@ -18,9 +20,21 @@ ChannelControl::ChannelControl(SettingsStore& store, LocalLive& live, std::funct
       live_(live),
       announce_(std::move(announce)),
       memories_(store.ChannelCount()),
-      reader_(live, store.ChannelCount()) {
-    QObject::connect(&live.Poll(), &StatusPoll::LinkOpened, &reader_,
-                     [this](int channel) { LearnOutputs(channel); });
+      reader_(live, store.ChannelCount()),
+      outputsRead_(store.ChannelCount()),
+      outputsReading_(store.ChannelCount()) {
+    QObject::connect(&live.Poll(), &StatusPoll::LinkOpened, &reader_, [this](int channel) {
+        outputsRead_.at(channel).reset();
+        LearnOutputs(channel);
+    });
+    QObject::connect(&outputsLook_, &QTimer::timeout, &reader_, [this] { LookAtOutputs(); });
+    QObject::connect(&live, &LocalLive::OutputsWritten, &reader_, [this](int channel, const auto& states) {
+        if (!Exists(channel) || store_.Camera(channel)->OutputMode == kDelaySwitch ||
+            store_.Camera(channel)->OutputState == states)
+            return;
+        ReadBackOn(channel, states, store_.Camera(channel)->OutputMode, [] {});
+    });
+    outputsLook_.start(kOutputsLookInterval);
 }
 
 ChannelSettings ChannelControl::Stored(int channel) const {
@@ -118,34 +132,78 @@ void ChannelControl::RevertAll() {
     }
 }
 
+// The mode and interval are stored, so that a restart finds them; the camera is set even where the file
+// cannot be written, as the relays must switch as the recorder holds them.
 void ChannelControl::SetOutputs(int channel, const sys_camera_set& outputs) {
-    store_.EditCamera(channel, [&](sys_camera_set& camera) {
+    const auto take = [&](sys_camera_set& camera) {
         fields::OutputTiming(camera) = fields::OutputTiming(outputs);
         camera.OutputState = outputs.OutputState;
-    });
+    };
+    if (!store_.SaveCameraSettings([&](CameraList& cameras) { take(cameras.at(channel)); }))
+        store_.EditCamera(channel, take);
     reader_.Outdate(channel);
     live_.Camera(channel).SetOutputState(store_.Cameras()->at(channel));
     announce_(channel);
 }
 
+// The recorder holds a switch once the camera has made it, so that what it tells meanwhile is what the
+// relays were, and a switch that the camera refused changes nothing.
 void ChannelControl::SwitchOutputs(int channel, const std::array<bool, 4>& wanted,
                                    const optolink::OutputSwitch& states, std::function<void(bool)> done) {
-    const std::array<bool, 4> before = store_.Cameras()->at(channel).OutputState;
-    store_.EditCamera(channel, [&](sys_camera_set& camera) { camera.OutputState = wanted; });
     reader_.Outdate(channel);
-    // A switch that the camera refused leaves the states as they were, unless another has come since.
-    auto switched = [this, channel, wanted, before, done = std::move(done)](bool taken) {
-        if (!taken && store_.Cameras()->at(channel).OutputState == wanted) {
-            store_.EditCamera(channel, [&](sys_camera_set& camera) { camera.OutputState = before; });
-            announce_(channel);
+    const int mode = store_.Camera(channel)->OutputMode;
+    const auto switched = [this, channel, wanted, states, mode, done = std::move(done)](bool taken) {
+        if (!taken)
+            return done ? done(false) : void();
+        std::array<bool, 4> held = store_.Camera(channel)->OutputState;
+        for (size_t output = 0; output < held.size(); ++output) {
+            if (states.states[output])
+                held[output] = wanted[output];
         }
-        if (done)
-            done(taken);
+        ReadBackOn(channel, held, mode, [done] {
+            if (done)
+                done(true);
+        });
     };
-    live_.Camera(channel).SwitchOutputs(states, [this, switched = std::move(switched)](bool taken) {
+    live_.Camera(channel).SwitchOutputs(states, [this, switched](bool taken) {
         QMetaObject::invokeMethod(&reader_, std::bind(switched, taken));
     });
-    announce_(channel);
+}
+
+// A relay that pulses by itself is on only for its pulse: the camera's read tells it at rest. The states
+// are held once that is known, so that no read tells such a relay on meanwhile.
+void ChannelControl::ReadBackOn(int channel, const std::array<bool, 4>& wanted, int mode,
+                                std::function<void()> then) {
+    // Under the store's lock, so that a new mode that brought every output to rest meanwhile stays so.
+    const auto hold = [this, channel, mode](const std::array<bool, 4>& held) {
+        bool isHeld = false;
+        store_.EditCamera(channel, [&](sys_camera_set& camera) {
+            isHeld = camera.OutputMode == mode && camera.OutputState != held;
+            if (isHeld)
+                camera.OutputState = held;
+        });
+        if (isHeld)
+            announce_(channel);
+    };
+    const auto camera = store_.Camera(channel);
+    bool isAnyOn = false;
+    for (size_t output = 0; output < wanted.size(); ++output)
+        isAnyOn |= wanted[output] && !camera->OutputIsNC[output];
+    if (!isAnyOn || mode == kDelaySwitch) {
+        hold(wanted);
+        return then();
+    }
+    reader_.ReadOutputs(channel, *camera, [=, this](const std::optional<sys_camera_set>& read) {
+        std::array<bool, 4> held = wanted;
+        if (read && read->OutputMode == mode) {
+            for (size_t output = 0; output < held.size(); ++output) {
+                if (!store_.Camera(channel)->OutputIsNC[output])
+                    held[output] = held[output] && read->OutputState[output];
+            }
+        }
+        hold(held);
+        then();
+    });
 }
 
 Status ChannelControl::Write(const std::map<int, SettingsService::ChannelEdit>& edits,
@@ -159,6 +217,9 @@ Status ChannelControl::Write(const std::map<int, SettingsService::ChannelEdit>& 
         if (Status sound = CheckChannel(channel, stored.camera, edited.camera); !sound)
             return sound;
         // A new mode brings every output to rest, either way: a pulse that a click began must not latch.
+        // A read of the camera under way would take back what this writes before the camera has it.
+        if (fields::OutputTiming(stored.camera) != fields::OutputTiming(edited.camera))
+            reader_.Outdate(channel);
         if (stored.camera.OutputMode != edited.camera.OutputMode)
             edited.camera.OutputState = edited.camera.OutputIsNC;
         changes.push_back({channel, stored, PreparedForSave(stored, edited)});
@@ -193,7 +254,8 @@ Status ChannelControl::WriteCameras(const std::vector<Change>& changes, ChannelS
             keep([](auto& camera) { return fields::Video(camera); });
             keep([](auto& camera) { return fields::PtzHead(camera); });
             keep([](auto& camera) { return fields::OutputTiming(camera); });
-            keep([](auto& camera) { return std::tie(camera.OutputState); });
+            // A new mode brings every output to rest, whatever was switched meanwhile.
+            keep([](auto& camera) { return std::tie(camera.OutputMode, camera.OutputState); });
             keep([](auto& camera) { return std::tie(camera.AlarmPointPreset); });
             keep([](auto& camera) { return fields::Image(camera); });
             cameras[change.channel] = std::move(written);
@@ -248,20 +310,43 @@ void ChannelControl::EndPreview(int channel, const ChannelSettings& from) {
 // The settings file may name another mode than the camera holds: a client's save of the outputs is not
 // stored, a restarted camera may have gone back to its own, and another program may have set one. A click
 // is judged by the mode noted here, so the camera's own is taken as soon as its link is up.
-void ChannelControl::LearnOutputs(int channel) {
+void ChannelControl::LearnOutputs(int channel, bool withStates) {
+    if (outputsReading_.at(channel))
+        return;
+    outputsReading_[channel] = true;
+    const uint32_t round = live_.Camera(channel).OutputsRound();
     reader_.ReadOutputs(channel, InForce(channel).camera,
-                        [this, channel, take = BeginRead(channel)](const sys_camera_set& read) {
-                            const auto timing = [this, channel] {
+                        [this, channel, round, withStates,
+                         take = BeginRead(channel)](const std::optional<sys_camera_set>& read) {
+                            outputsReading_[channel] = false;
+                            if (!read)
+                                return;
+                            outputsRead_[channel] = round;
+                            const auto held = [this, channel] {
                                 const auto camera = store_.Camera(channel);
-                                return std::pair(camera->OutputMode, camera->OutputInterval);
+                                return std::tuple(camera->OutputMode, camera->OutputInterval,
+                                                  camera->OutputState);
                             };
-                            const auto before = timing();
+                            const auto before = held();
                             take([&](ChannelSettings& settings) {
-                                fields::OutputTiming(settings.camera) = fields::OutputTiming(read);
+                                fields::OutputTiming(settings.camera) = fields::OutputTiming(*read);
+                                if (withStates)
+                                    settings.camera.OutputState = read->OutputState;
                             });
-                            if (timing() != before)
+                            if (held() != before)
                                 announce_(channel);
                         });
+}
+
+void ChannelControl::LookAtOutputs() {
+    for (int channel = 0; channel < store_.ChannelCount(); ++channel) {
+        CCamera& camera = live_.Camera(channel);
+        if (outputsReading_[channel] || !camera.IsConnected() || camera.GetOutputCount() <= 0)
+            continue;
+        const std::optional<uint32_t> read = outputsRead_[channel];
+        if (!read || *read != camera.OutputsRound())
+            LearnOutputs(channel, read.has_value());
+    }
 }
 
 void ChannelControl::OpenLink(int channel) {

@@ -3,6 +3,8 @@
 #include "core/local/live/LocalLive.h"
 #include "core/local/settings/CameraReader.h"
 
+#include <QTimer>
+
 namespace kelvo {
 
 // Keeps each channel's camera and link in step with its settings, stored or previewed. SettingsService
@@ -29,7 +31,8 @@ public:
     void Reconnect(int channel, const ChannelSettings& edited);
     void RevertAll();
     void SetOutputs(int channel, const sys_camera_set& outputs);
-    // `done` is told on the GUI thread whether the camera switched them.
+    // `done` is told on the GUI thread whether the camera switched them. An output switched on is read
+    // again first, as its relay may pulse by itself: it is then held at rest.
     void SwitchOutputs(int channel, const std::array<bool, 4>& wanted, const optolink::OutputSwitch& states,
                        std::function<void(bool switched)> done = {});
 
@@ -50,7 +53,14 @@ private:
     void SetPreview(int channel, const std::optional<ChannelSettings>& preview);
     void EndPreview(int channel, const ChannelSettings& from);
     void OpenLink(int channel);
-    void LearnOutputs(int channel);
+    // The modes of the outputs as the camera has them; with their states too where the camera has
+    // started anew by itself, so that its relays rest.
+    void LearnOutputs(int channel, bool withStates = false);
+    // For each linked camera whose outputs were not read since its link opened, or that has started anew.
+    void LookAtOutputs();
+    // Holds `wanted`, with the camera's word for the outputs in it that are on, unless the mode is no
+    // longer `mode`; then calls `then`.
+    void ReadBackOn(int channel, const std::array<bool, 4>& wanted, int mode, std::function<void()> then);
     void TakeOver(int channel, const ChannelSettings& read);
     Status WriteCameras(const std::vector<Change>& changes, ChannelSettings Change::*side);
 
@@ -60,6 +70,11 @@ private:
     std::vector<Snapshot<CameraMemory>> memories_;
     std::map<int, ChannelSettings> previews_;
     CameraReader reader_;
+    // Per channel: the camera's outputs round of the last read of them that succeeded since the link
+    // opened, and whether a read is under way.
+    std::vector<std::optional<uint32_t>> outputsRead_;
+    std::vector<bool> outputsReading_;
+    QTimer outputsLook_;
 };
 
 }  // namespace kelvo

@@ -96,9 +96,12 @@ std::optional<Device> Device::Describe(SoapClient& client, int videoStream, cons
         return std::nullopt;
 
     const Element& connectors = offers[tt("Device")][tt("IO")];
-    if (connectors[tt("RelayOutputs")].Number() > 0) {
+    if (const int count = connectors[tt("RelayOutputs")].Number(); count > 0) {
         const Element relays = client.Call(client.DeviceService(), Element(tds("GetRelayOutputs")));
         device.relays = relays ? Tokens(relays, tds("RelayOutputs")) : earlier.relays;
+        // Unread, they are known by their count, and read again when they are used.
+        if (device.relays.isEmpty())
+            device.relays.resize(std::min(count, kMostInputs));
     }
     const QUrl deviceIo = addressOf(offers[tt("Extension")][tt("DeviceIO")]);
     const Element inputs = client.Call(deviceIo, Element(tmd("GetDigitalInputs")));

@@ -68,10 +68,17 @@ void OnvifDriver::WatchEvents() {
         if (!described_.wait(lock, stop, [this] { return device_ && !device_->events.isEmpty(); }))
             return;
     }
+    bool isFirst = true;
     do {
-        // The camera's clock may have been set since the last subscription.
-        if (!loginRefused_ && client_.Greet())
+        // The camera's clock may have been set since the last subscription. A camera that is subscribed
+        // to again may have started anew, with its relays at rest and their own modes.
+        if (!loginRefused_ && client_.Greet()) {
+            if (!std::exchange(isFirst, false)) {
+                relays_.Forget();
+                ++outputsRound_;
+            }
             PullEvents(client_, *Known(), context_, stop);
+        }
     } while (SleepUntil(RealNow() + kPauseBeforeSubscribing, stop));
 }
 
@@ -93,7 +100,8 @@ Capabilities OnvifDriver::GetCapabilities() const {
             .ptzKeys = KeysOf(*device),
             .heldMoves = !device->ptz.isEmpty(),
             .inputs = int(device->inputs.size()),
-            .outputs = int(std::min<size_t>(device->relays.size(), Outputs().states.size()))};
+            .outputs = int(std::min<size_t>(device->relays.size(), Outputs().states.size())),
+            .outputsRound = outputsRound_};
 }
 
 std::optional<VideoState> OnvifDriver::ReadVideo() {

@@ -55,6 +55,7 @@ private:
     std::condition_variable_any described_;
     std::shared_ptr<const Device> device_;
     std::atomic<bool> loginRefused_ = false;
+    std::atomic<uint32_t> outputsRound_ = 0;
 
     std::optional<StreamDriver> stream_;
     TVornThread events_;

@@ -70,15 +70,26 @@ bool Relays::Write(const Outputs& outputs) {
             own = outputs;
         }
 
-        // Only what changes is switched: the others may have been set from elsewhere. A pulse relay
-        // among switches pulses each time its output is turned over.
+        // Only what changes is switched: the others may have been set from elsewhere. A relay that
+        // pulses by itself among switches pulses when its output is set on, and is at rest between.
         const bool on = outputs.states[index];
         const bool pulsesAlone = !triggers && own.mode == Outputs::kTriggerMode;
-        if ((setsMode || on != states_[index]) && !SetState(relays[index], on || pulsesAlone))
+        if (pulsesAlone) {
+            if (on && !SetState(relays[index], true))
+                return false;
+            states_[index] = false;
+            continue;
+        }
+        if ((setsMode || on != states_[index]) && !SetState(relays[index], on))
             return false;
         states_[index] = on && !triggers;
     }
     return true;
+}
+
+void Relays::Forget() {
+    for (std::atomic<bool>& state : states_)
+        state = false;
 }
 
 bool Relays::Switch(const OutputSwitch& wanted) {
@@ -91,8 +102,11 @@ bool Relays::Switch(const OutputSwitch& wanted) {
             switched = false;
             continue;
         }
+        // A relay that pulses is at rest already for a switch off.
         const bool triggers = ModeOf(relays[index]).mode == Outputs::kTriggerMode;
-        const bool on = triggers || *wanted.states[index];
+        const bool on = *wanted.states[index];
+        if (triggers && !on)
+            continue;
         // A write that failed leaves the state as it was known, so that a second try writes it again.
         if (on != states_[index] || triggers) {
             if (!SetState(relays[index], on)) {

@@ -5,8 +5,8 @@
 
 namespace kelvo::optolink::onvif {
 
-// A camera's first four relay outputs. Their states cannot be asked for: they are those last written.
-// Any thread may call it.
+// A camera's first four relay outputs. Their states cannot be asked for: they are those last written,
+// and a relay that pulses is at rest. Any thread may call it.
 class Relays {
 public:
     explicit Relays(SoapClient& client) : client_(client) {}
@@ -17,6 +17,8 @@ public:
     bool Write(const Outputs& outputs);
     // Leaves each relay's mode and time as the camera has them.
     bool Switch(const OutputSwitch& wanted);
+    // The camera has started anew: its relays are at rest.
+    void Forget();
 
 private:
     std::vector<Element> List();

@@ -9,6 +9,7 @@ namespace kelvo::VORN_NET {
 namespace {
 
 constexpr auto kEnablePollInterval = 500ms;
+constexpr int kOutputsPollEvery = 4;  // polls of the channels in use, so every 2 s
 
 constexpr std::pair<Command, int CameraCapabilities::*> kFittingCounts[] = {
     {Command::GetCameraSet_Input_Num, &CameraCapabilities::inputCount},
@@ -135,6 +136,13 @@ public:
             tally->EndOne();
         });
     }
+    // A read that may go unanswered by a recorder that does not know it.
+    template <class Answer>
+    void ReadIfAnswered(Command command) {
+        ++tally_->open;
+        control_.Ask<Answer>({channel_, command},
+                             [tally = tally_](const std::optional<Answer>&) { tally->EndOne(); });
+    }
     // `send` sends the block and calls its argument once, with whether the block was acknowledged and
     // whether it went out.
     using WriteEnd = std::function<void(bool isAcknowledged, bool isSent)>;
@@ -194,22 +202,81 @@ CameraClient::CameraClient(CClientControl& control) : control_(control) {
     Follow<PtzBlock>();
     FollowAllChannels();
     FollowCapabilities();
+    FollowOutputs();
     connect(&control, &CClientControl::ConnectionChanged, this, [this](bool connected) {
         if (connected)
             control_.Ask(Command::ReqRefreshCameraSet_General, {});
     });
     connect(&control, &CClientControl::ChannelConnected, this, [this](int channel) {
         control_.Send({channel, Command::GetCameraSet_Support_PTZ});
+        ReadOutputs(channel);
     });
     connect(&control, &CClientControl::Cleared, this, &CameraClient::Clear);
-    connect(&enablePoll_, &QTimer::timeout, this, [this] { control_.Send(Command::GetCameraEnable); });
+    connect(&enablePoll_, &QTimer::timeout, this, [this] {
+        control_.Send(Command::GetCameraEnable);
+        if (++enablePolls_ % kOutputsPollEvery == 0 && loadedChannel_ >= 0)
+            ReadOutputs(loadedChannel_);
+    });
+}
+
+// The answer may come to a read that another window is waiting for: whoever asked, the record takes it.
+void CameraClient::FollowOutputs() {
+    control_.OnAnswer<OutputStateBlock>(Command::GetCameraSet_Output_State,
+                                        [this](int channel, const OutputStateBlock& held) {
+                                            answersOutputs_.at(channel) = control_.ChannelConnection(channel);
+                                            control_.Post([=, this] {
+                                                if (keys_)
+                                                    keys_->TakeOutputsRead(channel);
+                                                Change(channel, [&](ChannelSettings& settings) {
+                                                    settings.camera.OutputMode = held.mode;
+                                                    settings.camera.OutputInterval = held.interval;
+                                                    settings.camera.OutputState = held.states;
+                                                });
+                                            });
+                                        });
+}
+
+// A read may go unanswered on a line that loses answers: only a connection on which none ever came
+// counts as one to a recorder that does not know it.
+bool CameraClient::AnswersOutputs(int channel) const {
+    const ClientHandle connection = control_.ChannelConnection(channel);
+    return connection == 0 || silentOnOutputs_.at(channel) != connection;
+}
+
+void CameraClient::NoteUnanswered(int channel, ClientHandle connection) {
+    if (connection == control_.ChannelConnection(channel) && control_.IsChannelConnected(channel) &&
+        answersOutputs_.at(channel) != connection)
+        silentOnOutputs_.at(channel) = connection;
+}
+
+void CameraClient::ReadOutputs(int channel) {
+    if (!AnswersOutputs(channel))
+        return;
+    control_.Ask<OutputStateBlock>(
+        {channel, Command::GetCameraSet_Output_State},
+        [this, channel, connection = control_.ChannelConnection(channel)](const auto& held) {
+            if (!held)
+                NoteUnanswered(channel, connection);
+        });
+}
+
+std::optional<OutputStateBlock> CameraClient::WaitForOutputs(int channel) {
+    if (!AnswersOutputs(channel))
+        return std::nullopt;
+    const ClientHandle connection = control_.ChannelConnection(channel);
+    auto held = control_.Wait<OutputStateBlock>({channel, Command::GetCameraSet_Output_State});
+    if (!held)
+        NoteUnanswered(channel, connection);
+    return held;
 }
 
 void CameraClient::FollowLinks(const LiveClient& live) {
     connect(&live, &LiveClient::StatusChanged, this, [this, &live](int channel) {
         const bool online = !live.Status(channel).videoLost;
-        if (std::exchange(online_.at(channel), online) != online && online)
+        if (std::exchange(online_.at(channel), online) != online && online) {
             control_.Send({channel, Command::GetCameraSet_Support_PTZ});
+            ReadOutputs(channel);
+        }
     });
 }
 
@@ -335,9 +402,12 @@ ChannelSettings CameraClient::ClientDefaults() {
 }
 
 void CameraClient::LoadChannel(int channel, Done done) {
+    loadedChannel_ = channel;
     Answers reads(control_, channel, std::move(done));
     reads.Read<GeneralBlock>();
     reads.Read<ScheduleBlock>();
+    if (AnswersOutputs(channel))
+        reads.ReadIfAnswered<OutputStateBlock>(Command::GetCameraSet_Output_State);
 }
 
 // What a camera offers is known only when it has been read.
@@ -402,6 +472,8 @@ void CameraClient::StartSave(int channel) {
     reads.Read<ScheduleBlock>();
     reads.Read<MotionBlock>();
     reads.Read<PtzBlock>();
+    if (AnswersOutputs(channel))
+        reads.ReadIfAnswered<OutputStateBlock>(Command::GetCameraSet_Output_State);
 }
 
 // The blocks go side by side, without waiting for each other's answers: each ends on its own, and the
@@ -443,23 +515,25 @@ void CameraClient::EditAndSend(int channel) {
     writeIfChanged(ScheduleBlock{edited});
     writeIfChanged(MotionBlock{edited, reservedMotion_[channel]});
     writeIfChanged(PtzBlock{edited});
-    // No answer tells the outputs: the block carries the states that this client's clicks leave the
-    // recorder believing, and the record keeps none. The recorder takes a block that went out, answered
-    // or not, and the clicks go on from it: so the record takes its mode and interval too.
-    if (fields::OutputTiming(known.camera) != fields::OutputTiming(edited.camera)) {
-        const auto take = [=, this] {
-            Change(channel, [&](ChannelSettings& settings) {
-                fields::OutputTiming(settings.camera) = fields::OutputTiming(edited.camera);
-            });
-        };
+    // The outputs' block goes whenever they are the recorder's to switch, and the recorder judges it
+    // against what it holds: it carries the states that the recorder told just now, all at rest in delay
+    // mode, so that it switches none. Only a login that may not switch them leaves out a block that
+    // brings the mode and interval that the recorder holds.
+    const bool hasOutputs = keys_ && keys_->Fittings(channel).outputs > 0;
+    const bool setsOutputs = fields::OutputTiming(known.camera) != fields::OutputTiming(edited.camera);
+    if (keys_ && (setsOutputs || (hasOutputs && control_.Allows(Command::SetGPIO)))) {
+        sys_camera_set block = edited.camera;
+        if (block.OutputMode == optolink::Outputs::kTriggerMode)
+            block.OutputState = {};
+        else
+            block.OutputState = known.camera.OutputState;
         const auto send = [&](const Answers::WriteEnd& end) {
-            keys_->SaveOutputs(channel, edited.camera, [=](bool isAcknowledged, bool isSent) {
-                if (isSent && !isAcknowledged)
-                    take();
+            keys_->SaveOutputs(channel, block, [=, this](bool isAcknowledged, bool isSent) {
+                ReadOutputs(channel);
                 end(isAcknowledged, isSent);
             });
         };
-        writes.WriteBy(Command::SetGPIO, send, take);
+        writes.WriteBy(Command::SetGPIO, send, [] {});
     }
     if (writes.IsEmpty())
         EndSave(channel, {});

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "core/commands/CameraBlocks.h"
+#include "core/commands/OutputBlock.h"
 #include "core/remote/commands/CClientControl.h"
 #include "core/site/SettingsService.h"
 
@@ -61,9 +62,16 @@ public:
     // The recorder knows what a camera supports only while it is connected to it, which after a restart
     // of the recorder comes well after the client's connections.
     void FollowLinks(const LiveClient& live);
-    // The outputs' block goes through `keys`, which knows what this client has switched: the save of the
-    // I/O page switches no output.
+    // The outputs' block goes through `keys`, which sends the clicks: the save of the I/O page switches
+    // no output.
     void SaveOutputsThrough(KeyClient& keys) { keys_ = &keys; }
+
+    // How the recorder holds the channel's outputs: their mode, interval and states go into the record.
+    // ReadOutputs asks without a wait; WaitForOutputs waits for the answer, and must not be called on the
+    // GUI thread. A recorder that has not answered such a read on the channel's connection is not asked
+    // again on it: the record then keeps what this client last set.
+    void ReadOutputs(int channel);
+    std::optional<OutputStateBlock> WaitForOutputs(int channel);
 
     // The general block and the schedule, which the recorder keeps itself.
     void LoadChannel(int channel, Done done);
@@ -103,6 +111,9 @@ private:
 
     template <class Block>
     void Follow();
+    void FollowOutputs();
+    bool AnswersOutputs(int channel) const;
+    void NoteUnanswered(int channel, ClientHandle connection);
     void FollowAllChannels();
     void FollowCapabilities();
     void TakeRefresh(const RefreshBlock& block);
@@ -127,6 +138,12 @@ private:
     std::array<std::deque<QueuedSave>, kMaxChannels> saves_;
     int ownRefreshes_ = 0;  // asked for by saves, and not yet answered
     QTimer enablePoll_;
+    int enablePolls_ = 0;
+    int loadedChannel_ = -1;  // the last loaded for the set-up, whose outputs its poll reads too
+    // Per channel, the connection on which a read of the outputs went unanswered, and the last on which
+    // one was answered.
+    std::array<std::atomic<ClientHandle>, kMaxChannels> silentOnOutputs_{};
+    std::array<std::atomic<ClientHandle>, kMaxChannels> answersOutputs_{};
 };
 
 }  // namespace kelvo::VORN_NET

@@ -10,8 +10,6 @@
 namespace kelvo::VORN_NET {
 namespace {
 
-constexpr int kDelaySwitch = optolink::Outputs::kTriggerMode;  // an OutputMode
-
 constexpr std::pair<Command, int CameraFittings::*> kFittings[] = {
     {Command::GetCameraSet_Support_DVR, &CameraFittings::dvrChannels},
     {Command::GetCameraSet_Input_Num, &CameraFittings::inputs},
@@ -81,12 +79,6 @@ KeyClient::KeyClient(CClientControl& control, const LiveClient& live) : control_
             AskFittings(channel);
     });
     connect(&control, &CClientControl::ChannelConnected, this, &KeyClient::SendOwedStops);
-    // The recorder has forgotten what the channel's last connection switched.
-    connect(&control, &CClientControl::ChannelConnected, this, [this](int channel) {
-        const std::lock_guard lock(outputMutex_);
-        OutputBelief& belief = outputBeliefs_.at(channel);
-        belief = {.connection = belief.connection + 1};
-    });
     connect(&control, &CClientControl::Cleared, this, [this] {
         for (int channel = 0; channel < kMaxChannels; ++channel)
             SetFittings(channel, {});
@@ -155,92 +147,32 @@ void KeyClient::SendDVRKey(int channel, DvrKey key) {
         control_.Send({channel, row->command, kUnusedValue});
 }
 
-std::optional<KeyClient::OutputsSent> KeyClient::OutputsFrom(const OutputBelief& belief) const {
-    return belief.underWay.empty() ? belief.lastSent : belief.underWay.rbegin()->second.after;
-}
-
-void KeyClient::GetOutputsToSend(int channel, sys_camera_set& settings) const {
-    const std::lock_guard lock(outputMutex_);
-    const std::optional<OutputsSent> from = OutputsFrom(outputBeliefs_.at(channel));
-    if (from)
-        std::tie(settings.OutputMode, settings.OutputInterval) = from->timing;
-    settings.OutputState = from ? from->states : OutputStates{};
-}
-
-OutputSet KeyClient::GetOutputsSent(int channel, sys_camera_set& settings) const {
-    const std::lock_guard lock(outputMutex_);
-    const OutputBelief& belief = outputBeliefs_.at(channel);
-    if (belief.lastSent)
-        std::tie(settings.OutputMode, settings.OutputInterval) = belief.lastSent->timing;
-    settings.OutputState = belief.lastSent ? belief.lastSent->states : OutputStates{};
-    return belief.unknown;
-}
-
 OutputSet KeyClient::UnknownOutputs(int channel) const {
     const std::lock_guard lock(outputMutex_);
-    return outputBeliefs_.at(channel).unknown;
+    return unknownOutputs_.at(channel);
 }
 
-// The lock is held until the request is queued, so that the requests of a channel are under way in the
-// order in which they go, and each starts from the one before it.
-void KeyClient::SetOutputState(int channel, const sys_camera_set& settings, OutputDone done) {
+void KeyClient::TakeOutputsRead(int channel) {
     const std::lock_guard lock(outputMutex_);
-    const std::optional<OutputsSent> from = OutputsFrom(outputBeliefs_.at(channel));
-    const OutputStates before = from ? from->states : OutputStates{};
-    OutputRequest made{.after = {{settings.OutputMode, settings.OutputInterval}, settings.OutputState},
-                       .pulses = settings.OutputMode == kDelaySwitch};
-    for (size_t output = 0; output < before.size(); ++output) {
-        const bool on = settings.OutputState[output];
-        made.changed[output] = made.pulses ? on : on != before[output];
-    }
-    if (made.pulses)
-        made.after.states = {};
-    SendOutputs(channel, settings, made, std::move(done));
+    unknownOutputs_.at(channel).reset();
+}
+
+void KeyClient::SetOutputState(int channel, const sys_camera_set& settings, OutputSet clicked,
+                               OutputDone done) {
+    SendOutputs(channel, settings, clicked, std::move(done));
 }
 
 void KeyClient::SaveOutputs(int channel, const sys_camera_set& settings, OutputDone done) {
-    const std::lock_guard lock(outputMutex_);
-    const std::optional<OutputsSent> from = OutputsFrom(outputBeliefs_.at(channel));
-    const bool pulses = settings.OutputMode == kDelaySwitch;
-    sys_camera_set block = settings;
-    block.OutputState = from && !pulses ? from->states : OutputStates{};
-    SendOutputs(channel, block,
-                {.after = {{block.OutputMode, block.OutputInterval}, block.OutputState},
-                 .pulses = pulses,
-                 .isSave = true,
-                 .rests = pulses || (from && from->timing.first == kDelaySwitch)},
-                std::move(done));
+    SendOutputs(channel, settings, {}, std::move(done));
 }
 
-// Under outputMutex_. The recorder takes what it gets on the connection, answered or not: so it counts
-// as sent from the sending on, and what a click switched as not known until a later click of that output
-// is answered. One that ends without going out leaves the belief as if it had never been made.
-void KeyClient::SendOutputs(int channel, const sys_camera_set& block, const OutputRequest& made,
-                            OutputDone done) {
-    OutputBelief& belief = outputBeliefs_.at(channel);
-    const uint64_t request = ++outputRequests_;
-    const int connection = belief.connection;
-    belief.underWay[request] = made;
+// The recorder carries out what reaches it, answered or not: a click that went out without an answer
+// may have been made.
+void KeyClient::SendOutputs(int channel, const sys_camera_set& block, OutputSet clicked, OutputDone done) {
     const auto taken = [=, this](std::optional<Receipt> receipt, bool isSent) {
-        {
+        if (!receipt && isSent) {
             const std::lock_guard lock(outputMutex_);
-            OutputBelief& belief = outputBeliefs_.at(channel);
-            if (belief.connection == connection) {
-                belief.underWay.erase(request);
-                if (isSent && request > belief.lastSentBy) {
-                    belief.lastSent = made.after;
-                    belief.lastSentBy = request;
-                }
-                // A click that switches nothing asks again for all that is not known; a save asks for
-                // nothing, and switches nothing.
-                if (receipt && !made.isSave)
-                    belief.unknown &= made.changed.any() ? ~made.changed : OutputSet();
-                else if (!receipt && isSent && !made.pulses)
-                    belief.unknown |= made.changed;
-                // The recorder has brought every output to rest, and asks again for no switch before.
-                if (isSent && made.rests)
-                    belief.unknown.reset();
-            }
+            unknownOutputs_.at(channel) |= clicked;
         }
         if (done)
             done(receipt.has_value(), isSent);

@@ -41,31 +41,20 @@ public:
     void PTZControl(int channel, PtzOperation operation, const PtzArgument& argument = {},
                     WriteDone done = {});
     void SendDVRKey(int channel, DvrKey key);
-    // The outputs. The recorder reads each "SetGPIO" against what the same connection sent last, and
-    // forgets that with the connection; so does this, which is where the client keeps it. A switch counts
-    // as sent from its sending on, and a pulse as over once it has been asked for.
-    //
-    // What a click starts from: the mode, interval and states of the last "SetGPIO" of this connection
-    // that is still under way, else of the last sent; all off, in the mode and interval of `settings`,
-    // until the connection has sent its own.
-    void GetOutputsToSend(int channel, sys_camera_set& settings) const;
-    // The same of the requests that have ended; and the outputs whose states are not known, as a switch
-    // of them went out without an answer: the recorder may have made it, or the camera refused it.
-    OutputSet GetOutputsSent(int channel, sys_camera_set& settings) const;
-    OutputSet UnknownOutputs(int channel) const;
-    // With the right Setting the recorder also stores the record's reactions to motion and alarm inputs:
-    // `settings` must be one that has come from the recorder. `done` also tells whether the request went
-    // out, and so may have been carried out without an answer.
+    // The outputs. The recorder tells how it holds them (CameraClient reads that), and judges each
+    // "SetGPIO" against it. With the right Setting it also stores the record's reactions to motion and
+    // alarm inputs: `settings` must be one that has come from the recorder. `done` also tells whether
+    // the request went out, and so may have been carried out without an answer.
     using OutputDone = std::function<void(bool taken, bool isSent)>;
-    // A click: the outputs whose states differ from those that it starts from are switched (in delay
-    // mode, those set on pulse). One that repeats those unchanged asks again for a switch that may have
-    // been refused.
-    void SetOutputState(int channel, const sys_camera_set& settings, OutputDone done = {});
-    // A save of the mode, the interval and the reactions of `settings`. It carries the states that the
-    // clicks before it leave, all off in delay mode, so that it switches no output: it goes in turn with
-    // the clicks, as they do. One into or out of delay mode brings every output to rest, so that their
-    // states are known again once it has gone out.
+    // A click of the outputs in `clicked`: the states of `settings` are those that the click asks for.
+    // Those clicked of one that went out unanswered are not known until the recorder tells them again.
+    void SetOutputState(int channel, const sys_camera_set& settings, OutputSet clicked, OutputDone done = {});
+    // A save of the mode, the interval and the reactions of `settings`, with the states that the recorder
+    // holds, all at rest in delay mode, so that it switches no output.
     void SaveOutputs(int channel, const sys_camera_set& settings, OutputDone done);
+    OutputSet UnknownOutputs(int channel) const;
+    // The recorder has told the outputs' states again.
+    void TakeOutputsRead(int channel);
 
     CameraFittings Fittings(int channel) const { return *fittings_.at(channel).Get(); }
 
@@ -113,34 +102,10 @@ private:
     // On the GUI thread, by PtzRefusal, and last for a click that went unanswered.
     std::array<std::array<bool, 3>, kMaxChannels> refusalToTell_{};
 
-    using OutputStates = std::array<bool, sys_camera_set::kOutputCount>;
-    using OutputTiming = std::pair<int, int>;  // mode and interval
-    struct OutputsSent {
-        OutputTiming timing;
-        OutputStates states{};
-    };
-    struct OutputRequest {
-        OutputsSent after;  // what the recorder believes once it is sent
-        OutputSet changed;  // the outputs that it switches
-        bool pulses = false;
-        bool isSave = false;
-        bool rests = false;  // a save into or out of delay mode, which brings every output to rest
-    };
-    // Per channel, what the recorder believes of this client's "SetGPIO" over the channel's connection.
-    struct OutputBelief {
-        std::optional<OutputsSent> lastSent;         // none until the connection has sent its own
-        uint64_t lastSentBy = 0;                     // the request that sent it
-        OutputSet unknown;                           // switched by a click that went out unanswered
-        std::map<uint64_t, OutputRequest> underWay;  // by request: not yet gone out or ended
-        int connection = 0;                          // counts the channel's connections
-    };
-    // The belief that a request made now starts from, if any.
-    std::optional<OutputsSent> OutputsFrom(const OutputBelief& belief) const;
-    void SendOutputs(int channel, const sys_camera_set& block, const OutputRequest& made, OutputDone done);
+    void SendOutputs(int channel, const sys_camera_set& block, OutputSet clicked, OutputDone done);
 
-    mutable std::mutex outputMutex_;  // for outputBeliefs_ and outputRequests_
-    std::array<OutputBelief, kMaxChannels> outputBeliefs_;
-    uint64_t outputRequests_ = 0;
+    mutable std::mutex outputMutex_;  // for unknownOutputs_
+    std::array<OutputSet, kMaxChannels> unknownOutputs_;
 
     StepTimer repeats_;  // last, as its steps use the others
 };

@@ -23,13 +23,23 @@ bool RemoteCamera::GetPTZSettings(sys_camera_set& settings, PresetNames& presets
     return true;
 }
 
+// As the recorder holds them now; from a recorder that does not tell them, as this client last set them.
 bool RemoteCamera::GetOutputState(sys_camera_set& settings) {
-    client_.keys.GetOutputsToSend(channel_, settings);
+    if (const auto held = client_.cameras.WaitForOutputs(channel_)) {
+        settings.OutputMode = held->mode;
+        settings.OutputInterval = held->interval;
+        settings.OutputState = held->states;
+    } else {
+        const auto known = client_.cameras.Camera(channel_);
+        fields::OutputTiming(settings) = fields::OutputTiming(*known);
+        settings.OutputState = known->OutputState;
+    }
     return true;
 }
 
 bool RemoteCamera::GetConfirmedOutputState(sys_camera_set& settings, OutputSet& unknown) {
-    unknown = client_.keys.GetOutputsSent(channel_, settings);
+    GetOutputState(settings);
+    unknown = client_.keys.UnknownOutputs(channel_);
     return true;
 }
 
@@ -40,20 +50,33 @@ void RemoteCamera::SetOutputState(const sys_camera_set& settings, WriteDone done
     });
 }
 
+// The outputs that the click asks to switch, against what the recorder last told. Whatever the answer,
+// the recorder is asked again how it holds them.
 void RemoteCamera::SetOutputStateTelling(const sys_camera_set& settings, OutputDone done) {
-    client_.keys.SetOutputState(
-        channel_, settings,
-        [&control = client_.control, channel = channel_, done = std::move(done)](bool ok, bool isSent) {
-            // A click that the rights allow, on a line that is up, is held back only by an overdue answer.
-            const bool isHeldBack =
-                !isSent && control.Allows(VORN_NET::Command::SetGPIO) && control.IsChannelConnected(channel);
-            if (done)
-                done({ok           ? OutputOutcome::Switched
-                      : isSent     ? OutputOutcome::NotConfirmed
-                      : isHeldBack ? OutputOutcome::HeldBack
-                                   : OutputOutcome::NotSent,
-                      {}});
-        });
+    const auto known = client_.cameras.Camera(channel_);
+    OutputSet clicked;
+    for (size_t output = 0; output < clicked.size(); ++output) {
+        clicked[output] = settings.OutputMode == optolink::Outputs::kTriggerMode
+                              ? settings.OutputState[output]
+                              : settings.OutputState[output] != known->OutputState[output];
+    }
+    client_.keys.SetOutputState(channel_, settings, clicked,
+                                [&control = client_.control, &cameras = client_.cameras, channel = channel_,
+                                 done = std::move(done)](bool ok, bool isSent) {
+                                    if (isSent)
+                                        cameras.ReadOutputs(channel);
+                                    // A click that the rights allow, on a line that is up, is held back only
+                                    // by an overdue answer.
+                                    const bool isHeldBack = !isSent &&
+                                                            control.Allows(VORN_NET::Command::SetGPIO) &&
+                                                            control.IsChannelConnected(channel);
+                                    if (done)
+                                        done({ok           ? OutputOutcome::Switched
+                                              : isSent     ? OutputOutcome::NotConfirmed
+                                              : isHeldBack ? OutputOutcome::HeldBack
+                                                           : OutputOutcome::NotSent,
+                                              {}});
+                                });
 }
 
 void RemoteCamera::PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) {

@@ -26,12 +26,10 @@ public:
     bool GetMotionAreas(MotionAreaSet&) override { return true; }
     // Asks the recorder, which asks its camera; without an answer, what the recorder last told.
     bool GetPTZSettings(sys_camera_set& settings, PresetNames& presets) override;
-    // What the recorder believes of this client's switches over the channel's connection (KeyClient
-    // keeps it): the states that a click starts from, with those of clicks and saves still under way,
-    // so that a click switches only the output clicked.
+    // Asks the recorder how it holds the outputs; from one that does not tell, as this client last set
+    // them. The state of an output whose switch went out without an answer is not known until the
+    // recorder has told the states again.
     bool GetOutputState(sys_camera_set& settings) override;
-    // Those of ended requests only. The state of an output whose switch went out without an answer is
-    // not known: the recorder may have made it, or the camera refused it.
     bool GetConfirmedOutputState(sys_camera_set& settings, OutputSet& unknown) override;
     OutputSet UnknownOutputs() override { return client_.keys.UnknownOutputs(channel_); }
 
@@ -46,7 +44,6 @@ public:
     // The outputs go with the recorder's own reactions to events, so `settings` must be one that came
     // from the recorder.
     void SetOutputState(const sys_camera_set& settings, WriteDone done) override;
-    // A click that repeats the last states unchanged asks again for a switch that may have been refused.
     void SetOutputStateTelling(const sys_camera_set& settings, OutputDone done) override;
     void PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) override;
     void SendDVRKey(DvrKey key, FileTime) override { client_.keys.SendDVRKey(channel_, key); }

@@ -19,7 +19,6 @@ constexpr Features kClientFeatures{
     .autoLogoutSetup = true,
     .maskSetup = true,
     .cameraHiding = true,
-    .outputModeUntold = true,
 };
 
 constexpr char kProgramName[] = "teleview";

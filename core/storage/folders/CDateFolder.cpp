@@ -191,9 +191,9 @@ void CDateFolder::RecycleMinutes(TimeCode time) {
     DeleteThrough(RecycleWindowEnd(time, options_.recycleStepMinutes));
 }
 
-void CDateFolder::DeleteThrough(TimeCode last) {
+bool CDateFolder::DeleteThrough(TimeCode last, SteadyTime until) {
     CloseWhere([last](TimeCode minute, const OpenFile&) { return minute <= last; });
-    Files().DeleteThrough(last);
+    return Files().DeleteThrough(last, until);
 }
 
 bool CDateFolder::Delete(SteadyTime until) {
@@ -207,7 +207,9 @@ bool CDateFolder::Delete(SteadyTime until) {
         Abandon();
         return true;
     }
-    DeleteThrough(kEndOfDay);
+    // A day that a reader looked at, as the minute bar does every day, goes in steps too.
+    if (!DeleteThrough(kEndOfDay, until))
+        return false;
     for (const char* name : {kVideoIndexName, kEventIndexName, kFileIndexName, kJournalName})
         Files().directory.Remove(name);
     QDir().rmdir(Files().directory.path);

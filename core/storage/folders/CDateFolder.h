@@ -23,10 +23,11 @@ public:
     static int UpkeepStepCount();
     // Deletes the data files up to the end of the recycle window that holds `time`.
     void RecycleMinutes(TimeCode time);
-    void DeleteThrough(TimeCode last);
-    // Deletes the store's own files, and the folder when nothing else is in it. A day not looked at is not
-    // looked at for it, and goes in steps, its oldest files first: false when `until` came before the last.
-    // Nothing may follow but another step.
+    // Stops after the file during which `until` came: false while some of them are left.
+    bool DeleteThrough(TimeCode last, SteadyTime until = SteadyTime::max());
+    // Deletes the store's own files, and the folder when nothing else is in it, in steps, its oldest files
+    // first: false when `until` came before the last. A day not looked at is not looked at for it. Nothing
+    // may follow but another step.
     bool Delete(SteadyTime until = SteadyTime::max());
     // For a folder that is no longer the one at its path: from now on nothing is written.
     void Abandon();

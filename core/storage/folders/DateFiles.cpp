@@ -41,6 +41,7 @@ bool DeleteDataFiles(const DateDirectory& directory, const Clock& clock, SteadyT
 
 DateFiles::DateFiles(DateDirectory where, DateCode date, const StoreOptions& options)
     : directory(std::move(where)),
+      clock(*options.clock),
       journal(directory),
       fileIndex(directory, *options.clock),
       eventIndex(directory, *options.clock),
@@ -62,17 +63,24 @@ void DateFiles::SetSize(TimeCode minute, std::optional<uint64_t> size) {
         sizes.erase(minute);
 }
 
-void DateFiles::DeleteThrough(TimeCode last) {
-    while (!sizes.empty() && sizes.begin()->first <= last) {
-        const TimeCode minute = sizes.begin()->first;
-        DeleteDataFile(directory, minute);
-        videoIndex.ClearMinute(minute);
-        SetSize(minute, std::nullopt);
+bool DateFiles::DeleteThrough(TimeCode last, SteadyTime until) {
+    TimeCode deleted = last;
+    bool due = false;
+    while (!due && !sizes.empty() && sizes.begin()->first <= last) {
+        deleted = sizes.begin()->first;
+        DeleteDataFile(directory, deleted);
+        videoIndex.ClearMinute(deleted);
+        SetSize(deleted, std::nullopt);
+        due = until != SteadyTime::max() && clock.Steady() >= until;
     }
+    const bool done = sizes.empty() || sizes.begin()->first > last;
+    // The indexes lose what lies before the first file left, so that a reader meets no minute without one.
+    const TimeCode through = done ? last : deleted;
     videoIndex.Flush();
-    eventIndex.DeleteThrough(last);
+    eventIndex.DeleteThrough(through);
     // Last, because a file that it lists and the folder lacks tells recovery that this was cut off.
-    fileIndex.DeleteThrough(last);
+    fileIndex.DeleteThrough(through);
+    return done;
 }
 
 }  // namespace kelvo::VornStorage

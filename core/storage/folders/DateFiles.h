@@ -23,10 +23,12 @@ struct DateFiles {
     std::set<TimeCode> Minutes() const;
     // Size 0 and nothing differ: the first is an empty file, the second none.
     void SetSize(TimeCode minute, std::optional<uint64_t> size);
-    // Deletes the data files up to and with `last`, then their traces in the indexes.
-    void DeleteThrough(TimeCode last);
+    // Deletes the data files up to and with `last`, oldest first, then their traces in the indexes. Stops
+    // after the file during which `until` came: false while some of them are left.
+    bool DeleteThrough(TimeCode last, SteadyTime until = SteadyTime::max());
 
     DateDirectory directory;
+    const Clock& clock;
     CStorageMon journal;
     FileIndex fileIndex;
     EventIndex eventIndex;

@@ -95,11 +95,12 @@ std::optional<StorageError> FolderList::RecycleOldestDate(const WriteNeed& need,
     return freed ? std::nullopt : std::optional(shortage);
 }
 
-void FolderList::DeleteDatesBefore(FileTime cutoff) {
+bool FolderList::DeleteDatesBefore(FileTime cutoff, SteadyTime until) {
     for (FolderManager& folder : folders_) {
-        if (folder.IsWritable())
-            folder.DeleteDatesBefore(cutoff);
+        if (folder.IsWritable() && !folder.DeleteDatesBefore(cutoff, until))
+            return false;
     }
+    return true;
 }
 
 bool FolderList::DeleteOldestDateBefore(FileTime cutoff, SteadyTime until) {
@@ -114,8 +115,7 @@ bool FolderList::DeleteOldestDateBefore(FileTime cutoff, SteadyTime until) {
         oldest->DeleteOldestDate(until);
         return true;
     }
-    DeleteDatesBefore(cutoff);
-    return false;
+    return !DeleteDatesBefore(cutoff, until);
 }
 
 }  // namespace kelvo::VornStorage

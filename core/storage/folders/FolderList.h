@@ -20,9 +20,10 @@ public:
     // channel's. When space is short and overwriting is on, recycles and tries again, but never deletes
     // the data file that `need` goes to.
     StorageError Place(int channel, const WriteNeed& need, const Attempt& attempt);
-    void DeleteDatesBefore(FileTime cutoff);
+    // Until about `until`: false while some of it is left.
+    bool DeleteDatesBefore(FileTime cutoff, SteadyTime until = SteadyTime::max());
     // One step of DeleteDatesBefore, until about `until`: of the oldest date of any writable folder that
-    // lies before the cutoff's, or at last what remains before the cutoff. False when that last is done.
+    // lies before the cutoff's, or at last of what remains before the cutoff. False when that last is done.
     bool DeleteOldestDateBefore(FileTime cutoff, SteadyTime until);
 
     auto begin() { return folders_.begin(); }

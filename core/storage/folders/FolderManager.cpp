@@ -307,18 +307,20 @@ bool FolderManager::RecycleOldest(SearchUnit oldest, const WriteNeed& need) {
     return downloadsDeleted || filesDeleted;
 }
 
-void FolderManager::DeleteDatesBefore(FileTime cutoff) {
+bool FolderManager::DeleteDatesBefore(FileTime cutoff, SteadyTime until) {
     const SearchUnit minute = FileTimeToCodes(cutoff);
     PurgeSDFolders(Path(), {minute.date, ToTimeCode(cutoff.TimeOfDay())});
-    while (!dates_.empty() && dates_.begin()->first < minute.date)
-        DeleteDate(dates_.begin()->first);
+    bool done = true;
+    while (done && !dates_.empty() && dates_.begin()->first < minute.date)
+        done = DeleteDate(dates_.begin()->first, until);
 
-    if (const auto date = dates_.find(minute.date); date != dates_.end() && minute.time > 0) {
-        date->second.DeleteThrough(minute.time - 1);
-        if (date->second.IsEmpty() && !IsDirectory(SDFolderPath(Path(), minute.date)))
+    if (const auto date = dates_.find(minute.date); done && date != dates_.end() && minute.time > 0) {
+        done = date->second.DeleteThrough(minute.time - 1, until);
+        if (done && date->second.IsEmpty() && !IsDirectory(SDFolderPath(Path(), minute.date)))
             DeleteDate(minute.date);
     }
     RefreshSpace();
+    return done;
 }
 
 std::optional<DateCode> FolderManager::OldestDate() const {

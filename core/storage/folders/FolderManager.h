@@ -38,8 +38,9 @@ public:
     // before the data file that `need` goes to, or that file, it frees only the minutes before that file,
     // oldest first, until the write fits. False when neither a data file nor a download was deleted.
     bool RecycleOldest(SearchUnit oldest, const WriteNeed& need);
-    // Deletes the data files that lie wholly before `cutoff`, and the downloads up to it.
-    void DeleteDatesBefore(FileTime cutoff);
+    // Deletes the data files that lie wholly before `cutoff`, and the downloads up to it, oldest first,
+    // until about `until`: false while some of them are left.
+    bool DeleteDatesBefore(FileTime cutoff, SteadyTime until = SteadyTime::max());
     // The oldest date, and deleting it, downloads and all, without a look at its files: in steps until
     // `until`, false while some of it is left.
     std::optional<DateCode> OldestDate() const;

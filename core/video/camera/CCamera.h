@@ -44,6 +44,8 @@ public:
     bool SupportsAudioOut() const { return Camera()->SupportsAudioOut(); }
     int GetInputCount() const { return Camera()->GetInputCount(); }
     int GetOutputCount() const { return Camera()->GetOutputCount(); }
+    // Grows each time the camera may have set its outputs anew by itself: their modes are to be read again.
+    uint32_t OutputsRound() const { return Camera()->OutputsRound(); }
 
     // Reads wait for the camera and see the writes made before them. These five are false only
     // without a camera: when it does not answer they leave the values named here.

@@ -38,22 +38,24 @@ WriteDone WhenAll(size_t count, WriteDone done) {
 }  // namespace
 
 CameraFactory NetworkCameras(optolink::Library& library, optolink::FrameHandler handler, PtzRefused refused,
-                             OutputsRefused outputsRefused) {
-    return [&library, handler = std::move(handler), refused, outputsRefused](const sys_camera_set& settings,
-                                                                             int channel) {
-        return settings.IP.isEmpty() ? nullptr
-                                     : std::make_shared<CCameraMpeg4>(library, handler, settings, channel,
-                                                                      refused, outputsRefused);
+                             OutputsRefused outputsRefused, OutputsWritten outputsWritten) {
+    return [&library, handler = std::move(handler), refused, outputsRefused, outputsWritten](
+               const sys_camera_set& settings, int channel) {
+        return settings.IP.isEmpty()
+                   ? nullptr
+                   : std::make_shared<CCameraMpeg4>(library, handler, settings, channel, refused,
+                                                    outputsRefused, outputsWritten);
     };
 }
 
 CCameraMpeg4::CCameraMpeg4(optolink::Library& library, optolink::FrameHandler handler,
                            const sys_camera_set& settings, int channel, PtzRefused refused,
-                           OutputsRefused outputsRefused)
+                           OutputsRefused outputsRefused, OutputsWritten outputsWritten)
     : channel_(channel),
       libraryClosing_(library.Closing()),
       refused_(std::move(refused)),
       outputsRefused_(std::move(outputsRefused)),
+      outputsWritten_(std::move(outputsWritten)),
       link_(Connect(library, std::move(handler), settings, channel), library.Options()) {
     CCameraMpeg4::SetAudioEnable(settings);
 }
@@ -204,8 +206,11 @@ void CCameraMpeg4::SetOutputStateTelling(const sys_camera_set& settings, OutputD
     link_.Write("outputs", &Driver::WriteOutputs, outputs,
                 OutputsTold(what, [this, outputs, done = std::move(done)](const OutputOutcome& outcome) {
                     // As the camera keeps them: a pulse falls back by itself.
-                    if (outcome.kind == OutputOutcome::Switched && outputs.mode != outputs.kTriggerMode)
+                    if (outcome.kind == OutputOutcome::Switched && outputs.mode != outputs.kTriggerMode) {
                         Remember(outputStates_, std::optional(outputs.states));
+                        if (outputsWritten_)
+                            outputsWritten_(channel_, outputs.states);
+                    }
                     done(outcome);
                 }));
 }

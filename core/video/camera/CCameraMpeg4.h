@@ -12,18 +12,22 @@ using PtzRefused = std::function<void(int channel, PtzOperation operation)>;
 // Told, on a thread of the camera's, of a switch of the outputs that the camera refused: what it was, as
 // in "the switch of output 2", and the camera's reason.
 using OutputsRefused = std::function<void(int channel, const QString& what, const QString& reason)>;
+// Told, on a thread of the camera's, of outputs that a write latched as `states`, in on and off mode.
+using OutputsWritten = std::function<void(int channel, const std::array<bool, 4>& states)>;
 
 // For the recorder's CCamera objects: a CCameraMpeg4 for every channel that has an address.
 // `library` must outlive them.
 CameraFactory NetworkCameras(optolink::Library& library, optolink::FrameHandler handler,
-                             PtzRefused refused = {}, OutputsRefused outputsRefused = {});
+                             PtzRefused refused = {}, OutputsRefused outputsRefused = {},
+                             OutputsWritten outputsWritten = {});
 
 // A network camera, of any video format, reached through the camera library.
 class CCameraMpeg4 : public CCameraImpl {
 public:
     // Opens the link when the camera is enabled, its address and port are valid and `channel` is not -1.
     CCameraMpeg4(optolink::Library& library, optolink::FrameHandler handler, const sys_camera_set& settings,
-                 int channel, PtzRefused refused = {}, OutputsRefused outputsRefused = {});
+                 int channel, PtzRefused refused = {}, OutputsRefused outputsRefused = {},
+                 OutputsWritten outputsWritten = {});
 
     void Disconnect() override { link_.Close(); }
     bool IsConnected() override { return kelvo::IsConnected(GetLinkStatus()); }
@@ -41,6 +45,7 @@ public:
     bool SupportsAudioOut() override { return Capabilities().audioOut; }
     int GetInputCount() override { return Capabilities().inputs; }
     int GetOutputCount() override { return Capabilities().outputs; }
+    uint32_t OutputsRound() override { return Capabilities().outputsRound; }
 
     bool GetVideoSettings(sys_camera_set& settings) override;
     bool GetImageAdjust(sys_camera_set& settings) override;
@@ -101,6 +106,7 @@ private:
     const std::stop_token libraryClosing_;
     const PtzRefused refused_;
     const OutputsRefused outputsRefused_;
+    const OutputsWritten outputsWritten_;
     CPemoCriticalSection lock_;
     VideoChoices video_;
     ProtocolChoices protocols_;

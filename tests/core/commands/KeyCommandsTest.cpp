@@ -5,6 +5,7 @@
 #include "core/commands/DetectionBlocks.h"
 #include "core/commands/OutputBlock.h"
 #include "core/config/CameraFields.h"
+#include "core/local/commands/OutputRules.h"
 #include "core/remote/site/RemoteCamera.h"
 #include "tests/core/commands/FaultyLine.h"
 #include "tests/core/commands/RemoteRecorder.h"
@@ -43,7 +44,8 @@ protected:
     // As the live window's output buttons do: the states that a click of `output` sends.
     static sys_camera_set Clicked(RemoteCamera& camera, const RecorderClient& by, int output) {
         sys_camera_set known = *by.cameras.Camera(kCamera);
-        camera.GetOutputState(known);
+        // It waits for the recorder, which serves on this thread.
+        OffThread([&] { return camera.GetOutputState(known); });
         if (known.OutputMode == Outputs::kTriggerMode)
             known.OutputState = {};
         known.OutputState[output] = known.OutputMode == Outputs::kTriggerMode || !known.OutputState[output];
@@ -52,6 +54,28 @@ protected:
     Outputs Click(RemoteCamera& camera, const RecorderClient& by, int output) {
         const sys_camera_set states = Clicked(camera, by, output);
         return Reaching<Outputs>([&] { camera.SetOutputState(states, {}); });
+    }
+    // How a block ended that the live window's output buttons send.
+    static OutputOutcome::Kind Send(RemoteCamera& camera, const sys_camera_set& states) {
+        std::optional<OutputOutcome::Kind> ended;
+        camera.SetOutputStateTelling(states, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+        EXPECT_TRUE(WaitFor([&] { return ended.has_value(); }, 10s));
+        return ended.value_or(OutputOutcome::NotSent);
+    }
+    static OutputOutcome::Kind ClickTelling(RemoteCamera& camera, const RecorderClient& by, int output) {
+        return Send(camera, Clicked(camera, by, output));
+    }
+    // As the recorder's own set-up saves the outputs, once the camera is linked.
+    Status SetUp(int mode, int interval) {
+        EXPECT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
+        return Outcome([&](auto done) {
+            recorder.site->Settings().SaveChannels({{kCamera,
+                                                     [=](ChannelSettings& settings) {
+                                                         settings.camera.OutputMode = mode;
+                                                         settings.camera.OutputInterval = interval;
+                                                     }}},
+                                                   done);
+        });
     }
     // As the camera set-up saves its I/O page.
     static void SaveOutputs(RecorderClient& by, int mode, int interval, SettingsService::Done done) {
@@ -159,7 +183,8 @@ TEST_F(KeyCommandsTest, OutputsNeedControlAndTheirReactionsSettingToo) {
                                               "00 01 05000000 00000000 00000000 01 06000000 01 07000000"));
     const sys_camera_set before = *recorder.Store().Camera(kCamera);
     RawClient guard(recorder.LoginOf("guard"));
-    EXPECT_EQ(Reaching<Outputs>([&] { guard.Send(request); }), (Outputs{0, 9, {false, true, false, false}}));
+    // A click, in the mode that the recorder holds: its interval is no setting.
+    EXPECT_EQ(Reaching<Outputs>([&] { guard.Send(request); }), (Outputs{0, 5, {false, true, false, false}}));
     EXPECT_EQ(guard.NextValues("AckSetGPIO"), QByteArray::fromHex("02000000"));
     EXPECT_EQ(recorder.Store().Camera(kCamera)->Motion, before.Motion);
 
@@ -177,359 +202,168 @@ TEST_F(KeyCommandsTest, OutputsNeedControlAndTheirReactionsSettingToo) {
               (event_message{true, false, 3, SoundKind::File, "m", false, 4}));
 }
 
-// A client is never told how the camera's outputs switch: its clicks switch them as the camera has them,
-// each the output clicked and no other, whatever connections came and went between.
-TEST_F(KeyCommandsTest, AClientsClickSwitchesTheOutputClickedAsTheCameraHasItAndOnlyItsOwnChoiceIsASetting) {
-    recorder.Connect(client, "guard");
-    sys_camera_set pulse;  // the camera's own, set at the recorder
-    pulse.OutputMode = Outputs::kTriggerMode;
-    pulse.OutputInterval = 10;
-    EXPECT_EQ(Reaching<Outputs>([&] { recorder.Live().Camera(kCamera).SetOutputState(pulse); }),
-              (Outputs{Outputs::kTriggerMode, 10}));
+// Each row of the recorder's rule, on output 2 of a block, with the other outputs left as they are held.
+TEST(OutputRuleTest, EachRowIsWhatTheBlockDoesToTheOutput) {
+    for (const OutputRule& row : kOutputRules) {
+        SCOPED_TRACE(testing::Message() << row.blockPulses << row.heldPulses << row.asksOn << row.heldOn);
+        sys_camera_set held;
+        held.OutputMode = row.heldPulses ? Outputs::kTriggerMode : 0;
+        held.OutputState[1] = row.heldOn;
+        sys_camera_set sent = held;
+        sent.OutputMode = row.blockPulses ? Outputs::kTriggerMode : 0;
+        sent.OutputState[1] = row.asksOn;
+        const BlockEffect effect = EffectOf(held, sent, {});
+        EXPECT_EQ(effect.outputs, (std::array{OutputEffect::Nothing, row.effect, OutputEffect::Nothing,
+                                              OutputEffect::Nothing}));
+        const bool clicks = row.effect != OutputEffect::Nothing;
+        EXPECT_EQ(effect.saves, !clicks && row.blockPulses != row.heldPulses);
+        EXPECT_EQ(effect.isForeign, clicks && row.blockPulses != row.heldPulses);
+    }
 
-    RemoteCamera camera(client, kCamera);
-    sys_camera_set known;  // all that the client knows: on and off, 5 s
-    // As the live window's output buttons do.
-    const auto click = [&](int output) {
-        camera.GetOutputState(known);
-        known.OutputState[output] = known.OutputMode == Outputs::kTriggerMode || !known.OutputState[output];
-        return Reaching<Outputs>([&] { camera.SetOutputState(known, {}); });
-    };
-    EXPECT_EQ(click(1), (Outputs{Outputs::kTriggerMode, 10, {false, true}}));
-    EXPECT_EQ(click(1), (Outputs{Outputs::kTriggerMode, 10, {false, true}}));
-    EXPECT_EQ(click(3), (Outputs{Outputs::kTriggerMode, 10, {false, false, false, true}}));
+    // A normally-closed output is on where its state is clear; a new interval alone is a save.
+    sys_camera_set held;
+    held.OutputIsNC[2] = true;
+    held.OutputState[2] = true;
+    sys_camera_set sent = held;
+    sent.OutputState[2] = false;
+    EXPECT_EQ(EffectOf(held, sent, {}).outputs[2], OutputEffect::SwitchOn);
+    sent = held;
+    sent.OutputInterval = 9;
+    EXPECT_TRUE(EffectOf(held, sent, {}).saves);
+    EXPECT_FALSE(EffectOf(held, held, {}).saves);
+    EXPECT_FALSE(EffectOf(held, held, {}).Clicks());
 
-    // What the client chooses itself is its setting, and what it then knows.
-    known.OutputMode = 0;
-    known.OutputInterval = 7;
-    known.OutputState = {};
-    EXPECT_EQ(Reaching<Outputs>([&] { camera.SetOutputState(known, {}); }), (Outputs{0, 7}));
-    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputInterval, 7);
-    EXPECT_EQ(click(0), (Outputs{0, 7, {true}}));
-    EXPECT_EQ(click(2), (Outputs{0, 7, {true, false, true}}));
-    EXPECT_EQ(click(0), (Outputs{0, 7, {false, false, true}}));
-    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, (std::array{false, false, true, false}));
-
-    // A second client has not seen that choice: it switches, and the camera keeps its mode and time.
-    RecorderClient second;
-    recorder.Connect(second, "guard");
-    Reaching<Outputs>([&] { recorder.Live().Camera(kCamera).SetOutputState(pulse); });
-    sys_camera_set fresh;
-    fresh.OutputState[1] = true;
-    EXPECT_EQ(Reaching<Outputs>([&] { second.keys.SetOutputState(kCamera, fresh); }),
-              (Outputs{Outputs::kTriggerMode, 10, {false, true}}));
-
-    // The first client loses the channel's connection, which carries the outputs, or all of them, and
-    // gets them back: the recorder has forgotten what it switched, and so has the client. Its choice,
-    // which the recorder holds, is no new setting, and a click switches the output clicked alone.
-    ASSERT_TRUE(DropChannelConnections(client));
-    EXPECT_EQ(click(1), (Outputs{Outputs::kTriggerMode, 10, {false, true}}));
-    EXPECT_EQ(click(2), (Outputs{Outputs::kTriggerMode, 10, {false, false, true}}));
-
-    int logins = 0;  // of the channel's connection
-    const QObject scope;
-    QObject::connect(&client.control, &CClientControl::ChannelConnected, &scope,
-                     [&](int channel) { logins += channel == kCamera; });
-    ASSERT_TRUE(recorder.site->Server().EnableStreamingServer(false));
-    ASSERT_TRUE(WaitFor([&] { return !client.control.IsConnected(); }));
-    ASSERT_TRUE(recorder.site->Server().EnableStreamingServer(true));
-    ASSERT_TRUE(WaitFor([&] { return logins == 1; }));
-    EXPECT_EQ(click(3), (Outputs{Outputs::kTriggerMode, 10, {false, false, false, true}}));
+    // On and off where the relays pulse now: output 1, which the client still shows as it latched, asks
+    // for nothing; output 2, turned on, pulses.
+    held = {};
+    held.OutputMode = Outputs::kTriggerMode;
+    sent = {};
+    sent.OutputState = {true, true, false, false};
+    EXPECT_EQ(EffectOf(held, sent, {true, false, false, false}).outputs,
+              (std::array{OutputEffect::Nothing, OutputEffect::CameraPulse, OutputEffect::Nothing,
+                          OutputEffect::Nothing}));
 }
 
-// A change of the mode, saved as the set-up saves it between two clicks, brings the outputs to rest, and
-// the click after it switches the output clicked alone, in the mode that the camera has now: either
-// way round.
-TEST_F(KeyCommandsTest, AClickAfterAModeChangeSwitchesTheOutputClickedAlone) {
+// A client reads the outputs as the recorder holds them: on a site set up in delay mode, a client that
+// never saved the I/O page shows "Trigger" and its clicks each pulse the output clicked, confirmed.
+TEST_F(KeyCommandsTest, ANewClientReadsTheDelayModeOfTheSetUpAndItsClicksPulse) {
+    ASSERT_TRUE(SetUp(Outputs::kTriggerMode, 3));
     recorder.Connect(client, "guard");
+    ASSERT_TRUE(WaitFor([&] {
+        return fields::OutputTiming(*client.cameras.Camera(kCamera)) == std::tuple(Outputs::kTriggerMode, 3);
+    }));
     RemoteCamera camera(client, kCamera);
-    const auto click = [&](int output) {
-        sys_camera_set known = *recorder.Store().Camera(kCamera);  // as the client has it
-        camera.GetOutputState(known);
-        if (known.OutputMode == Outputs::kTriggerMode)
-            known.OutputState = {};
-        known.OutputState[output] = known.OutputMode == Outputs::kTriggerMode || !known.OutputState[output];
-        return Reaching<Outputs>([&] { camera.SetOutputState(known, {}); });
-    };
-    const auto save = [&](int mode) {
-        sys_camera_set saved = *recorder.Store().Camera(kCamera);
-        saved.OutputMode = mode;
-        return Reaching<Outputs>([&] { client.keys.SetOutputState(kCamera, saved); });
-    };
-    ASSERT_EQ(save(Outputs::kTriggerMode).mode, Outputs::kTriggerMode);
-    EXPECT_EQ(click(0).states, (std::array{true, false, false, false}));
-    EXPECT_EQ(save(0).states, (std::array{false, false, false, false}));
-    EXPECT_EQ(click(1).states, (std::array{false, true, false, false}));
-
-    EXPECT_EQ(click(0).states, (std::array{true, true, false, false}));
-    EXPECT_EQ(save(Outputs::kTriggerMode).states, (std::array{false, false, false, false}));
-    const Outputs pulse = click(2);
-    EXPECT_EQ(pulse.mode, Outputs::kTriggerMode);
-    EXPECT_EQ(pulse.states, (std::array{false, false, true, false}));
-    EXPECT_EQ(save(0).states, (std::array{false, false, false, false}));
-    EXPECT_EQ(click(3).states, (std::array{false, false, false, true}));
+    for (const int output : {0, 2, 0}) {
+        const size_t mark = Relays().size();
+        EXPECT_EQ(ClickTelling(camera, client, output), OutputOutcome::Switched);
+        std::array<bool, 4> pulsed{};
+        pulsed[output] = true;
+        EXPECT_EQ(RelaysSince(mark), (std::vector{pulsed}));
+        EXPECT_EQ(Relays().back().mode, Outputs::kTriggerMode);
+        EXPECT_EQ(camera.UnknownOutputs(), OutputSet());
+    }
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, (std::array<bool, 4>{}));
+    EXPECT_EQ(recorder.LogCount("System", "was pulsed"), 0);
 }
 
-// A save of the I/O page switches no output: not one that this client latched on, nor one that it
-// pulsed, whoever set the mode and time that it brings first, and after a new connection; the click
-// after it switches the output clicked alone. The relays are read from the camera.
-TEST_F(KeyCommandsTest, ASaveOfTheOutputsSwitchesNoneAndTheNextClickOnlyTheOutputClicked) {
-    recorder.Connect(client);
+// A save of the I/O page always goes, with the mode and interval that it shows, and the recorder judges it
+// against what it holds: whoever set the mode before, and whatever this client believed.
+TEST_F(KeyCommandsTest, AnIoSaveIsAlwaysSentAndTheRecorderSetsWhatItDoesNotHold) {
     RecorderClient other;
+    recorder.Connect(client);
+    recorder.Connect(other);
+    ASSERT_TRUE(SaveOutputs(other, Outputs::kTriggerMode, 3));
+    ASSERT_TRUE(SaveOutputs(client, 0, 3));
+    ASSERT_TRUE(SaveOutputs(other, Outputs::kTriggerMode, 3));
+    EXPECT_TRUE(WaitFor([&] { return Relays().back() == Outputs{Outputs::kTriggerMode, 3}; }));
+
+    // The recorder's own set-up, and a client that logged in before it; then a new client.
+    ASSERT_TRUE(SetUp(Outputs::kTriggerMode, 5));
+    ASSERT_TRUE(SaveOutputs(client, 0, 5));
+    EXPECT_TRUE(WaitFor([&] { return Relays().back() == Outputs{0, 5}; }));
+    EXPECT_TRUE(recorder.folder.Read("GeneralCamera.xml").contains(R"(OutputMode="0")"));
+    ASSERT_TRUE(SetUp(Outputs::kTriggerMode, 5));
+    RecorderClient fresh;
+    recorder.Connect(fresh);
+    ASSERT_TRUE(SaveOutputs(fresh, 0, 5));
+    EXPECT_TRUE(WaitFor([&] { return Relays().back() == Outputs{0, 5}; }));
+    ASSERT_TRUE(recorder.Store().Load());
+    EXPECT_EQ(fields::OutputTiming(*recorder.Store().Camera(kCamera)), std::tuple(0, 5));
+
+    // A save of the mode that the recorder holds switches nothing.
+    const size_t mark = Relays().size();
+    ASSERT_TRUE(SaveOutputs(fresh, 0, 5));
+    (void)WaitFor([] { return false; }, 300ms);
+    EXPECT_EQ(Relays().size(), mark);
+}
+
+// A client learns within a read what another party set, after each connection too; a click that still
+// comes in the old mode does what its button showed, and only to the output clicked: an "on" where the
+// relays pulse pulses, a "Trigger" where they latch pulses and the recorder ends it, and each is logged.
+TEST_F(KeyCommandsTest, AClickInAModeChangedElsewhereDoesWhatItsButtonShowed) {
+    RecorderClient other;
+    recorder.Connect(client, "guard");
     recorder.Connect(other);
     RemoteCamera camera(client, kCamera);
-    const auto click = [&](int output) { return Click(camera, client, output).states; };
-    using States = std::vector<std::array<bool, 4>>;
+    ASSERT_EQ(ClickTelling(camera, client, 0), OutputOutcome::Switched);
+    ASSERT_TRUE(WaitFor([&] { return client.cameras.Camera(kCamera)->OutputState[0]; }));
 
-    // On and off: relay 1 latched on stays on through saves of a time that the other client set first,
-    // of that time again, and of a new one.
-    EXPECT_EQ(click(0), (std::array{true, false, false, false}));
+    ASSERT_TRUE(SaveOutputs(other, Outputs::kTriggerMode, 2));
+    const sys_camera_set stale = *client.cameras.Camera(kCamera);
+    client.cameras.ReadOutputs(kCamera);
+    ASSERT_TRUE(WaitFor([&] { return client.cameras.Camera(kCamera)->OutputMode == Outputs::kTriggerMode; }));
+    EXPECT_EQ(client.cameras.Camera(kCamera)->OutputState, (std::array<bool, 4>{}));
+
+    // The stale "on" of output 2 pulses it; the stale "off" of output 1 is at rest already.
+    sys_camera_set on = stale;
+    on.OutputState[1] = true;
     size_t mark = Relays().size();
-    EXPECT_TRUE(SaveOutputs(other, 0, 9));
-    EXPECT_TRUE(SaveOutputs(client, 0, 9));
-    EXPECT_TRUE(SaveOutputs(client, 0, 12));
-    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputInterval, 12);
-    EXPECT_EQ(click(1), (std::array{true, true, false, false}));
-    States seen = RelaysSince(mark);
-    seen.pop_back();
-    EXPECT_EQ(seen, States(seen.size(), {true, false, false, false}));
+    EXPECT_EQ(Send(camera, on), OutputOutcome::Switched);
+    EXPECT_EQ(RelaysSince(mark).back(), (std::array{false, true, false, false}));
+    EXPECT_TRUE(std::ranges::none_of(RelaysSince(mark), [](const auto& states) { return states[0]; }));
+    EXPECT_EQ(recorder.LogCount("System", "Ch 03 - Output 2 was pulsed"), 1);
 
-    // The channel's connections are made anew: the recorder and the client have forgotten what this one
-    // switched, and a save still switches nothing.
+    // The other way round, after the channel's connection was made anew: the client reads on and off.
+    ASSERT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, 1));
+    sys_camera_set trigger = *client.cameras.Camera(kCamera);
+    fields::OutputTiming(trigger) = std::tuple(Outputs::kTriggerMode, 1);
+    ASSERT_TRUE(SaveOutputs(other, 0, 1));
     ASSERT_TRUE(DropChannelConnections(client));
-    ASSERT_TRUE(
-        WaitFor([&] { return other.control.IsChannelConnected(kCamera) && camera.GetOutputCount() > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return client.cameras.Camera(kCamera)->OutputMode == 0; }));
+    sys_camera_set pulse = trigger;
+    pulse.OutputState = {true, false, false, false};
     mark = Relays().size();
-    EXPECT_TRUE(SaveOutputs(client, 0, 20));
-    EXPECT_EQ(click(2), (std::array{true, true, true, false}));
-    seen = RelaysSince(mark);
-    seen.pop_back();
-    EXPECT_EQ(seen, States(seen.size(), {true, true, false, false}));
-
-    // Delay switch: the new mode brings the outputs to rest, and then no save pulses one.
-    EXPECT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, 3));
-    EXPECT_TRUE(WaitFor([&] { return Relays().back() == Outputs{Outputs::kTriggerMode, 3}; }));
-    EXPECT_EQ(click(3), (std::array{false, false, false, true}));
-    mark = Relays().size();
-    EXPECT_TRUE(SaveOutputs(other, Outputs::kTriggerMode, 7));
-    EXPECT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, 7));
-    EXPECT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, 9));
-    EXPECT_EQ(click(0), (std::array{true, false, false, false}));
-    seen = RelaysSince(mark);
-    seen.pop_back();
-    EXPECT_EQ(seen, States(seen.size(), {false, false, false, false}));
-    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputInterval, 9);
-}
-
-// A click made while a save of the I/O page waits for its answer goes behind it, in the mode saved, and
-// leaves that mode. A save behind a click whose answer is missing is not sent, and says so.
-TEST_F(KeyCommandsTest, AClickBehindASaveOfTheOutputsKeepsItsModeAndASaveBehindALostClickTellsWhy) {
-    FaultyLine line(recorder.port);
-    RecorderClient remote;
-    recorder.Connect(remote, "admin", line.Port());
-    RemoteCamera camera(remote, kCamera);
-    std::optional<bool> latched;
-    camera.SetOutputState(Clicked(camera, remote, 0), [&](bool taken) { latched = taken; });
-    ASSERT_TRUE(WaitFor([&] { return latched == true; }));
-
-    line.Hold("AckSetGPIO");
-    std::optional<Status> saved;
-    SaveOutputs(remote, Outputs::kTriggerMode, 4, [&](const Status& status) { saved = status; });
-    ASSERT_TRUE(WaitFor([&] { return line.Held() == 1; }));
-    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, Outputs::kTriggerMode);
-    const size_t mark = Relays().size();
-    std::optional<bool> pulsed;
-    camera.SetOutputState(Clicked(camera, remote, 2), [&](bool taken) { pulsed = taken; });
-    EXPECT_EQ(line.Release(), 1);
-    ASSERT_TRUE(WaitFor([&] { return saved.has_value() && pulsed.has_value(); }));
-    EXPECT_TRUE(*saved) << saved->Message().toStdString();
-    EXPECT_TRUE(*pulsed);
-    EXPECT_TRUE(WaitFor([&] {
-        return std::ranges::count(RelaysSince(mark), std::array{false, false, true, false}) == 1;
-    }));
-    EXPECT_EQ(RelaysSince(mark).back(), (std::array{false, false, true, false}));
-    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, Outputs::kTriggerMode);
-    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputInterval, 4);
-
-    // The answer to a click is lost: the save that follows once that answer is overdue waits behind it,
-    // and is not sent.
-    line.Lose("AckSetGPIO");
-    EXPECT_EQ(Click(camera, remote, 1).states, (std::array{false, true, false, false}));
-    const size_t clicked = Relays().size();
-    (void)WaitFor([] { return false; }, 1s);
-    EXPECT_EQ(SaveOutputs(remote, 0, 4).Message(),
-              "The I/O page was not saved: it was not sent, as the recorder's answer to a request sent "
-              "before it is overdue.");
-    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, Outputs::kTriggerMode);
-    EXPECT_EQ(Relays().size(), clicked);
-    EXPECT_EQ(remote.cameras.Camera(kCamera)->OutputMode, Outputs::kTriggerMode);
+    QElapsedTimer since;
+    since.start();
+    EXPECT_EQ(Send(camera, pulse), OutputOutcome::Switched);
+    EXPECT_TRUE(WaitFor([&] { return Relays().size() >= mark + 2; }, 5s));
+    EXPECT_GE(since.elapsed(), 900);
+    EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, false, false, false}, std::array<bool, 4>{}}));
+    EXPECT_EQ(Relays().back().mode, 0);
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, 0);
+    EXPECT_EQ(recorder.LogCount("System", "Ch 03 - Output 1 was pulsed"), 1);
 }
 
 // The client shows a switch as made only when it is acknowledged: one that the camera refused is not, and
-// the states that the recorder notes stay as they were.
-TEST_F(KeyCommandsTest, AnOutputSwitchThatTheCameraRefusesGetsNoAcknowledgement) {
+// reads "?" until the recorder has told the states again, which are those before it.
+TEST_F(KeyCommandsTest, AnOutputSwitchThatTheCameraRefusesIsNotKnownUntilTheNextRead) {
     recorder.Connect(client, "guard");
     ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
-    const auto writes = [&] { return recorder.Simulated(kCamera)->Received<Outputs>().size(); };
-    RemoteCamera same(client, kCamera);
-    const auto click = [&](RemoteCamera& camera, int output) {
-        sys_camera_set known;
-        camera.GetOutputState(known);
-        known.OutputState[output] = !known.OutputState[output];
-        std::optional<bool> acknowledged;
-        camera.SetOutputState(known, [&](bool taken) { acknowledged = taken; });
-        EXPECT_TRUE(WaitFor([&] { return acknowledged.has_value(); }, 10s));
-        return acknowledged.value_or(true);
-    };
+    RemoteCamera camera(client, kCamera);
     const std::array<bool, 4> before = recorder.Store().Camera(kCamera)->OutputState;
-
     recorder.Simulated(kCamera)->RefuseRequests(2);  // the switch and its second try
-    EXPECT_FALSE(click(same, 1));
+    EXPECT_EQ(ClickTelling(camera, client, 1), OutputOutcome::NotConfirmed);
     EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, before);
     EXPECT_EQ(recorder.LogCount("System",
                                 "Ch 03 - The camera refused the switch of output 2: refused by the "
                                 "simulated camera"),
               1);
-
-    // Neither end takes it for made: a confirmed click of another output leaves it alone, and the client
-    // cannot tell that output's state; a click on it asks for the same switch again, which is made.
-    EXPECT_EQ(same.UnknownOutputs(), OutputSet(0b0010));
-    const auto switches = [&] { return recorder.Simulated(kCamera)->Received<Outputs>().size(); };
-    const size_t made = switches();
-    ASSERT_TRUE(WaitFor([&] {
-        sys_camera_set known;
-        same.GetOutputState(known);
-        known.OutputState[3] = true;
-        std::optional<bool> acknowledged;
-        same.SetOutputState(known, [&](bool taken) { acknowledged = taken; });
-        return WaitFor([&] { return acknowledged.has_value(); }, 10s) && *acknowledged;
-    }));
-    EXPECT_EQ(recorder.Simulated(kCamera)->Received<Outputs>().back().states,
-              (std::array{before[0], before[1], before[2], true}));
-    EXPECT_EQ(same.UnknownOutputs(), OutputSet(0b0010));
-    sys_camera_set again;
-    same.GetOutputState(again);
-    std::optional<bool> acknowledged;
-    same.SetOutputState(again, [&](bool taken) { acknowledged = taken; });
-    ASSERT_TRUE(WaitFor([&] { return acknowledged.has_value(); }, 10s));
-    EXPECT_TRUE(*acknowledged);
-    EXPECT_EQ(recorder.Simulated(kCamera)->Received<Outputs>().back().states,
-              (std::array{before[0], true, before[2], true}));
-    EXPECT_GT(switches(), made + 1);
-    EXPECT_EQ(same.UnknownOutputs(), OutputSet());
-
-    // On the same connection, a click would now wait behind the answer that may still come.
-    RecorderClient second;
-    recorder.Connect(second, "guard");
-    const size_t written = writes();
-    RemoteCamera other(second, kCamera);
-    EXPECT_TRUE(click(other, 2));
-    EXPECT_EQ(writes(), written + 1);
-    EXPECT_TRUE(recorder.Store().Camera(kCamera)->OutputState[2]);
-}
-
-// A new mode brings the outputs to rest: a switch that the camera refused before it is no longer in
-// doubt, and a click that sends the states unchanged does not make it late.
-TEST_F(KeyCommandsTest, ASwitchRefusedBeforeAModeChangeIsNeitherInDoubtNorMadeAfterIt) {
-    RecorderClient quick(1s);
-    recorder.Connect(quick);
-    ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
-    RemoteCamera camera(quick, kCamera);
-    recorder.Simulated(kCamera)->RefuseRequests(2);  // the switch and its second try
-    std::optional<bool> latched;
-    camera.SetOutputState(Clicked(camera, quick, 1), [&](bool taken) { latched = taken; });
-    ASSERT_TRUE(WaitFor([&] { return latched.has_value(); }, 10s));
-    ASSERT_FALSE(*latched);
-    ASSERT_EQ(camera.UnknownOutputs(), OutputSet(0b0010));
-
-    // Each save may first be held back behind the answer that the refused switch never got.
-    ASSERT_TRUE(WaitFor([&] { return bool(SaveOutputs(quick, Outputs::kTriggerMode, 3)); }, 20s));
-    ASSERT_TRUE(WaitFor([&] { return bool(SaveOutputs(quick, 0, 6)); }, 20s));
-    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, 0);
-    EXPECT_EQ(camera.UnknownOutputs(), OutputSet());
-
-    const size_t mark = Relays().size();
-    sys_camera_set unchanged = *quick.cameras.Camera(kCamera);
-    camera.GetOutputState(unchanged);
-    std::optional<bool> repeated;
-    camera.SetOutputState(unchanged, [&](bool taken) { repeated = taken; });
-    ASSERT_TRUE(WaitFor([&] { return repeated.has_value(); }, 10s));
-    EXPECT_TRUE(*repeated);
-    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, (std::array{false, false, false, false}));
-    for (const std::array<bool, 4>& states : RelaysSince(mark))
-        EXPECT_FALSE(states[1]);
-    EXPECT_EQ(Click(camera, quick, 1).states, (std::array{false, true, false, false}));
-}
-
-// No answer tells a client the outputs' mode: where its click comes in a mode that another party has set
-// since, the output clicked pulses and no other switches. Where the camera's relays latch, the recorder
-// ends the pulse after the click's interval, and the click is confirmed, as its "Trigger" tells the
-// truth; where they pulse, the click is not confirmed, as the state that its label would show is not
-// the relay's. Each such click leaves a line in the system log.
-TEST_F(KeyCommandsTest, AClickInAModeThatAnotherPartySetSinceOnlyPulsesTheOutputClicked) {
-    RecorderClient quick(1s);
-    recorder.Connect(quick);
-    RecorderClient other(1s);
-    recorder.Connect(other);
-    RemoteCamera camera(quick, kCamera);
-    RemoteCamera otherCamera(other, kCamera);
-    const auto click = [&](RemoteCamera& by, RecorderClient& client, int output) {
-        std::optional<bool> taken;
-        by.SetOutputState(Clicked(by, client, output), [&](bool was) { taken = was; });
-        EXPECT_TRUE(WaitFor([&] { return taken.has_value(); }, 10s));
-        return taken.value_or(false);
-    };
-    const auto heldState = [&](int output) { return recorder.Store().Camera(kCamera)->OutputState[output]; };
-    const QByteArray pulsed = "Ch 03 - Output 1 was pulsed, as its camera's outputs are not set to the mode";
-
-    ASSERT_TRUE(SaveOutputs(quick, Outputs::kTriggerMode, 1));
-    ASSERT_TRUE(click(camera, quick, 0));
-    ASSERT_TRUE(SaveOutputs(other, 0, 1));
-    ASSERT_EQ(recorder.Store().Camera(kCamera)->OutputMode, 0);
-    for (int round = 0; round < 2; ++round) {
-        const size_t mark = Relays().size();
-        EXPECT_TRUE(click(camera, quick, 0));
-        EXPECT_TRUE(heldState(0));
-        QElapsedTimer since;
-        since.start();
-        EXPECT_TRUE(WaitFor([&] { return !heldState(0) && Relays().size() >= mark + 2; }, 5s));
-        EXPECT_GE(since.elapsed(), 900);
-        using States = std::vector<std::array<bool, 4>>;
-        EXPECT_EQ(RelaysSince(mark), (States{{true, false, false, false}, {false, false, false, false}}));
-        EXPECT_EQ(Relays().back().mode, 0);
-    }
-    EXPECT_EQ(recorder.LogCount("System", pulsed), 2);
-    // A second click during the pulse begins it anew, and it still ends.
-    EXPECT_TRUE(click(camera, quick, 0));
-    EXPECT_TRUE(click(camera, quick, 0));
-    EXPECT_TRUE(
-        WaitFor([&] { return !heldState(0) && Relays().back().states == std::array<bool, 4>{}; }, 5s));
-
-    // The other way round: the camera pulses by itself, and the click is left in doubt, so that its label
-    // reads "?"; a click on that asks for the pulse again, once the claim of the answer before it is over.
-    // The recorder notes no output as on.
-    ASSERT_TRUE(SaveOutputs(quick, Outputs::kTriggerMode, 2));
-    for (int round = 0; round < 2; ++round) {
-        const size_t mark = Relays().size();
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                std::optional<bool> taken;
-                sys_camera_set states = *other.cameras.Camera(kCamera);
-                otherCamera.GetOutputState(states);
-                if (round == 0)
-                    states.OutputState[1] = true;
-                otherCamera.SetOutputState(states, [&](bool was) { taken = was; });
-                EXPECT_TRUE(WaitFor([&] { return taken.has_value(); }, 10s));
-                EXPECT_FALSE(taken.value_or(true));
-                return Relays().size() > mark;
-            },
-            20s));
-        EXPECT_EQ(otherCamera.UnknownOutputs(), OutputSet(0b0010));
-        EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{false, true, false, false}}));
-        EXPECT_EQ(Relays().back().mode, Outputs::kTriggerMode);
-        EXPECT_FALSE(heldState(1));
-    }
-    EXPECT_EQ(recorder.LogCount("System", "Ch 03 - Output 2 was pulsed"), 2);
+    EXPECT_TRUE(WaitFor([&] { return camera.UnknownOutputs() == OutputSet(); }, 10s));
+    EXPECT_EQ(client.cameras.Camera(kCamera)->OutputState, before);
+    // Once the claim of the answer that never came is over, the next click is confirmed.
+    (void)WaitFor([] { return false; }, 6s);
+    EXPECT_EQ(ClickTelling(camera, client, 1), OutputOutcome::Switched);
+    EXPECT_TRUE(recorder.Store().Camera(kCamera)->OutputState[1]);
 }
 
 // A pulse that the recorder ends is still under way when the program ends: a camera that does not answer
@@ -542,13 +376,16 @@ TEST_F(KeyCommandsTest, APulseUnderWayAtTheStopEndsWithoutWaitingForTheCamera) {
     recorder.Connect(other);
     RemoteCamera camera(quick, kCamera);
     ASSERT_TRUE(SaveOutputs(quick, Outputs::kTriggerMode, 30));
+    sys_camera_set trigger = *quick.cameras.Camera(kCamera);  // as the client showed it
+    fields::OutputTiming(trigger) = std::tuple(Outputs::kTriggerMode, 30);
+    trigger.OutputState = {true, false, false, false};
     ASSERT_TRUE(SaveOutputs(other, 0, 30));
     // It outlives the recorder.
     const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
     for (const bool answers : {false, true}) {
         SCOPED_TRACE(answers);
         std::optional<bool> taken;
-        camera.SetOutputState(Clicked(camera, quick, 0), [&](bool was) { taken = was; });
+        camera.SetOutputState(trigger, [&](bool was) { taken = was; });
         ASSERT_TRUE(WaitFor([&] { return taken.has_value(); }, 10s));
         ASSERT_TRUE(Relays().back().states[0]);
         const size_t mark = Relays().size();
@@ -583,10 +420,7 @@ TEST_F(KeyCommandsTest, AModeChangeAtTheRecorderBringsEveryOutputToRestEitherWay
     RemoteCamera camera(client, kCamera);
     const auto setUp = [&](int mode) {
         const size_t mark = Relays().size();
-        EXPECT_TRUE(Outcome([&](auto done) {
-            recorder.site->Settings().SaveChannels(
-                {{kCamera, [mode](ChannelSettings& settings) { settings.camera.OutputMode = mode; }}}, done);
-        }));
+        EXPECT_TRUE(SetUp(mode, 5));
         EXPECT_TRUE(WaitFor([&] { return Relays().size() > mark && Relays().back().mode == mode; }));
         return RelaysSince(mark);
     };
@@ -597,71 +431,52 @@ TEST_F(KeyCommandsTest, AModeChangeAtTheRecorderBringsEveryOutputToRestEitherWay
 
     EXPECT_EQ(Click(camera, client, 0).states, (std::array{true, false, false, false}));
     EXPECT_TRUE(noneOn(setUp(Outputs::kTriggerMode)));
-    // The client still believes on and off: its click pulses, and the recorder notes it at rest.
-    EXPECT_EQ(Click(camera, client, 1).states, (std::array{false, true, false, false}));
     EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, (std::array{false, false, false, false}));
     EXPECT_TRUE(noneOn(setUp(0)));
     EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, (std::array{false, false, false, false}));
 }
 
-// A click on an output that reads "?" sends the last block again unchanged: it is never taken for a save,
-// not even after another party has set another mode, so it sets no mode and switches no output.
-TEST_F(KeyCommandsTest, AClickThatAsksAgainAfterAnotherPartysModeChangeSetsNoMode) {
-    FaultyLine line(recorder.port);
-    RecorderClient remote(1s);
-    recorder.Connect(remote, "admin", line.Port());
-    RecorderClient other;
-    recorder.Connect(other);
-    RemoteCamera camera(remote, kCamera);
-    line.Lose("AckSetGPIO");
-    EXPECT_EQ(Click(camera, remote, 1).states, (std::array{false, true, false, false}));
-    ASSERT_TRUE(WaitFor([&] { return camera.UnknownOutputs() == OutputSet(0b0010); }, 10s));
-    ASSERT_TRUE(SaveOutputs(other, Outputs::kTriggerMode, 3));
+// A pulse that the recorder ends itself is noted on disk before its relay is switched: after a crash it is
+// ended as soon as the camera's link is open again, and the note goes.
+TEST(OutputPulsesTest, APulseThatACrashLeftUnderWayEndsAtTheNextLink) {
+    constexpr int kCamera = 2;
+    RemoteRecorder recorder;
+    recorder.AddCamera(kCamera);
+    recorder.folder.Write("OutputPulses.txt", "2 0\nnot a pulse\n");
+    recorder.Start();
+    const auto relays = [&] { return recorder.Simulated(kCamera)->Received<Outputs>(); };
+    ASSERT_TRUE(WaitFor([&] { return !relays().empty(); }, 10s));
+    EXPECT_EQ(relays().back().states, (std::array<bool, 4>{}));
+    EXPECT_TRUE(WaitFor([&] { return recorder.folder.Read("OutputPulses.txt").isEmpty(); }));
+    EXPECT_EQ(recorder.LogCount("System", "Ch 03 - Output 1 was switched off, as its pulse was under way"),
+              1);
 
-    const size_t mark = Relays().size();
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            sys_camera_set unchanged = *remote.cameras.Camera(kCamera);
-            camera.GetOutputState(unchanged);
-            std::optional<bool> taken;
-            camera.SetOutputState(unchanged, [&](bool was) { taken = was; });
-            return WaitFor([&] { return taken.has_value(); }, 10s) && *taken;
-        },
-        20s));
-    EXPECT_EQ(fields::OutputTiming(*recorder.Store().Camera(kCamera)), std::tuple(Outputs::kTriggerMode, 3));
-    EXPECT_TRUE(RelaysSince(mark).empty());
-}
-
-// A client that has sent nothing on its connection believes the record's defaults, as the recorder does
-// of it, whatever the recorder holds: its save of the I/O page is carried out all the same.
-TEST_F(KeyCommandsTest, AnIoSaveOnANewConnectionIsMadeWhateverTheRecorderHolds) {
+    // One under way is noted while it lasts.
+    RecorderClient client(1s);
     recorder.Connect(client);
-    const sys_camera_set defaults;
-    ASSERT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, defaults.OutputInterval));
-    ASSERT_TRUE(DropChannelConnections(client));
-
-    size_t mark = Relays().size();
-    ASSERT_TRUE(SaveOutputs(client, defaults.OutputMode, defaults.OutputInterval));
-    EXPECT_EQ(fields::OutputTiming(*recorder.Store().Camera(kCamera)), fields::OutputTiming(defaults));
-    EXPECT_TRUE(WaitFor([&] { return Relays().size() > mark; }));
-    EXPECT_EQ(Relays().back(), (Outputs{defaults.OutputMode, defaults.OutputInterval}));
-
-    // The recorder remembers on and off, as after a restart its settings may, while the camera holds
-    // delay: the save reads the camera before it is read against what the recorder holds.
-    ASSERT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, defaults.OutputInterval));
-    recorder.Store().EditCamera(kCamera, [&](sys_camera_set& camera) {
-        fields::OutputTiming(camera) = fields::OutputTiming(defaults);
-    });
-    mark = Relays().size();
-    ASSERT_TRUE(SaveOutputs(client, defaults.OutputMode, defaults.OutputInterval));
-    EXPECT_TRUE(WaitFor([&] { return Relays().size() > mark; }));
-    EXPECT_EQ(Relays().back(), (Outputs{defaults.OutputMode, defaults.OutputInterval}));
+    ASSERT_TRUE(Outcome([&](auto done) {
+        recorder.site->Settings().SaveChannels(
+            {{kCamera, [](ChannelSettings& settings) { settings.camera.OutputInterval = 2; }}}, done);
+    }));
+    sys_camera_set trigger = *client.cameras.Camera(kCamera);
+    trigger.OutputMode = Outputs::kTriggerMode;
+    trigger.OutputInterval = 2;
+    trigger.OutputState = {false, true, false, false};
+    std::optional<bool> taken;
+    RemoteCamera(client, kCamera).SetOutputState(trigger, [&](bool was) { taken = was; });
+    ASSERT_TRUE(WaitFor([&] { return taken.has_value(); }, 10s));
+    EXPECT_EQ(recorder.folder.Read("OutputPulses.txt"), "2 1\n");
+    EXPECT_TRUE(WaitFor([&] { return recorder.folder.Read("OutputPulses.txt").isEmpty(); }, 5s));
+    EXPECT_FALSE(relays().back().states[1]);
 }
 
 // A client cannot know which keys a camera lacks: the system log tells of each that the camera refused.
 TEST_F(KeyCommandsTest, AKeyThatTheCameraRefusesIsNotedInTheSystemLog) {
     RawClient raw(recorder.LoginOf("guard", kCamera));
     ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
+    // The recorder reads the camera's outputs once the link is up: the refusals are for the key alone.
+    ASSERT_TRUE(WaitFor([&] { return recorder.LogCount("System", "Ch 03 - Connect") > 0; }));
+    (void)WaitFor([] { return false; }, 500ms);
     recorder.Simulated(kCamera)->RefuseRequests(2);  // one write and its second try
     raw.Send(Key("SetPTZ_IRISOPEN"));
     EXPECT_TRUE(

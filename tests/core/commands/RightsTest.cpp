@@ -76,7 +76,7 @@ TEST_F(RightsTest, EveryCommandButTheIgnoredOnesHasAHandler) {
         EXPECT_EQ(isServed, row.access != Access::Unserved) << row.name;
         served += isServed;
     }
-    EXPECT_EQ(served, 149);
+    EXPECT_EQ(served, 150);
 }
 
 TEST_F(RightsTest, WithoutItsRightNoCommandChangesOrDisclosesAnything) {

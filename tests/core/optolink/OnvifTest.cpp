@@ -147,14 +147,15 @@ TEST_F(Onvif, MovesPresetsAndOutputsReachTheCamera) {
 }
 
 // Relays A and B latch, C pulses: what the camera tells is A's mode, and written back it leaves each relay
-// as it is, as the live window's buttons do. C pulses at every click of its button.
+// as it is, as the live window's buttons do. C reads at rest, so it pulses at every click of its button.
 TEST_F(Onvif, OutputsWrittenAsTheyWereReadKeepTheModeAndTimeOfEachRelay) {
     StartAndOpen();
-    Outputs outputs = link->ReadOutputs().value();
-    EXPECT_EQ(outputs, (Outputs{0, 5}));
+    EXPECT_EQ(link->ReadOutputs(), (Outputs{0, 5}));
     for (const size_t clicked : {2, 2, 1, 2, 1}) {
+        Outputs outputs = link->ReadOutputs().value();
         outputs.states[clicked] = !outputs.states[clicked];
         EXPECT_TRUE(link->WriteOutputs(outputs));
+        outputs.states[2] = false;
         EXPECT_EQ(link->ReadOutputs(), outputs);
     }
     EXPECT_TRUE(link->WritePtz({PtzOperation::Stop}));
@@ -162,16 +163,36 @@ TEST_F(Onvif, OutputsWrittenAsTheyWereReadKeepTheModeAndTimeOfEachRelay) {
                        "relay relayC active", "relay relayB inactive", "stop"}));
 }
 
-// Relays A and B latch, C pulses: a switch leaves each as it is.
+// Relays A and B latch, C pulses: a switch leaves each as it is, and one that switches C off switches
+// nothing, as it is at rest.
 TEST_F(Onvif, ASwitchKeepsTheModeAndTimeOfEachRelay) {
     StartAndOpen();
     EXPECT_TRUE(link->SwitchOutputs({{std::nullopt, true, true}}));
     EXPECT_TRUE(link->SwitchOutputs({{std::nullopt, false, false}}));
     EXPECT_FALSE(link->SwitchOutputs({{std::nullopt, std::nullopt, std::nullopt, true}}));
     EXPECT_TRUE(link->WritePtz({PtzOperation::Stop}));
-    EXPECT_TRUE(Hears({"relay relayB active", "relay relayC active", "relay relayB inactive",
-                       "relay relayC active", "stop"}));
+    EXPECT_TRUE(Hears({"relay relayB active", "relay relayC active", "relay relayB inactive", "stop"}));
     EXPECT_EQ(link->ReadOutputs(), (Outputs{}));
+}
+
+// Relays that a camera does not list at link open are offered by their count, and read when they are
+// used. A camera that is subscribed to again, as after a restart of its own, has its relays at rest.
+TEST_F(Onvif, RelaysUnlistedAtLinkOpenAreReadLaterAndAComebackPutsThemAtRest) {
+    Start();
+    camera.write("fail GetRelayOutputs 1\n");
+    ASSERT_TRUE(Hears({"will fail GetRelayOutputs 1"}));
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return IsConnected(link->GetStatus()); }, 20s));
+    EXPECT_EQ(link->GetCapabilities().outputs, 3);
+    EXPECT_EQ(link->ReadOutputs(), (Outputs{0, 5}));
+    ASSERT_TRUE(link->WriteOutputs({.states = {false, true}}));
+    ASSERT_EQ(link->ReadOutputs(), (Outputs{.states = {false, true}}));
+
+    const uint32_t round = link->GetCapabilities().outputsRound;
+    Kill();
+    Start();
+    EXPECT_TRUE(WaitFor([&] { return link->GetCapabilities().outputsRound > round; }, 30s));
+    EXPECT_EQ(link->ReadOutputs(), (Outputs{0, 5}));
 }
 
 // A new mode sets every relay at rest, either way, though what was written before is not known: here a

@@ -102,8 +102,9 @@ TEST_F(RemoteSiteTest, OutputsLookedAtAgainAreThoseThatTheClientSwitched) {
     ASSERT_TRUE(WaitFor([&] { return taken.has_value(); }));
     EXPECT_TRUE(*taken);
 
+    // The recorder tells them, and serves on this thread.
     sys_camera_set read = *site.Settings().Camera(kCamera);
-    ASSERT_TRUE(camera.GetOutputState(read));
+    ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(read); }));
     EXPECT_EQ(read.OutputState, (std::array{false, false, true, false}));
 }
 
@@ -126,13 +127,13 @@ TEST_F(RemoteSiteTest, OutputClicksThatNeverWentOutLeaveNothingBehind) {
     sys_camera_set outputs = *site.Settings().Camera(kCamera);
     std::vector<bool> taken;
     for (int click = 0; click < 2; ++click) {
-        ASSERT_TRUE(camera.GetOutputState(outputs));
+        ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(outputs); }));
         outputs.OutputState[2] = !outputs.OutputState[2];
         camera.SetOutputState(outputs, [&](bool ok) { taken.push_back(ok); });
     }
     ASSERT_TRUE(WaitFor([&] { return taken.size() == 2; }));
     EXPECT_EQ(taken, (std::vector{false, false}));
-    ASSERT_TRUE(camera.GetOutputState(outputs));
+    ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(outputs); }));
     EXPECT_EQ(outputs.OutputState, (std::array{false, false, false, false}));
 
     // And they are told as such: the outputs are known as they were.
@@ -142,7 +143,7 @@ TEST_F(RemoteSiteTest, OutputClicksThatNeverWentOutLeaveNothingBehind) {
     ASSERT_TRUE(WaitFor([&] { return outcome.has_value(); }));
     EXPECT_EQ(outcome->kind, OutputOutcome::NotSent);
     OutputSet unknown;
-    ASSERT_TRUE(camera.GetConfirmedOutputState(outputs, unknown));
+    ASSERT_TRUE(OffThread([&] { return camera.GetConfirmedOutputState(outputs, unknown); }));
     EXPECT_EQ(outputs.OutputState, (std::array{false, false, false, false}));
     EXPECT_EQ(unknown, OutputSet());
 }

@@ -315,6 +315,92 @@ TEST_F(WritePathTest, KeepDaysPurgesADateAtATimeOldestFirstBesideRecording) {
     EXPECT_EQ(KeyTimes(), "12:00:00 12:00:00 12:00:00 12:00:00 12:01:00");
 }
 
+// Each look at it finds this much time gone.
+class TickingClock : public FakeClock {
+public:
+    TickingClock(FileTime now, Ticks tick) : FakeClock(now), tick_(tick) {}
+    SteadyTime Steady() const override { return FakeClock::Steady() + tick_ * ++looks_; }
+
+private:
+    const Ticks tick_;
+    mutable std::atomic<int64_t> looks_ = 0;
+};
+
+// A day that a reader has looked at, as the minute bar looks at every day, goes in short holds of the lock
+// too, and what a stop leaves of it reads soundly, also in a store that is only read.
+TEST_F(WritePathTest, KeepDaysLetsGoOfTheLockWithinADayThatWasLookedAt) {
+    const QStringList minutes{"12:00:00", "12:01:00", "12:02:00", "12:03:00", "12:04:00", "12:05:00"};
+    const FileTime twoDaysAgo = Today("12:00:00") - 48h;
+    Open();
+    for (const FileTime day : {twoDaysAgo, twoDaysAgo + 24h}) {
+        VornGOP withEvent = Gop(day);
+        withEvent.insert(withEvent.begin() + 1, EventFrame(FrameType::Alarm, day, true));
+        ASSERT_EQ(store->WriteGOP(0, withEvent), StorageError::None);
+        for (const QString& minute : minutes.mid(1))
+            ASSERT_EQ(store->WriteGOP(0, Gop(day + (Today(minute) - Today("12:00:00")))), StorageError::None);
+    }
+    Record(minutes);
+    store.reset();
+    // The cutoff lies after all of them, on the last day, whose files go in short holds too.
+    const auto oldFiles = [&] {
+        qsizetype files = 0;
+        for (const char* date : {"20090111", "20090112", "20090113"})
+            files += List(QString("a/") + date, "*.dat").size();
+        return files;
+    };
+    ASSERT_EQ(oldFiles(), 18);
+
+    TickingClock ticking(Today("12:30:00") + 24h, 20ms);
+    StoreOptions options = Options();
+    options.clock = &ticking;
+    const std::thread::id tester = std::this_thread::get_id();
+    std::vector<qsizetype> filesAtStep;
+    std::atomic<bool> stopAtFirstStep = true;
+    std::atomic<bool> stepped = false;
+    freeBytes = [&](const QString& folder) {
+        if (std::this_thread::get_id() != tester) {
+            filesAtStep.push_back(oldFiles());
+            stepped = true;
+            if (stopAtFirstStep)
+                std::this_thread::sleep_for(200ms);  // for the stop to come while this hold lasts
+        }
+        return VornStorage::DiskFreeBytes(folder);
+    };
+    const auto openLookedAt = [&] {
+        store = std::make_unique<StorageSystem>(options, std::vector{Folder("a")});
+        ASSERT_FALSE(store->GetRecordPeriods(0, RecordKind::Video).empty());
+        store->SetKeepDays(1);
+    };
+
+    openLookedAt();
+    ASSERT_TRUE(WaitFor([&] { return stepped.load(); }));
+    store.reset();
+    const QStringList left = List("a/20090111", "*.dat");
+    ASSERT_GT(left.size(), 0);
+    ASSERT_LT(left.size(), 6);
+    readOnlyMode = true;
+    Open();
+    const VornResultList periods = store->GetRecordPeriods(0, RecordKind::Video);
+    ASSERT_FALSE(periods.empty());
+    EXPECT_EQ(VornStorage::DataFileName(VornStorage::ToTimeCode(periods.front().start.TimeOfDay())),
+              left.front());
+    const auto alarms = store->GetRecordTimeList(0, twoDaysAgo, twoDaysAgo + 1h, FrameType::Alarm);
+    EXPECT_TRUE(alarms.empty());
+    EXPECT_EQ(store->GetRecordTimeList(0, twoDaysAgo + 24h, twoDaysAgo + 25h, FrameType::Alarm).size(), 1);
+    store.reset();
+    readOnlyMode = false;
+
+    stopAtFirstStep = false;
+    filesAtStep.clear();
+    openLookedAt();
+    ASSERT_TRUE(WaitFor([&] { return !store->IsPurging(); }));
+    store.reset();
+    ASSERT_FALSE(filesAtStep.empty());
+    EXPECT_EQ(filesAtStep.back(), 0);
+    for (size_t step = 1; step < filesAtStep.size(); ++step)
+        EXPECT_LE(filesAtStep[step - 1] - filesAtStep[step], 3) << step;
+}
+
 // DateSizes.idx keeps what the days took, so that a start knows the space of every day at once; the
 // monitor counts them again after it. The oldest day may have been overwritten and the newest written to
 // since the file was kept, so those are counted at the start.

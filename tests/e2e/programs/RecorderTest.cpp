@@ -75,6 +75,44 @@ private:
     int port_ = 0;
 };
 
+// postrunner, killed with a mail in hand at a mail server that never answers: the system log names the
+// mail, and the postrunner that the recorder starts next sends it once the server answers.
+TEST_F(RecorderTest, AMailThatPostrunnerWasKilledWithIsNamedAndSentByTheNext) {
+    std::optional<SilentMailServer> silent(std::in_place);
+    const int port = silent->Port();
+    home.RecordAlways({"sim:script=4:motion:1"});
+    home.EditCameras([](CameraList& list) { list[0].Motion.Mail = true; });
+    home.EditSystem([&](system_configure& system) {
+        system.UseEmail = true;
+        system.SMTPServerHost = "127.0.0.1";
+        system.Port = port;
+        system.ContactList = {{"v@x.org", "held@x.org", "Event", "Look", false, 60, true}};
+    });
+    home.Start(recorder);
+    ASSERT_TRUE(silent->Connected());
+    QProcess find;
+    find.start("pgrep", {"-P", QString::number(recorder.processId()), "-x", "postrunner"});
+    ASSERT_TRUE(find.waitForFinished());
+    const int postrunner = find.readAllStandardOutput().trimmed().toInt();
+    ASSERT_GT(postrunner, 0);
+    ASSERT_EQ(kill(postrunner, SIGKILL), 0);
+    silent.reset();
+    StoppingProcess server;
+    server.start("/usr/bin/python3", {"-m", "aiosmtpd", "-n", "-l", "127.0.0.1:" + QString::number(port)});
+    ASSERT_TRUE(server.waitForStarted());
+
+    const QString named = "Mail not confirmed as sent by postrunner, to be sent again: held@x.org \"Event";
+    EXPECT_TRUE(home.Logs(named));
+    QByteArray received;
+    EXPECT_TRUE(
+        WaitFor([&] { return (received += server.readAllStandardOutput()).contains("held@x.org"); }, 60s));
+    std::this_thread::sleep_for(3s);  // for a second copy, which must not come
+    received += server.readAllStandardOutput();
+    EXPECT_EQ(received.count("X-Peer"), 1) << received.toStdString();
+    EXPECT_EQ(RecorderHome::Stop(recorder), 0);
+    EXPECT_EQ(home.folder.Read("System.log").count(named.toUtf8()), 1);
+}
+
 // A camera raises motion, an alarm input and a detection. The recorder is killed, started, killed again
 // within the minute, started and stopped; then, with the events raised again, killed once more, and its
 // event indexes are deleted, for the next start to rebuild them. Every period ends within the run that
@@ -184,6 +222,35 @@ TEST_F(RecorderTest, AnInputAndAMotionOnBeforeTheStartAreStoredFromTheFirstPictu
     }
     EXPECT_EQ(home.folder.Read("System.log").count("No system frame"), 0);
     EXPECT_EQ(StrayEventRecords(home.folder.Path("Record"), EditionChannels()), QStringList());
+}
+
+// The camera's input is on before the recorder starts: the playback window's Event List has its alarm
+// row for today, as it has for one that came later.
+TEST(RecorderOnADesktopTest, AnInputOnBeforeTheStartIsInTheEventList) {
+    OnvifCamera onvif({"--active", "Device/Trigger/DigitalInput", "door"});
+    ASSERT_TRUE(onvif.Ready());
+    Screen screen;
+    RecorderHome home;
+    home.RecordAlways({"127.0.0.1"});
+    home.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 1); });
+    QProcessEnvironment environment = home.Environment();
+    screen.Use(environment);
+    DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+    ASSERT_TRUE(home.Logs("Ch 01 - Connect\r"));
+    // Past the first flush of the event index.
+    QTest::qWait(8000);
+    ASSERT_TRUE(recorder.Do("click BitBtnPlay"));
+    ASSERT_TRUE(recorder.Do("type UserCheck/LogName admin"));
+    ASSERT_TRUE(recorder.Do(QString("type UserCheck/PassWord ") + RecorderHome::kAdminPassword));
+    ASSERT_TRUE(recorder.Do("click UserCheck/BitBtnOk"));
+    ASSERT_TRUE(recorder.Do("click CheckEventList"));
+    ASSERT_TRUE(recorder.Do("key EventListPage Ctrl+Tab"));
+    EXPECT_TRUE(WaitFor([&] { return recorder.Ask("rows AlarmEventListBox").value_or("0").toInt() >= 1; }));
+    if (const std::optional<QRect> list = recorder.Place("EventListBoxForm"))
+        KeepPicture(screen.Grab(*list), "recorder-event-list-early-alarm");
+    KeepPicture(screen.Grab({{0, 0}, Screen::kSize}), "recorder-playback-early-alarm");
+    EXPECT_EQ(recorder.Stop(), 0);
+    EXPECT_EQ(home.folder.Read("System.log").count("No system frame"), 0);
 }
 
 TEST_F(RecorderTest, ASecondStartLeavesTheFirstAlone) {
@@ -471,9 +538,9 @@ TEST(RecorderOnADesktopTest, AModeChangeInItsSetUpSwitchesNoRelayOn) {
     sys_camera_set clicked;
     clicked.OutputState[0] = true;
     std::optional<bool> taken;
-    client.keys.SetOutputState(0, clicked, [&](bool was, bool) { taken = was; });
+    client.keys.SetOutputState(0, clicked, OutputSet(0b0001), [&](bool was, bool) { taken = was; });
     EXPECT_TRUE(WaitFor([&] { return taken.has_value(); }, 10s));
-    EXPECT_EQ(taken, false) << "left in doubt, as the relay pulsed";
+    EXPECT_EQ(taken, true) << "answered, as the relay pulsed as the click asked";
     EXPECT_EQ(onvif.heard.mid(mark).filter("relay relay"), QStringList{"relay relayA active"})
         << onvif.heard.join('|').toStdString();
     EXPECT_TRUE(home.Logs("Ch 01 - Output 1 was pulsed"));

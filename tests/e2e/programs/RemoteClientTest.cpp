@@ -654,19 +654,15 @@ TEST(RemoteClientTest, AnOutputSwitchThatTheCameraRefusesIsNeitherShownNorTakenA
     EXPECT_TRUE(client.Ask("text QMessageBox")
                     .value_or("")
                     .startsWith("The switch of output 1 has not been confirmed"));
-    EXPECT_EQ(label(1), "?");
     remote.Keep("QMessageBox", "client-output-not-confirmed");
-    remote.Keep("LiveForm", "client-output-unknown");
     ASSERT_TRUE(client.Do("key QMessageBox Return"));
-    // Shown again, the panel still knows no more.
-    ASSERT_TRUE(client.Do("click BitBtnSplit4"));
-    ASSERT_TRUE(client.Do("click BitBtnSplit1"));
-    ASSERT_TRUE(client.Do("click LiveShape/kelvo::CViewer"));
-    ASSERT_TRUE(WaitFor([&] { return label(1).has_value(); }));
-    EXPECT_EQ(label(1), "?");
+    // The recorder tells the states again: the relay is as it was, and the label says so.
+    EXPECT_TRUE(WaitFor([&] { return label(1) == "OFF"; }));
     EXPECT_EQ(label(2), "ON");
     const QString refused = "The camera refused the switch of output 1: ONVIF fault ter:NotReady\r";
     EXPECT_EQ(remote.recorder.folder.Read("System.log").count(refused.toUtf8()), 1);
+    EXPECT_EQ(onvif.heard.mid(mark).filter("relay relayA active"), QStringList())
+        << onvif.heard.join('|').toStdString();
 
     // The clicks that follow may first have to wait for the answer that never came.
     const auto clickUntilHeard = [&](int output, const QString& relay) {
@@ -682,48 +678,86 @@ TEST(RemoteClientTest, AnOutputSwitchThatTheCameraRefusesIsNeitherShownNorTakenA
             },
             30s);
     };
-    ASSERT_TRUE(clickUntilHeard(2, "relay relayB inactive"));
-    EXPECT_TRUE(WaitFor([&] { return label(2) == "OFF"; }));
-    EXPECT_EQ(label(1), "?");
-    EXPECT_EQ(onvif.heard.mid(mark).filter("relay relayA"), QStringList())
-        << onvif.heard.join('|').toStdString();
     EXPECT_TRUE(clickUntilHeard(1, "relay relayA active"));
     EXPECT_TRUE(WaitFor([&] { return label(1) == "ON"; }));
+    EXPECT_EQ(client.Stop(), 0);
+}
 
-    // Both outputs refused: a repeat could not tell which of them it is for, so a click on one sets it
-    // back to what it was, and leaves the other alone.
-    // Each such click ends in a box: not confirmed, or not sent while an earlier answer is missing.
-    const auto clickUntilUnknown = [&](int output) {
-        return WaitFor(
-            [&] {
-                if (!client.Do(QString("click BitBtnOutput%1").arg(output)))
-                    return false;
-                client.Ask("text QMessageBox");
-                const bool isUnknown = label(output) == "?";
-                client.Do("key QMessageBox Return");
-                return isUnknown;
+// A client that never saved the I/O page shows the outputs as the recorder holds them, set elsewhere:
+// "Trigger" in delay mode, each click a pulse of the relay clicked, confirmed; a change made elsewhere
+// shows within 5 s while the panel is left shown; the I/O page shows the mode and interval held.
+TEST(RemoteClientTest, TheOutputsShowWhatTheRecorderHoldsAndEachClickDoesWhatItShowed) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    remote.recorder.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 2); });
+    ASSERT_TRUE(onvif.Ready());
+    ASSERT_TRUE(remote.Start({"127.0.0.1", "127.0.0.1"}));
+    VORN_NET::RecorderClient other;
+    ASSERT_TRUE(other.control.Connect({.recorder = {VORN_NET::kLoopbackAddress, uint16_t(remote.port)},
+                                       .user = "admin",
+                                       .password = RecorderHome::kAdminPassword,
+                                       .programName = "teleview",
+                                       .mapFolder = remote.home.Path("other-maps")}));
+    const auto save = [&](int mode, int interval) {
+        std::optional<Status> saved;
+        EXPECT_TRUE(WaitFor([&] { return other.keys.Fittings(1).outputs > 0; }));
+        other.cameras.Save(
+            1,
+            [=](ChannelSettings& settings) {
+                fields::OutputTiming(settings.camera) = std::tuple(mode, interval);
             },
-            60s);
+            [&](const Status& status) { saved = status; });
+        return WaitFor([&] { return saved.has_value(); }) && *saved;
     };
-    onvif.Fail("SetRelayOutputState", 4);
-    ASSERT_TRUE(WaitFor([&] { return onvif.heard.contains("will fail SetRelayOutputState 4"); }));
-    mark = onvif.heard.size();
-    ASSERT_TRUE(clickUntilUnknown(1));
-    ASSERT_TRUE(clickUntilUnknown(2));
-    remote.Keep("LiveForm", "client-outputs-both-unknown");
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            if (!client.Do("click BitBtnOutput1"))
-                return false;
-            if (WaitFor([&] { return label(1) == "ON"; }, 8s))
-                return true;
-            client.Do("key QMessageBox Return");
-            return false;
-        },
-        30s));
-    EXPECT_EQ(label(2), "?");
-    EXPECT_EQ(onvif.heard.mid(mark).filter("relay relay"), QStringList())
-        << onvif.heard.join('|').toStdString();
+    ASSERT_TRUE(save(optolink::Outputs::kTriggerMode, 3));
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.contains("relay-settings relayA Monostable PT3S"); }));
+
+    ASSERT_TRUE(remote.OpenLogin() && remote.LogIn("admin", RecorderHome::kAdminPassword));
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(client.Do("click BitBtnSplit1") && client.Do("click LiveShape/kelvo::CViewer"));
+    const auto label = [&](int output) { return client.Ask(QString("text LabelOutput%1").arg(output)); };
+    const auto saysSomething = [&] { return client.Ask("names").value_or("").contains("QMessageBox:"); };
+    ASSERT_TRUE(WaitFor([&] { return label(1) == "Trigger"; }));
+    remote.Keep("LiveForm", "client-outputs-trigger-read");
+
+    // Five clicks 4 s apart: each pulses relay A, which falls back within the interval.
+    for (int click = 1; click <= 5; ++click) {
+        const qsizetype mark = onvif.heard.size();
+        ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+        EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay relayA active"); }, 3s));
+        EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay relayA fell back"); }, 5s));
+        EXPECT_EQ(onvif.heard.mid(mark).filter("relay relay").filter(" active"),
+                  QStringList{"relay relayA active"})
+            << onvif.heard.join('|').toStdString();
+        EXPECT_FALSE(saysSomething());
+        EXPECT_EQ(label(1), "Trigger");
+        (void)WaitFor([] { return false; }, 1s);
+    }
+    EXPECT_FALSE(remote.recorder.folder.Read("System.log").contains("was pulsed"));
+
+    // Set elsewhere, on and off shows within 5 s; a latched output reads "ON", and "Trigger" once the
+    // other client has set delay mode again, with no relay switched on.
+    ASSERT_TRUE(save(0, 3));
+    QElapsedTimer shown;
+    shown.start();
+    EXPECT_TRUE(WaitFor([&] { return label(1) == "OFF"; }, 6s));
+    EXPECT_LT(shown.elapsed(), 5000);
+    ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+    EXPECT_TRUE(WaitFor([&] { return label(1) == "ON"; }));
+    remote.Keep("LiveForm", "client-outputs-latched");
+    const qsizetype mark = onvif.heard.size();
+    ASSERT_TRUE(save(optolink::Outputs::kTriggerMode, 3));
+    shown.restart();
+    EXPECT_TRUE(WaitFor([&] { return label(1) == "Trigger"; }, 6s));
+    EXPECT_LT(shown.elapsed(), 5000);
+    EXPECT_EQ(onvif.heard.mid(mark).filter(" active"), QStringList()) << onvif.heard.join('|').toStdString();
+    remote.Keep("LiveForm", "client-outputs-changed-elsewhere");
+
+    // The I/O page shows what the recorder holds, and its save goes as shown.
+    ASSERT_TRUE(remote.OpenCameraPage("OutputRadio2"));
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text OutputInterval") == "3"; }))
+        << client.Ask("text OutputInterval").value_or("none").toStdString();
+    remote.Keep("CameraSet", "client-io-page-read");
     EXPECT_EQ(client.Stop(), 0);
 }
 
@@ -763,10 +797,9 @@ TEST(RemoteClientTest, AClickAfterTheOutputsModeIsSavedInTheSetUpSwitchesTheOutp
     EXPECT_EQ(client.Stop(), 0);
 }
 
-// Another client sets the outputs' mode behind this one's back: the click of a button that still reads
-// "Trigger" pulses relay A, which latches, and the recorder ends the pulse after the interval; a click
-// after the other client has set delay mode again leaves no relay on either.
-TEST(RemoteClientTest, AClickAfterAnotherClientChangedTheModePulsesTheRelayClickedAlone) {
+// Another client sets the outputs' mode behind this one's back: within 5 s this one's labels show it, and
+// its click switches in it; delay mode set again shows as "Trigger", and leaves no relay on.
+TEST(RemoteClientTest, AClickAfterAnotherClientChangedTheModeIsInTheModeThatItSet) {
     OnvifCamera onvif;
     ClientOfARecorder remote;
     ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
@@ -801,46 +834,20 @@ TEST(RemoteClientTest, AClickAfterAnotherClientChangedTheModePulsesTheRelayClick
     ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay relayC inactive"); }))
         << onvif.heard.join('|').toStdString();
 
-    for (int click = 0; click < 2; ++click) {
-        mark = onvif.heard.size();
-        ASSERT_EQ(client.Ask("text LabelOutput1"), "Trigger");
-        QElapsedTimer since;
-        since.start();
-        ASSERT_TRUE(client.Do("click BitBtnOutput1"));
-        EXPECT_TRUE(WaitFor([&] { return relaysSince(mark).size() == 2; }, 10s))
-            << onvif.heard.join('|').toStdString();
-        EXPECT_LT(since.elapsed(), 2000 + 2000);
-        EXPECT_EQ(relaysSince(mark), (QStringList{"relay relayA active", "relay relayA inactive"}));
-        EXPECT_EQ(client.Ask("text LabelOutput1"), "Trigger");
-    }
-    EXPECT_TRUE(WaitFor(
-        [&] { return remote.recorder.folder.Read("System.log").count("Ch 02 - Output 1 was pulsed") == 2; }));
-
-    // The other client sets delay mode again, and on and off once more: no relay is left on.
-    ASSERT_TRUE(otherSaves(optolink::Outputs::kTriggerMode));
-    mark = onvif.heard.size();
-    ASSERT_TRUE(otherSaves(0));
-    ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay relayC inactive"); }));
-    EXPECT_EQ(relaysSince(mark).filter(" active"), QStringList()) << onvif.heard.join('|').toStdString();
-    remote.Keep("LiveForm", "outputs-after-another-clients-mode");
-
-    // With a longer interval the recorder stops during the pulse: it ends the pulse before it goes.
-    ASSERT_TRUE(remote.SaveIoPage({"type OutputInterval 30"}, "client-io-delay-30s"));
-    ASSERT_TRUE(otherSaves(optolink::Outputs::kTriggerMode));
-    mark = onvif.heard.size();
-    ASSERT_TRUE(otherSaves(0));
-    ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay relayC inactive"); }));
+    // The client reads what the other one set: its click on "OFF" latches relay A alone.
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }, 5s));
     mark = onvif.heard.size();
     ASSERT_TRUE(client.Do("click BitBtnOutput1"));
-    ASSERT_TRUE(WaitFor([&] { return relaysSince(mark).contains("relay relayA active"); }))
-        << onvif.heard.join('|').toStdString();
-    QElapsedTimer stopping;
-    stopping.start();
-    EXPECT_EQ(RecorderHome::Stop(remote.recorderProcess), 0);
-    EXPECT_TRUE(WaitFor([&] { return relaysSince(mark).size() == 2; }));
-    EXPECT_LT(stopping.elapsed(), 20000);
-    EXPECT_EQ(relaysSince(mark), (QStringList{"relay relayA active", "relay relayA inactive"}))
-        << onvif.heard.join('|').toStdString();
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "ON"; }));
+    EXPECT_EQ(relaysSince(mark), QStringList{"relay relayA active"}) << onvif.heard.join('|').toStdString();
+
+    // The other client sets delay mode: the label reads "Trigger" again, and no relay is left on.
+    mark = onvif.heard.size();
+    ASSERT_TRUE(otherSaves(optolink::Outputs::kTriggerMode));
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "Trigger"; }, 5s));
+    EXPECT_EQ(relaysSince(mark).filter(" active"), QStringList()) << onvif.heard.join('|').toStdString();
+    remote.Keep("LiveForm", "outputs-after-another-clients-mode");
+    EXPECT_FALSE(client.Ask("names").value_or("").contains("QMessageBox:"));
     EXPECT_EQ(client.Stop(), 0);
 }
 
@@ -870,8 +877,7 @@ TEST(RemoteClientTest, AnIoSaveAfterTheRecorderStartedAgainReachesTheCamera) {
     EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }));
     EXPECT_EQ(onvif.heard.mid(mark).filter(" active"), QStringList()) << onvif.heard.join('|').toStdString();
 
-    // Another client sets delay mode: this one's click of on and off pulses relay A, and as the relay
-    // does not stay on, its label does not say so.
+    // Another client sets delay mode: this one reads it, and its click pulses relay A.
     VORN_NET::RecorderClient other;
     ASSERT_TRUE(other.control.Connect({.recorder = {VORN_NET::kLoopbackAddress, uint16_t(remote.port)},
                                        .user = "admin",
@@ -886,14 +892,15 @@ TEST(RemoteClientTest, AnIoSaveAfterTheRecorderStartedAgainReachesTheCamera) {
     ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }, 20s) && *saved);
     ASSERT_TRUE(
         WaitFor([&] { return onvif.heard.mid(mark).contains("relay-settings relayA Monostable PT5S"); }));
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "Trigger"; }, 5s));
     const qsizetype pulsed = onvif.heard.size();
     ASSERT_TRUE(client.Do("click BitBtnOutput1"));
-    EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(pulsed).contains("relay relayA active"); }))
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(pulsed).contains("relay relayA fell back"); }, 10s))
         << onvif.heard.join('|').toStdString();
-    EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "?"; }, 15s));
-    EXPECT_TRUE(client.Ask("text QMessageBox").value_or("").contains("carried out as a pulse"));
+    EXPECT_EQ(onvif.heard.mid(pulsed).filter(" active"), QStringList{"relay relayA active"});
+    EXPECT_EQ(client.Ask("text LabelOutput1"), "Trigger");
+    EXPECT_FALSE(client.Ask("names").value_or("").contains("QMessageBox:"));
     remote.Keep("LiveForm", "client-click-in-another-mode");
-    EXPECT_TRUE(remote.recorder.Logs("Ch 02 - Output 1 was pulsed"));
     EXPECT_EQ(client.Stop(), 0);
 }
 

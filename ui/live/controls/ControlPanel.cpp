@@ -1,5 +1,7 @@
 #include "ui/live/controls/ControlPanel.h"
 
+#include "core/config/CameraFields.h"
+
 namespace kelvo {
 
 ControlPanel::ControlPanel(LiveDesk& desk, PaneGrid& grid, LivePanes& panes, QWidget& window)
@@ -78,13 +80,16 @@ void ControlPanel::SelectControlChannel(int channel) {
     emit ChannelChanged(channel);
 }
 
-// The panel's own saves of the zoom come back here too, and change nothing.
+// The panel's own saves of the zoom come back here too, and change nothing; nor do the outputs' mode and
+// states, which the output panel reads itself.
 void ControlPanel::OnCameraChanged(int channel) {
     Follow();
     if (channel != channel_)
         return;
     const auto camera = desk_.GetSite().Settings().Camera(channel);
     fittedTo_.Zoom = camera->Zoom;
+    fields::OutputTiming(fittedTo_) = fields::OutputTiming(*camera);
+    fittedTo_.OutputState = camera->OutputState;
     if (fittedTo_ != *camera)
         SelectControlChannel(channel);
 }

@@ -10,22 +10,23 @@ namespace {
 
 constexpr char kUnknown[] = "?";
 constexpr char kBetweenWords[] = "\n\n";
+// Often enough that a change made elsewhere shows within 5 s, on a line whose answers take 1.5 s.
+constexpr auto kLookAgain = std::chrono::milliseconds(2500);
 
-// A click that repeats the states unchanged asks the recorder again for every switch that the camera
-// refused, so it stands for the output clicked only where no other output's state is unknown.
-bool AsksAgain(const OutputSet& unknown, size_t output) {
-    return unknown[output] && unknown.count() == 1;
+bool Triggers(const sys_camera_set& states) {
+    return states.OutputMode == optolink::Outputs::kTriggerMode;
 }
 
-// In delay mode a click sets on the output clicked alone; else it turns that output over. The one output
-// whose state is not known is asked again for the switch that went unanswered; where others are not known
-// either, the click sets it back to its state before that switch, which switches no other output.
-void TurnOver(sys_camera_set& states, size_t output, const OutputSet& unknown) {
-    if (states.OutputMode == optolink::Outputs::kTriggerMode)
+// What the label of `output` shows, as far as it tells how a click works: "Trigger", or on or off.
+std::pair<bool, bool> Shown(const sys_camera_set& states, size_t output) {
+    return {Triggers(states), !Triggers(states) && states.OutputState[output] != states.OutputIsNC[output]};
+}
+
+// In delay mode a click sets on the output clicked alone; else it turns that output over.
+void TurnOver(sys_camera_set& states, size_t output) {
+    if (Triggers(states))
         states.OutputState = {};
-    else if (AsksAgain(unknown, output))
-        return;
-    states.OutputState[output] = !states.OutputState[output];
+    states.OutputState[output] = Triggers(states) || !states.OutputState[output];
 }
 
 }  // namespace
@@ -40,12 +41,31 @@ OutputPanel::OutputPanel(Site& site, QWidget* parent)
         connect(row.button, &QAbstractButton::clicked, this, [this, number] { Switch(number - 1); });
         rows_.push_back(row);
     }
+    lookAgain_.setInterval(kLookAgain);
+    connect(&lookAgain_, &QTimer::timeout, this, [this] {
+        if (Channel() >= 0 && readsUnderWay_ == 0)
+            ReadStates();
+    });
 }
 
+// Fitted again to the channel that it shows, it keeps showing what it read until it has read anew.
 bool OutputPanel::Fit() {
-    if (Camera().SupportsDVR() <= 0 && Camera().GetOutputCount() > 0)
-        ReadStates();
-    return false;
+    readsUnderWay_ = 0;  // the answers of those under way are dropped
+    lookAgain_.stop();
+    const bool isShown = shown_ && shownChannel_ == Channel();
+    if (!isShown)
+        shown_.reset();
+    if (Camera().SupportsDVR() > 0 || Camera().GetOutputCount() <= 0) {
+        shown_.reset();
+        return false;
+    }
+    ReadStates();
+    lookAgain_.start();
+    return isShown;
+}
+
+void OutputPanel::Leave() {
+    lookAgain_.stop();
 }
 
 void OutputPanel::ReadStates() {
@@ -53,7 +73,9 @@ void OutputPanel::ReadStates() {
         return camera.GetConfirmedOutputState(known.states, known.unknown) ? std::optional(known)
                                                                            : std::nullopt;
     };
+    ++readsUnderWay_;
     reads_.Run(read, [this](const std::optional<Known>& known) {
+        --readsUnderWay_;
         if (known)
             ShowStates(*known);
         SetShown(known.has_value());
@@ -61,29 +83,22 @@ void OutputPanel::ReadStates() {
 }
 
 void OutputPanel::ShowStates(const Known& known) {
+    shown_ = known;
+    shownChannel_ = Channel();
     const sys_camera_set& states = known.states;
-    const bool triggers = states.OutputMode == optolink::Outputs::kTriggerMode;
+    const bool triggers = Triggers(states);
     for (int output = 0; output < std::ssize(rows_); ++output) {
-        const bool isUnknown = !triggers && known.unknown[output];
-        const bool isOn = !triggers && !isUnknown && states.OutputState[output] != states.OutputIsNC[output];
+        const bool isUnknown = known.unknown[output];
+        const bool isOn = !isUnknown && Shown(states, output).second;
         const auto [button, label] = rows_[output];
-        label->setText(triggers    ? UiText(Text::Trigger)
-                       : isUnknown ? kUnknown
-                                   : UiText(isOn ? Text::On : Text::Off));
-        // What was sent and not confirmed is the opposite of what the output was before.
-        const bool wasOn = !states.OutputState[output] != states.OutputIsNC[output];
-        QString hint;
-        if (isUnknown && AsksAgain(known.unknown, output))
-            hint = Translate(
-                       "Whether output %1 has switched is not known: a click asks for the same switch "
-                       "again.")
-                       .arg(output + 1);
-        else if (isUnknown)
-            hint = Translate(
-                       "Whether output %1 has switched is not known, and that of another output is "
-                       "not known either: a click sets it back to %2.")
-                       .arg(output + 1)
-                       .arg(UiText(wasOn ? Text::On : Text::Off));
+        label->setText(isUnknown  ? kUnknown
+                       : triggers ? UiText(Text::Trigger)
+                                  : UiText(isOn ? Text::On : Text::Off));
+        const QString hint =
+            isUnknown
+                ? Translate("Whether output %1 has switched is not known: the click on it got no answer.")
+                      .arg(output + 1)
+                : QString();
         label->setToolTip(hint);
         button->setToolTip(isUnknown ? hint : button->accessibleName());
         button->SetDown(isOn);
@@ -92,13 +107,15 @@ void OutputPanel::ShowStates(const Known& known) {
     }
 }
 
-// What is sent turns over the states that the camera holds at the click, which another window, another
-// client or a new connection to the recorder may have changed since they were read. The labels follow
-// only what has been confirmed. A click whose states cannot be read writes nothing: it would set every
-// output from a guess.
+// A click does what its button showed: the states are read again first, and where the output's mode or
+// state is not what its label showed, as another window, another client or the camera has changed it
+// since, nothing is sent and the labels show the outputs as they are. A click whose states cannot be read
+// writes nothing: it would set every output from a guess.
 void OutputPanel::Switch(size_t output) {
     if (!MayControl())
         return;
+    if (!shown_)
+        return Say(Translate("Output %1 has not been switched: its state is not known yet.").arg(output + 1));
     const auto ended = [panel = QPointer(this), channel = Channel(), output](const OutputOutcome& outcome,
                                                                              const OutputSet& unknown) {
         if (!panel)
@@ -108,21 +125,35 @@ void OutputPanel::Switch(size_t output) {
         if (panel->Channel() == channel)
             panel->ReadStates();
     };
-    const auto click = [&camera = Camera(), states = *Settings(), output, ended]() mutable {
-        if (!camera.GetOutputState(states))
-            return false;
-        TurnOver(states, output, camera.UnknownOutputs());
-        camera.SetOutputStateTelling(states, [ended, &camera, output](const OutputOutcome& outcome) {
+    enum class Click { Unread, Changed, Sent };
+    const auto click = [&camera = Camera(), shown = *shown_, output, ended]() mutable {
+        Known now{shown.states, {}};
+        if (!camera.GetConfirmedOutputState(now.states, now.unknown))
+            return std::pair(Click::Unread, now);
+        if (shown.unknown[output] || Shown(now.states, output) != Shown(shown.states, output))
+            return std::pair(Click::Changed, now);
+        sys_camera_set states = now.states;
+        TurnOver(states, output);
+        camera.SetOutputStateTelling(states, [ended, &camera](const OutputOutcome& outcome) {
             QMetaObject::invokeMethod(qApp, std::bind(ended, outcome, camera.UnknownOutputs()),
                                       Qt::QueuedConnection);
         });
-        return true;
+        return std::pair(Click::Sent, now);
     };
-    reads_.Run(click, [this, output](bool isRead) {
-        if (!isRead)
-            Say(Translate("The states of the outputs cannot be read from the camera, so output %1 has not "
-                          "been switched.")
-                    .arg(output + 1));
+    reads_.Run(click, [this, output](const std::pair<Click, Known>& done) {
+        switch (done.first) {
+            case Click::Unread:
+                return Say(Translate("The states of the outputs cannot be read from the camera, so output %1 "
+                                     "has not been switched.")
+                               .arg(output + 1));
+            case Click::Changed:
+                ShowStates(done.second);
+                return Say(Translate("Output %1 has not been switched: the outputs had been changed "
+                                     "elsewhere. The labels now show them as they are.")
+                               .arg(output + 1));
+            case Click::Sent:
+                return;
+        }
     });
 }
 
@@ -145,22 +176,12 @@ void OutputPanel::Tell(size_t output, const OutputOutcome& outcome, const Output
             if (!unknown[output])
                 return Say(
                     Translate("The switch of output %1 has not been confirmed, so it may have been made. "
-                              "The label shows what was last confirmed.")
-                        .arg(number));
-            if (!AsksAgain(unknown, output))
-                return Say(
-                    Translate("The switch of output %1 has not been confirmed, so it may have been made. Its "
-                              "label reads \"?\". As another output reads \"?\" too, a click on it sets it "
-                              "back to what it was before, and switches no other output. The recorder's "
-                              "system log names each switch that a camera refused, and each click that it "
-                              "carried out as a pulse, as the outputs' mode had been changed elsewhere.")
+                              "The label shows the output as it is now.")
                         .arg(number));
             return Say(
-                Translate("The switch of output %1 has not been confirmed, so it may have been made. Until "
-                          "a click on it is confirmed, its label reads \"?\", and that click asks for the "
-                          "same switch again. The recorder's system log names each switch that a camera "
-                          "refused, and each click that it carried out as a pulse, as the outputs' mode had "
-                          "been changed elsewhere.")
+                Translate("The switch of output %1 has not been confirmed, so it may have been made. Its "
+                          "label reads \"?\" until the recorder tells the outputs' states again. The "
+                          "recorder's system log names each switch that a camera refused.")
                     .arg(number));
         case OutputOutcome::Refused:
             return Say(Translate("The camera refused the switch of output %1: %2. The relay is as it was.")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 
 #include "ui/live/controls/CameraPanel.h"
 #include "ui/widgets/Controls.h"
@@ -9,9 +10,10 @@ class QMessageBox;
 
 namespace kelvo {
 
-// A camera's alarm outputs. It shows once the camera has told their states, and only what has been
-// confirmed: an output whose switch went out without an answer reads "?". A click that is not carried
-// out says so, in one box that the next such word takes over.
+// A camera's alarm outputs, as the camera or the recorder holds them: read when the panel is shown, after
+// each click and every few seconds while it shows. An output whose switch went out without an answer
+// reads "?" until they are told again. A click that is not carried out says so, in one box that the next
+// such word takes over.
 class OutputPanel : public CameraPanel {
     Q_OBJECT
 
@@ -29,6 +31,7 @@ private:
     };
 
     bool Fit() override;
+    void Leave() override;
     void ReadStates();
     void ShowStates(const Known& known);
     void Switch(size_t output);
@@ -38,6 +41,10 @@ private:
 
     std::vector<Row> rows_;
     QPointer<QMessageBox> box_;
+    std::optional<Known> shown_;  // what the labels show, for shownChannel_
+    int shownChannel_ = -1;
+    QTimer lookAgain_;
+    int readsUnderWay_ = 0;
 };
 
 }  // namespace kelvo

@@ -46,6 +46,15 @@ ChannelSettings Merged(const ChannelSettings& base, const ChannelSettings& edite
 CameraEditSession::CameraEditSession(Site& site) : site_(site), settings_(site.Settings()) {
     TakeCopies();
     connect(&settings_, &SettingsService::ChannelReplaced, this, &CameraEditSession::Replace);
+    // What the recorder has told since, such as how it holds the outputs, shows where it is not edited.
+    connect(&settings_, &SettingsService::CameraChanged, this, [this](int channel) {
+        if (!isOpen_ || channel != channel_ || channel >= ChannelCount())
+            return;
+        const ChannelSettings before = copies_[channel].edited;
+        Rebase(channel);
+        if (copies_[channel].edited != before)
+            emit Changed();
+    });
     connect(&site, &Site::ChannelCountChanged, this, [this] {
         if (!isOpen_)
             return;

@@ -59,13 +59,6 @@ QGroupBox* IoPage::OutputModeGroup() {
 
     QWidgetList rows{modeButton("OutputRadio1", "OnOff Switch", kOnOffSwitch),
                      modeButton("OutputRadio2", "Delay Switch", kDelaySwitch), interval};
-    if (session_.GetSite().GetFeatures().outputModeUntold) {
-        auto* note = Named<TLabel>("LabelOutputModeNote",
-                                   "The mode shown is the one that this client last saw or set: no answer of "
-                                   "the recorder tells the one that it holds.");
-        note->setWordWrap(true);
-        rows.push_back(note);
-    }
     QGroupBox* group = GroupOf("Output", rows);
     EnableWhile(session_, {group}, [this](const Camera&) { return session_.Capabilities().outputCount > 0; });
     return group;
