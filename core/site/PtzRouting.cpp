@@ -12,10 +12,14 @@ void SendCommand(CCamera& camera, const QString& command) {
 
 void SendPtzOperation(CCamera& camera, const sys_camera_set& settings, const PtzCommandSet& commands,
                       PtzOperation operation) {
-    if (settings.UsePTZ && commands.Group(settings.PTZType) && camera.QueryCapability5())
-        SendCommand(camera, commands.CommandOfCode(settings.PTZType, int(operation)));
-    else
+    // A move in the camera's own protocol takes the head as any other move does.
+    if (settings.UsePTZ && commands.Group(settings.PTZType) && camera.QueryCapability5()) {
+        if (const QString command = commands.CommandOfCode(settings.PTZType, int(operation));
+            !command.trimmed().isEmpty())
+            camera.PTZCommandFor(operation, command);
+    } else {
         camera.PTZControl(operation);
+    }
 }
 
 void SendCustomAction(CCamera& camera, const sys_camera_set& settings, const PtzCommandSet& commands,

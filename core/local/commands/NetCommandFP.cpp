@@ -54,15 +54,18 @@ void NetCommandFP::DispatchClientCommand(const Connect_Info& from, const QByteAr
         Dispatch(*row, {*row, from, *channel, logs_, ticket, waited}, AsBytes(payload));
 }
 
-// The requests are taken in the order in which they came, at or after their arrival, so the bound that
-// each gives holds for the next.
+// The requests are taken in the order in which they came, at or after their arrival. A request was sent
+// before the beat that follows it, which comes not later than a beat after the one before: only the beats
+// move the bound on, as any number of clicks may be sent within one beat.
 std::chrono::milliseconds NetCommandFP::NoteArrival(const ConnectionId& client, const CommandRow* row) {
     const auto now = Clock::now();
     Line& line = lines_[client];
-    line.sentBy = line.beats ? std::min(now, line.sentBy + kLongestBeat) : now;
-    if (row && row->code == Command::GetLineBeat)
+    const auto sentBy = line.beats ? std::min(now, line.sentBy + kLongestBeat) : now;
+    if (row && row->code == Command::GetLineBeat) {
         line.beats = true;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(now - line.sentBy);
+        line.sentBy = sentBy;
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now - sentBy);
 }
 
 void NetCommandFP::DispatchNotice(const Connect_Info& to, const QString& name, int channel) {

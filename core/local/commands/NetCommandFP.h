@@ -16,7 +16,7 @@ namespace kelvo::VORN_NET {
 // than kMostLineWait is dropped too, with a line in the server log: its client has given it up. How long
 // it waited is known for a connection that beats: its client sends something at least every kLineBeat,
 // so a request that comes after a silence, or behind what was held in it, was sent not later than a beat
-// after what came before it.
+// after the last beat before it.
 class NetCommandFP : public QObject {
 public:
     // A request is open while a copy of its CommandCall lives, so work that goes on must keep one. A
@@ -69,7 +69,7 @@ private:
     // What a connection's requests tell of its line.
     struct Line {
         bool beats = false;
-        // The latest moment at which the last request that came can have been sent.
+        // The latest moment at which the last beat that came can have been sent.
         std::chrono::steady_clock::time_point sentBy;
     };
 

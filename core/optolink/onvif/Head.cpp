@@ -61,13 +61,15 @@ std::optional<PtzState> Head::Read(const Device& device) {
 
 bool Head::Write(const Device& device, const PtzCommand& command) {
     // The writes of a camera go in turn, and one that fails is tried once more at once: a step that moved
-    // the head and could not stop it goes again as its stop alone.
-    const std::optional<PtzCommand> unstopped = [this] {
+    // the head, or may have, goes again as its stop alone. It is taken only when the camera took its move.
+    const std::optional<UnstoppedStep> unstopped = [this] {
         const std::lock_guard lock(mutex_);
         return std::exchange(unstoppedStep_, std::nullopt);
     }();
-    if (unstopped == command)
-        return IsFocus(command.operation) ? StopFocus(device) : Stop(device, true);
+    if (unstopped && unstopped->step == command) {
+        const bool stopped = IsFocus(command.operation) ? StopFocus(device) : Stop(device, true);
+        return stopped && unstopped->isMoved;
+    }
 
     if (const Move* move = std::ranges::find(kMoves, command.operation, &Move::operation);
         move != std::end(kMoves)) {
@@ -98,9 +100,10 @@ bool Head::Write(const Device& device, const PtzCommand& command) {
         }
         if (move->isHeld || (!started && SoapClient::LastFault()))
             return bool(started);
-        // Also when the answer was lost, or the link closes: the head may be moving all the same.
+        // Also when the answer was lost, or the link closes: the head may be moving all the same, and a
+        // second step would move it twice.
         WaitOutStep();
-        return Stop(device, true) ? bool(started) : Unstopped(command);
+        return Stop(device, true) && started ? true : Unstopped(command, bool(started));
     }
     switch (command.operation) {
         case PtzOperation::Stop:
@@ -152,7 +155,7 @@ bool Head::StepFocus(const Device& device, const PtzCommand& command) {
     if (!started && SoapClient::LastFault())
         return false;
     WaitOutStep();
-    return StopFocus(device) ? started : Unstopped(command);
+    return StopFocus(device) && started ? true : Unstopped(command, started);
 }
 
 bool Head::StopFocus(const Device& device) {
@@ -160,9 +163,9 @@ bool Head::StopFocus(const Device& device) {
     return bool(SendLast(device.imaging, Element(timg("Stop"), {source})));
 }
 
-bool Head::Unstopped(const PtzCommand& step) {
+bool Head::Unstopped(const PtzCommand& step, bool isMoved) {
     const std::lock_guard lock(mutex_);
-    unstoppedStep_ = step;
+    unstoppedStep_ = UnstoppedStep{step, isMoved};
     return false;
 }
 

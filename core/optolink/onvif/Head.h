@@ -28,8 +28,9 @@ private:
     bool Stop(const Device& device, bool isLast = false);
     bool StepFocus(const Device& device, const PtzCommand& command);
     bool StopFocus(const Device& device);
-    // A step that moved the head and could not stop it: false, and its second try is its stop alone.
-    bool Unstopped(const PtzCommand& step);
+    // A step that failed once it may have moved the head, by its stop or by the answer to its move: false,
+    // and its second try is its stop alone.
+    bool Unstopped(const PtzCommand& step, bool isMoved);
     void WaitOutStep() const;
     QString Velocity(int direction) const;
     std::optional<Presets> ListPresets(const Device& device);
@@ -40,7 +41,11 @@ private:
     std::atomic<int> speed_ = 4;              // 0 to 9; ours, since every move names its own
     std::atomic<bool> takesTimeouts_ = true;  // false once the head has refused one, for this link
     std::mutex mutex_;
-    std::optional<PtzCommand> unstoppedStep_;  // the last write, when it was a step whose stop failed
+    struct UnstoppedStep {
+        PtzCommand step;
+        bool isMoved;  // the camera took its move
+    };
+    std::optional<UnstoppedStep> unstoppedStep_;  // the last write, when it was a step that failed so
 };
 
 }  // namespace kelvo::optolink::onvif

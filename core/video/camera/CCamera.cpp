@@ -76,6 +76,18 @@ uint64_t CCamera::PTZControl(PtzOperation operation, const PtzArgument& argument
         Camera()->PTZControl(operation, argument, OrIgnored(std::move(done)));
         return 0;
     }
+    return Take(operation, argument, std::move(done));
+}
+
+uint64_t CCamera::PTZCommandFor(PtzOperation operation, const QString& command, WriteDone done) {
+    if (!TakesHead(operation)) {
+        Camera()->PTZControl(PtzOperation::Custom, command, OrIgnored(std::move(done)));
+        return 0;
+    }
+    return Take(PtzOperation::Custom, command, std::move(done));
+}
+
+uint64_t CCamera::Take(PtzOperation operation, const PtzArgument& argument, WriteDone done) {
     const std::lock_guard lock(takings_->mutex);
     const uint64_t taking = ++takings_->last;
     takings_->underWay[taking] = std::exchange(takings_->doing, {taking});

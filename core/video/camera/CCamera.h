@@ -115,6 +115,9 @@ public:
     // sends it, returns the taking that it makes, which ends every one before it; 0 for the others. One
     // that the camera fails may have been carried out or not: then the head may be doing either.
     uint64_t PTZControl(PtzOperation operation, const PtzArgument& argument = {}, WriteDone done = {});
+    // A command of the camera's own PTZ protocol that stands for `operation`: it takes the head as that
+    // would, and returns the same.
+    uint64_t PTZCommandFor(PtzOperation operation, const QString& command, WriteDone done = {});
     // Stops the head while it may be doing what `taking` began; else sends nothing, and is false: whoever
     // took the head since holds it now, and only their stop ends their move.
     bool StopMove(uint64_t taking, WriteDone done = {});
@@ -130,6 +133,7 @@ public:
 private:
     // Never null, and alive for as long as the caller holds it.
     std::shared_ptr<CCameraImpl> Camera() const;
+    uint64_t Take(PtzOperation operation, const PtzArgument& argument, WriteDone done);
 
     const CameraFactory factory_;
     const std::shared_ptr<CCameraImpl> absent_ = std::make_shared<CCameraImpl>();

@@ -63,7 +63,7 @@ TEST_F(LineWaitTest, AClickThatWaitedInAStalledLineIsNotCarriedOut) {
     beating.Send(Key("SetPTZ_UP"));
     beating.Send(Key("SetPTZ_UP_START"));
     beating.Send(Key("SetPTZ_STOP"));
-    EXPECT_EQ(beating.Answers(), QStringList({"AckSetPTZ_UP_START", "AckSetPTZ_UP_START", "AckSetPTZ_STOP"}));
+    EXPECT_EQ(beating.Answers(), QStringList({"AckSetPTZ_UP_START", "AckSetPTZ_STOP"}));
     plain.Send(Key("SetPTZ_DOWN"));
     EXPECT_TRUE(WaitFor([&] { return Heard().size() >= 3; }));
     EXPECT_EQ(Heard(), (std::vector{StartUp, Stop, Down}));
@@ -77,6 +77,23 @@ TEST_F(LineWaitTest, AClickThatWaitedInAStalledLineIsNotCarriedOut) {
     }
     beating.Send(Key("SetPTZ_UP"));
     EXPECT_TRUE(WaitFor([&] { return Heard().size() == 4 && Heard().back() == Up; }));
+}
+
+// Quick clicks that a stall held together each waited through it: only the beats that came before one
+// tell how late it can have been sent, not the clicks before it.
+TEST_F(LineWaitTest, ClicksHeldTogetherInAStallAreNoneOfThemCarriedOut) {
+    RawClient beating(recorder.LoginOf("guard", kCamera));
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
+    beating.Send(Beat(1));
+    EXPECT_EQ(beating.Next(), BeatAnswer(1));
+    std::this_thread::sleep_for(kStall);
+    for (const std::string_view step : {"SetPTZ_UP", "SetPTZ_DOWN", "SetPTZ_LEFT", "SetPTZ_RIGHT"})
+        beating.Send(Key(step));
+    beating.Send(Beat(2));
+    EXPECT_EQ(beating.Next(), BeatAnswer(2));
+    EXPECT_EQ(recorder.LogCount("Server", "was not carried out, as it reached the recorder"), 4);
+    beating.Send(Key("SetPTZ_UP"));
+    EXPECT_TRUE(WaitFor([&] { return Heard() == std::vector{Up}; }));
 }
 
 // A line that carries its beats steadily, however slowly, stalls nothing: the client's own wait for the

@@ -134,16 +134,20 @@ TEST(PtzCommands, ReplaceTheOperationsOfAChannelThatChoseAGroup) {
     SendCustomAction(camera, {.PTZType = 0}, set, "Wiper");
     SendCustomAction(camera, mast, set, "Wiper");
     SendPtzOperation(camera, {.UsePTZ = true, .PTZType = 3}, set, PtzOperation::Left);
+    // The patrol in the camera's own protocol takes the head from a held move, whose stop then ends nothing.
+    const uint64_t held = camera.PTZControl(PtzOperation::StartUp);
     recorder.Store().EditCamera(0, [](sys_camera_set& settings) {
         settings.UsePTZ = settings.PatrolTimer = true;
         settings.PTZType = 2;
     });
 
     const auto received = [&] { return recorder.Simulated(0)->Received<PtzCommand>(); };
-    ASSERT_TRUE(WaitFor([&] { return received().size() >= 3; }));
+    ASSERT_TRUE(WaitFor([&] { return received().size() >= 4; }));
     EXPECT_THAT(received(), ElementsAre(PtzCommand{.operation = PtzOperation::Custom, .bytes = "\x0A"},
                                         PtzCommand{.operation = PtzOperation::Left},
+                                        PtzCommand{.operation = PtzOperation::StartUp},
                                         PtzCommand{.operation = PtzOperation::Custom, .bytes = "\xFF\x01"}));
+    EXPECT_FALSE(camera.StopMove(held));
 }
 
 }  // namespace

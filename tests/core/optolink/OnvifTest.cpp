@@ -317,7 +317,8 @@ TEST_F(Onvif, AStepEndsEvenWhenItsStopIsLostOrItsLinkCloses) {
 
 // A step moves and stops on a head that refuses its stop once, whose Timeouts are zero, or that refuses
 // every Timeout. The second try of a step that failed, as the writes of a camera have it, is its stop
-// alone; a head that refused a Timeout gets none again on that link.
+// alone, also where the answer to its move was lost, and the head may have moved: that step is not taken;
+// a head that refused a Timeout gets none again on that link.
 TEST_F(Onvif, AStepMovesAndStopsOnAnyHead) {
     using enum PtzOperation;
     const struct {
@@ -330,6 +331,11 @@ TEST_F(Onvif, AStepMovesAndStopsOnAnyHead) {
          {"--fail", "Stop"},
          {false, true},
          {"move PanTilt 0 0.5", "failed Stop", "stop"},
+         {"move PanTilt 0 0.5", "stop"}},
+        {"losing the answer to a move",
+         {"--lose", "ContinuousMove"},
+         {false, false},
+         {"move PanTilt 0 0.5", "lost answer ContinuousMove", "stop", "stop"},
          {"move PanTilt 0 0.5", "stop"}},
         {"of zero Timeouts", {"--timeouts", "PT0S", "PT0S"}, {true}, {"move PanTilt 0 0.5", "stop"}, {}},
         {"refusing every Timeout",
