@@ -24,7 +24,7 @@ Status Rename(SettingsStore& store, int channel, const QString& name) {
 TEST_F(SettingsStoreTest, AnEmptyFolderGetsDefaultsAndBackupCopies) {
     Start();
     EXPECT_EQ(folder.Read(kCameras).count("<ROW "), 36);
-    EXPECT_EQ(folder.Read(kCameras).count("<COLUMN "), 83);
+    EXPECT_EQ(folder.Read(kCameras).count("<COLUMN "), 85);
     EXPECT_EQ(folder.Read(kSystem).count("<ROW "), 1);
     EXPECT_EQ(folder.Read(kSystem).count("<COLUMN "), 91);
     for (const QString& file : {kCameras, kSystem, kSchedule, kContacts, QString("UserGroup.xml")}) {

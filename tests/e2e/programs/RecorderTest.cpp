@@ -98,6 +98,9 @@ TEST_F(RecorderTest, AMailThatPostrunnerWasKilledWithIsNamedAndSentByTheNext) {
     ASSERT_EQ(kill(postrunner, SIGKILL), 0);
     silent.reset();
     StoppingProcess server;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PYTHONUNBUFFERED", "1");  // each message whole as it comes
+    server.setProcessEnvironment(environment);
     server.start("/usr/bin/python3", {"-m", "aiosmtpd", "-n", "-l", "127.0.0.1:" + QString::number(port)});
     ASSERT_TRUE(server.waitForStarted());
 
@@ -108,7 +111,7 @@ TEST_F(RecorderTest, AMailThatPostrunnerWasKilledWithIsNamedAndSentByTheNext) {
         WaitFor([&] { return (received += server.readAllStandardOutput()).contains("held@x.org"); }, 60s));
     std::this_thread::sleep_for(3s);  // for a second copy, which must not come
     received += server.readAllStandardOutput();
-    EXPECT_EQ(received.count("X-Peer"), 1) << received.toStdString();
+    EXPECT_EQ(received.count("MESSAGE FOLLOWS"), 1) << received.toStdString();
     EXPECT_EQ(RecorderHome::Stop(recorder), 0);
     EXPECT_EQ(home.folder.Read("System.log").count(named.toUtf8()), 1);
 }
