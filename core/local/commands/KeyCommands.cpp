@@ -64,8 +64,14 @@ public:
                 ++held;
                 continue;
             }
-            if (IsOwned(held->first, held->second))
-                Stop(held->first, held->second, "as its connection ended");
+            // Kept until the camera has taken its stop, which is tried again until it has.
+            if (IsOwned(held->first, held->second) && !held->second.isGone) {
+                held->second.isGone = true;
+                if (!held->second.isStopping)
+                    Stop(held->first, held->second, kConnectionEnded);
+                ++held;
+                continue;
+            }
             held = held_.erase(held);
         }
         std::erase_if(takings_, [&gone](const auto& taking) { return taking.first.first == gone.Client; });
@@ -79,7 +85,9 @@ private:
         QString user;
         uint64_t taking = 0;  // the camera's, made by its start
         bool isStopping = false;
+        bool isGone = false;  // its connection has ended
     };
+    static constexpr char kConnectionEnded[] = "as its connection ended";
 
     // Whether the move is still the client's: nobody has taken the head since, or the camera failed what
     // took it, which may have left the move under way.
@@ -90,11 +98,20 @@ private:
     void EndSilent() {
         const auto now = Clock::now();
         bool isAnyHeld = false;
-        for (auto& [key, held] : held_) {
+        for (auto entry = held_.begin(); entry != held_.end();) {
+            const Key& key = entry->first;
+            Held& held = entry->second;
             const bool isOwned = IsOwned(key, held);
-            if (now - held.heard >= kHeldMoveSilence && isOwned && !held.isStopping)
+            if (held.isGone && !isOwned) {
+                entry = held_.erase(entry);
+                continue;
+            }
+            if (held.isGone && !held.isStopping)
+                Stop(key, held, kConnectionEnded);
+            else if (now - held.heard >= kHeldMoveSilence && isOwned && !held.isStopping)
                 Stop(key, held, "as its line fell silent");
             isAnyHeld |= isOwned;
+            ++entry;
         }
         if (!isAnyHeld)
             watch_.stop();
@@ -115,8 +132,11 @@ private:
                     logs_.WriteLog(LogKind::System, line);
                 else
                     watch_.start();
-                if (const auto held = held_.find(key); held != held_.end())
+                if (const auto held = held_.find(key); held != held_.end()) {
                     held->second.isStopping = false;
+                    if (taken && held->second.isGone)
+                        held_.erase(held);
+                }
             });
         };
         live_.Camera(key.second).StopMove(held.taking, stopped);

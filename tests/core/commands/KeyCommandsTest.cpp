@@ -553,6 +553,33 @@ TEST(HeldMoveTest, LastsOnlyWhileItsClientSpeaks) {
     EXPECT_EQ(recorder.LogCount("System", "was stopped"), 2);
 }
 
+// A stop that the camera refuses as the client's connection ends is tried again until the camera takes it,
+// and told once: the move ends with its operator all the same.
+TEST(HeldMoveTest, AStopRefusedAsItsClientGoesIsTriedAgain) {
+    constexpr int kChannel = 2;
+    RemoteRecorder recorder;
+    recorder.AddUser("guard", {Right::Control});
+    recorder.AddCamera(kChannel);
+    recorder.Start();
+    const auto heard = [&] { return recorder.Simulated(kChannel)->Received<PtzCommand>(); };
+    std::optional<RawClient> client(std::in_place, recorder.LoginOf("guard", kChannel));
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kChannel).IsConnected(); }));
+    client->Send(EncodeCommand(CommandKind::Set, "SetPTZ_UP_START", int32_t(kChannel)));
+    ASSERT_TRUE(WaitFor([&] { return !heard().empty(); }));
+    recorder.Simulated(kChannel)->RefuseRequests(3);  // more than the camera queue tries a write
+    client.reset();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return recorder.LogCount(
+                       "System",
+                       "Ch 03 - The PTZ move of guard (127.0.0.1) was stopped, as its connection ended") == 1;
+        },
+        10s));
+    EXPECT_EQ(heard().back().operation, PtzOperation::Stop);
+    (void)WaitFor([] { return false; }, 2s);  // for a second line, which must not come
+    EXPECT_EQ(recorder.LogCount("System", "was stopped"), 1);
+}
+
 // Whoever takes the head from a client's held move has it: the recorder's own panel or an event's preset,
 // or another client. The client's start that comes again then moves nothing, and its end stops nothing.
 // A key of the lens takes nothing, as the move goes on meanwhile: its end still stops it.
