@@ -621,7 +621,10 @@ TEST(RemoteClientTest, AHeldMoveEndsWithItsClient) {
         << onvif.heard.join('|').toStdString();
     EXPECT_TRUE(
         remote.recorder.Logs("Ch 02 - The PTZ move of admin (127.0.0.1) was stopped, as its connection "
-                             "ended"));
+                             "ended"))
+        << remote.recorder.folder.Read("System.log").toStdString() << "\n"
+        << remote.recorder.folder.Read("Server.log").toStdString() << "\n"
+        << onvif.heard.join('|').toStdString();
 }
 
 TEST(RemoteClientTest, AnOutputSwitchThatTheCameraRefusesIsNeitherShownNorTakenAsMade) {
