@@ -28,11 +28,13 @@ void Fields(auto& io, MaybeConst<OutputBlock> auto& block) {
 }
 
 // Of "AckCameraSet_Output_State": how the recorder holds a channel's outputs now. In delay mode, and for
-// an output whose relay pulses by itself, the state is the one at rest.
+// an output whose relay pulses by itself, the state is the one at rest. The contacts are the recorder's
+// own setting, which no request sets; they tell which state is on.
 struct OutputStateBlock {
     int32_t mode = 0;
     int32_t interval = 0;
     std::array<bool, sys_camera_set::kOutputCount> states{};
+    std::array<bool, sys_camera_set::kOutputCount> normallyClosed{};
 
     bool operator==(const OutputStateBlock&) const = default;
 };
@@ -40,6 +42,7 @@ struct OutputStateBlock {
 void Fields(auto& io, MaybeConst<OutputStateBlock> auto& block) {
     io(block.mode, block.interval);
     std::apply(io, block.states);
+    std::apply(io, block.normallyClosed);
 }
 
 }  // namespace kelvo::VORN_NET

@@ -23,21 +23,28 @@ const OutputRule& RuleFor(bool blockPulses, bool heldPulses, bool asksOn, bool h
 }
 
 BlockEffect EffectOf(const sys_camera_set& held, const sys_camera_set& sent,
-                     const std::array<bool, sys_camera_set::kOutputCount>& latchedBefore) {
+                     const std::array<bool, sys_camera_set::kOutputCount>& latchedBefore,
+                     const OutputStateBlock* told) {
     const bool blockPulses = sent.OutputMode == kDelaySwitch;
     const bool heldPulses = held.OutputMode == kDelaySwitch;
+    const bool isFromTold = told && std::tuple(told->mode, told->interval) == fields::OutputTiming(sent);
     BlockEffect effect;
+    bool asks = false;
     for (size_t output = 0; output < effect.outputs.size(); ++output) {
         const bool rest = held.OutputIsNC[output];
         const bool asksOn = blockPulses ? sent.OutputState[output] : sent.OutputState[output] != rest;
         const bool heldOn = !heldPulses && held.OutputState[output] != rest;
-        if (!blockPulses && heldPulses && sent.OutputState[output] == latchedBefore[output])
+        if (!blockPulses && isFromTold && sent.OutputState[output] == told->states[output])
             continue;
+        if (!blockPulses && !isFromTold && heldPulses && sent.OutputState[output] == latchedBefore[output])
+            continue;
+        // A pulse asked for is a click whatever the relays do now; a save in delay mode asks for none.
+        asks |= blockPulses ? asksOn : isFromTold;
         effect.outputs[output] = RuleFor(blockPulses, heldPulses, asksOn, heldOn).effect;
     }
-    const bool clicks = effect.Clicks();
+    const bool clicks = effect.Clicks() || asks;
     effect.saves = !clicks && fields::OutputTiming(held) != fields::OutputTiming(sent);
-    effect.isForeign = clicks && blockPulses != heldPulses;
+    effect.isForeign = effect.Clicks() && blockPulses != heldPulses;
     return effect;
 }
 
@@ -220,11 +227,30 @@ private:
     std::vector<States> latched_;
 };
 
+// What the recorder last told each connection of each channel's outputs: what that client's labels show,
+// and so what its clicks start from.
+class ToldOutputs {
+public:
+    void Note(const Connect_Info& to, int channel, const OutputStateBlock& block) {
+        told_[{to.Client, channel}] = block;
+    }
+    const OutputStateBlock* Of(const Connect_Info& to, int channel) const {
+        const auto told = told_.find({to.Client, channel});
+        return told != told_.end() ? &told->second : nullptr;
+    }
+    void Forget(const Connect_Info& gone) {
+        std::erase_if(told_, [&](const auto& entry) { return entry.first.first == gone.Client; });
+    }
+
+private:
+    std::map<std::pair<ConnectionId, int>, OutputStateBlock> told_;
+};
+
 // The recorder judges each block against what it holds (see OutputRules.h): a block that switches none
 // sets the mode and time that it brings, and one that switches outputs does so in the mode that the
 // relays have, as the button clicked showed.
-void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched, const CommandCall& call,
-                   OutputBlock block) {
+void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched, const ToldOutputs& told,
+                   const CommandCall& call, OutputBlock block) {
     sys_camera_set& sent = block.camera;
     if (!IsSound(sent))
         return;
@@ -233,7 +259,7 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
 
     const int channel = call.Channel();
     const sys_camera_set held = site.Store().Cameras()->at(channel);
-    const BlockEffect effect = EffectOf(held, sent, latched.Of(channel));
+    const BlockEffect effect = EffectOf(held, sent, latched.Of(channel), told.Of(call.From(), channel));
     if (effect.saves)
         SetTiming(site, channel, sent);
     if (!effect.Clicks())
@@ -287,7 +313,7 @@ OutputStateBlock HeldOutputs(LocalSite& site, int channel) {
     const auto cameras = site.Store().Cameras();
     const sys_camera_set& held = cameras->at(channel);
     return {held.OutputMode, held.OutputInterval,
-            held.OutputMode == kDelaySwitch ? held.OutputIsNC : held.OutputState};
+            held.OutputMode == kDelaySwitch ? held.OutputIsNC : held.OutputState, held.OutputIsNC};
 }
 
 }  // namespace
@@ -295,10 +321,15 @@ OutputStateBlock HeldOutputs(LocalSite& site, int channel) {
 void ServeOutputs(NetCommandFP& service, LocalSite& site) {
     auto& pulses = service.Keep<Pulses>(site);
     const auto& latched = service.Keep<LatchedStates>(site);
+    auto& told = service.Keep<ToldOutputs>();
+    service.OnClientDisconnected([&told](const Connect_Info& gone) { told.Forget(gone); });
     service.On<OutputBlock>(Command::SetGPIO, std::bind_front(HandleSetGPIO, std::ref(site), std::ref(pulses),
-                                                              std::cref(latched)));
-    service.On(Command::GetCameraSet_Output_State,
-               [&site](const CommandCall& call) { call.Reply(HeldOutputs(site, call.Channel())); });
+                                                              std::cref(latched), std::cref(told)));
+    service.On(Command::GetCameraSet_Output_State, [&site, &told](const CommandCall& call) {
+        const OutputStateBlock held = HeldOutputs(site, call.Channel());
+        told.Note(call.From(), call.Channel(), held);
+        call.Reply(held);
+    });
     service.On(Command::GetCameraSet_Output_Num, [&site](const CommandCall& call) {
         call.Reply(site.Live().Camera(call.Channel()).GetOutputCount());
     });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/config/CameraSettings.h"
+#include "core/commands/OutputBlock.h"
 
 namespace kelvo::VORN_NET {
 
@@ -51,8 +51,8 @@ const OutputRule& RuleFor(bool blockPulses, bool heldPulses, bool asksOn, bool h
 
 struct BlockEffect {
     std::array<OutputEffect, sys_camera_set::kOutputCount> outputs{};
-    // It switches no output and brings a mode or an interval that the recorder does not hold: a save. A
-    // new mode brings every output to rest.
+    // It asks nothing of any output and brings a mode or an interval that the recorder does not hold: a
+    // save. A new mode brings every output to rest.
     bool saves = false;
     // It switches outputs in another mode than the recorder holds: another party has changed the mode
     // since the client read it.
@@ -65,10 +65,17 @@ struct BlockEffect {
 
 // What `sent` does where the recorder holds `held`. The states of a block are raw, as the record keeps
 // them: an output is on where its state differs from its normally-closed flag; in delay mode a state
-// that is set asks for a pulse. A block on and off where the relays pulse now comes from a client that
-// has not seen the change: it asks only for the outputs whose states differ from `latchedBefore`, the
-// states that the outputs had when they last latched, which that client still shows for the others.
+// that is set asks for a pulse.
+//
+// A block on and off asks only for the outputs that its sender turned over: where the recorder has told
+// the sender's connection the outputs in the block's mode and interval (`told`), those whose states
+// differ from the told ones, so that an output switched elsewhere since is not switched back by a click
+// of another; a block that asks for none of them is no click, and a save only where it brings another
+// mode or interval than the one held. Untold, a block that comes where the relays pulse now asks only for
+// the outputs whose states differ from `latchedBefore`, the states that the outputs had when they last
+// latched, which such a client still shows for the others.
 BlockEffect EffectOf(const sys_camera_set& held, const sys_camera_set& sent,
-                     const std::array<bool, sys_camera_set::kOutputCount>& latchedBefore);
+                     const std::array<bool, sys_camera_set::kOutputCount>& latchedBefore,
+                     const OutputStateBlock* told = nullptr);
 
 }  // namespace kelvo::VORN_NET

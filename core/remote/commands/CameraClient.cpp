@@ -225,12 +225,11 @@ void CameraClient::FollowOutputs() {
                                         [this](int channel, const OutputStateBlock& held) {
                                             answersOutputs_.at(channel) = control_.ChannelConnection(channel);
                                             control_.Post([=, this] {
-                                                if (keys_)
-                                                    keys_->TakeOutputsRead(channel);
                                                 Change(channel, [&](ChannelSettings& settings) {
                                                     settings.camera.OutputMode = held.mode;
                                                     settings.camera.OutputInterval = held.interval;
                                                     settings.camera.OutputState = held.states;
+                                                    settings.camera.OutputIsNC = held.normallyClosed;
                                                 });
                                             });
                                         });
@@ -252,21 +251,26 @@ void CameraClient::NoteUnanswered(int channel, ClientHandle connection) {
 void CameraClient::ReadOutputs(int channel) {
     if (!AnswersOutputs(channel))
         return;
-    control_.Ask<OutputStateBlock>(
-        {channel, Command::GetCameraSet_Output_State},
-        [this, channel, connection = control_.ChannelConnection(channel)](const auto& held) {
-            if (!held)
-                NoteUnanswered(channel, connection);
-        });
+    control_.Ask<OutputStateBlock>({channel, Command::GetCameraSet_Output_State},
+                                   [this, channel, connection = control_.ChannelConnection(channel),
+                                    mark = keys_ ? keys_->OutputsReadMark(channel) : 0](const auto& held) {
+                                       if (!held)
+                                           NoteUnanswered(channel, connection);
+                                       else if (keys_)
+                                           keys_->TakeOutputsRead(channel, mark);
+                                   });
 }
 
 std::optional<OutputStateBlock> CameraClient::WaitForOutputs(int channel) {
     if (!AnswersOutputs(channel))
         return std::nullopt;
     const ClientHandle connection = control_.ChannelConnection(channel);
+    const uint64_t mark = keys_ ? keys_->OutputsReadMark(channel) : 0;
     auto held = control_.Wait<OutputStateBlock>({channel, Command::GetCameraSet_Output_State});
     if (!held)
         NoteUnanswered(channel, connection);
+    else if (keys_)
+        keys_->TakeOutputsRead(channel, mark);
     return held;
 }
 

@@ -152,9 +152,15 @@ OutputSet KeyClient::UnknownOutputs(int channel) const {
     return unknownOutputs_.at(channel);
 }
 
-void KeyClient::TakeOutputsRead(int channel) {
+uint64_t KeyClient::OutputsReadMark(int channel) const {
     const std::lock_guard lock(outputMutex_);
-    unknownOutputs_.at(channel).reset();
+    return unknownMarks_.at(channel);
+}
+
+void KeyClient::TakeOutputsRead(int channel, uint64_t mark) {
+    const std::lock_guard lock(outputMutex_);
+    if (unknownMarks_.at(channel) == mark)
+        unknownOutputs_.at(channel).reset();
 }
 
 void KeyClient::SetOutputState(int channel, const sys_camera_set& settings, OutputSet clicked,
@@ -170,9 +176,10 @@ void KeyClient::SaveOutputs(int channel, const sys_camera_set& settings, OutputD
 // may have been made.
 void KeyClient::SendOutputs(int channel, const sys_camera_set& block, OutputSet clicked, OutputDone done) {
     const auto taken = [=, this](std::optional<Receipt> receipt, bool isSent) {
-        if (!receipt && isSent) {
+        if (!receipt && isSent && clicked.any()) {
             const std::lock_guard lock(outputMutex_);
             unknownOutputs_.at(channel) |= clicked;
+            ++unknownMarks_.at(channel);
         }
         if (done)
             done(receipt.has_value(), isSent);

@@ -53,8 +53,11 @@ public:
     // holds, all at rest in delay mode, so that it switches no output.
     void SaveOutputs(int channel, const sys_camera_set& settings, OutputDone done);
     OutputSet UnknownOutputs(int channel) const;
-    // The recorder has told the outputs' states again.
-    void TakeOutputsRead(int channel);
+    // For a read of the outputs that is asked now, to hand to TakeOutputsRead with its answer.
+    uint64_t OutputsReadMark(int channel) const;
+    // The recorder has told the outputs' states again, in answer to a read asked at `mark`. A read asked
+    // before a click went unanswered may tell the states from before that click, so it leaves them unknown.
+    void TakeOutputsRead(int channel, uint64_t mark);
 
     CameraFittings Fittings(int channel) const { return *fittings_.at(channel).Get(); }
 
@@ -104,8 +107,9 @@ private:
 
     void SendOutputs(int channel, const sys_camera_set& block, OutputSet clicked, OutputDone done);
 
-    mutable std::mutex outputMutex_;  // for unknownOutputs_
+    mutable std::mutex outputMutex_;  // for unknownOutputs_ and unknownMarks_
     std::array<OutputSet, kMaxChannels> unknownOutputs_;
+    std::array<uint64_t, kMaxChannels> unknownMarks_{};  // counts the clicks that went unanswered
 
     StepTimer repeats_;  // last, as its steps use the others
 };

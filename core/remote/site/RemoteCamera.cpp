@@ -29,10 +29,12 @@ bool RemoteCamera::GetOutputState(sys_camera_set& settings) {
         settings.OutputMode = held->mode;
         settings.OutputInterval = held->interval;
         settings.OutputState = held->states;
+        settings.OutputIsNC = held->normallyClosed;
     } else {
         const auto known = client_.cameras.Camera(channel_);
         fields::OutputTiming(settings) = fields::OutputTiming(*known);
         settings.OutputState = known->OutputState;
+        settings.OutputIsNC = known->OutputIsNC;
     }
     return true;
 }
@@ -47,6 +49,7 @@ bool RemoteCamera::GetOutputStateForClick(sys_camera_set& settings, OutputSet& u
     const auto known = client_.cameras.Camera(channel_);
     fields::OutputTiming(settings) = fields::OutputTiming(*known);
     settings.OutputState = known->OutputState;
+    settings.OutputIsNC = known->OutputIsNC;
     unknown = client_.keys.UnknownOutputs(channel_);
     return true;
 }

@@ -215,9 +215,10 @@ TEST(OutputRuleTest, EachRowIsWhatTheBlockDoesToTheOutput) {
         const BlockEffect effect = EffectOf(held, sent, {});
         EXPECT_EQ(effect.outputs, (std::array{OutputEffect::Nothing, row.effect, OutputEffect::Nothing,
                                               OutputEffect::Nothing}));
-        const bool clicks = row.effect != OutputEffect::Nothing;
+        // A pulse asked for is a click, even one that switches nothing.
+        const bool clicks = row.effect != OutputEffect::Nothing || (row.blockPulses && row.asksOn);
         EXPECT_EQ(effect.saves, !clicks && row.blockPulses != row.heldPulses);
-        EXPECT_EQ(effect.isForeign, clicks && row.blockPulses != row.heldPulses);
+        EXPECT_EQ(effect.isForeign, row.effect != OutputEffect::Nothing && row.blockPulses != row.heldPulses);
     }
 
     // A normally-closed output is on where its state is clear; a new interval alone is a save.
@@ -234,14 +235,42 @@ TEST(OutputRuleTest, EachRowIsWhatTheBlockDoesToTheOutput) {
     EXPECT_FALSE(EffectOf(held, held, {}).Clicks());
 
     // On and off where the relays pulse now: output 1, which the client still shows as it latched, asks
-    // for nothing; output 2, turned on, pulses.
+    // for nothing; output 2, turned on, pulses. So too where the client was last told another mode.
     held = {};
     held.OutputMode = Outputs::kTriggerMode;
     sent = {};
     sent.OutputState = {true, true, false, false};
-    EXPECT_EQ(EffectOf(held, sent, {true, false, false, false}).outputs,
-              (std::array{OutputEffect::Nothing, OutputEffect::CameraPulse, OutputEffect::Nothing,
+    const OutputStateBlock toldPulses{Outputs::kTriggerMode, held.OutputInterval};
+    for (const OutputStateBlock* told : {static_cast<const OutputStateBlock*>(nullptr), &toldPulses}) {
+        EXPECT_EQ(EffectOf(held, sent, {true, false, false, false}, told).outputs,
+                  (std::array{OutputEffect::Nothing, OutputEffect::CameraPulse, OutputEffect::Nothing,
+                              OutputEffect::Nothing}));
+    }
+
+    // Told the outputs in the block's mode and interval, a block asks only for those whose states it
+    // changed: output 1, latched elsewhere since the client was told, is not switched back.
+    held = {};
+    held.OutputState = {true, false, false, false};
+    const OutputStateBlock told{0, held.OutputInterval, {}};
+    sent = held;
+    sent.OutputState = {false, true, false, false};
+    EXPECT_EQ(EffectOf(held, sent, {}, &told).outputs,
+              (std::array{OutputEffect::Nothing, OutputEffect::SwitchOn, OutputEffect::Nothing,
                           OutputEffect::Nothing}));
+    // A click that turns over what was told is no save where the mode has changed since: here the "off"
+    // of output 1, latched when it was told, where the relays now pulse.
+    held = {};
+    held.OutputMode = Outputs::kTriggerMode;
+    const OutputStateBlock toldOn{0, held.OutputInterval, {true, false, false, false}};
+    sent = held;
+    sent.OutputMode = 0;
+    const BlockEffect off = EffectOf(held, sent, {true, false, false, false}, &toldOn);
+    EXPECT_FALSE(off.Clicks());
+    EXPECT_FALSE(off.saves);
+    // A block that changes nothing of what was told is a save where it brings another mode than held.
+    sent.OutputState = toldOn.states;
+    EXPECT_TRUE(EffectOf(held, sent, {}, &toldOn).saves);
+    EXPECT_FALSE(EffectOf(held, sent, {}, &toldOn).Clicks());
 }
 
 // A client reads the outputs as the recorder holds them: on a site set up in delay mode, a client that
@@ -342,6 +371,78 @@ TEST_F(KeyCommandsTest, AClickInAModeChangedElsewhereDoesWhatItsButtonShowed) {
     EXPECT_EQ(Relays().back().mode, 0);
     EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, 0);
     EXPECT_EQ(recorder.LogCount("System", "Ch 03 - Output 1 was pulsed"), 1);
+}
+
+// A click's block carries the other outputs as its client was last told them: one that another party has
+// latched since is left on, and only the output clicked switches.
+TEST_F(KeyCommandsTest, AClickLeavesAnOutputSwitchedElsewhereSinceItsClientWasTold) {
+    RecorderClient other;
+    recorder.Connect(client, "guard");
+    recorder.Connect(other);
+    RemoteCamera camera(client, kCamera);
+    RemoteCamera others(other, kCamera);
+    // Each client reads the outputs again as it sees the camera on line.
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected() && others.IsConnected(); }));
+    sys_camera_set shown = *client.cameras.Camera(kCamera);
+    ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(shown); }));
+    ASSERT_EQ(shown.OutputState, (std::array<bool, 4>{}));
+    ASSERT_EQ(Click(others, other, 1).states, (std::array{false, true, false, false}));
+
+    shown.OutputState[0] = true;
+    const size_t mark = Relays().size();
+    EXPECT_EQ(Send(camera, shown), OutputOutcome::Switched);
+    EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, true, false, false}}));
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, (std::array{true, true, false, false}));
+}
+
+// A click that comes in the mode that its client was told, after another party has set another, is a
+// click and no save: the "off" of an output that was latched leaves the new mode, and switches nothing.
+TEST_F(KeyCommandsTest, AClickAfterAModeChangeElsewhereIsNoSave) {
+    RecorderClient other;
+    recorder.Connect(client, "guard");
+    recorder.Connect(other);
+    RemoteCamera camera(client, kCamera);
+    ASSERT_EQ(ClickTelling(camera, client, 0), OutputOutcome::Switched);
+    sys_camera_set shown = *client.cameras.Camera(kCamera);
+    ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(shown); }));
+    ASSERT_TRUE(shown.OutputState[0]);
+    ASSERT_TRUE(SaveOutputs(other, Outputs::kTriggerMode, 3));
+
+    shown.OutputState[0] = false;
+    const size_t mark = Relays().size();
+    EXPECT_EQ(Send(camera, shown), OutputOutcome::Switched);
+    EXPECT_EQ(fields::OutputTiming(*recorder.Store().Camera(kCamera)), std::tuple(Outputs::kTriggerMode, 3));
+    EXPECT_TRUE(recorder.folder.Read("GeneralCamera.xml").contains(R"(OutputMode="1")"));
+    EXPECT_EQ(Relays().size(), mark);
+}
+
+// A read asked before a click went unanswered may tell the states from before the click: the output
+// clicked stays unknown until a read asked after that has been answered.
+TEST_F(KeyCommandsTest, AnOutputThatAClickLeftUnknownIsToldOnlyByAReadAskedAfterIt) {
+    FaultyLine line(recorder.port);
+    RecorderClient quick(1s);
+    recorder.Connect(quick, "admin", line.Port());
+    RemoteCamera camera(quick, kCamera);
+    sys_camera_set shown = *quick.cameras.Camera(kCamera);
+    ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(shown); }));
+    line.Hold("AckCameraSet_Output_State");
+    quick.cameras.ReadOutputs(kCamera);
+    line.Lose("AckSetGPIO");
+    shown.OutputState[1] = true;
+    std::optional<bool> isSent;
+    quick.keys.SetOutputState(kCamera, shown, OutputSet().set(1), [&](bool, bool sent) { isSent = sent; });
+    ASSERT_TRUE(WaitFor([&] { return isSent.has_value(); }, 10s));
+    ASSERT_TRUE(*isSent);
+    EXPECT_TRUE(recorder.Store().Camera(kCamera)->OutputState[1]);
+    EXPECT_EQ(camera.UnknownOutputs(), OutputSet().set(1));
+
+    EXPECT_EQ(line.Release(), 1);
+    (void)WaitFor([] { return false; }, 500ms);
+    EXPECT_EQ(camera.UnknownOutputs(), OutputSet().set(1));
+    sys_camera_set read = shown;
+    ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(read); }));
+    EXPECT_EQ(camera.UnknownOutputs(), OutputSet());
+    EXPECT_TRUE(read.OutputState[1]);
 }
 
 // The client shows a switch as made only when it is acknowledged: one that the camera refused is not, and

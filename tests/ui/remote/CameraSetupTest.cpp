@@ -151,13 +151,22 @@ TEST_F(CameraSetupTest, ALinkThatHoldsAfterOneThatFailedOffersTheCamerasChoices)
     }
 }
 
-// No request carries an output's contact, so the client neither shows nor offers it.
-TEST_F(CameraSetupTest, AnOutputsContactIsNotOfferedForItCannotBeSent) {
+// No request sets an output's contact, so the client shows it as the recorder tells it, and offers no
+// change of it.
+TEST_F(CameraSetupTest, AnOutputsContactShowsAsTheRecorderHoldsItAndIsNotOffered) {
+    ASSERT_TRUE(Outcome([&](auto done) {
+        recorder.site->Settings().SaveChannels(
+            {{0, [](ChannelSettings& settings) { settings.camera.OutputIsNC[1] = true; }}}, done);
+    }));
+    client.cameras.ReadOutputs(0);  // as a load of the channel does
     Turn("GPIO");
+    auto* second = Get<QComboBox>("ComboBoxOutput2");
+    EXPECT_TRUE(WaitFor([&] { return second->currentText() == "N.C."; }));
     for (const char* name : {"ComboBoxOutput1", "ComboBoxOutput2", "ComboBoxOutput3", "ComboBoxOutput4"}) {
         auto* list = Get<QComboBox>(name);
         EXPECT_FALSE(list->isEnabled()) << name;
-        EXPECT_EQ(list->currentIndex(), -1) << name;
+        EXPECT_EQ(list->count(), 2) << name;
+        EXPECT_EQ(list->currentText(), list == second ? "N.C." : "N.O.") << name;
     }
     Screenshot(*window, "ClientCameraSetIo");
 }

@@ -2,6 +2,7 @@
 
 #include <QTabWidget>
 
+#include "core/foundation/Translator.h"
 #include "ui/setup/camera/FieldControls.h"
 #include "ui/setup/camera/pages/EventActionsTab.h"
 #include "ui/widgets/Controls.h"
@@ -65,7 +66,7 @@ QGroupBox* IoPage::OutputModeGroup() {
 }
 
 // The contacts are the recorder's own setting, so they can be set for a camera that does not answer.
-// No request carries them: where they cannot be set, they are not known either, and no entry shows.
+// No request sets them: where they cannot be set, the lists show them as the recorder tells them.
 QGroupBox* IoPage::OutputContactGroup() {
     const bool isOffered = session_.GetSite().GetFeatures().outputContactSetup;
     FormRows rows;
@@ -76,9 +77,10 @@ QGroupBox* IoPage::OutputContactGroup() {
         connect(list, &QComboBox::activated, this, [=, this](int item) {
             session_.Edit([=](ChannelSettings& values) { values.camera.OutputIsNC[output] = item == 1; });
         });
-        Follow(session_, list, [=](const Camera& camera) {
-            list->setCurrentIndex(isOffered ? int(camera.OutputIsNC[output]) : -1);
-        });
+        if (!isOffered)
+            list->setToolTip(Translate("Set in the recorder's own camera set-up"));
+        Follow(session_, list,
+               [=](const Camera& camera) { list->setCurrentIndex(int(camera.OutputIsNC[output])); });
         EnableWhile(session_, {list}, [=, this](const Camera&) {
             return isOffered && (!session_.IsCameraRead() || output < session_.Capabilities().outputCount);
         });
