@@ -250,7 +250,7 @@ private:
 // sets the mode and time that it brings, and one that switches outputs does so in the mode that the
 // relays have, as the button clicked showed.
 void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched, const ToldOutputs& told,
-                   const CommandCall& call, OutputBlock block) {
+                   const CommandCall& call, OutputBlock block, bool isReadFirst = false) {
     sys_camera_set& sent = block.camera;
     if (!IsSound(sent))
         return;
@@ -260,6 +260,14 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
     const int channel = call.Channel();
     const sys_camera_set held = site.Store().Cameras()->at(channel);
     const BlockEffect effect = EffectOf(held, sent, latched.Of(channel), told.Of(call.From(), channel));
+    // A camera that has come on line, or started anew, may pulse where the relays are held latching, or
+    // latch where they pulse: its outputs are read first, and a click that finds them unread is not
+    // carried out (the switch tells so in the system log).
+    if (effect.Clicks() && !isReadFirst) {
+        return site.Settings().WhenOutputsKnown(channel, [=, &site, &pulses, &latched, &told](bool) {
+            HandleSetGPIO(site, pulses, latched, told, call, block, true);
+        });
+    }
     if (effect.saves)
         SetTiming(site, channel, sent);
     if (!effect.Clicks())
@@ -323,8 +331,10 @@ void ServeOutputs(NetCommandFP& service, LocalSite& site) {
     const auto& latched = service.Keep<LatchedStates>(site);
     auto& told = service.Keep<ToldOutputs>();
     service.OnClientDisconnected([&told](const Connect_Info& gone) { told.Forget(gone); });
-    service.On<OutputBlock>(Command::SetGPIO, std::bind_front(HandleSetGPIO, std::ref(site), std::ref(pulses),
-                                                              std::cref(latched), std::cref(told)));
+    service.On<OutputBlock>(Command::SetGPIO,
+                            [&site, &pulses, &latched, &told](const CommandCall& call, OutputBlock block) {
+                                HandleSetGPIO(site, pulses, latched, told, call, std::move(block));
+                            });
     service.On(Command::GetCameraSet_Output_State, [&site, &told](const CommandCall& call) {
         const OutputStateBlock held = HeldOutputs(site, call.Channel());
         told.Note(call.From(), call.Channel(), held);

@@ -1,5 +1,7 @@
 #include "core/local/settings/ChannelControl.h"
 
+#include <QScopeGuard>
+
 #include "core/config/CameraFields.h"
 #include "core/local/settings/CameraWrites.h"
 #include "core/site/SettingsChecks.h"
@@ -22,7 +24,8 @@ ChannelControl::ChannelControl(SettingsStore& store, LocalLive& live, std::funct
       memories_(store.ChannelCount()),
       reader_(live, store.ChannelCount()),
       outputsRead_(store.ChannelCount()),
-      outputsReading_(store.ChannelCount()) {
+      outputsReading_(store.ChannelCount()),
+      outputsAwaited_(store.ChannelCount()) {
     QObject::connect(&live.Poll(), &StatusPoll::LinkOpened, &reader_, [this](int channel) {
         outputsRead_.at(channel).reset();
         LearnOutputs(channel);
@@ -319,6 +322,10 @@ void ChannelControl::LearnOutputs(int channel, bool withStates) {
                         [this, channel, round, withStates,
                          take = BeginRead(channel)](const std::optional<sys_camera_set>& read) {
                             outputsReading_[channel] = false;
+                            const auto tellAwaited = qScopeGuard([this, channel] {
+                                for (const auto& then : std::exchange(outputsAwaited_[channel], {}))
+                                    then(AreOutputsKnown(channel));
+                            });
                             if (!read)
                                 return;
                             outputsRead_[channel] = round;
@@ -336,6 +343,18 @@ void ChannelControl::LearnOutputs(int channel, bool withStates) {
                             if (held() != before)
                                 announce_(channel);
                         });
+}
+
+bool ChannelControl::AreOutputsKnown(int channel) const {
+    const std::optional<uint32_t> read = outputsRead_.at(channel);
+    return read && *read == live_.Camera(channel).OutputsRound();
+}
+
+void ChannelControl::WhenOutputsKnown(int channel, std::function<void(bool)> then) {
+    if (AreOutputsKnown(channel))
+        return then(true);
+    outputsAwaited_.at(channel).push_back(std::move(then));
+    LearnOutputs(channel, outputsRead_[channel].has_value());
 }
 
 void ChannelControl::LookAtOutputs() {

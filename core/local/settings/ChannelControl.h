@@ -31,6 +31,11 @@ public:
     void Reconnect(int channel, const ChannelSettings& edited);
     void RevertAll();
     void SetOutputs(int channel, const sys_camera_set& outputs);
+    // Whether the outputs' modes have been read since the camera's link opened or the camera started anew:
+    // until then a relay may latch where the recorder holds it pulsing, or pulse where it latches.
+    bool AreOutputsKnown(int channel) const;
+    // Reads them where they are not, and then tells, on the GUI thread, whether they are known.
+    void WhenOutputsKnown(int channel, std::function<void(bool known)> then);
     // `done` is told on the GUI thread whether the camera switched them. An output switched on is read
     // again first, as its relay may pulse by itself: it is then held at rest.
     void SwitchOutputs(int channel, const std::array<bool, 4>& wanted, const optolink::OutputSwitch& states,
@@ -74,6 +79,8 @@ private:
     // opened, and whether a read is under way.
     std::vector<std::optional<uint32_t>> outputsRead_;
     std::vector<bool> outputsReading_;
+    std::vector<std::vector<std::function<void(bool known)>>>
+        outputsAwaited_;  // until the read under way ends
     QTimer outputsLook_;
 };
 

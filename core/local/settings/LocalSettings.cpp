@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "core/local/settings/StorageSetup.h"
+#include "core/site/ChannelLine.h"
 #include "core/site/SettingsChecks.h"
 
 namespace kelvo {
@@ -44,6 +45,22 @@ void LocalSettings::Save(std::function<Status()> write, std::function<void()> an
         if (done)
             done(saved);
     });
+}
+
+void LocalSettings::SwitchOutputs(int channel, const std::array<bool, 4>& wanted,
+                                  const optolink::OutputSwitch& states, std::function<void(bool)> done) {
+    const bool switchesOn =
+        std::ranges::any_of(states.states, [](const auto& state) { return state == true; });
+    if (switchesOn && !channels_->AreOutputsKnown(channel)) {
+        logs_.WriteLog(LogKind::System,
+                       ChannelLine(channel,
+                                   "No output was switched, as the camera's outputs have not been read "
+                                   "since it came on line"));
+        if (done)
+            done(false);
+        return;
+    }
+    channels_->SwitchOutputs(channel, wanted, states, std::move(done));
 }
 
 void LocalSettings::AfterSaves(std::function<void()> then) {

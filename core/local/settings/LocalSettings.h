@@ -59,12 +59,15 @@ public:
     void SetOutputs(int channel, const sys_camera_set& outputs) { channels_->SetOutputs(channel, outputs); }
     // Notes the wanted states, and sends the camera `states`, to be switched as the camera's own modes
     // and times have them; `done` is told on the GUI thread whether the camera switched them, and where it
-    // did not, the states noted are those from before.
+    // did not, the states noted are those from before. No relay is switched on while the outputs' modes
+    // are not known, as after the camera has started anew, until they have been read again.
     void SwitchOutputs(int channel, const std::array<bool, 4>& wanted, const optolink::OutputSwitch& states,
-                       std::function<void(bool switched)> done = {}) {
-        channels_->SwitchOutputs(channel, wanted, states, std::move(done));
-    }
+                       std::function<void(bool switched)> done = {});
     ChannelControl::TakeRead BeginRead(int channel) { return channels_->BeginRead(channel); }
+    // Tells on the GUI thread whether the outputs' modes are known, reading them first where they are not.
+    void WhenOutputsKnown(int channel, std::function<void(bool known)> then) {
+        channels_->WhenOutputsKnown(channel, std::move(then));
+    }
     // Runs `then` on the GUI thread when all saves called so far have been put in force.
     void AfterSaves(std::function<void()> then);
 

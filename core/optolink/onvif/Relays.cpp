@@ -80,16 +80,21 @@ bool Relays::Write(const Outputs& outputs) {
             states_[index] = false;
             continue;
         }
-        if ((setsMode || on != states_[index]) && !SetState(relays[index], on))
-            return false;
+        if (setsMode || on != states_[index]) {
+            if (!SetState(relays[index], on))
+                return false;
+            isKnown_[index] = true;
+        }
         states_[index] = on && !triggers;
     }
     return true;
 }
 
 void Relays::Forget() {
-    for (std::atomic<bool>& state : states_)
-        state = false;
+    for (size_t index = 0; index < states_.size(); ++index) {
+        states_[index] = false;
+        isKnown_[index] = true;
+    }
 }
 
 bool Relays::Switch(const OutputSwitch& wanted) {
@@ -108,13 +113,14 @@ bool Relays::Switch(const OutputSwitch& wanted) {
         if (triggers && !on)
             continue;
         // A write that failed leaves the state as it was known, so that a second try writes it again.
-        if (on != states_[index] || triggers) {
+        if (on != states_[index] || !isKnown_[index] || triggers) {
             if (!SetState(relays[index], on)) {
                 switched = false;
                 continue;
             }
         }
         states_[index] = on && !triggers;
+        isKnown_[index] = true;
     }
     return switched && !relays.empty();
 }

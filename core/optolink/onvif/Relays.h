@@ -6,7 +6,9 @@
 namespace kelvo::optolink::onvif {
 
 // A camera's first four relay outputs. Their states cannot be asked for: they are those last written,
-// and a relay that pulses is at rest. Any thread may call it.
+// and a relay that pulses is at rest. Until a relay has been written, or the camera has started anew,
+// its state is not known, as a program before this one may have left it on: a switch then writes it
+// whatever it asks. Any thread may call it.
 class Relays {
 public:
     explicit Relays(SoapClient& client) : client_(client) {}
@@ -26,6 +28,7 @@ private:
 
     SoapClient& client_;
     std::array<std::atomic<bool>, 4> states_{};
+    std::array<std::atomic<bool>, 4> isKnown_{};
 };
 
 }  // namespace kelvo::optolink::onvif

@@ -10,6 +10,7 @@ namespace {
 
 constexpr auto kEnablePollInterval = 500ms;
 constexpr int kOutputsPollEvery = 4;  // polls of the channels in use, so every 2 s
+constexpr int kUnansweredBeforeSilent = 3;
 
 constexpr std::pair<Command, int CameraCapabilities::*> kFittingCounts[] = {
     {Command::GetCameraSet_Input_Num, &CameraCapabilities::inputCount},
@@ -235,16 +236,23 @@ void CameraClient::FollowOutputs() {
                                         });
 }
 
-// A read may go unanswered on a line that loses answers: only a connection on which none ever came
-// counts as one to a recorder that does not know it.
+// A read may go unanswered on a line that loses answers, or one that comes as its connection is being
+// taken in: only a connection on which none of several came counts as one to a recorder that does not
+// know it.
 bool CameraClient::AnswersOutputs(int channel) const {
     const ClientHandle connection = control_.ChannelConnection(channel);
     return connection == 0 || silentOnOutputs_.at(channel) != connection;
 }
 
 void CameraClient::NoteUnanswered(int channel, ClientHandle connection) {
-    if (connection == control_.ChannelConnection(channel) && control_.IsChannelConnected(channel) &&
-        answersOutputs_.at(channel) != connection)
+    if (connection != control_.ChannelConnection(channel) || !control_.IsChannelConnected(channel) ||
+        answersOutputs_.at(channel) == connection)
+        return;
+    const std::lock_guard lock(unansweredMutex_);
+    auto& [counted, count] = unansweredOutputs_.at(channel);
+    if (std::exchange(counted, connection) != connection)
+        count = 0;
+    if (++count >= kUnansweredBeforeSilent)
         silentOnOutputs_.at(channel) = connection;
 }
 

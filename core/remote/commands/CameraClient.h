@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <map>
+#include <mutex>
 
 #include "core/commands/CameraBlocks.h"
 #include "core/commands/OutputBlock.h"
@@ -144,6 +145,9 @@ private:
     // one was answered.
     std::array<std::atomic<ClientHandle>, kMaxChannels> silentOnOutputs_{};
     std::array<std::atomic<ClientHandle>, kMaxChannels> answersOutputs_{};
+    // Per channel, the connection whose reads of the outputs went unanswered, and how many did so far.
+    std::mutex unansweredMutex_;
+    std::array<std::pair<ClientHandle, int>, kMaxChannels> unansweredOutputs_{};
 };
 
 }  // namespace kelvo::VORN_NET

@@ -445,6 +445,23 @@ TEST_F(KeyCommandsTest, AnOutputThatAClickLeftUnknownIsToldOnlyByAReadAskedAfter
     EXPECT_TRUE(read.OutputState[1]);
 }
 
+// A read of the outputs that a new connection's first moments leave unanswered, as one held on the line,
+// does not stop the client asking on that connection: a later read tells the outputs.
+TEST_F(KeyCommandsTest, ReadsOfTheOutputsLeftUnansweredAtFirstAreFollowedByOthers) {
+    FaultyLine line(recorder.port);
+    line.Hold("AckCameraSet_Output_State");
+    RecorderClient quick(1s);
+    recorder.Connect(quick, "admin", line.Port());
+    RemoteCamera camera(quick, kCamera);
+    sys_camera_set read = *quick.cameras.Camera(kCamera);
+    ASSERT_TRUE(WaitFor([&] { return line.Held() >= recorder.kChannels; }));
+    (void)WaitFor([] { return false; }, 1500ms);  // their wait is over
+    line.Release();
+    ASSERT_TRUE(SetUp(Outputs::kTriggerMode, 4));
+    ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(read); }));
+    EXPECT_EQ(fields::OutputTiming(read), std::tuple(Outputs::kTriggerMode, 4));
+}
+
 // The client shows a switch as made only when it is acknowledged: one that the camera refused is not, and
 // reads "?" until the recorder has told the states again, which are those before it.
 TEST_F(KeyCommandsTest, AnOutputSwitchThatTheCameraRefusesIsNotKnownUntilTheNextRead) {

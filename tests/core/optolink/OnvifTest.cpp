@@ -216,6 +216,20 @@ TEST_F(Onvif, ANewModeSetsEveryRelayAtRest) {
                        "relay-settings relayC Bistable PT5S", "relay relayC inactive", "stop"}));
 }
 
+// A link opened anew, as after a crash of the recorder, does not know what the one before left latched: a
+// switch off writes the relay.
+TEST_F(Onvif, ASwitchOffOfARelayThatALinkBeforeLeftOnIsWritten) {
+    StartAndOpen();
+    EXPECT_TRUE(link->SwitchOutputs({{true}}));
+    ASSERT_TRUE(Hears({"relay relayA active"}));
+    link.reset();
+    Open();
+    ASSERT_TRUE(Hears({"stream cam2", "subscribed"}));
+    EXPECT_TRUE(link->SwitchOutputs({{false}}));
+    EXPECT_TRUE(link->WritePtz({PtzOperation::Stop}));
+    EXPECT_TRUE(Hears({"relay relayA inactive", "stop"}));
+}
+
 // A switch that the camera refused is not taken for done: the next try writes it.
 TEST_F(Onvif, ARefusedSwitchIsWrittenAgainByTheNext) {
     StartAndOpen();

@@ -1,6 +1,8 @@
 #include <QRegularExpression>
 #include <QUrl>
+#include <iostream>
 
+#include "core/config/CameraFields.h"
 #include "core/foundation/IniFile.h"
 #include "core/foundation/Product.h"
 #include "core/remote/commands/RecorderClient.h"
@@ -761,6 +763,144 @@ TEST(RemoteClientTest, TheOutputsShowWhatTheRecorderHoldsAndEachClickDoesWhatItS
     EXPECT_TRUE(WaitFor([&] { return client.Ask("text OutputInterval") == "3"; }))
         << client.Ask("text OutputInterval").value_or("none").toStdString();
     remote.Keep("CameraSet", "client-io-page-read");
+    EXPECT_EQ(client.Stop(), 0);
+}
+
+// An in-process client of the remote's recorder, logged in as the administrator.
+bool ConnectAdmin(VORN_NET::RecorderClient& client, const ClientOfARecorder& remote, const QString& name) {
+    return bool(client.control.Connect({.recorder = {VORN_NET::kLoopbackAddress, uint16_t(remote.port)},
+                                        .user = "admin",
+                                        .password = RecorderHome::kAdminPassword,
+                                        .programName = "teleview",
+                                        .mapFolder = remote.home.Path(name)}));
+}
+
+// Relays that the camera would not list at link open show once a later read succeeds. A pulse that the
+// recorder ends itself, as the relays latch where its client showed "Trigger", is ended by the restarted
+// recorder after a kill in the middle of it. A camera that starts again alone, its stream kept, goes back
+// to its own relay modes, and a "Trigger" click 5 s later leaves no relay on past its interval.
+TEST(RemoteClientTest, APulseEndsAfterARecorderCrashAndAfterTheCameraStartedAgainAlone) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    ASSERT_TRUE(onvif.Ready());
+    onvif.Fail("GetRelayOutputs", 2);  // the first read of each channel's link
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.contains("will fail GetRelayOutputs 2"); }));
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }, 15s));
+    EXPECT_GE(onvif.heard.count("failed GetRelayOutputs"), 1) << onvif.heard.join('|').toStdString();
+    remote.Keep("LiveForm", "client-outputs-after-a-failed-read");
+
+    VORN_NET::RecorderClient setter;
+    VORN_NET::RecorderClient clicker;
+    ASSERT_TRUE(ConnectAdmin(setter, remote, "setter-maps") && ConnectAdmin(clicker, remote, "clicker-maps"));
+    const auto save = [&](int mode, int interval) {
+        std::optional<Status> saved;
+        EXPECT_TRUE(WaitFor(
+            [&] { return setter.control.IsChannelConnected(1) && setter.keys.Fittings(1).outputs > 0; },
+            20s));
+        setter.cameras.Save(
+            1,
+            [=](ChannelSettings& settings) {
+                fields::OutputTiming(settings.camera) = std::tuple(mode, interval);
+            },
+            [&](const Status& status) { saved = status; });
+        EXPECT_TRUE(WaitFor([&] { return saved.has_value(); }));
+        EXPECT_TRUE(saved.value_or(Status::Ok())) << saved.value_or(Status::Ok()).Message().toStdString();
+        return saved && *saved;
+    };
+    // The clicker reads the outputs, and shows them so from then on.
+    const auto shows = [&](int mode, int interval) {
+        EXPECT_TRUE(WaitFor(
+            [&] { return clicker.control.IsChannelConnected(1) && clicker.keys.Fittings(1).outputs > 0; },
+            20s));
+        clicker.cameras.ReadOutputs(1);
+        return WaitFor(
+            [&] { return fields::OutputTiming(*clicker.cameras.Camera(1)) == std::tuple(mode, interval); });
+    };
+    // A click of "Trigger" on output 1, as its label showed; true once the recorder has answered.
+    const auto trigger = [&](int interval) {
+        sys_camera_set block = *clicker.cameras.Camera(1);
+        fields::OutputTiming(block) = std::tuple(optolink::Outputs::kTriggerMode, interval);
+        block.OutputState = {true, false, false, false};
+        std::optional<bool> taken;
+        clicker.keys.SetOutputState(1, block, OutputSet().set(0), [&](bool was, bool) { taken = was; });
+        return WaitFor([&] { return taken.has_value(); }, 10s) && *taken;
+    };
+    const auto heardSince = [&](qsizetype mark) { return onvif.heard.mid(mark).filter("relay relayA"); };
+
+    ASSERT_TRUE(save(optolink::Outputs::kTriggerMode, 10));
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.contains("relay-settings relayA Monostable PT10S"); }));
+    ASSERT_TRUE(shows(optolink::Outputs::kTriggerMode, 10));
+    ASSERT_TRUE(save(0, 10));
+    // The new mode has brought every relay to rest, the last one too.
+    ASSERT_TRUE(WaitFor([&] {
+        const qsizetype set = onvif.heard.indexOf("relay-settings relayC Bistable PT10S");
+        return set >= 0 && onvif.heard.indexOf("relay relayC inactive", set) > set;
+    })) << onvif.heard.join('|').toStdString();
+    qsizetype mark = onvif.heard.size();
+    ASSERT_TRUE(trigger(10));
+    ASSERT_TRUE(WaitFor([&] { return heardSince(mark).contains("relay relayA active"); }));
+    EXPECT_EQ(remote.recorder.folder.Read("OutputPulses.txt"), "1 0\n");
+
+    // Killed 2 s into the pulse: the relay stays latched until the restarted recorder's link is open.
+    (void)WaitFor([] { return false; }, 2s);
+    remote.recorderProcess.kill();
+    ASSERT_TRUE(remote.recorderProcess.waitForFinished());
+    EXPECT_EQ(heardSince(mark), QStringList{"relay relayA active"}) << onvif.heard.join('|').toStdString();
+    const auto links = [&] { return remote.recorder.folder.Read("System.log").count("Ch 02 - Connect\r"); };
+    const qsizetype linksBefore = links();
+    remote.recorder.Start(remote.recorderProcess);
+    ASSERT_TRUE(WaitFor([&] { return links() > linksBefore; }, 20s));
+    QElapsedTimer sinceLink;
+    sinceLink.start();
+    EXPECT_TRUE(WaitFor([&] { return heardSince(mark).contains("relay relayA inactive"); }, 15s))
+        << onvif.heard.join('|').toStdString();
+    std::cout << "relay A inactive " << sinceLink.elapsed() << " ms after the restarted recorder's link\n";
+    EXPECT_TRUE(remote.recorder.Logs(
+        "Ch 02 - Output 1 was switched off, as its pulse was under way when the recorder stopped"));
+    EXPECT_TRUE(WaitFor([&] { return remote.recorder.folder.Read("OutputPulses.txt").isEmpty(); }));
+
+    // The camera starts again alone, its stream kept, and its relays latch again.
+    ASSERT_TRUE(save(optolink::Outputs::kTriggerMode, 3));
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.contains("relay-settings relayA Monostable PT3S"); }));
+    ASSERT_TRUE(shows(optolink::Outputs::kTriggerMode, 3));
+    const qsizetype linksAtRestart = links();
+    ASSERT_TRUE(onvif.Restart());
+    QElapsedTimer sinceRestart;
+    sinceRestart.start();
+    (void)WaitFor([&] { return sinceRestart.elapsed() >= 5000; });
+    mark = onvif.heard.size();
+    QElapsedTimer sinceClick;
+    sinceClick.start();
+    ASSERT_TRUE(trigger(3));
+    EXPECT_TRUE(WaitFor([&] { return heardSince(mark).contains("relay relayA active"); }, 3s))
+        << onvif.heard.join('|').toStdString();
+    EXPECT_TRUE(WaitFor([&] { return heardSince(mark).contains("relay relayA inactive"); }, 5s))
+        << onvif.heard.mid(mark - 12).join('|').toStdString();
+    std::cout << "relay A at rest " << sinceClick.elapsed()
+              << " ms after the click: " << heardSince(mark).join('|').toStdString() << "\n";
+    // Read again, the relays latch as the camera has them, and the labels tell so.
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }, 6s));
+    // The stream went on: the link did not open again.
+    EXPECT_EQ(links(), linksAtRestart);
+    remote.Keep("LiveForm", "client-outputs-after-the-camera-restarted");
+
+    // Until the recorder has read the relays again, as where the camera fails the reads after it came
+    // back, it switches none on: the click is not carried out, and not answered.
+    ASSERT_TRUE(save(optolink::Outputs::kTriggerMode, 3));
+    ASSERT_TRUE(shows(optolink::Outputs::kTriggerMode, 3));
+    ASSERT_TRUE(onvif.Restart());
+    onvif.Fail("GetRelayOutputs", 1000);
+    const qsizetype failed = onvif.heard.count("failed GetRelayOutputs");
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.count("failed GetRelayOutputs") >= failed + 2; }, 15s));
+    mark = onvif.heard.size();
+    EXPECT_FALSE(trigger(3));
+    EXPECT_EQ(heardSince(mark), QStringList()) << onvif.heard.join('|').toStdString();
+    EXPECT_TRUE(remote.recorder.Logs(
+        "Ch 02 - No output was switched, as the camera's outputs have not been read since it came on line"));
+    onvif.Fail("GetRelayOutputs", 0);
+
     EXPECT_EQ(client.Stop(), 0);
 }
 
