@@ -523,6 +523,9 @@ TEST(RemoteClientTest, AClickedRelayOfAnOnvifCameraSwitchesAloneAndKeepsItsModeA
     for (int click = 1; click <= 3; ++click) {
         ASSERT_TRUE(client.Do("click BitBtnOutput3"));
         EXPECT_TRUE(WaitFor([&] { return pulses() == click; })) << onvif.heard.join('|').toStdString();
+        // Read again after the click, it is at rest: the pulse is over by itself.
+        (void)WaitFor([] { return false; }, 1s);
+        EXPECT_EQ(client.Ask("text LabelOutput3"), "OFF");
     }
     remote.Keep("LiveForm", "pulse-relay");
 
