@@ -264,7 +264,15 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
     // latch where they pulse: its outputs are read first, and a click that finds them unread is not
     // carried out (the switch tells so in the system log).
     if (effect.Clicks() && !isReadFirst) {
+        const auto begun = std::chrono::steady_clock::now();
         return site.Settings().WhenOutputsKnown(channel, [=, &site, &pulses, &latched, &told](bool) {
+            // The click must not outlive its client's wait.
+            if (call.Waited() + (std::chrono::steady_clock::now() - begun) >= kMostLineWait) {
+                return site.Logs().WriteLog(LogKind::System,
+                                            ChannelLine(channel,
+                                                        "No output was switched, as the read of the camera's "
+                                                        "outputs took longer than the click may wait"));
+            }
             HandleSetGPIO(site, pulses, latched, told, call, block, true);
         });
     }

@@ -462,6 +462,38 @@ TEST_F(KeyCommandsTest, ReadsOfTheOutputsLeftUnansweredAtFirstAreFollowedByOther
     EXPECT_EQ(fields::OutputTiming(read), std::tuple(Outputs::kTriggerMode, 4));
 }
 
+// A click that finds the camera's outputs unread, as when its link has opened again, waits for their read;
+// one whose read takes longer than a click may wait is not carried out, and the system log says why.
+TEST_F(KeyCommandsTest, AClickWaitsForTheOutputsToBeReadButNoLongerThanItMayWait) {
+    recorder.Connect(client, "guard");
+    RemoteCamera camera(client, kCamera);
+    const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
+    simulated->SetStatus(LinkStatus::Unreachable);
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().State(kCamera).link == LinkStatus::Unreachable; }));
+    simulated->HoldRequests(true);
+    simulated->SetStatus(LinkStatus::Streaming);
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().State(kCamera).link == LinkStatus::Streaming; }));
+
+    sys_camera_set shown = *client.cameras.Camera(kCamera);
+    shown.OutputState[1] = true;
+    const size_t mark = Relays().size();
+    std::optional<OutputOutcome::Kind> ended;
+    camera.SetOutputStateTelling(shown, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+    (void)WaitFor([] { return false; }, 4500ms);
+    simulated->HoldRequests(false);
+    ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 10s));
+    EXPECT_EQ(*ended, OutputOutcome::NotConfirmed);
+    (void)WaitFor([] { return false; }, 500ms);
+    EXPECT_EQ(Relays().size(), mark);
+    EXPECT_EQ(recorder.LogCount("System", "took longer than the click may wait"), 1);
+
+    // Read by now, the outputs let the next click go at once.
+    (void)WaitFor([] { return false; }, 6s);
+    EXPECT_EQ(ClickTelling(camera, client, 1), OutputOutcome::Switched);
+    EXPECT_TRUE(recorder.Store().Camera(kCamera)->OutputState[1]);
+}
+
 // The client shows a switch as made only when it is acknowledged: one that the camera refused is not, and
 // reads "?" until the recorder has told the states again, which are those before it.
 TEST_F(KeyCommandsTest, AnOutputSwitchThatTheCameraRefusesIsNotKnownUntilTheNextRead) {
