@@ -494,6 +494,21 @@ TEST_F(KeyCommandsTest, AClickWaitsForTheOutputsToBeReadButNoLongerThanItMayWait
     EXPECT_TRUE(recorder.Store().Camera(kCamera)->OutputState[1]);
 }
 
+// The recorder tells each output's contact with the states, so that the client's labels tell which state
+// is on.
+TEST_F(KeyCommandsTest, TheClientReadsEachOutputsContactWithTheStates) {
+    ASSERT_TRUE(Outcome([&](auto done) {
+        recorder.site->Settings().SaveChannels(
+            {{kCamera, [](ChannelSettings& settings) { settings.camera.OutputIsNC[1] = true; }}}, done);
+    }));
+    recorder.Connect(client, "guard");
+    RemoteCamera camera(client, kCamera);
+    sys_camera_set read = *client.cameras.Camera(kCamera);
+    ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(read); }));
+    EXPECT_EQ(read.OutputIsNC, (std::array{false, true, false, false}));
+    EXPECT_TRUE(WaitFor([&] { return client.cameras.Camera(kCamera)->OutputIsNC[1]; }));
+}
+
 // The client shows a switch as made only when it is acknowledged: one that the camera refused is not, and
 // reads "?" until the recorder has told the states again, which are those before it.
 TEST_F(KeyCommandsTest, AnOutputSwitchThatTheCameraRefusesIsNotKnownUntilTheNextRead) {
