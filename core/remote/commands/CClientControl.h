@@ -187,6 +187,7 @@ private:
     // Sends each connection's beat, and opens anew a connection whose line has died. Until Disconnect.
     void Beat(uint64_t round);
     void OnBeatAnswer(int link, Bytes payload);
+    void OnNotCarriedOut(int link, Bytes payload);
 
     const std::chrono::milliseconds answerTime_;
     std::multimap<std::string_view, std::function<void(int, Bytes)>> listeners_;
