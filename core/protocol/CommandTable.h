@@ -58,10 +58,11 @@ enum class Pace {
 // the recorder can tell how long a request of it may have waited in the line at most: one that reaches it
 // after a silence has waited through that silence.
 inline constexpr std::chrono::milliseconds kLineBeat{1000};
-// How long a switch, a start, a step, a go-to or a preset store may have waited in the line and still be
-// carried out. Its client gives it up 5 s after sending it; the recorder's reckoning of the wait may fall
-// short by a fifth, so this stays below.
-inline constexpr std::chrono::milliseconds kMostLineWait{4000};
+// How long a switch, a start, a step, a go-to or a preset store may have waited in the line, as the
+// recorder reckons it, and still be carried out. The reckoning is the least that it can have waited: it
+// may have been sent as early as the beat before it, a beat and a quarter earlier. Its client gives it up
+// 5 s after sending it, so the two together stay below, with room for the camera to act.
+inline constexpr std::chrono::milliseconds kMostLineWait{3500};
 
 struct CommandRow {
     Command code;

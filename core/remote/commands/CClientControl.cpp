@@ -96,18 +96,23 @@ void CClientControl::Beat(uint64_t round) {
     for (int link = kControlLink; link < kMaxChannels; ++link) {
         if (keeper_.State(link) != ClientState::Connected)
             continue;
-        // With the moment it goes, which tells the recorder how long what follows it can have waited.
-        const auto sent =
-            std::chrono::duration_cast<std::chrono::milliseconds>(StepTimer::Clock::now().time_since_epoch());
-        keeper_.Send(link, TransportPacket(Request(link, Command::GetLineBeat, beats_.Sent(link, now),
-                                                   int64_t(sent.count()))
-                                               .Payload()));
+        SendBeat(link);
         if (IsLineSilent(link, kDeadLineSilence)) {
             beats_.Forget(link);
             Post([this, link] { keeper_.Reopen(link); });
         }
     }
     timer_.At(now + kLineBeat, [this, round] { Beat(round); });
+}
+
+// With the moment it goes, which tells the recorder how long what follows it can have waited.
+void CClientControl::SendBeat(int link) {
+    const auto now = StepTimer::Clock::now();
+    const auto sent = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+    keeper_.Send(
+        link,
+        TransportPacket(
+            Request(link, Command::GetLineBeat, beats_.Sent(link, now), int64_t(sent.count())).Payload()));
 }
 
 void CClientControl::OnBeatAnswer(int link, Bytes payload) {
@@ -270,6 +275,10 @@ void CClientControl::OnStateChanged(int link, ClientState state) {
     beats_.Forget(link);
     if (state == ClientState::Connected) {
         Post([=, this] {
+            // The first goes before any request of the connection, so that the recorder can tell how
+            // long each has waited, from the first on.
+            if (keeper_.State(link) == ClientState::Connected)
+                SendBeat(link);
             if (link != kControlLink)
                 return emit ChannelConnected(link);
             ++controlLogins_;
