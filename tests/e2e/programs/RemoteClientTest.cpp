@@ -599,9 +599,11 @@ TEST(RemoteClientTest, AStepUnderWayAtTheRecordersStopStillStopsTheHead) {
     ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("move PanTilt 0 0.5"); }));
     EXPECT_EQ(RecorderHome::Stop(remote.recorderProcess), 0);
     EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("stop"); }, 5s));
-    EXPECT_EQ(onvif.heard.mid(mark).filter(QRegularExpression("^(move|stop)")),
-              (QStringList{"move PanTilt 0 0.5", "stop"}))
-        << onvif.heard.join('|').toStdString();
+    // The step's own stop may be on its way as the recorder stops, and the stop then goes once more.
+    const QStringList moves = onvif.heard.mid(mark).filter(QRegularExpression("^(move|stop)"));
+    EXPECT_EQ(moves.filter("move"), QStringList{"move PanTilt 0 0.5"}) << moves.join('|').toStdString();
+    EXPECT_EQ(moves.value(0), "move PanTilt 0 0.5");
+    EXPECT_EQ(moves.value(1), "stop") << moves.join('|').toStdString();
     EXPECT_FALSE(remote.recorder.folder.Read("System.log").contains("refused"));
     EXPECT_EQ(remote.client->Stop(), 0);
 }
