@@ -61,8 +61,9 @@ inline constexpr std::chrono::milliseconds kLineBeat{1000};
 // How long a switch, a start, a step, a go-to or a preset store may have waited in the line, as the
 // recorder reckons it, and still be carried out. The reckoning is the least that it can have waited: it
 // may have been sent as early as the beat before it, a beat and a quarter earlier. Its client gives it up
-// 5 s after sending it, so the two together stay below, with room for the camera to act.
-inline constexpr std::chrono::milliseconds kMostLineWait{3500};
+// 5 s after sending it, so the two together stay below, with room for the camera to act on what came
+// before it, such as a step.
+inline constexpr std::chrono::milliseconds kMostLineWait{3000};
 
 struct CommandRow {
     Command code;
