@@ -32,10 +32,20 @@ enum class Logging { Quiet, Logged };
 // What it costs when a request reaches the recorder late, or twice. This decides how long a client's
 // request may wait behind an answer that is late or lost, and whether it is ever refused.
 enum class Cost {
-    Harmless,  // neither costs anything: a read, a whole block of settings, a stop, a go-to
+    Harmless,  // neither costs anything: a read, a whole block of settings, a stop
     Once,      // late costs nothing, twice would: a playback's or a search's steps, a file
+    Soon,      // twice costs nothing, late would: a go-to, which moves the head when nobody expects it
     Harmful,   // both do harm: a switch, a start, a step, a preset stored or removed
 };
+
+// Whether a second send costs nothing, so that a client may send it again for an answer that is due.
+constexpr bool MaySendTwice(Cost cost) {
+    return cost == Cost::Harmless || cost == Cost::Soon;
+}
+// Whether it is carried out however long it waited in the line: not where its client has given it up.
+constexpr bool MayComeLate(Cost cost) {
+    return cost == Cost::Harmless || cost == Cost::Once;
+}
 
 // How soon the recorder answers. Only the answers given at once time the line between client and recorder,
 // which decides how long a request's answer may take before it is overdue.
@@ -48,10 +58,12 @@ enum class Pace {
 // the recorder can tell how long a request of it may have waited in the line at most: one that reaches it
 // after a silence has waited through that silence.
 inline constexpr std::chrono::milliseconds kLineBeat{1000};
-// How long a switch, a start, a step or a preset store may have waited in the line and still be carried
-// out. Its client gives it up 5 s after sending it; the recorder's reckoning of the wait may fall short by
-// a fifth, so this stays below.
-inline constexpr std::chrono::milliseconds kMostLineWait{4000};
+// How long a switch, a start, a step, a go-to or a preset store may have waited in the line, as the
+// recorder reckons it, and still be carried out. The reckoning is the least that it can have waited: it
+// may have been sent as early as the beat before it, a beat and a quarter earlier. Its client gives it up
+// 5 s after sending it, so the two together stay below, with room for the camera to act on what came
+// before it, such as a step.
+inline constexpr std::chrono::milliseconds kMostLineWait{3000};
 
 struct CommandRow {
     Command code;
@@ -75,5 +87,10 @@ const CommandRow* FindCommand(std::string_view name);
 // What the recorder sends without a request.
 inline constexpr char kEventNotice[] = "AckEventOccur";
 inline constexpr char kDeleteConnectionNotice[] = "ServerReqDeleteConnection";
+// Our own: stands in the line for the answer to a request that the recorder did not carry out, as it had
+// waited in the line for longer than kMostLineWait. Its values are the request's name and its channel
+// (kNoChannelNamed for one that names none).
+inline constexpr char kNotCarriedOutNotice[] = "AckNotCarriedOut";
+inline constexpr int32_t kNoChannelNamed = -1;
 
 }  // namespace kelvo::VORN_NET

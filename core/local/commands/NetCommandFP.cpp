@@ -9,6 +9,9 @@ using Clock = std::chrono::steady_clock;
 
 // A beat that a busy client sends late still comes within this.
 constexpr auto kLongestBeat = kLineBeat * 5 / 4;
+// How much slower than the recorder's a client's clock may run, in millionths: the clocks of two machines
+// part by far less than this.
+constexpr int64_t kClockDriftPerMillion = 200;
 
 void SendEventOccur(const Connect_Info& to, const ChannelEvent& event) {
     const int32_t kind = event.kind == EventKind::Motion ? 0 : 1;
@@ -35,19 +38,24 @@ NetCommandFP::NetCommandFP(const StreamingServer& server, int channelCount, CLog
 
 void NetCommandFP::DispatchClientCommand(const Connect_Info& from, const QByteArray& payload) {
     const CommandRow* row = FindCommand(ReadCommandName(AsBytes(payload)));
-    const std::chrono::milliseconds waited = NoteArrival(from.Client, row);
+    const std::chrono::milliseconds waited = NoteArrival(from.Client, row, AsBytes(payload));
     if (!row)
         return;
     const std::optional<int> channel =
         row->NamesChannel() ? ReadChannel(AsBytes(payload), channelCount_) : CommandCall::kNoChannel;
-    if (channel && row->cost == Cost::Harmful && waited > kMostLineWait) {
+    if (channel && !MayComeLate(row->cost) && waited > kMostLineWait) {
+        const QByteArray name(row->name.data(), qsizetype(row->name.size()));
         logs_.WriteLog(LogKind::Server,
                        QString("User: %1 CH: %2 Command: %3 was not carried out, as it reached the recorder "
                                "at least %4 s after it was sent")
                            .arg(from.Account.User)
                            .arg(from.Client.channel)
-                           .arg(QString::fromLatin1(row->name.data(), std::ssize(row->name)))
+                           .arg(QString::fromLatin1(name))
                            .arg(double(waited.count()) / 1000, 0, 'f', 1));
+        // In its answer's place, so that the client's requests of its name behind it go on.
+        SendReplyPacket(from.Client,
+                        EncodeCommand(CommandKind::Answer, kNotCarriedOutNotice, name,
+                                      int32_t(row->NamesChannel() ? *channel : kNoChannelNamed)));
         return;
     }
     if (const auto ticket = channel ? TakeTicket(from.Client) : nullptr)
@@ -57,11 +65,30 @@ void NetCommandFP::DispatchClientCommand(const Connect_Info& from, const QByteAr
 // The requests are taken in the order in which they came, at or after their arrival. A request was sent
 // before the beat that follows it, which comes not later than a beat after the one before: only the beats
 // move the bound on, as any number of clicks may be sent within one beat.
-std::chrono::milliseconds NetCommandFP::NoteArrival(const ConnectionId& client, const CommandRow* row) {
+//
+// A beat that tells when it was sent by the client's clock is placed by that: the least time between that
+// moment and its arrival that the connection's beats have shown is the clocks' difference at most, as no
+// beat travels in less than no time. So a client whose beats come late, as a busy one sends them, makes no
+// request seem to have waited longer than it did, and a beat held in the line seems to have waited as long
+// as it did. Without that time, a beat is placed at most a beat and a quarter after the one before.
+std::chrono::milliseconds NetCommandFP::NoteArrival(const ConnectionId& client, const CommandRow* row,
+                                                    Bytes payload) {
     const auto now = Clock::now();
     Line& line = lines_[client];
-    const auto sentBy = line.beats ? std::min(now, line.sentBy + kLongestBeat) : now;
+    auto sentBy = line.beats ? std::min(now, line.sentBy + kLongestBeat) : now;
     if (row && row->code == Command::GetLineBeat) {
+        if (const auto sent = ReadValues<int32_t, int64_t>(payload, false, channelCount_)) {
+            const Clock::duration clientTime = std::chrono::milliseconds(std::get<1>(*sent));
+            const Clock::duration apart = now.time_since_epoch() - clientTime;
+            // The clocks may part a little since the least was seen: it may grow by as much.
+            const auto drift = line.clientTime
+                                   ? (clientTime - *line.clientTime) * kClockDriftPerMillion / 1'000'000
+                                   : Clock::duration();
+            line.apart =
+                line.clientTime ? std::min(apart, line.apart + std::max(drift, Clock::duration())) : apart;
+            line.clientTime = clientTime;
+            sentBy = std::min(now, Clock::time_point(clientTime + line.apart));
+        }
         line.beats = true;
         line.sentBy = sentBy;
     }

@@ -12,8 +12,9 @@ namespace kelvo::VORN_NET {
 // A handler runs on the GUI thread and must neither wait nor open a dialog. It is called only when the
 // user has the row's right, the channel exists and all values are there; any other request is dropped.
 //
-// A harmful request (a switch, a start, a step, a preset stored) that has waited in the line for longer
-// than kMostLineWait is dropped too, with a line in the server log: its client has given it up. How long
+// A harmful request (a switch, a start, a step, a preset stored) or a go-to that has waited in the line
+// for longer than kMostLineWait is dropped too, with a line in the server log and kNotCarriedOutNotice
+// in its answer's place: its client has given it up. How long
 // it waited is known for a connection that beats: its client sends something at least every kLineBeat,
 // so a request that comes after a silence, or behind what was held in it, was sent not later than a beat
 // after the last beat before it.
@@ -64,13 +65,17 @@ private:
     void ClientDisconnected(const Connect_Info& connection);
     void Dispatch(const CommandRow& row, const CommandCall& call, Bytes payload);
     // Notes the arrival of a request, and returns how long it has waited in the line at least.
-    std::chrono::milliseconds NoteArrival(const ConnectionId& client, const CommandRow* row);
+    std::chrono::milliseconds NoteArrival(const ConnectionId& client, const CommandRow* row, Bytes payload);
 
     // What a connection's requests tell of its line.
     struct Line {
         bool beats = false;
         // The latest moment at which the last beat that came can have been sent.
         std::chrono::steady_clock::time_point sentBy;
+        // Of beats that tell when they were sent: the last one's time by the client's clock, and how far
+        // the recorder's clock is ahead of the client's at most.
+        std::optional<std::chrono::steady_clock::duration> clientTime;
+        std::chrono::steady_clock::duration apart{};
     };
 
     const int channelCount_;

@@ -59,6 +59,7 @@ CClientControl::CClientControl(std::chrono::milliseconds answerTime)
       }) {
     Listen(kDeleteConnectionNotice, [this](int, Bytes) { Dismiss("Server deletes the connection."); });
     Listen(RowOf(Command::GetLineBeat).reply, std::bind_front(&CClientControl::OnBeatAnswer, this));
+    Listen(kNotCarriedOutNotice, std::bind_front(&CClientControl::OnNotCarriedOut, this));
 }
 
 CClientControl::~CClientControl() {
@@ -95,14 +96,23 @@ void CClientControl::Beat(uint64_t round) {
     for (int link = kControlLink; link < kMaxChannels; ++link) {
         if (keeper_.State(link) != ClientState::Connected)
             continue;
-        keeper_.Send(link,
-                     TransportPacket(Request(link, Command::GetLineBeat, beats_.Sent(link, now)).Payload()));
+        SendBeat(link);
         if (IsLineSilent(link, kDeadLineSilence)) {
             beats_.Forget(link);
             Post([this, link] { keeper_.Reopen(link); });
         }
     }
     timer_.At(now + kLineBeat, [this, round] { Beat(round); });
+}
+
+// With the moment it goes, which tells the recorder how long what follows it can have waited.
+void CClientControl::SendBeat(int link) {
+    const auto now = StepTimer::Clock::now();
+    const auto sent = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+    keeper_.Send(
+        link,
+        TransportPacket(
+            Request(link, Command::GetLineBeat, beats_.Sent(link, now), int64_t(sent.count())).Payload()));
 }
 
 void CClientControl::OnBeatAnswer(int link, Bytes payload) {
@@ -112,6 +122,16 @@ void CClientControl::OnBeatAnswer(int link, Bytes payload) {
     const auto took = beats_.Answered(link, std::get<0>(*number), StepTimer::Clock::now());
     if (took && *took <= answerTime_)
         pending_.NoteAnswerTime(*took);
+}
+
+// The recorder answers no request that it did not carry out; this stands in the line for that answer, so
+// that the requests of its name behind it wait for no answer that is not to come.
+void CClientControl::OnNotCarriedOut(int link, Bytes payload) {
+    const auto values = ReadValues<QByteArray, int32_t>(payload, false, channelCount_);
+    const CommandRow* row = values ? FindCommand(std::get<0>(*values).toStdString()) : nullptr;
+    if (!row || row->reply.empty() || (row->NamesChannel() && std::get<1>(*values) != link))
+        return;
+    pending_.Refused(link, row->reply);
 }
 
 void CClientControl::Disconnect() {
@@ -255,6 +275,10 @@ void CClientControl::OnStateChanged(int link, ClientState state) {
     beats_.Forget(link);
     if (state == ClientState::Connected) {
         Post([=, this] {
+            // The first goes before any request of the connection, so that the recorder can tell how
+            // long each has waited, from the first on.
+            if (keeper_.State(link) == ClientState::Connected)
+                SendBeat(link);
             if (link != kControlLink)
                 return emit ChannelConnected(link);
             ++controlLogins_;

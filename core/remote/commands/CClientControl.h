@@ -186,7 +186,9 @@ private:
     std::chrono::milliseconds SilenceLimit(std::chrono::milliseconds answerTime);
     // Sends each connection's beat, and opens anew a connection whose line has died. Until Disconnect.
     void Beat(uint64_t round);
+    void SendBeat(int link);
     void OnBeatAnswer(int link, Bytes payload);
+    void OnNotCarriedOut(int link, Bytes payload);
 
     const std::chrono::milliseconds answerTime_;
     std::multimap<std::string_view, std::function<void(int, Bytes)>> listeners_;

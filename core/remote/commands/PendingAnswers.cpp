@@ -73,7 +73,16 @@ void PendingAnswers::Done(int link, std::string_view reply, Bytes payload) {
     Run(std::move(outcome));
 }
 
-void PendingAnswers::Feed(int link, std::string_view reply, const QByteArray& payload, Outcome& outcome) {
+void PendingAnswers::Refused(int link, std::string_view reply) {
+    std::unique_lock lock(mutex_);
+    Outcome outcome;
+    Feed(link, reply, std::nullopt, outcome);
+    lock.unlock();
+    Run(std::move(outcome));
+}
+
+void PendingAnswers::Feed(int link, std::string_view reply, const std::optional<QByteArray>& payload,
+                          Outcome& outcome) {
     const auto now = Clock::now();
     const auto isKey = [&](const Pending& request) { return request.link == link && request.reply == reply; };
     const auto isAwaited = [&](const Pending& request) { return isKey(request) && request.finish; };
@@ -86,6 +95,11 @@ void PendingAnswers::Feed(int link, std::string_view reply, const QByteArray& pa
         KeepAnswerTime(took);
     if (!oldest->finish) {
         sent_.erase(oldest);
+    } else if (!payload) {
+        // Which of those sent beside it got its own answer cannot be told, as for one timed out.
+        EndHeld(link, reply, true, outcome);
+        outcome.finished.emplace_back(std::move(oldest->finish), std::nullopt);
+        sent_.erase(oldest);
     } else {
         for (Pending& copy : sent_) {
             if (copy.copyOf == id)
@@ -95,13 +109,13 @@ void PendingAnswers::Feed(int link, std::string_view reply, const QByteArray& pa
                                   return isAwaited(other) && other.id != id;
                               });
         if (isBeside) {
-            oldest->answer = payload;
+            oldest->answer = *payload;
             held_.splice(held_.end(), sent_, oldest);
         } else {
             Finish finish = std::move(oldest->finish);
             sent_.erase(oldest);
             EndHeld(link, reply, false, outcome);
-            outcome.finished.emplace_back(std::move(finish), payload);
+            outcome.finished.emplace_back(std::move(finish), *payload);
         }
     }
     if (std::ranges::none_of(sent_, isAwaited))
@@ -138,7 +152,7 @@ void PendingAnswers::Release(int link, std::string_view reply, Outcome& outcome)
         request->sent = now;
         const auto ahead = std::ranges::count_if(
             sent_, [&](const Pending& sent) { return isKey(sent) && sent.id != request->id; });
-        const bool isCopied = !reply.empty() && request->kind.cost == Cost::Harmless;
+        const bool isCopied = !reply.empty() && MaySendTwice(request->kind.cost);
         const int copies = isCopied ? int(std::min<std::ptrdiff_t>(ahead, kMostCopies - 1)) : 0;
         for (int copy = 0; copy < copies; ++copy) {
             Pending& claim =
@@ -288,10 +302,10 @@ void PendingAnswers::GiveUp(Id id) {
 void PendingAnswers::EndWaiting(std::list<Pending>::iterator found, Outcome& outcome) {
     const int link = found->link;
     const std::string_view reply = found->reply;
-    const bool isSentOnce = found->kind.cost != Cost::Harmless;
+    const bool isSentOnce = !MaySendTwice(found->kind.cost);
     outcome.finished.emplace_back(std::move(found->finish), std::nullopt);
     for (auto request = std::next(found); request != waiting_.end();) {
-        if (isSentOnce && request->kind.cost != Cost::Harmless && request->link == link &&
+        if (isSentOnce && !MaySendTwice(request->kind.cost) && request->link == link &&
             request->reply == reply) {
             outcome.finished.emplace_back(std::move(request->finish), std::nullopt);
             request = waiting_.erase(request);

@@ -23,11 +23,12 @@ namespace kelvo::VORN_NET {
 // or once that answer has become unlikely to come.
 //
 // How a request waits follows from what a late or second send of it costs:
-// - A harmless one (a read, a whole block, a stop, a go-to) is sent at once behind claims, once more for
-//   each, and takes the answer that follows theirs, which is one of its own either way; each copy leaves
-//   a claim in turn. Behind requests of its name that await their answers it goes at once too where no
-//   answer carries more than its receipt, and otherwise as soon as they have their answers or have timed
-//   out. It is never refused for waiting, and never ended by another request.
+// - A harmless one (a read, a whole block, a stop) is sent at once behind claims, once more for each, and
+//   takes the answer that follows theirs, which is one of its own either way; each copy leaves a claim in
+//   turn. Behind requests of its name that await their answers it goes at once too where no answer
+//   carries more than its receipt, and otherwise as soon as they have their answers or have timed out.
+//   It is never refused for waiting, and never ended by another request. A go-to goes the same way, but
+//   not once its answer time from the call is over.
 // - One that must not be sent twice waits until no request or claim of its name is before it; one that
 //   could not be sent within its answer time from the call is never sent, nor are those of its name
 //   behind it that may not be sent twice either.
@@ -86,6 +87,9 @@ public:
     bool AddSent(int link, std::string_view reply, bool timesTheLine, std::chrono::milliseconds answerTime,
                  const std::function<bool()>& send);
     void Done(int link, std::string_view reply, Bytes payload);
+    // The recorder did not carry out the oldest request whose answer is `reply` on `link`, as it came
+    // too late: that answer is not to come. One that awaits it ends as one that got none.
+    void Refused(int link, std::string_view reply);
     // Ends, unsent, the requests that still wait for `reply` on `link`.
     void Withdraw(int link, std::string_view reply);
     // Ends the requests of the connections for which `isLost` holds.
@@ -122,7 +126,8 @@ private:
     };
 
     // All under the lock.
-    void Feed(int link, std::string_view reply, const QByteArray& payload, Outcome& outcome);
+    // Without a payload for a request that was refused.
+    void Feed(int link, std::string_view reply, const std::optional<QByteArray>& payload, Outcome& outcome);
     void Claim(Pending& request, Clock::time_point ends, Outcome& outcome);
     // Sends what waits and may go now.
     void Release(int link, std::string_view reply, Outcome& outcome);

@@ -21,6 +21,12 @@ QByteArray Key(std::string_view name) {
 QByteArray Beat(int32_t number) {
     return EncodeCommand(CommandKind::Get, RowOf(Command::GetLineBeat).name, number);
 }
+// As a client sends it: with the moment it goes by the client's clock, which runs `ahead` of this one.
+QByteArray TimedBeat(int32_t number, std::chrono::milliseconds ahead = 0ms) {
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
+    return EncodeCommand(CommandKind::Get, RowOf(Command::GetLineBeat).name, number,
+                         int64_t((now + ahead).count()));
+}
 QByteArray BeatAnswer(int32_t number) {
     return EncodeCommand(CommandKind::Answer, RowOf(Command::GetLineBeat).reply, number);
 }
@@ -45,10 +51,11 @@ protected:
 };
 
 // A connection that beats shows the recorder how long its line was stalled: what comes after the stall,
-// or behind what the stall held, waited through it. A step, a switch or the start of a move that waited
-// longer than a click's wait is not carried out, as its client has given it up; a stop is, and the start
-// of a held move that comes again late moves nothing, as the stop behind it says more. A peer that does not
-// beat says nothing of its line, and is served as before.
+// or behind what the stall held, waited through it. A step, a go-to, a switch or the start of a move that
+// waited longer than a click's wait is not carried out, as its client has given it up, and the client is
+// told so in its answer's place; a stop is, and the start of a held move that comes again late moves
+// nothing, as the stop behind it says more. A peer that does not beat says nothing of its line, and is
+// served as before.
 TEST_F(LineWaitTest, AClickThatWaitedInAStalledLineIsNotCarriedOut) {
     RawClient beating(recorder.LoginOf("guard", kCamera));
     RawClient plain(recorder.LoginOf("guard", kCamera));
@@ -56,19 +63,25 @@ TEST_F(LineWaitTest, AClickThatWaitedInAStalledLineIsNotCarriedOut) {
     beating.Send(Beat(7));
     EXPECT_EQ(beating.Next(), BeatAnswer(7));
     beating.Send(Key("SetPTZ_UP_START"));
+    EXPECT_EQ(ReadCommandName(AsBytes(beating.Next())), "AckSetPTZ_UP_START");
     ASSERT_TRUE(WaitFor([&] { return Heard() == std::vector{StartUp}; }));
 
     std::this_thread::sleep_for(kStall);
     // All that the stall held comes at once.
     beating.Send(Key("SetPTZ_UP"));
+    beating.Send(EncodeCommand(CommandKind::Set, "SetPTZ_POINT", int32_t(kCamera), int32_t(3)));
     beating.Send(Key("SetPTZ_UP_START"));
     beating.Send(Key("SetPTZ_STOP"));
-    EXPECT_EQ(beating.Answers(), QStringList({"AckSetPTZ_UP_START", "AckSetPTZ_STOP"}));
+    const QByteArray notCarriedOut =
+        EncodeCommand(CommandKind::Answer, kNotCarriedOutNotice, QByteArray("SetPTZ_UP"), int32_t(kCamera));
+    EXPECT_EQ(beating.Next(), notCarriedOut);
+    EXPECT_EQ(beating.Answers(), QStringList({kNotCarriedOutNotice, kNotCarriedOutNotice, "AckSetPTZ_STOP"}));
     plain.Send(Key("SetPTZ_DOWN"));
     EXPECT_TRUE(WaitFor([&] { return Heard().size() >= 3; }));
     EXPECT_EQ(Heard(), (std::vector{StartUp, Stop, Down}));
     EXPECT_EQ(
         recorder.LogCount("Server", "Command: SetPTZ_UP was not carried out, as it reached the recorder"), 1);
+    EXPECT_EQ(recorder.LogCount("Server", "Command: SetPTZ_POINT was not carried out"), 1);
 
     // Once the line has carried its beats again, a step goes as ever.
     for (int32_t beat = 8; beat < 11; ++beat) {
@@ -90,10 +103,53 @@ TEST_F(LineWaitTest, ClicksHeldTogetherInAStallAreNoneOfThemCarriedOut) {
     for (const std::string_view step : {"SetPTZ_UP", "SetPTZ_DOWN", "SetPTZ_LEFT", "SetPTZ_RIGHT"})
         beating.Send(Key(step));
     beating.Send(Beat(2));
+    for (int step = 0; step < 4; ++step)
+        EXPECT_EQ(ReadCommandName(AsBytes(beating.Next())), kNotCarriedOutNotice);
     EXPECT_EQ(beating.Next(), BeatAnswer(2));
     EXPECT_EQ(recorder.LogCount("Server", "was not carried out, as it reached the recorder"), 4);
     beating.Send(Key("SetPTZ_UP"));
     EXPECT_TRUE(WaitFor([&] { return Heard() == std::vector{Up}; }));
+}
+
+// A busy client sends its beats late. Placed by the moments that they tell, whatever the client's clock
+// reads, they make no request seem to have waited longer than it did: the repeat of a held move, which
+// may wait least, still keeps the move going. Placed only by their arrivals, each of these would put the
+// line another second behind.
+TEST_F(LineWaitTest, LateBeatsOfABusyClientMakeNoRequestSeemLate) {
+    RawClient beating(recorder.LoginOf("guard", kCamera));
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
+    for (int32_t beat = 1; beat <= 3; ++beat) {
+        if (beat > 1)
+            std::this_thread::sleep_for(kLineBeat * 3);
+        beating.Send(TimedBeat(beat, -3h));
+        EXPECT_EQ(beating.Next(), BeatAnswer(beat));
+        beating.Send(Key("SetPTZ_UP_START"));
+        EXPECT_EQ(ReadCommandName(AsBytes(beating.Next())), "AckSetPTZ_UP_START") << beat;
+        EXPECT_TRUE(WaitFor([&] { return Heard().size() == size_t(beat); })) << beat;
+    }
+    EXPECT_EQ(recorder.LogCount("Server", "was not carried out"), 0);
+    beating.Send(Key("SetPTZ_STOP"));
+    EXPECT_TRUE(WaitFor([&] { return Heard().size() == 4 && Heard().back() == Stop; }));
+}
+
+// Beats that a stall held tell how long they waited in it, and so do the requests behind each: a click
+// sent just after the stall began is not carried out, one sent just before it ended is.
+TEST_F(LineWaitTest, BeatsHeldInAStallTellHowLongEachWaited) {
+    RawClient beating(recorder.LoginOf("guard", kCamera));
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
+    beating.Send(TimedBeat(1, 5min));
+    EXPECT_EQ(beating.Next(), BeatAnswer(1));
+    std::this_thread::sleep_for(kStall);
+    // What the client sent through the stall, at its moments: a step just after the first beat, a beat a
+    // second later and so on, and a step just after the last.
+    const auto stall = std::chrono::duration_cast<std::chrono::milliseconds>(kStall);
+    beating.Send(Key("SetPTZ_UP"));
+    int32_t beat = 2;
+    for (auto at = kLineBeat; at < stall; at += kLineBeat)
+        beating.Send(TimedBeat(beat++, 5min - stall + at));
+    beating.Send(Key("SetPTZ_DOWN"));
+    EXPECT_TRUE(WaitFor([&] { return Heard() == std::vector{Down}; }));
+    EXPECT_EQ(recorder.LogCount("Server", "Command: SetPTZ_UP was not carried out"), 1);
 }
 
 // A line that carries its beats steadily, however slowly, stalls nothing: the client's own wait for the
@@ -150,12 +206,13 @@ TEST_F(LineWaitTest, AStepIntoAStalledLineNeverReachesTheCameraLate) {
     EXPECT_TRUE(WaitFor(
         [&] { return recorder.LogCount("Server", "Command: SetPTZ_UP was not carried out") == 1; }, 5s));
     ASSERT_TRUE(WaitFor([&] { return !client.control.IsLineSilent(kCamera, kLineBeat); }));
-    // Until the first step's answer can come no more, a step would wait behind it.
-    std::this_thread::sleep_until(frozen + 300ms + client.control.AnswerTime() +
-                                  client.control.LateAnswerTime() + 500ms);
+    // The recorder has said that the first step's answer is not to come, so that a step waits for it no
+    // more; before, one made within its late answer's time was refused.
+    const auto thawed = Clock::now();
     const auto again = step();
     EXPECT_TRUE(WaitFor([&] { return again->has_value(); }));
     EXPECT_EQ(*again, true);
+    EXPECT_LT(Clock::now() - thawed, 1s);
     EXPECT_EQ(Heard(), std::vector{Up});
 }
 

@@ -62,6 +62,38 @@ TEST(PendingAnswers, ARequestWhoseWaitIsOverGoesNoMoreThoughTheStepThatEndsItIsL
     }
 }
 
+// The recorder says in a request's answer's place that it did not carry it out, as it came too late: the
+// request that awaits that answer ends as unanswered, and a claim on it ends, so that the click behind it
+// goes at once, where it would wait behind the claim and be refused.
+TEST(PendingAnswers, ARequestThatTheRecorderDidNotCarryOutHoldsBackNoOther) {
+    LateSteps late;
+    PendingAnswers pending(10s, late.Later());
+    int sent = 0;
+    std::vector<std::optional<Bytes>> ended;
+    const auto click = [&] {
+        pending.AddPending(
+            1, kAnswer, {Cost::Harmful, true}, kAnswerTime,
+            [&](std::optional<Bytes> payload) { ended.push_back(payload); },
+            [&](int times) { return sent += times, true; });
+    };
+    click();
+    pending.Refused(1, kAnswer);
+    ASSERT_EQ(ended.size(), 1U);
+    EXPECT_EQ(ended.back(), std::nullopt);
+
+    click();
+    ASSERT_EQ(sent, 2);
+    std::this_thread::sleep_for(kAnswerTime);
+    late.steps.back()();  // its time-out: its answer is now claimed, for 10 s
+    ASSERT_EQ(ended.size(), 2U);
+    pending.Refused(1, kAnswer);
+    click();
+    EXPECT_EQ(sent, 3) << "behind no claim";
+    pending.Done(1, kAnswer, AsBytes(QByteArray("a")));
+    ASSERT_EQ(ended.size(), 3U);
+    EXPECT_NE(ended.back(), std::nullopt) << "its own answer";
+}
+
 // The line's time follows a line that has just slowed, before any slow answer has come: a beat that has
 // been out for longer than the line's answers have lately taken counts. So a click behind another whose
 // answer takes as long as the beat's is not held back, where on the line's old time it would be.

@@ -6,6 +6,7 @@
 #include "core/foundation/IniFile.h"
 #include "core/foundation/Product.h"
 #include "core/remote/commands/RecorderClient.h"
+#include "tests/core/commands/FaultyLine.h"
 #include "tests/e2e/support/DrivenProgram.h"
 #include "tests/e2e/support/OnvifCamera.h"
 #include "tests/e2e/support/RecorderHome.h"
@@ -219,13 +220,16 @@ struct ClientOfARecorder {
     Screen screen;
     const TempFolder home;
     std::optional<DrivenProgram> client;
+    // Where the client reaches the recorder, if not at its port.
+    std::optional<int> clientPort;
 
     // Starts the recorder with `cameras`, then the client.
     bool Start(const QStringList& cameras = {"sim:size=320x240"}) {
         if (!recorder.RecordAndServe(recorderProcess, cameras, port))
             return false;
-        home.Write("teleview.ini",
-                   QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n").arg(port).toUtf8());
+        home.Write("teleview.ini", QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n")
+                                       .arg(clientPort.value_or(port))
+                                       .toUtf8());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("KELVO_HOME", home.Path());
         screen.Use(environment);
@@ -607,6 +611,41 @@ TEST(RemoteClientTest, AStepUnderWayAtTheRecordersStopStillStopsTheHead) {
     EXPECT_EQ(moves.value(1), "stop") << moves.join('|').toStdString();
     EXPECT_FALSE(remote.recorder.folder.Read("System.log").contains("refused"));
     EXPECT_EQ(remote.client->Stop(), 0);
+}
+
+// A switch that a stalled line holds, with its answer and every read of the outputs, reads "?" once the
+// click is given up, as the box says; and the recorder carries out none of it when the line comes back.
+TEST(RemoteClientTest, AnOutputClickGivenUpInAStalledLineReadsUnknownAndIsNeverMade) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    FaultyLine line(uint16_t(remote.port));
+    remote.clientPort = line.Port();
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }));
+    const qsizetype mark = onvif.heard.size();
+
+    line.Freeze();
+    ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text QMessageBox").has_value(); }, 10s));
+    EXPECT_TRUE(
+        client.Ask("text QMessageBox")
+            .value_or("")
+            .startsWith("The switch of output 1 has not been confirmed, so it may have been made. Its "
+                        "label reads \"?\""));
+    EXPECT_EQ(client.Ask("text LabelOutput1"), "?");
+    remote.Keep("LiveForm", "client-output-unknown-in-a-stall");
+    ASSERT_TRUE(client.Do("key QMessageBox Return"));
+    line.Thaw();
+    EXPECT_TRUE(WaitFor([&] {
+        return remote.recorder.folder.Read("Server.log").contains("Command: SetGPIO was not carried out");
+    }));
+    // The recorder tells the states again, as they are.
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }));
+    EXPECT_EQ(onvif.heard.mid(mark).filter("relay relayA"), QStringList())
+        << onvif.heard.join('|').toStdString() << "\n"
+        << remote.recorder.folder.Read("Server.log").toStdString();
+    EXPECT_EQ(client.Stop(), 0);
 }
 
 // A move held from a client that is gone while the key is down ends at once, and the recorder says so.

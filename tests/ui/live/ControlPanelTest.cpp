@@ -74,9 +74,17 @@ TEST_F(ControlPanelTest, AHeldMoveAlwaysEnds) {
     Click(*live, "BitBtnUp");  // only logs in
     Click(*live, "BitBtnDown");
     QTest::mousePress(Find(*live, "BitBtnLeft"), Qt::LeftButton);
+    // A change of the channel's settings fits the panel anew, and ends nothing that a key holds: the key's
+    // release does.
+    TheSite().Settings().SaveChannels({{0, [](ChannelSettings& channel) { channel.camera.Tag = "Gate"; }}},
+                                      [](const Status&) {});
+    ASSERT_TRUE(WaitFor([&] { return Find<QLabel>(*live, "TextTag")->text() == "Gate"; }));
+    EXPECT_THAT(Ptz(0, 3), ElementsAre(PtzOperation::StartDown, PtzOperation::Stop, PtzOperation::StartLeft));
+    QTest::mouseRelease(Find(*live, "BitBtnLeft"), Qt::LeftButton);
+    QTest::mousePress(Find(*live, "BitBtnLeft"), Qt::LeftButton);
     Grid().Select(1);
-    EXPECT_THAT(Ptz(0, 4), ElementsAre(PtzOperation::StartDown, PtzOperation::Stop, PtzOperation::StartLeft,
-                                       PtzOperation::Stop));
+    EXPECT_THAT(Ptz(0, 6), ElementsAre(PtzOperation::StartDown, PtzOperation::Stop, PtzOperation::StartLeft,
+                                       PtzOperation::Stop, PtzOperation::StartLeft, PtzOperation::Stop));
 }
 
 // A label follows a switch once the camera has taken it. A click whose read of the outputs fails writes

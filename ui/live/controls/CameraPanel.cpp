@@ -11,12 +11,17 @@ CameraPanel::CameraPanel(const char* objectName, const QString& title, QSize siz
     hide();
 }
 
+// A fit of the same channel anew, as its settings or its camera's support change, leaves nothing that
+// the panel's controls hold: a held key's release ends its move, as the key still shows it held.
 void CameraPanel::SetChannel(int channel) {
-    if (channel_ >= 0)
+    if (channel_ >= 0 && channel != channel_)
         Leave();
     channel_ = channel;
     reads_.Cancel();
-    SetShown(channel >= 0 && Fit());
+    const bool shown = channel >= 0 && Fit();
+    if (channel >= 0 && !shown)
+        Leave();
+    SetShown(shown);
 }
 
 void CameraPanel::SetShown(bool shown) {

@@ -124,8 +124,16 @@ void OutputPanel::Switch(size_t output) {
             return;
         if (outcome.kind != OutputOutcome::Switched)
             panel->Tell(output, outcome, unknown);
-        if (panel->Channel() == channel)
-            panel->ReadStates();
+        if (panel->Channel() != channel)
+            return;
+        // What the click has left unknown reads "?" at once, as the box says, not only once a read comes,
+        // which a stalled line holds back.
+        if (panel->shown_ && panel->shownChannel_ == channel && (unknown & ~panel->shown_->unknown).any()) {
+            Known marked = *panel->shown_;
+            marked.unknown |= unknown;
+            panel->ShowStates(marked);
+        }
+        panel->ReadStates();
     };
     enum class Click { Unread, Changed, Sent };
     const auto click = [&camera = Camera(), shown = *shown_, output, ended]() mutable {
