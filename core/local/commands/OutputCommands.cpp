@@ -227,6 +227,12 @@ private:
     std::vector<States> latched_;
 };
 
+bool SwitchesOn(const BlockEffect& effect) {
+    return std::ranges::any_of(effect.outputs, [](OutputEffect one) {
+        return one != OutputEffect::Nothing && one != OutputEffect::SwitchOff;
+    });
+}
+
 // What the recorder last told each connection of each channel's outputs: what that client's labels show,
 // and so what its clicks start from.
 class ToldOutputs {
@@ -261,18 +267,22 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
     const sys_camera_set held = site.Store().Cameras()->at(channel);
     const BlockEffect effect = EffectOf(held, sent, latched.Of(channel), told.Of(call.From(), channel));
     // A camera that has come on line, or started anew, may pulse where the relays are held latching, or
-    // latch where they pulse: its outputs are read first, and a click that finds them unread is not
-    // carried out (the switch tells so in the system log).
-    if (effect.Clicks() && !isReadFirst) {
+    // latch where they pulse: its outputs are read first, and a click that would switch one on is not
+    // carried out while they cannot be read, nor once the read has taken longer than the click may wait.
+    // Its client is told so in the answer's place.
+    if (SwitchesOn(effect) && !isReadFirst) {
         const auto begun = std::chrono::steady_clock::now();
-        return site.Settings().WhenOutputsKnown(channel, [=, &site, &pulses, &latched, &told](bool) {
-            // The click must not outlive its client's wait.
-            if (call.Waited() + (std::chrono::steady_clock::now() - begun) >= kMostLineWait) {
-                return site.Logs().WriteLog(LogKind::System,
-                                            ChannelLine(channel,
-                                                        "No output was switched, as the read of the camera's "
-                                                        "outputs took longer than the click may wait"));
-            }
+        return site.Settings().WhenOutputsKnown(channel, [=, &site, &pulses, &latched, &told](bool known) {
+            const auto refuse = [&](const QString& why) {
+                site.Logs().WriteLog(LogKind::System,
+                                     ChannelLine(channel, "No output was switched, as " + why));
+                SendReplyPacket(call.From().Client, EncodeCommand(CommandKind::Answer, kNotCarriedOutNotice,
+                                                                  QByteArray("SetGPIO"), int32_t(channel)));
+            };
+            if (call.Waited() + (std::chrono::steady_clock::now() - begun) >= kMostLineWait)
+                return refuse("the read of the camera's outputs took longer than the click may wait");
+            if (!known)
+                return refuse("the camera's outputs have not been read since it came on line");
             HandleSetGPIO(site, pulses, latched, told, call, block, true);
         });
     }

@@ -488,8 +488,8 @@ TEST_F(KeyCommandsTest, AClickWaitsForTheOutputsToBeReadButNoLongerThanItMayWait
     EXPECT_EQ(Relays().size(), mark);
     EXPECT_EQ(recorder.LogCount("System", "took longer than the click may wait"), 1);
 
-    // Read by now, the outputs let the next click go at once.
-    (void)WaitFor([] { return false; }, 6s);
+    // Read by now, the outputs let the next click go at once: the recorder told the client, in the
+    // answer's place, that the one before was not carried out.
     EXPECT_EQ(ClickTelling(camera, client, 1), OutputOutcome::Switched);
     EXPECT_TRUE(recorder.Store().Camera(kCamera)->OutputState[1]);
 }
