@@ -1,6 +1,7 @@
 #include "apps/teleview/Teleview.h"
 
 #include <QApplication>
+#include <functional>
 #include <iostream>
 
 #include "apps/teleview/LivePlacement.h"
@@ -22,6 +23,23 @@
 
 namespace kelvo::teleview {
 namespace {
+
+// Calls `poll` with true while `window` is the active window, and with false once it is not, as a window
+// that the user works in asks the recorder for what it shows.
+void PollWhileActive(QWidget& window, std::function<void(bool)> poll) {
+    const auto polling = std::make_shared<bool>(false);
+    const auto follow = [&window, poll, polling] {
+        const bool active = window.isVisible() && window.isActiveWindow();
+        if (std::exchange(*polling, active) != active)
+            poll(active);
+    };
+    QObject::connect(qApp, &QApplication::focusChanged, &window, follow);
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &window, follow);
+    QObject::connect(&window, &QObject::destroyed, [poll, polling] {
+        if (*polling)
+            poll(false);
+    });
+}
 
 const QString kLogTitle = "Kelvo Suite IVS ";
 constexpr auto kBusyStep = 500ms;
@@ -220,8 +238,12 @@ std::unique_ptr<QWidget> Teleview::MakeSetup() {
     });
     const CameraTools cameraTools{
         .livePane = std::bind_front(&PaneGrid::Pane, &live_.Grid()), .sound = sound_, .folder = folder_};
-    bar->AddPage(SetupWindow::Cameras,
-                 [this, cameraTools] { return std::make_unique<TCameraSet>(site_, cameraTools); });
+    bar->AddPage(SetupWindow::Cameras, [this, cameraTools] {
+        auto page = std::make_unique<TCameraSet>(site_, cameraTools);
+        PollWhileActive(
+            *page, std::bind_front(&VORN_NET::CameraClient::PollCameraEnable, &client_.settings.Cameras()));
+        return page;
+    });
     bar->AddPage(SetupWindow::Users, [this] {
         return std::make_unique<TUser_Admin>(
             client_.users, UserAdminFeatures{.managesGroups = true, .replacedNotice = Text::UpdateUserAdmin});

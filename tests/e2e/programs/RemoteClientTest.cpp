@@ -807,6 +807,11 @@ TEST(RemoteClientTest, TheOutputsShowWhatTheRecorderHoldsAndEachClickDoesWhatItS
     EXPECT_TRUE(WaitFor([&] { return client.Ask("text OutputInterval") == "3"; }))
         << client.Ask("text OutputInterval").value_or("none").toStdString();
     remote.Keep("CameraSet", "client-io-page-read");
+    // While the set-up is the window in use, a change made elsewhere shows on it within 5 s.
+    ASSERT_TRUE(save(optolink::Outputs::kTriggerMode, 4));
+    shown.restart();
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text OutputInterval") == "4"; }, 6s));
+    EXPECT_LT(shown.elapsed(), 5000);
     EXPECT_EQ(client.Stop(), 0);
 }
 
