@@ -554,6 +554,89 @@ TEST(RecorderOnADesktopTest, AModeChangeInItsSetUpSwitchesNoRelayOn) {
     EXPECT_EQ(recorder.Stop(), 0);
 }
 
+// The recorder's own set-up sets delay mode: a client that has never saved the I/O page shows the outputs
+// as the recorder holds them, "Trigger" and the interval set, and each of its clicks pulses the relay
+// clicked, confirmed, with no box.
+TEST(RecorderOnADesktopTest, ItsDelayModeShowsOnANewClientWhoseClicksEachPulse) {
+    OnvifCamera onvif;
+    ASSERT_TRUE(onvif.Ready());
+    Screen screen;
+    RecorderHome home;
+    const int port = FreePort();
+    home.RecordAlways({"127.0.0.1", "127.0.0.1"});
+    home.Serve(port);
+    home.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 2); });
+    QProcessEnvironment environment = home.Environment();
+    screen.Use(environment);
+    DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+    ASSERT_TRUE(home.Logs("Ch 01 - Connect\r") && home.Logs("Ch 02 - Connect\r"));
+
+    // Delay mode, 3 s, on both channels that the client's first pane may show.
+    ASSERT_TRUE(OpenSetUp(recorder, "BitBtnCamera", "CameraSet"));
+    for (int channel = 1; channel <= 2; ++channel) {
+        ASSERT_TRUE(recorder.Do(QString("click CameraSet/BitBtn%1").arg(channel)));
+        ASSERT_TRUE(WaitFor([&] { return recorder.Ask("text ChannelLabel") == QString::number(channel); }));
+        const auto shows = [&] { return recorder.Ask("names").value_or("").contains("OutputRadio2:"); };
+        for (int tab = 0; tab < 8 && !shows(); ++tab)
+            recorder.Do("key CameraSetupPage Ctrl+Tab");
+        ASSERT_TRUE(recorder.Ask("text OutputRadio2").has_value());
+        ASSERT_TRUE(recorder.Do("click OutputRadio2"));
+        ASSERT_TRUE(recorder.Do("type OutputInterval 3"));
+        ASSERT_TRUE(recorder.Do("click BitBtnSave"));
+        EXPECT_EQ(recorder.Ask("text QMessageBox"), "Saved successfully");
+        ASSERT_TRUE(recorder.Do("key QMessageBox Return"));
+    }
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.contains("relay-settings relayA Monostable PT3S"); }))
+        << onvif.heard.join('|').toStdString();
+    EXPECT_EQ(home.Cameras().at(0).OutputMode, optolink::Outputs::kTriggerMode);
+    EXPECT_EQ(home.Cameras().at(1).OutputInterval, 3);
+
+    const TempFolder clientHome;
+    clientHome.Write("teleview.ini",
+                     QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n").arg(port).toUtf8());
+    QProcessEnvironment clientEnvironment = QProcessEnvironment::systemEnvironment();
+    clientEnvironment.insert("KELVO_HOME", clientHome.Path());
+    screen.Use(clientEnvironment);
+    DrivenProgram client("teleview", {}, clientEnvironment, clientHome.Path("teleview.err"));
+    ASSERT_TRUE(client.Do("double LogListBox 0"));
+    ASSERT_TRUE(client.Do("type ConnectServerForm/EditName admin") &&
+                client.Do(QString("type ConnectServerForm/EditPassword ") + RecorderHome::kAdminPassword) &&
+                client.Do("click ConnectServerForm/FlatBitBtnConnect"));
+    ASSERT_TRUE(client.Do("click BitBtnSplit1") && client.Do("click LiveShape/kelvo::CViewer"));
+    const auto label = [&] { return client.Ask("text LabelOutput1"); };
+    ASSERT_TRUE(WaitFor([&] { return label() == "Trigger"; })) << label().value_or("none").toStdString();
+    if (const std::optional<QRect> place = client.Place("LiveForm"))
+        KeepPicture(screen.Grab(*place), "client-outputs-set-up-at-the-recorder");
+
+    for (int click = 1; click <= 5; ++click) {
+        const qsizetype mark = onvif.heard.size();
+        ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+        EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay relayA active"); }, 3s));
+        EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay relayA fell back"); }, 5s));
+        EXPECT_EQ(onvif.heard.mid(mark).filter("relay relay").filter(" active"),
+                  QStringList{"relay relayA active"})
+            << onvif.heard.join('|').toStdString();
+        EXPECT_FALSE(client.Ask("names").value_or("").contains("QMessageBox:"));
+        EXPECT_EQ(label(), "Trigger");
+        (void)WaitFor([] { return false; }, 1s);
+    }
+    EXPECT_FALSE(home.folder.Read("System.log").contains("was pulsed"));
+    EXPECT_FALSE(home.folder.Read("System.log").contains("No output was switched"));
+
+    // Its I/O page shows the interval that the recorder holds.
+    ASSERT_TRUE(client.Do("click BitBtnSetup") && client.Do("click BitBtnCamera") &&
+                client.Place("CameraSet").has_value());
+    const auto shows = [&] { return client.Ask("names").value_or("").contains("OutputRadio2:"); };
+    for (int tab = 0; tab < 8 && !shows(); ++tab)
+        client.Do("key CameraSetupPage Ctrl+Tab");
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text OutputInterval") == "3"; }))
+        << client.Ask("text OutputInterval").value_or("none").toStdString();
+    if (const std::optional<QRect> place = client.Place("CameraSet"))
+        KeepPicture(screen.Grab(*place), "client-io-page-set-up-at-the-recorder");
+    EXPECT_EQ(client.Stop(), 0);
+    EXPECT_EQ(recorder.Stop(), 0);
+}
+
 // ReConnect in the camera window says why a camera cannot be linked. Channel 2 shows the same camera with a
 // password that it refuses; when the camera is back after being away, the next login is at once.
 TEST(RecorderOnADesktopTest, ItsCameraWindowSaysWhyACameraCannotBeLinked) {
