@@ -26,6 +26,17 @@ namespace {
 
 using testing::HasSubstr;
 
+// Sets `home` up to record `onvif` on both channels that the first pane may show and to serve clients on
+// `port`; the recorder's environment, on `screen`.
+QProcessEnvironment ServeOnvifCamera(RecorderHome& home, const OnvifCamera& onvif, int port, Screen& screen) {
+    home.RecordAlways({"127.0.0.1", "127.0.0.1"});
+    home.Serve(port);
+    home.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 2); });
+    QProcessEnvironment environment = home.Environment();
+    screen.Use(environment);
+    return environment;
+}
+
 // The real program, without a screen, in a folder of its own.
 class RecorderTest : public testing::Test {
 protected:
@@ -500,11 +511,7 @@ TEST(RecorderOnADesktopTest, AModeChangeInItsSetUpSwitchesNoRelayOn) {
     Screen screen;
     RecorderHome home;
     const int port = FreePort();
-    home.RecordAlways({"127.0.0.1", "127.0.0.1"});
-    home.Serve(port);
-    home.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 2); });
-    QProcessEnvironment environment = home.Environment();
-    screen.Use(environment);
+    const QProcessEnvironment environment = ServeOnvifCamera(home, onvif, port, screen);
     DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
     ASSERT_TRUE(home.Logs("Ch 01 - Connect\r"));
 
@@ -563,11 +570,7 @@ TEST(RecorderOnADesktopTest, ItsDelayModeShowsOnANewClientWhoseClicksEachPulse) 
     Screen screen;
     RecorderHome home;
     const int port = FreePort();
-    home.RecordAlways({"127.0.0.1", "127.0.0.1"});
-    home.Serve(port);
-    home.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 2); });
-    QProcessEnvironment environment = home.Environment();
-    screen.Use(environment);
+    const QProcessEnvironment environment = ServeOnvifCamera(home, onvif, port, screen);
     DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
     ASSERT_TRUE(home.Logs("Ch 01 - Connect\r") && home.Logs("Ch 02 - Connect\r"));
 
