@@ -195,7 +195,7 @@ void CClientControl::Post(std::function<void()> step) {
 
 // `isReceipt`: the asker wants nothing of the answer but that it came.
 void CClientControl::Begin(const Request& request, std::chrono::milliseconds answerTime, bool isReceipt,
-                           PayloadDone done, std::function<void()> sent) {
+                           PayloadDone done, std::function<void()> sent, std::function<bool()> mayGo) {
     const CommandRow& row = request.Row();
     const auto isSent = std::make_shared<std::atomic<bool>>(false);
     const auto finish = [this, command = row.code, done = std::move(done),
@@ -213,9 +213,10 @@ void CClientControl::Begin(const Request& request, std::chrono::milliseconds ans
         return finish(std::nullopt);
     pending_.AddPending(request.Link(), row.reply, {row.cost, isReceipt, TimesTheLine(row)}, answerTime,
                         finish,
-                        [this, request, isAllowed, isSent, silenceLimit, sent = std::move(sent)](int times) {
+                        [this, request, isAllowed, isSent, silenceLimit, sent = std::move(sent),
+                         mayGo = std::move(mayGo)](int times) {
                             if (!isAllowed || (silenceLimit && IsLineSilent(request.Link(), *silenceLimit)) ||
-                                !SendPacket(request))
+                                (mayGo && !mayGo()) || !SendPacket(request))
                                 return false;
                             for (int copy = 1; copy < times; ++copy)
                                 SendPacket(request);
@@ -227,13 +228,13 @@ void CClientControl::Begin(const Request& request, std::chrono::milliseconds ans
 }
 
 void CClientControl::AskPayload(const Request& request, std::chrono::milliseconds answerTime, bool isReceipt,
-                                PayloadDone done, std::function<void()> sent) {
+                                PayloadDone done, std::function<void()> sent, std::function<bool()> mayGo) {
     Begin(
         request, answerTime, isReceipt,
         [this, done = std::move(done)](const std::optional<QByteArray>& payload, bool isSent) {
             QMetaObject::invokeMethod(this, std::bind_front(done, payload, isSent), Qt::QueuedConnection);
         },
-        std::move(sent));
+        std::move(sent), std::move(mayGo));
 }
 
 // The answer comes within the time, which runs out on the timer's thread.

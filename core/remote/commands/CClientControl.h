@@ -84,17 +84,19 @@ public:
     // harmful request of its connection that went first, a withdrawal, a missing right or a lost
     // connection, and is never carried out. `sent` is called as it goes out, under a lock of this: it
     // must not call this, nor wait.
+    // `mayGo`, where given, is asked as the request would go out, under the same lock: where it says no,
+    // the request is refused.
     template <class Answer = Receipt>
     void AskTellingSent(const Request& request,
                         std::type_identity_t<std::function<void(std::optional<Answer>, bool isSent)>> done,
-                        std::function<void()> sent = {}) {
+                        std::function<void()> sent = {}, std::function<bool()> mayGo = {}) {
         AskPayload(
             request, answerTime_, std::is_same_v<Answer, Receipt>,
             [this, row = &request.Row(), done](const std::optional<QByteArray>& payload, bool isSent) {
                 if (done)
                     done(Read<Answer>(*row, payload), isSent);
             },
-            std::move(sent));
+            std::move(sent), std::move(mayGo));
     }
     template <class Answer = Receipt>
     std::optional<Answer> Wait(const Request& request) {
@@ -102,6 +104,14 @@ public:
     }
     // Ends, unsent, the requests of `command` on the channel's connection that still wait to be sent.
     void Withdraw(int channel, Command command) { pending_.Withdraw(channel, RowOf(command).reply); }
+    // Where the answers to the requests of `command` on the link stand.
+    PendingAnswers::AnswersState AnswersOf(int link, Command command) {
+        return pending_.StateOf(link, RowOf(command).reply);
+    }
+    // How long a click may wait to go (PendingAnswers::HarmfulWait).
+    std::chrono::milliseconds ClickWait() { return pending_.HarmfulWait(answerTime_); }
+    // Whether the recorder answers the beats of the link's connection, as ours does.
+    bool AnswersBeats(int link) const { return beats_.IsAnswered(link); }
 
     // Whether the connection has delivered nothing for longer than `limit`, though the recorder answers
     // its beats: its line is stalled, and what is sent into it now may come out much later. A click
@@ -166,10 +176,10 @@ private:
     }
 
     void Begin(const Request& request, std::chrono::milliseconds answerTime, bool isReceipt, PayloadDone done,
-               std::function<void()> sent = {});
+               std::function<void()> sent = {}, std::function<bool()> mayGo = {});
     bool SendPacket(const Request& request) const;
     void AskPayload(const Request& request, std::chrono::milliseconds answerTime, bool isReceipt,
-                    PayloadDone done, std::function<void()> sent = {});
+                    PayloadDone done, std::function<void()> sent = {}, std::function<bool()> mayGo = {});
     std::optional<QByteArray> WaitForPayload(const Request& request, bool isReceipt);
     std::optional<int> ChannelOfAnswer(const CommandRow& row, int link, Bytes payload) const;
 

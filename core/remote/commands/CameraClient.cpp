@@ -221,19 +221,27 @@ CameraClient::CameraClient(CClientControl& control) : control_(control) {
 }
 
 // The answer may come to a read that another window is waiting for: whoever asked, the record takes it.
+// It is taken for the clicks before the answer's request ends, so that no click that starts once it has
+// ended starts from the block before.
 void CameraClient::FollowOutputs() {
-    control_.OnAnswer<OutputStateBlock>(Command::GetCameraSet_Output_State,
-                                        [this](int channel, const OutputStateBlock& held) {
-                                            answersOutputs_.at(channel) = control_.ChannelConnection(channel);
-                                            control_.Post([=, this] {
-                                                Change(channel, [&](ChannelSettings& settings) {
-                                                    settings.camera.OutputMode = held.mode;
-                                                    settings.camera.OutputInterval = held.interval;
-                                                    settings.camera.OutputState = held.states;
-                                                    settings.camera.OutputIsNC = held.normallyClosed;
-                                                });
-                                            });
-                                        });
+    control_.OnAnswer<OutputStateBlock>(
+        Command::GetCameraSet_Output_State, [this](int channel, const OutputStateBlock& held) {
+            const ClientHandle connection = control_.ChannelConnection(channel);
+            answersOutputs_.at(channel) = connection;
+            {
+                const std::lock_guard lock(toldMutex_);
+                told_.at(channel) = {held, connection, ++outputRounds_[channel]};
+            }
+            toldChanged_.notify_all();
+            control_.Post([=, this] {
+                Change(channel, [&](ChannelSettings& settings) {
+                    settings.camera.OutputMode = held.mode;
+                    settings.camera.OutputInterval = held.interval;
+                    settings.camera.OutputState = held.states;
+                    settings.camera.OutputIsNC = held.normallyClosed;
+                });
+            });
+        });
 }
 
 // A read may go unanswered on a line that loses answers, or one that comes as its connection is being
@@ -244,9 +252,11 @@ bool CameraClient::AnswersOutputs(int channel) const {
     return connection == 0 || silentOnOutputs_.at(channel) != connection;
 }
 
+// A recorder that answers the connection's beats is one of ours, which knows the read: its answers were
+// lost, and it still judges clicks against what it told.
 void CameraClient::NoteUnanswered(int channel, ClientHandle connection) {
     if (connection != control_.ChannelConnection(channel) || !control_.IsChannelConnected(channel) ||
-        answersOutputs_.at(channel) == connection)
+        answersOutputs_.at(channel) == connection || control_.AnswersBeats(channel))
         return;
     const std::lock_guard lock(unansweredMutex_);
     auto& [counted, count] = unansweredOutputs_.at(channel);
@@ -259,6 +269,7 @@ void CameraClient::NoteUnanswered(int channel, ClientHandle connection) {
 void CameraClient::ReadOutputs(int channel) {
     if (!AnswersOutputs(channel))
         return;
+    BeginAskingOutputs(channel);
     control_.Ask<OutputStateBlock>({channel, Command::GetCameraSet_Output_State},
                                    [this, channel, connection = control_.ChannelConnection(channel),
                                     mark = keys_ ? keys_->OutputsReadMark(channel) : 0](const auto& held) {
@@ -266,7 +277,9 @@ void CameraClient::ReadOutputs(int channel) {
                                            NoteUnanswered(channel, connection);
                                        else if (keys_)
                                            keys_->TakeOutputsRead(channel, mark);
+                                       NoteOutputsRead();
                                    });
+    EndAskingOutputs(channel);
 }
 
 std::optional<OutputStateBlock> CameraClient::WaitForOutputs(int channel) {
@@ -274,12 +287,82 @@ std::optional<OutputStateBlock> CameraClient::WaitForOutputs(int channel) {
         return std::nullopt;
     const ClientHandle connection = control_.ChannelConnection(channel);
     const uint64_t mark = keys_ ? keys_->OutputsReadMark(channel) : 0;
+    BeginAskingOutputs(channel);
     auto held = control_.Wait<OutputStateBlock>({channel, Command::GetCameraSet_Output_State});
+    EndAskingOutputs(channel);
     if (!held)
         NoteUnanswered(channel, connection);
     else if (keys_)
         keys_->TakeOutputsRead(channel, mark);
+    NoteOutputsRead();
     return held;
+}
+
+// A click from the block before a read that is asked now would be judged against that read's answer.
+void CameraClient::BeginAskingOutputs(int channel) {
+    const std::lock_guard lock(toldMutex_);
+    ++outputRounds_.at(channel);
+    ++askingOutputs_.at(channel);
+}
+
+void CameraClient::EndAskingOutputs(int channel) {
+    {
+        const std::lock_guard lock(toldMutex_);
+        --askingOutputs_.at(channel);
+    }
+    toldChanged_.notify_all();
+}
+
+void CameraClient::NoteOutputsRead() {
+    toldChanged_.notify_all();
+}
+
+// A read that is being asked, or that was asked since the round was taken, may not stand among the
+// requests yet.
+std::optional<CameraClient::ToldOutputs> CameraClient::Told(int channel) {
+    uint64_t round = 0;
+    {
+        const std::lock_guard lock(toldMutex_);
+        if (askingOutputs_.at(channel) > 0)
+            return std::nullopt;
+        round = outputRounds_[channel];
+    }
+    const ClientHandle connection = control_.ChannelConnection(channel);
+    if (connection == 0 || control_.AnswersOf(channel, Command::GetCameraSet_Output_State) !=
+                               PendingAnswers::AnswersState::Settled)
+        return std::nullopt;
+    const std::lock_guard lock(toldMutex_);
+    const ToldOutputs& told = told_.at(channel);
+    if (told.connection != connection || outputRounds_[channel] != round)
+        return std::nullopt;
+    return ToldOutputs{told.block, connection, round};
+}
+
+// A claim on an answer may end without a word, so the wait looks again now and then.
+std::optional<CameraClient::ToldOutputs> CameraClient::WaitForTold(int channel,
+                                                                   std::chrono::milliseconds wait) {
+    constexpr auto kLookAgain = 50ms;
+    const auto until = std::chrono::steady_clock::now() + wait;
+    bool isAsked = false;
+    for (;;) {
+        if (auto told = Told(channel))
+            return told;
+        const auto state = control_.AnswersOf(channel, Command::GetCameraSet_Output_State);
+        if (!isAsked && state != PendingAnswers::AnswersState::Awaited) {
+            isAsked = true;
+            ReadOutputs(channel);
+            continue;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= until || !control_.IsChannelConnected(channel))
+            return std::nullopt;
+        std::unique_lock lock(toldMutex_);
+        toldChanged_.wait_until(lock, std::min(until, now + kLookAgain));
+    }
+}
+
+bool CameraClient::IsStillTold(int channel, const ToldOutputs& told) const {
+    return outputRounds_.at(channel) == told.round && control_.ChannelConnection(channel) == told.connection;
 }
 
 void CameraClient::FollowLinks(const LiveClient& live) {
@@ -418,8 +501,11 @@ void CameraClient::LoadChannel(int channel, Done done) {
     Answers reads(control_, channel, std::move(done));
     reads.Read<GeneralBlock>();
     reads.Read<ScheduleBlock>();
-    if (AnswersOutputs(channel))
+    if (AnswersOutputs(channel)) {
+        BeginAskingOutputs(channel);
         reads.ReadIfAnswered<OutputStateBlock>(Command::GetCameraSet_Output_State);
+        EndAskingOutputs(channel);
+    }
 }
 
 // What a camera offers is known only when it has been read.
@@ -484,8 +570,11 @@ void CameraClient::StartSave(int channel) {
     reads.Read<ScheduleBlock>();
     reads.Read<MotionBlock>();
     reads.Read<PtzBlock>();
-    if (AnswersOutputs(channel))
+    if (AnswersOutputs(channel)) {
+        BeginAskingOutputs(channel);
         reads.ReadIfAnswered<OutputStateBlock>(Command::GetCameraSet_Output_State);
+        EndAskingOutputs(channel);
+    }
 }
 
 // The blocks go side by side, without waiting for each other's answers: each ends on its own, and the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -74,6 +75,27 @@ public:
     void ReadOutputs(int channel);
     std::optional<OutputStateBlock> WaitForOutputs(int channel);
 
+    // The recorder judges a click of the outputs against the block that it last told the click's
+    // connection, which the client has only once that answer has come. So a click starts from the block
+    // that the client last had, and goes only while no read of them is on its way.
+    struct ToldOutputs {
+        OutputStateBlock block;
+        ClientHandle connection = 0;
+        uint64_t round = 0;  // of the reads asked and answered on the channel
+    };
+    // Whether the recorder tells the channel's outputs on its connection of the moment: one that does
+    // not leaves the record as this client last set it, and judges its clicks against what it holds.
+    bool TellsOutputs(int channel) const { return AnswersOutputs(channel); }
+    // The block told, once every read asked on the channel's connection has been answered; nothing while
+    // an answer is on its way, or was lost, or none has come on this connection.
+    std::optional<ToldOutputs> Told(int channel);
+    // The same, waiting at most `wait` for the answers on their way, and asking anew where one was lost
+    // or none has come. Not on the GUI thread.
+    std::optional<ToldOutputs> WaitForTold(int channel, std::chrono::milliseconds wait);
+    // Whether a click from `told` may still go: no read has been asked or answered on the channel since,
+    // and its connection is the same. It takes no lock of the line's.
+    bool IsStillTold(int channel, const ToldOutputs& told) const;
+
     // The general block and the schedule, which the recorder keeps itself.
     void LoadChannel(int channel, Done done);
     // The recorder asks the camera for these two. The second brings all that a camera keeps and offers.
@@ -115,6 +137,11 @@ private:
     void FollowOutputs();
     bool AnswersOutputs(int channel) const;
     void NoteUnanswered(int channel, ClientHandle connection);
+    // Around the asking of each read of the outputs, till it stands among the requests that await their
+    // answers, and as each ends.
+    void BeginAskingOutputs(int channel);
+    void EndAskingOutputs(int channel);
+    void NoteOutputsRead();
     void FollowAllChannels();
     void FollowCapabilities();
     void TakeRefresh(const RefreshBlock& block);
@@ -148,6 +175,12 @@ private:
     // Per channel, the connection whose reads of the outputs went unanswered, and how many did so far.
     std::mutex unansweredMutex_;
     std::array<std::pair<ClientHandle, int>, kMaxChannels> unansweredOutputs_{};
+    // Per channel, the block of the last answer to a read of the outputs, taken as it comes.
+    mutable std::mutex toldMutex_;
+    std::condition_variable toldChanged_;
+    std::array<ToldOutputs, kMaxChannels> told_{};
+    std::array<std::atomic<uint64_t>, kMaxChannels> outputRounds_{};
+    std::array<int, kMaxChannels> askingOutputs_{};
 };
 
 }  // namespace kelvo::VORN_NET

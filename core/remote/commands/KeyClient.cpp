@@ -164,8 +164,8 @@ void KeyClient::TakeOutputsRead(int channel, uint64_t mark) {
 }
 
 void KeyClient::SetOutputState(int channel, const sys_camera_set& settings, OutputSet clicked,
-                               OutputDone done) {
-    SendOutputs(channel, settings, clicked, std::move(done));
+                               OutputDone done, std::function<bool()> mayGo) {
+    SendOutputs(channel, settings, clicked, std::move(done), std::move(mayGo));
 }
 
 void KeyClient::SaveOutputs(int channel, const sys_camera_set& settings, OutputDone done) {
@@ -174,7 +174,8 @@ void KeyClient::SaveOutputs(int channel, const sys_camera_set& settings, OutputD
 
 // The recorder carries out what reaches it, answered or not: a click that went out without an answer
 // may have been made.
-void KeyClient::SendOutputs(int channel, const sys_camera_set& block, OutputSet clicked, OutputDone done) {
+void KeyClient::SendOutputs(int channel, const sys_camera_set& block, OutputSet clicked, OutputDone done,
+                            std::function<bool()> mayGo) {
     const auto taken = [=, this](std::optional<Receipt> receipt, bool isSent) {
         if (!receipt && isSent && clicked.any()) {
             const std::lock_guard lock(outputMutex_);
@@ -184,7 +185,8 @@ void KeyClient::SendOutputs(int channel, const sys_camera_set& block, OutputSet 
         if (done)
             done(receipt.has_value(), isSent);
     };
-    control_.AskTellingSent(Request(channel, Command::SetGPIO, OutputBlock{block}), taken);
+    control_.AskTellingSent(Request(channel, Command::SetGPIO, OutputBlock{block}), taken, {},
+                            std::move(mayGo));
 }
 
 void KeyClient::Write(int channel, const std::optional<Request>& request, WriteDone done,

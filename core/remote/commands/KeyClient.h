@@ -48,7 +48,9 @@ public:
     using OutputDone = std::function<void(bool taken, bool isSent)>;
     // A click of the outputs in `clicked`: the states of `settings` are those that the click asks for.
     // Those clicked of one that went out unanswered are not known until the recorder tells them again.
-    void SetOutputState(int channel, const sys_camera_set& settings, OutputSet clicked, OutputDone done = {});
+    // Where `mayGo` says no as the click would go out, it is not sent.
+    void SetOutputState(int channel, const sys_camera_set& settings, OutputSet clicked, OutputDone done = {},
+                        std::function<bool()> mayGo = {});
     // A save of the mode, the interval and the reactions of `settings`, with the states that the recorder
     // holds, all at rest in delay mode, so that it switches no output.
     void SaveOutputs(int channel, const sys_camera_set& settings, OutputDone done);
@@ -105,7 +107,8 @@ private:
     // On the GUI thread, by PtzRefusal, and last for a click that went unanswered.
     std::array<std::array<bool, 3>, kMaxChannels> refusalToTell_{};
 
-    void SendOutputs(int channel, const sys_camera_set& block, OutputSet clicked, OutputDone done);
+    void SendOutputs(int channel, const sys_camera_set& block, OutputSet clicked, OutputDone done,
+                     std::function<bool()> mayGo = {});
 
     mutable std::mutex outputMutex_;  // for unknownOutputs_ and unknownMarks_
     std::array<OutputSet, kMaxChannels> unknownOutputs_;

@@ -120,6 +120,8 @@ void PendingAnswers::Feed(int link, std::string_view reply, const std::optional<
     }
     if (std::ranges::none_of(sent_, isAwaited))
         EndHeld(link, reply, false, outcome);
+    if (payload && std::ranges::none_of(sent_, isKey))
+        lost_.erase({link, reply});
     DropEndedClaims(link, reply);
     Release(link, reply, outcome);
 }
@@ -359,6 +361,7 @@ void PendingAnswers::Reset(const std::function<bool(int)>& isLost) {
         }
         requests->remove_if([&](const Pending& request) { return isLost(request.link); });
     }
+    std::erase_if(lost_, [&](const auto& key) { return isLost(key.first); });
     lock.unlock();
     for (const Finish& finish : ended)
         finish(std::nullopt);
@@ -374,11 +377,23 @@ void PendingAnswers::DropEndedClaims(int link, std::string_view reply) {
     }
     const auto now = Clock::now();
     while (after != sent_.end()) {
-        if (isKey(*after) && !after->finish && after->claimEnds <= now)
+        if (isKey(*after) && !after->finish && after->claimEnds <= now) {
+            lost_.emplace(link, after->reply);
             after = sent_.erase(after);
-        else
+        } else {
             ++after;
+        }
     }
+}
+
+PendingAnswers::AnswersState PendingAnswers::StateOf(int link, std::string_view reply) {
+    const std::lock_guard lock(mutex_);
+    DropEndedClaims(link, reply);
+    const auto isKey = [&](const Pending& request) { return request.link == link && request.reply == reply; };
+    if (std::ranges::any_of(sent_, isKey) || std::ranges::any_of(waiting_, isKey) ||
+        std::ranges::any_of(held_, isKey))
+        return AnswersState::Awaited;
+    return lost_.contains({link, reply}) ? AnswersState::Lost : AnswersState::Settled;
 }
 
 void PendingAnswers::Run(Outcome outcome) {

@@ -6,6 +6,7 @@
 #include <list>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -94,6 +95,14 @@ public:
     void Withdraw(int link, std::string_view reply);
     // Ends the requests of the connections for which `isLost` holds.
     void Reset(const std::function<bool(int link)>& isLost);
+
+    // Where the answers of `reply` on `link` stand.
+    enum class AnswersState {
+        Settled,  // every answer that was sent for has come, or none was sent for
+        Awaited,  // a request waits to be sent or awaits its answer, or a claim stands
+        Lost,     // none is awaited, but a claim has ended without its answer since the last came
+    };
+    AnswersState StateOf(int link, std::string_view reply);
     // For another recorder: the answer times seen so far say nothing of its line.
     void ForgetAnswerTimes();
     // An answer that timed the line and was awaited elsewhere.
@@ -159,6 +168,9 @@ private:
     std::list<Pending> waiting_;               // in the order in which they were made
     std::list<Pending> held_;                  // answered, until those sent beside them have been
     std::deque<Clock::duration> answerTimes_;  // the latest, of the line's answers that came in time
+    // By link and reply, where a claim has ended without its answer since the last answer came. The
+    // replies are the command table's.
+    std::set<std::pair<int, std::string_view>> lost_;
 };
 
 }  // namespace kelvo::VORN_NET

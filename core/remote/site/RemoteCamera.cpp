@@ -5,6 +5,22 @@
 
 namespace kelvo {
 
+namespace {
+
+void Fill(sys_camera_set& settings, const VORN_NET::OutputStateBlock& block) {
+    settings.OutputMode = block.mode;
+    settings.OutputInterval = block.interval;
+    settings.OutputState = block.states;
+    settings.OutputIsNC = block.normallyClosed;
+}
+
+bool IsOf(const VORN_NET::OutputStateBlock& block, const sys_camera_set& settings) {
+    return std::tie(block.mode, block.interval, block.states, block.normallyClosed) ==
+           std::tie(settings.OutputMode, settings.OutputInterval, settings.OutputState, settings.OutputIsNC);
+}
+
+}  // namespace
+
 bool RemoteCamera::IsConnected() {
     return client_.control.IsConnected() && !client_.live.Status(channel_).videoLost;
 }
@@ -26,10 +42,7 @@ bool RemoteCamera::GetPTZSettings(sys_camera_set& settings, PresetNames& presets
 // As the recorder holds them now; from a recorder that does not tell them, as this client last set them.
 bool RemoteCamera::GetOutputState(sys_camera_set& settings) {
     if (const auto held = client_.cameras.WaitForOutputs(channel_)) {
-        settings.OutputMode = held->mode;
-        settings.OutputInterval = held->interval;
-        settings.OutputState = held->states;
-        settings.OutputIsNC = held->normallyClosed;
+        Fill(settings, *held);
     } else {
         const auto known = client_.cameras.Camera(channel_);
         fields::OutputTiming(settings) = fields::OutputTiming(*known);
@@ -50,6 +63,10 @@ bool RemoteCamera::GetOutputStateForClick(sys_camera_set& settings, OutputSet& u
     fields::OutputTiming(settings) = fields::OutputTiming(*known);
     settings.OutputState = known->OutputState;
     settings.OutputIsNC = known->OutputIsNC;
+    if (client_.cameras.TellsOutputs(channel_)) {
+        if (const auto told = client_.cameras.WaitForTold(channel_, client_.control.ClickWait()))
+            Fill(settings, told->block);
+    }
     unknown = client_.keys.UnknownOutputs(channel_);
     return true;
 }
@@ -61,33 +78,57 @@ void RemoteCamera::SetOutputState(const sys_camera_set& settings, WriteDone done
     });
 }
 
-// The outputs that the click asks to switch, against what the recorder last told. Whatever the answer,
-// the recorder is asked again how it holds them.
 void RemoteCamera::SetOutputStateTelling(const sys_camera_set& settings, OutputDone done) {
-    const auto known = client_.cameras.Camera(channel_);
+    sys_camera_set from = *client_.cameras.Camera(channel_);
+    if (const auto told = client_.cameras.Told(channel_))
+        Fill(from, told->block);
+    SetOutputStateFrom(from, settings, std::move(done));
+}
+
+// The outputs that the click asks to switch, against what it was made from. Whatever the answer, the
+// recorder is asked again how it holds them.
+void RemoteCamera::SetOutputStateFrom(const sys_camera_set& from, const sys_camera_set& settings,
+                                      OutputDone done) {
+    std::function<bool()> mayGo;
+    if (client_.cameras.TellsOutputs(channel_)) {
+        const auto told = client_.cameras.Told(channel_);
+        if (!told || !IsOf(told->block, from)) {
+            QMetaObject::invokeMethod(
+                &client_.control,
+                [done = std::move(done)] {
+                    done({OutputOutcome::HeldBack, {}});
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        mayGo = [&cameras = client_.cameras, channel = channel_, told = *told] {
+            return cameras.IsStillTold(channel, told);
+        };
+    }
     OutputSet clicked;
     for (size_t output = 0; output < clicked.size(); ++output) {
         clicked[output] = settings.OutputMode == optolink::Outputs::kTriggerMode
                               ? settings.OutputState[output]
-                              : settings.OutputState[output] != known->OutputState[output];
+                              : settings.OutputState[output] != from.OutputState[output];
     }
-    client_.keys.SetOutputState(channel_, settings, clicked,
-                                [&control = client_.control, &cameras = client_.cameras, channel = channel_,
-                                 done = std::move(done)](bool ok, bool isSent) {
-                                    if (isSent)
-                                        cameras.ReadOutputs(channel);
-                                    // A click that the rights allow, on a line that is up, is held back only
-                                    // by an overdue answer.
-                                    const bool isHeldBack = !isSent &&
-                                                            control.Allows(VORN_NET::Command::SetGPIO) &&
-                                                            control.IsChannelConnected(channel);
-                                    if (done)
-                                        done({ok           ? OutputOutcome::Switched
-                                              : isSent     ? OutputOutcome::NotConfirmed
-                                              : isHeldBack ? OutputOutcome::HeldBack
-                                                           : OutputOutcome::NotSent,
-                                              {}});
-                                });
+    client_.keys.SetOutputState(
+        channel_, settings, clicked,
+        [&control = client_.control, &cameras = client_.cameras, channel = channel_, done = std::move(done)](
+            bool ok, bool isSent) {
+            if (isSent)
+                cameras.ReadOutputs(channel);
+            // A click that the rights allow, on a line that is up, is held back only by an overdue answer,
+            // or by a read of the outputs on its way.
+            const bool isHeldBack =
+                !isSent && control.Allows(VORN_NET::Command::SetGPIO) && control.IsChannelConnected(channel);
+            if (done)
+                done({ok           ? OutputOutcome::Switched
+                      : isSent     ? OutputOutcome::NotConfirmed
+                      : isHeldBack ? OutputOutcome::HeldBack
+                                   : OutputOutcome::NotSent,
+                      {}});
+        },
+        std::move(mayGo));
 }
 
 void RemoteCamera::PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) {

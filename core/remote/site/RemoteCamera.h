@@ -31,8 +31,10 @@ public:
     // recorder has told the states again.
     bool GetOutputState(sys_camera_set& settings) override;
     bool GetConfirmedOutputState(sys_camera_set& settings, OutputSet& unknown) override;
-    // What the recorder last told, at once: the recorder judges a click against what it holds, and a read
-    // first would hold the click back by a round trip of the line.
+    // What the recorder last told, once no read of them is on its way: the recorder judges a click against
+    // what it last told this connection. A click waits for such an answer no longer than a click may wait,
+    // and asks anew where one was lost; it makes no read of its own where none is on its way, which would
+    // hold every click back by a round trip of the line.
     bool GetOutputStateForClick(sys_camera_set& settings, OutputSet& unknown) override;
     OutputSet UnknownOutputs() override { return client_.keys.UnknownOutputs(channel_); }
 
@@ -47,7 +49,12 @@ public:
     // The outputs go with the recorder's own reactions to events, so `settings` must be one that came
     // from the recorder.
     void SetOutputState(const sys_camera_set& settings, WriteDone done) override;
+    // From what the recorder last told.
     void SetOutputStateTelling(const sys_camera_set& settings, OutputDone done) override;
+    // A click goes only while `from` is the block that the recorder told last, with no read of them on
+    // its way or asked since, up to the moment it goes out; else it is held back.
+    void SetOutputStateFrom(const sys_camera_set& from, const sys_camera_set& settings,
+                            OutputDone done) override;
     void PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) override;
     void SendDVRKey(DvrKey key, FileTime) override { client_.keys.SendDVRKey(channel_, key); }
 

@@ -62,6 +62,12 @@ void CCamera::SetOutputStateTelling(const sys_camera_set& settings, OutputDone d
         settings, done ? std::move(done) : [](const OutputOutcome&) {});
 }
 
+void CCamera::SetOutputStateFrom(const sys_camera_set& from, const sys_camera_set& settings,
+                                 OutputDone done) {
+    Camera()->SetOutputStateFrom(
+        from, settings, done ? std::move(done) : [](const OutputOutcome&) {});
+}
+
 void CCamera::SwitchOutputs(const optolink::OutputSwitch& states, WriteDone done) {
     Camera()->SwitchOutputs(states, OrIgnored(std::move(done)));
 }

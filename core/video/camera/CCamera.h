@@ -70,8 +70,8 @@ public:
     bool GetConfirmedOutputState(sys_camera_set& settings, OutputSet& unknown) {
         return Camera()->GetConfirmedOutputState(settings, unknown);
     }
-    // The same, for a click: where the camera's end judges each click against what it holds, what it
-    // last told, without a read that would hold the click back.
+    // The same, for a click: where the far end judges each click against what it last told, that, once
+    // no read of them is on its way, without a read of its own that would hold every click back.
     bool GetOutputStateForClick(sys_camera_set& settings, OutputSet& unknown) {
         return Camera()->GetOutputStateForClick(settings, unknown);
     }
@@ -107,6 +107,10 @@ public:
     void SetOutputState(const sys_camera_set& settings, WriteDone done = {});
     // The same, for a click on an output: it tells how the switch ended.
     void SetOutputStateTelling(const sys_camera_set& settings, OutputDone done);
+    // The same, for a click made from `from`, the states that GetOutputStateForClick gave: where the far
+    // end judges a click against what it told, the click goes only while that is still `from`, and is
+    // held back otherwise.
+    void SetOutputStateFrom(const sys_camera_set& from, const sys_camera_set& settings, OutputDone done);
     // Switches outputs as the camera's own modes and times have them, and leaves those.
     void SwitchOutputs(const optolink::OutputSwitch& states, WriteDone done = {});
     // Taken when the camera took every one.

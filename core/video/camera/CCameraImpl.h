@@ -120,6 +120,10 @@ public:
             done({taken ? OutputOutcome::Switched : OutputOutcome::NotConfirmed, {}});
         });
     }
+    virtual void SetOutputStateFrom(const sys_camera_set& /*from*/, const sys_camera_set& settings,
+                                    OutputDone done) {
+        SetOutputStateTelling(settings, std::move(done));
+    }
     virtual void SwitchOutputs(const optolink::OutputSwitch&, WriteDone done) { done(false); }
     virtual void SetDetectInfo(const std::vector<detect_info>&, WriteDone done) { done(false); }
     virtual void PTZControl(PtzOperation, const PtzArgument&, WriteDone done) { done(false); }

@@ -65,6 +65,19 @@ protected:
     static OutputOutcome::Kind ClickTelling(RemoteCamera& camera, const RecorderClient& by, int output) {
         return Send(camera, Clicked(camera, by, output));
     }
+    // As the live window's panel clicks `output` in on and off: from the states that the click is given,
+    // for which it may wait, and which it hands back with the click.
+    static OutputOutcome::Kind PanelClick(RemoteCamera& camera, int output) {
+        sys_camera_set from;
+        OutputSet unknown;
+        OffThread([&] { return camera.GetOutputStateForClick(from, unknown); });
+        sys_camera_set states = from;
+        states.OutputState[output] = !states.OutputState[output];
+        std::optional<OutputOutcome::Kind> ended;
+        camera.SetOutputStateFrom(from, states, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+        EXPECT_TRUE(WaitFor([&] { return ended.has_value(); }, 10s));
+        return ended.value_or(OutputOutcome::NotSent);
+    }
     // As the recorder's own set-up saves the outputs, once the camera is linked.
     Status SetUp(int mode, int interval) {
         EXPECT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
@@ -393,6 +406,57 @@ TEST_F(KeyCommandsTest, AClickLeavesAnOutputSwitchedElsewhereSinceItsClientWasTo
     EXPECT_EQ(Send(camera, shown), OutputOutcome::Switched);
     EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, true, false, false}}));
     EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, (std::array{true, true, false, false}));
+}
+
+// The recorder judges a click against what it told the click's connection last, which the client has only
+// once that answer has come. A click made while a read's answer is on its way waits for it, and so leaves
+// alone the output that another party latched before the recorder answered; one whose answer does not
+// come within the click's wait is held back, and after an answer that was lost the click asks anew.
+TEST_F(KeyCommandsTest, AClickMadeWhileAReadsAnswerIsOnItsWayStartsFromThatAnswer) {
+    FaultyLine line(recorder.port);
+    RecorderClient quick(1s), other;
+    recorder.Connect(quick, "guard", line.Port());
+    recorder.Connect(other);
+    RemoteCamera camera(quick, kCamera);
+    RemoteCamera others(other, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected() && others.IsConnected(); }));
+    sys_camera_set shown = *quick.cameras.Camera(kCamera);
+    ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(shown); }));
+    ASSERT_EQ(shown.OutputState, (std::array<bool, 4>{}));
+    const auto heldAtRecorder = [&] { return recorder.Store().Camera(kCamera)->OutputState; };
+
+    // Latched elsewhere before the recorder answers the read; the answer comes while the click waits.
+    line.Hold("AckCameraSet_Output_State");
+    ASSERT_EQ(Click(others, other, 1).states, (std::array{false, true, false, false}));
+    quick.cameras.ReadOutputs(kCamera);
+    ASSERT_TRUE(WaitFor([&] { return line.Held() == 1; }));
+    QTimer::singleShot(100ms, [&] { line.Release(); });
+    size_t mark = Relays().size();
+    EXPECT_EQ(PanelClick(camera, 0), OutputOutcome::Switched);
+    EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, true, false, false}}));
+    EXPECT_EQ(heldAtRecorder(), (std::array{true, true, false, false}));
+
+    // An answer that does not come within the click's wait.
+    line.Hold("AckCameraSet_Output_State");
+    ASSERT_EQ(Click(others, other, 2).states, (std::array{true, true, true, false}));
+    quick.cameras.ReadOutputs(kCamera);
+    ASSERT_TRUE(WaitFor([&] { return line.Held() == 1; }));
+    mark = Relays().size();
+    EXPECT_EQ(PanelClick(camera, 0), OutputOutcome::HeldBack);
+    EXPECT_EQ(Relays().size(), mark);
+    line.Release();
+
+    // An answer lost on the line.
+    ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(shown); }));
+    line.Lose("AckCameraSet_Output_State");
+    ASSERT_EQ(Click(others, other, 3).states, (std::array{true, true, true, true}));
+    quick.cameras.ReadOutputs(kCamera);
+    ASSERT_TRUE(WaitFor([&] { return line.Lost() == 1; }));
+    (void)WaitFor([] { return false; }, 2500ms);  // its wait and its claim are over
+    mark = Relays().size();
+    EXPECT_EQ(PanelClick(camera, 0), OutputOutcome::Switched);
+    EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{false, true, true, true}}));
+    EXPECT_EQ(heldAtRecorder(), (std::array{false, true, true, true}));
 }
 
 // A click that comes in the mode that its client was told, after another party has set another, is a

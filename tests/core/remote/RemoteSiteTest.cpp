@@ -100,6 +100,7 @@ TEST_F(RemoteSiteTest, OutputsLookedAtAgainAreThoseThatTheClientSwitched) {
     CCamera& camera = site.Live().Camera(kCamera);
     ASSERT_TRUE(WaitFor([&] { return camera.GetOutputCount() > 0; }));
     sys_camera_set outputs = *site.Settings().Camera(kCamera);
+    ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(outputs); }));
     outputs.OutputState[2] = true;
     std::optional<bool> taken;
     camera.SetOutputState(outputs, [&](bool ok) { taken = ok; });
@@ -112,9 +113,10 @@ TEST_F(RemoteSiteTest, OutputsLookedAtAgainAreThoseThatTheClientSwitched) {
     EXPECT_EQ(read.OutputState, (std::array{false, false, true, false}));
 }
 
-// A click takes the outputs as the recorder last told them, at once, and goes while a read of them still
-// waits for its answer on a slow line: the recorder judges the click against what it holds.
-TEST_F(RemoteSiteTest, AClickWaitsForNoReadOfTheOutputs) {
+// Where no read of the outputs is on its way, a click takes them as the recorder last told them, at once,
+// and asks no read of its own, which would hold it back by a round trip: here that read's answer would
+// never come.
+TEST_F(RemoteSiteTest, AClickGoesAtOnceWhereNoReadOfTheOutputsIsOnItsWay) {
     constexpr int kCamera = 1;
     recorder.AddCamera(kCamera);
     recorder.site->ConnectCameras();
@@ -130,18 +132,19 @@ TEST_F(RemoteSiteTest, AClickWaitsForNoReadOfTheOutputs) {
     ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(outputs); }));
 
     line.Hold("AckCameraSet_Output_State");
-    std::jthread read([&camera, held = outputs]() mutable { camera.GetOutputState(held); });
     OutputSet unknown;
     QElapsedTimer took;
     took.start();
     ASSERT_TRUE(OffThread([&] { return camera.GetOutputStateForClick(outputs, unknown); }));
     EXPECT_LT(took.elapsed(), 500);
     EXPECT_EQ(unknown, OutputSet());
-    outputs.OutputState[2] = !outputs.OutputState[2];
-    std::optional<bool> taken;
-    camera.SetOutputState(outputs, [&](bool ok) { taken = ok; });
-    EXPECT_TRUE(WaitFor([&] { return taken.has_value(); }, std::chrono::seconds(3)));
-    EXPECT_EQ(taken, true);
+    sys_camera_set clicked = outputs;
+    clicked.OutputState[2] = !clicked.OutputState[2];
+    std::optional<OutputOutcome::Kind> ended;
+    camera.SetOutputStateFrom(outputs, clicked, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+    EXPECT_TRUE(WaitFor([&] { return ended.has_value(); }, std::chrono::seconds(3)));
+    EXPECT_EQ(ended, OutputOutcome::Switched);
+    EXPECT_EQ(line.Held(), 0);
     line.Release();
 }
 

@@ -108,11 +108,11 @@ void OutputPanel::ShowStates(const Known& known) {
 }
 
 // A click does what its button showed: the states are taken again first (where the far end judges each
-// click, as it last told them, without a wait), and where the output's mode or state is not what its
-// label showed, as another window, another client or the camera has changed it since, nothing is sent
-// and the labels show the outputs as they are. A click whose states cannot be read writes nothing: it
-// would set every output from a guess. Clicks go beside the reads, so that a read under way on a slow
-// line holds back no click.
+// click, as it last told them, once its answer to a read on the way has come), and where the output's
+// mode or state is not what its label showed, as another window, another client or the camera has
+// changed it since, nothing is sent and the labels show the outputs as they are. A click whose states
+// cannot be read writes nothing: it would set every output from a guess. Clicks go beside the panel's
+// own reads, which wait on their own.
 void OutputPanel::Switch(size_t output) {
     if (!MayControl())
         return;
@@ -144,7 +144,7 @@ void OutputPanel::Switch(size_t output) {
             return std::pair(Click::Changed, now);
         sys_camera_set states = now.states;
         TurnOver(states, output);
-        camera.SetOutputStateTelling(states, [ended, &camera](const OutputOutcome& outcome) {
+        camera.SetOutputStateFrom(now.states, states, [ended, &camera](const OutputOutcome& outcome) {
             QMetaObject::invokeMethod(qApp, std::bind(ended, outcome, camera.UnknownOutputs()),
                                       Qt::QueuedConnection);
         });
