@@ -347,8 +347,7 @@ std::optional<CameraClient::ToldOutputs> CameraClient::WaitForTold(int channel,
     for (;;) {
         if (auto told = Told(channel))
             return told;
-        const auto state = control_.AnswersOf(channel, Command::GetCameraSet_Output_State);
-        if (!isAsked && state != PendingAnswers::AnswersState::Awaited) {
+        if (!isAsked && IsToldNothing(channel)) {
             isAsked = true;
             ReadOutputs(channel);
             continue;
@@ -359,6 +358,20 @@ std::optional<CameraClient::ToldOutputs> CameraClient::WaitForTold(int channel,
         std::unique_lock lock(toldMutex_);
         toldChanged_.wait_until(lock, std::min(until, now + kLookAgain));
     }
+}
+
+// No answer is on its way: the last was lost, or none has come on this connection.
+bool CameraClient::IsToldNothing(int channel) {
+    {
+        const std::lock_guard lock(toldMutex_);
+        if (askingOutputs_.at(channel) > 0)
+            return false;
+    }
+    const auto state = control_.AnswersOf(channel, Command::GetCameraSet_Output_State);
+    if (state != PendingAnswers::AnswersState::Settled)
+        return state == PendingAnswers::AnswersState::Lost;
+    const std::lock_guard lock(toldMutex_);
+    return told_.at(channel).connection != control_.ChannelConnection(channel);
 }
 
 bool CameraClient::IsStillTold(int channel, const ToldOutputs& told) const {

@@ -142,6 +142,7 @@ private:
     void BeginAskingOutputs(int channel);
     void EndAskingOutputs(int channel);
     void NoteOutputsRead();
+    bool IsToldNothing(int channel);
     void FollowAllChannels();
     void FollowCapabilities();
     void TakeRefresh(const RefreshBlock& block);

@@ -85,8 +85,9 @@ void RemoteCamera::SetOutputStateTelling(const sys_camera_set& settings, OutputD
     SetOutputStateFrom(from, settings, std::move(done));
 }
 
-// The outputs that the click asks to switch, against what it was made from. Whatever the answer, the
-// recorder is asked again how it holds them.
+// The outputs that the click asks to switch, against what it was made from. The caller asks again how the
+// recorder holds them, as the panel does after each click: a second read here would hold the next click
+// back behind it on a slow line.
 void RemoteCamera::SetOutputStateFrom(const sys_camera_set& from, const sys_camera_set& settings,
                                       OutputDone done) {
     std::function<bool()> mayGo;
@@ -113,10 +114,7 @@ void RemoteCamera::SetOutputStateFrom(const sys_camera_set& from, const sys_came
     }
     client_.keys.SetOutputState(
         channel_, settings, clicked,
-        [&control = client_.control, &cameras = client_.cameras, channel = channel_, done = std::move(done)](
-            bool ok, bool isSent) {
-            if (isSent)
-                cameras.ReadOutputs(channel);
+        [&control = client_.control, channel = channel_, done = std::move(done)](bool ok, bool isSent) {
             // A click that the rights allow, on a line that is up, is held back only by an overdue answer,
             // or by a read of the outputs on its way.
             const bool isHeldBack =

@@ -425,23 +425,32 @@ TEST_F(KeyCommandsTest, AClickMadeWhileAReadsAnswerIsOnItsWayStartsFromThatAnswe
     ASSERT_EQ(shown.OutputState, (std::array<bool, 4>{}));
     const auto heldAtRecorder = [&] { return recorder.Store().Camera(kCamera)->OutputState; };
 
-    // Latched elsewhere before the recorder answers the read; the answer comes while the click waits.
+    // Latched elsewhere before the recorder answers the read, as the panel's, that waits for its answer;
+    // the answer comes while the click waits, and the click asks no read of its own, whose answer the
+    // line would hold.
     line.Hold("AckCameraSet_Output_State");
     ASSERT_EQ(Click(others, other, 1).states, (std::array{false, true, false, false}));
-    quick.cameras.ReadOutputs(kCamera);
-    ASSERT_TRUE(WaitFor([&] { return line.Held() == 1; }));
-    QTimer::singleShot(100ms, [&] { line.Release(); });
-    size_t mark = Relays().size();
-    EXPECT_EQ(PanelClick(camera, 0), OutputOutcome::Switched);
-    EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, true, false, false}}));
-    EXPECT_EQ(heldAtRecorder(), (std::array{true, true, false, false}));
+    {
+        std::jthread panelRead([&camera, read = shown]() mutable { camera.GetOutputState(read); });
+        ASSERT_TRUE(WaitFor([&] { return line.Held() == 1; }));
+        QTimer::singleShot(100ms, [&] {
+            line.Release();
+            line.Hold("AckCameraSet_Output_State");
+        });
+        const size_t mark = Relays().size();
+        EXPECT_EQ(PanelClick(camera, 0), OutputOutcome::Switched);
+        EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, true, false, false}}));
+        EXPECT_EQ(heldAtRecorder(), (std::array{true, true, false, false}));
+        line.Release();
+    }
+    ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(shown); }));
 
     // An answer that does not come within the click's wait.
     line.Hold("AckCameraSet_Output_State");
     ASSERT_EQ(Click(others, other, 2).states, (std::array{true, true, true, false}));
     quick.cameras.ReadOutputs(kCamera);
     ASSERT_TRUE(WaitFor([&] { return line.Held() == 1; }));
-    mark = Relays().size();
+    size_t mark = Relays().size();
     EXPECT_EQ(PanelClick(camera, 0), OutputOutcome::HeldBack);
     EXPECT_EQ(Relays().size(), mark);
     line.Release();
@@ -587,8 +596,12 @@ TEST_F(KeyCommandsTest, AnOutputSwitchThatTheCameraRefusesIsNotKnownUntilTheNext
                                 "Ch 03 - The camera refused the switch of output 2: refused by the "
                                 "simulated camera"),
               1);
-    EXPECT_TRUE(WaitFor([&] { return camera.UnknownOutputs() == OutputSet(); }, 10s));
-    EXPECT_EQ(client.cameras.Camera(kCamera)->OutputState, before);
+    EXPECT_EQ(camera.UnknownOutputs(), OutputSet().set(1));
+    // As the panel reads again after each click.
+    sys_camera_set read;
+    ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(read); }));
+    EXPECT_EQ(camera.UnknownOutputs(), OutputSet());
+    EXPECT_EQ(read.OutputState, before);
     // Once the claim of the answer that never came is over, the next click is confirmed.
     (void)WaitFor([] { return false; }, 6s);
     EXPECT_EQ(ClickTelling(camera, client, 1), OutputOutcome::Switched);

@@ -178,6 +178,24 @@ TEST_F(ControlPanelTest, AClickTurnsOverOnlyTheOutputClickedOfThoseTheCameraHasN
     EXPECT_TRUE(WaitFor([&] { return Find<QLabel>(*live, "LabelOutput3")->text() == "ON"; }));
 }
 
+// The panel keeps looking at the outputs after a first read that came only once the panel had been fitted,
+// as on a slow line: a switch made elsewhere shows.
+TEST_F(ControlPanelTest, ASlowFirstReadOfTheOutputsStillLetsThePanelLookAgain) {
+    Show();
+    const auto camera = recorder->Simulated(0);
+    camera->HoldRequests(true);
+    Click(Pane(0));
+    (void)WaitFor([] { return false; }, std::chrono::milliseconds(300));
+    camera->HoldRequests(false);
+    ASSERT_TRUE(WaitFor([&] { return Shows("OutputGroup"); }));
+    const auto* label = Find<QLabel>(*live, "LabelOutput3");
+    ASSERT_EQ(label->text(), "OFF");
+    sys_camera_set elsewhere = *recorder->Store().Camera(0);
+    elsewhere.OutputState = {false, false, true, false};
+    recorder->Live().Camera(0).SetOutputState(elsewhere);
+    EXPECT_TRUE(WaitFor([&] { return label->text() == "ON"; }, std::chrono::seconds(6)));
+}
+
 TEST_F(ControlPanelTest, EachDeviceGetsItsOwnControls) {
     SetOptions(0, "&dvr=4");
     SetOptions(1, "&dvr=8");

@@ -74,10 +74,15 @@ void OutputPanel::ReadStates() {
                                                                            : std::nullopt;
     };
     ++readsUnderWay_;
+    // The panel shows a channel first once its read has come, which on a slow line is after its fit has
+    // left it: it looks again from then on.
     reads_.Run(read, [this](const std::optional<Known>& known) {
         --readsUnderWay_;
-        if (known)
+        if (known) {
             ShowStates(*known);
+            if (!lookAgain_.isActive())
+                lookAgain_.start();
+        }
         SetShown(known.has_value());
     });
 }
