@@ -30,11 +30,13 @@ bool RemoteCamera::GetOutputState(sys_camera_set& settings) {
         settings.OutputInterval = held->interval;
         settings.OutputState = held->states;
         settings.OutputIsNC = held->normallyClosed;
+        settings.OutputStateUnknown = held->unknown.value_or(decltype(held->states){});
     } else {
         const auto known = client_.cameras.Camera(channel_);
         fields::OutputTiming(settings) = fields::OutputTiming(*known);
         settings.OutputState = known->OutputState;
         settings.OutputIsNC = known->OutputIsNC;
+        settings.OutputStateUnknown = known->OutputStateUnknown;
     }
     return true;
 }
@@ -50,6 +52,7 @@ bool RemoteCamera::GetOutputStateForClick(sys_camera_set& settings, OutputSet& u
     fields::OutputTiming(settings) = fields::OutputTiming(*known);
     settings.OutputState = known->OutputState;
     settings.OutputIsNC = known->OutputIsNC;
+    settings.OutputStateUnknown = known->OutputStateUnknown;
     unknown = client_.keys.UnknownOutputs(channel_);
     return true;
 }

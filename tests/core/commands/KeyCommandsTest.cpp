@@ -271,6 +271,18 @@ TEST(OutputRuleTest, EachRowIsWhatTheBlockDoesToTheOutput) {
     sent.OutputState = toldOn.states;
     EXPECT_TRUE(EffectOf(held, sent, {}, &toldOn).saves);
     EXPECT_FALSE(EffectOf(held, sent, {}, &toldOn).Clicks());
+
+    // An output whose state the recorder does not know reads on; a click on it is switched as it asks,
+    // either way, from a client told so (output 1) or told it before (output 2), on or off as it showed.
+    held = {};
+    held.OutputState = {true, true, false, false};
+    held.OutputStateUnknown = {true, true, false, false};
+    const OutputStateBlock toldOff{0, held.OutputInterval, {true, false, false, false}};
+    sent = held;
+    sent.OutputState = {false, true, false, false};
+    EXPECT_EQ(EffectOf(held, sent, {}, &toldOff).outputs,
+              (std::array{OutputEffect::SwitchOff, OutputEffect::SwitchOn, OutputEffect::Nothing,
+                          OutputEffect::Nothing}));
 }
 
 // A client reads the outputs as the recorder holds them: on a site set up in delay mode, a client that
