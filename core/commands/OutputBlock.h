@@ -38,6 +38,10 @@ struct OutputStateBlock {
     std::array<bool, sys_camera_set::kOutputCount> normallyClosed{};
     std::optional<std::array<bool, sys_camera_set::kOutputCount>> unknown;
 
+    std::array<bool, sys_camera_set::kOutputCount> Unknown() const {
+        return unknown.value_or(decltype(states){});
+    }
+
     bool operator==(const OutputStateBlock&) const = default;
 };
 

@@ -222,19 +222,19 @@ CameraClient::CameraClient(CClientControl& control) : control_(control) {
 
 // The answer may come to a read that another window is waiting for: whoever asked, the record takes it.
 void CameraClient::FollowOutputs() {
-    control_.OnAnswer<OutputStateBlock>(
-        Command::GetCameraSet_Output_State, [this](int channel, const OutputStateBlock& held) {
-            answersOutputs_.at(channel) = control_.ChannelConnection(channel);
-            control_.Post([=, this] {
-                Change(channel, [&](ChannelSettings& settings) {
-                    settings.camera.OutputMode = held.mode;
-                    settings.camera.OutputInterval = held.interval;
-                    settings.camera.OutputState = held.states;
-                    settings.camera.OutputIsNC = held.normallyClosed;
-                    settings.camera.OutputStateUnknown = held.unknown.value_or(decltype(held.states){});
-                });
-            });
-        });
+    control_.OnAnswer<OutputStateBlock>(Command::GetCameraSet_Output_State,
+                                        [this](int channel, const OutputStateBlock& held) {
+                                            answersOutputs_.at(channel) = control_.ChannelConnection(channel);
+                                            control_.Post([=, this] {
+                                                Change(channel, [&](ChannelSettings& settings) {
+                                                    settings.camera.OutputMode = held.mode;
+                                                    settings.camera.OutputInterval = held.interval;
+                                                    settings.camera.OutputState = held.states;
+                                                    settings.camera.OutputIsNC = held.normallyClosed;
+                                                    settings.camera.OutputStateUnknown = held.Unknown();
+                                                });
+                                            });
+                                        });
 }
 
 // A read may go unanswered on a line that loses answers, or one that comes as its connection is being

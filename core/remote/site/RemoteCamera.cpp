@@ -30,7 +30,7 @@ bool RemoteCamera::GetOutputState(sys_camera_set& settings) {
         settings.OutputInterval = held->interval;
         settings.OutputState = held->states;
         settings.OutputIsNC = held->normallyClosed;
-        settings.OutputStateUnknown = held->unknown.value_or(decltype(held->states){});
+        settings.OutputStateUnknown = held->Unknown();
     } else {
         const auto known = client_.cameras.Camera(channel_);
         fields::OutputTiming(settings) = fields::OutputTiming(*known);
