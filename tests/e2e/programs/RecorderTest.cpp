@@ -37,6 +37,14 @@ QProcessEnvironment ServeOnvifCamera(RecorderHome& home, const OnvifCamera& onvi
     return environment;
 }
 
+// One pane, its channel selected, with the administrator logged in.
+bool ShowOnePaneLoggedIn(DrivenProgram& recorder) {
+    return recorder.Do("click BitBtnSplit1") && recorder.Do("click BitBtnLogin") &&
+           recorder.Do("type UserCheck/LogName admin") &&
+           recorder.Do(QString("type UserCheck/PassWord ") + RecorderHome::kAdminPassword) &&
+           recorder.Do("click UserCheck/BitBtnOk") && recorder.Do("click LiveShape/kelvo::CViewer");
+}
+
 // The real program, without a screen, in a folder of its own.
 class RecorderTest : public testing::Test {
 protected:
@@ -419,12 +427,7 @@ TEST(RecorderOnADesktopTest, ItsOutputButtonsPulseAPulseRelayAndKeepEachRelaysMo
     screen.Use(environment);
     DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
     ASSERT_TRUE(home.Logs("Ch 01 - Connect\r") && home.Logs("Ch 02 - Connect\r"));
-    ASSERT_TRUE(recorder.Do("click BitBtnSplit1"));
-    ASSERT_TRUE(recorder.Do("click BitBtnLogin"));
-    ASSERT_TRUE(recorder.Do("type UserCheck/LogName admin"));
-    ASSERT_TRUE(recorder.Do(QString("type UserCheck/PassWord ") + RecorderHome::kAdminPassword));
-    ASSERT_TRUE(recorder.Do("click UserCheck/BitBtnOk"));
-    ASSERT_TRUE(recorder.Do("click LiveShape/kelvo::CViewer"));
+    ASSERT_TRUE(ShowOnePaneLoggedIn(recorder));
     ASSERT_TRUE(WaitFor([&] { return recorder.Ask("text LabelOutput3") == "OFF"; }));
 
     const auto pulses = [&] { return onvif.heard.count("relay relayC active"); };
@@ -505,12 +508,7 @@ TEST(RecorderOnADesktopTest, ARelayLatchedOnReadsAsTheCameraTellsAfterALostPull)
         const QProcessEnvironment environment = ServeOnvifCamera(home, onvif, FreePort(), screen);
         DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
         ASSERT_TRUE(home.Logs("Ch 01 - Connect\r") && home.Logs("Ch 02 - Connect\r"));
-        ASSERT_TRUE(recorder.Do("click BitBtnSplit1"));
-        ASSERT_TRUE(recorder.Do("click BitBtnLogin"));
-        ASSERT_TRUE(recorder.Do("type UserCheck/LogName admin"));
-        ASSERT_TRUE(recorder.Do(QString("type UserCheck/PassWord ") + RecorderHome::kAdminPassword));
-        ASSERT_TRUE(recorder.Do("click UserCheck/BitBtnOk"));
-        ASSERT_TRUE(recorder.Do("click LiveShape/kelvo::CViewer"));
+        ASSERT_TRUE(ShowOnePaneLoggedIn(recorder));
         const auto label = [&] { return recorder.Ask("text LabelOutput1").value_or(""); };
         const auto hears = [&](qsizetype mark, const QString& line) {
             return WaitFor([&] { return onvif.heard.indexOf(line, mark) >= 0; });
