@@ -29,12 +29,18 @@ void Fields(auto& io, MaybeConst<OutputBlock> auto& block) {
 
 // Of "AckCameraSet_Output_State": how the recorder holds a channel's outputs now. In delay mode, and for
 // an output whose relay pulses by itself, the state is the one at rest. The contacts are the recorder's
-// own setting, which no request sets; they tell which state is on.
+// own setting, which no request sets; they tell which state is on. Last, the outputs whose states the
+// recorder does not know (their states then read on); a recorder before them sends none.
 struct OutputStateBlock {
     int32_t mode = 0;
     int32_t interval = 0;
     std::array<bool, sys_camera_set::kOutputCount> states{};
     std::array<bool, sys_camera_set::kOutputCount> normallyClosed{};
+    std::optional<std::array<bool, sys_camera_set::kOutputCount>> unknown;
+
+    std::array<bool, sys_camera_set::kOutputCount> Unknown() const {
+        return unknown.value_or(decltype(states){});
+    }
 
     bool operator==(const OutputStateBlock&) const = default;
 };
@@ -43,6 +49,7 @@ void Fields(auto& io, MaybeConst<OutputStateBlock> auto& block) {
     io(block.mode, block.interval);
     std::apply(io, block.states);
     std::apply(io, block.normallyClosed);
+    io(block.unknown);
 }
 
 }  // namespace kelvo::VORN_NET

@@ -75,7 +75,7 @@ auto OutputTiming(auto& camera) {
 
 auto KeptByCamera(auto& camera) {
     return std::tuple_cat(Video(camera), PtzHead(camera), OutputTiming(camera),
-                          std::tie(camera.OutputState, camera.AlarmPointPreset));
+                          std::tie(camera.OutputState, camera.OutputStateUnknown, camera.AlarmPointPreset));
 }
 
 // What takes effect while it is edited.

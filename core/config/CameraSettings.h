@@ -154,6 +154,9 @@ struct sys_camera_set {
     int OutputMode = 0;      // -1 not supported, 0 on/off switch, 1 delay switch
     int OutputInterval = 5;  // seconds
     std::array<bool, kOutputCount> OutputState{};
+    // Where the camera may have switched an output by itself and has not told it since: its state then
+    // reads on, so that a click brings it to rest, and it shows as not known.
+    std::array<bool, kOutputCount> OutputStateUnknown{};
     brand_info Brand;
     ReservedCameraValues Reserved;
 

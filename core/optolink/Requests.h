@@ -167,6 +167,9 @@ struct Outputs {
     int mode = 0;
     int triggerSeconds = 5;
     std::array<bool, 4> states{};
+    // Of a read: the outputs whose states are not known, as the camera may have switched them by itself
+    // and has not told them since. Their states read on, so that a click on one brings it to rest.
+    std::array<bool, 4> unknown{};
 
     bool operator==(const Outputs&) const = default;
 };

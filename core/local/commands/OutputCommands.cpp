@@ -33,7 +33,9 @@ BlockEffect EffectOf(const sys_camera_set& held, const sys_camera_set& sent,
     for (size_t output = 0; output < effect.outputs.size(); ++output) {
         const bool rest = held.OutputIsNC[output];
         const bool asksOn = blockPulses ? sent.OutputState[output] : sent.OutputState[output] != rest;
-        const bool heldOn = !heldPulses && held.OutputState[output] != rest;
+        // An output whose state the recorder does not know is switched as asked, either way.
+        const bool isUnknown = !blockPulses && held.OutputStateUnknown[output];
+        const bool heldOn = !heldPulses && (isUnknown ? !asksOn : held.OutputState[output] != rest);
         if (!blockPulses && isFromTold && sent.OutputState[output] == told->states[output])
             continue;
         if (!blockPulses && !isFromTold && heldPulses && sent.OutputState[output] == latchedBefore[output])
@@ -338,8 +340,10 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
 OutputStateBlock HeldOutputs(LocalSite& site, int channel) {
     const auto cameras = site.Store().Cameras();
     const sys_camera_set& held = cameras->at(channel);
-    return {held.OutputMode, held.OutputInterval,
-            held.OutputMode == kDelaySwitch ? held.OutputIsNC : held.OutputState, held.OutputIsNC};
+    const bool pulses = held.OutputMode == kDelaySwitch;
+    return {held.OutputMode, held.OutputInterval, pulses ? held.OutputIsNC : held.OutputState,
+            held.OutputIsNC,
+            pulses ? std::array<bool, sys_camera_set::kOutputCount>{} : held.OutputStateUnknown};
 }
 
 }  // namespace

@@ -15,6 +15,15 @@ Status NoSuchChannel() {
 
 constexpr auto kOutputsLookInterval = std::chrono::seconds(3);
 
+// An output that a switch wrote is known: the camera writes one that was not known whatever it asks. A new
+// mode writes them all.
+void KnowSwitched(sys_camera_set& camera, const std::array<bool, 4>& switched, bool isNewMode) {
+    for (size_t output = 0; output < switched.size(); ++output) {
+        if (isNewMode || switched[output] != camera.OutputState[output])
+            camera.OutputStateUnknown[output] = false;
+    }
+}
+
 }  // namespace
 
 ChannelControl::ChannelControl(SettingsStore& store, LocalLive& live, std::function<void(int)> announce)
@@ -81,7 +90,7 @@ void ChannelControl::TakeOver(int channel, const ChannelSettings& read) {
     take([](auto& all) { return fields::Video(all.camera); });
     take([](auto& all) { return fields::PtzHead(all.camera); });
     take([](auto& all) { return fields::OutputTiming(all.camera); });
-    take([](auto& all) { return std::tie(all.camera.OutputState); });
+    take([](auto& all) { return std::tie(all.camera.OutputState, all.camera.OutputStateUnknown); });
     take([](auto& all) { return std::tie(all.camera.AlarmPointPreset); });
     take([](auto& all) { return std::tie(all.motionAreas); });
     take([](auto& all) { return std::tie(all.presetNames); });
@@ -139,6 +148,7 @@ void ChannelControl::RevertAll() {
 // cannot be written, as the relays must switch as the recorder holds them.
 void ChannelControl::SetOutputs(int channel, const sys_camera_set& outputs) {
     const auto take = [&](sys_camera_set& camera) {
+        KnowSwitched(camera, outputs.OutputState, camera.OutputMode != outputs.OutputMode);
         fields::OutputTiming(camera) = fields::OutputTiming(outputs);
         camera.OutputState = outputs.OutputState;
     };
@@ -182,8 +192,10 @@ void ChannelControl::ReadBackOn(int channel, const std::array<bool, 4>& wanted, 
         bool isHeld = false;
         store_.EditCamera(channel, [&](sys_camera_set& camera) {
             isHeld = camera.OutputMode == mode && camera.OutputState != held;
-            if (isHeld)
+            if (isHeld) {
+                KnowSwitched(camera, held, false);
                 camera.OutputState = held;
+            }
         });
         if (isHeld)
             announce_(channel);
@@ -223,8 +235,10 @@ Status ChannelControl::Write(const std::map<int, SettingsService::ChannelEdit>& 
         // A read of the camera under way would take back what this writes before the camera has it.
         if (fields::OutputTiming(stored.camera) != fields::OutputTiming(edited.camera))
             reader_.Outdate(channel);
-        if (stored.camera.OutputMode != edited.camera.OutputMode)
+        if (stored.camera.OutputMode != edited.camera.OutputMode) {
             edited.camera.OutputState = edited.camera.OutputIsNC;
+            edited.camera.OutputStateUnknown = {};
+        }
         changes.push_back({channel, stored, PreparedForSave(stored, edited)});
     }
 
@@ -258,7 +272,9 @@ Status ChannelControl::WriteCameras(const std::vector<Change>& changes, ChannelS
             keep([](auto& camera) { return fields::PtzHead(camera); });
             keep([](auto& camera) { return fields::OutputTiming(camera); });
             // A new mode brings every output to rest, whatever was switched meanwhile.
-            keep([](auto& camera) { return std::tie(camera.OutputMode, camera.OutputState); });
+            keep([](auto& camera) {
+                return std::tie(camera.OutputMode, camera.OutputState, camera.OutputStateUnknown);
+            });
             keep([](auto& camera) { return std::tie(camera.AlarmPointPreset); });
             keep([](auto& camera) { return fields::Image(camera); });
             cameras[change.channel] = std::move(written);
@@ -332,13 +348,15 @@ void ChannelControl::LearnOutputs(int channel, bool withStates) {
                             const auto held = [this, channel] {
                                 const auto camera = store_.Camera(channel);
                                 return std::tuple(camera->OutputMode, camera->OutputInterval,
-                                                  camera->OutputState);
+                                                  camera->OutputState, camera->OutputStateUnknown);
                             };
                             const auto before = held();
                             take([&](ChannelSettings& settings) {
                                 fields::OutputTiming(settings.camera) = fields::OutputTiming(*read);
-                                if (withStates)
+                                if (withStates) {
                                     settings.camera.OutputState = read->OutputState;
+                                    settings.camera.OutputStateUnknown = read->OutputStateUnknown;
+                                }
                             });
                             if (held() != before)
                                 announce_(channel);

@@ -60,6 +60,12 @@ void EventStates::Take(const Element& notification) {
         sources << item.attributes.value("Value");
 
     std::optional<int> subject;
+    if (path.contains("Relay")) {
+        const std::optional<bool> active = StateOf(message);
+        if (active && relayTold_ && message.attributes.value("PropertyOperation") == "Initialized")
+            relayTold_(sources.value(0), *active);
+        return;
+    }
     if (path.contains("DigitalInput"))
         subject = InputNamed(sources.value(0));
     else if (NamesAny(sources, device_.otherSources))
@@ -99,7 +105,8 @@ void EventStates::Report(int subject, bool on) const {
                                              : AlarmFrame(now, subject, on));
 }
 
-void PullEvents(SoapClient& client, const Device& device, const LinkContext& context, std::stop_token stop) {
+void PullEvents(SoapClient& client, const Device& device, const LinkContext& context, std::stop_token stop,
+                RelayTold relayTold) {
     const Element subscribe(tev("CreatePullPointSubscription"),
                             {Element(tev("InitialTerminationTime"), kLifetime)});
     const Element reference = client.Call(device.events, subscribe)[tev("SubscriptionReference")];
@@ -114,7 +121,7 @@ void PullEvents(SoapClient& client, const Device& device, const LinkContext& con
                                              Element(tev("MessageLimit"), "64")});
     const Element renew(wsnt("Renew"), {Element(wsnt("TerminationTime"), kLifetime)});
 
-    EventStates states(context, device);
+    EventStates states(context, device, std::move(relayTold));
     SteadyTime renewed = RealNow();
     for (SteadyTime next = RealNow(); SleepUntil(next, stop);) {
         next = RealNow() + kLeastTimeBetweenPulls;

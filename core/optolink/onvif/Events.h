@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <set>
 
 #include "core/optolink/LinkContext.h"
@@ -9,11 +10,16 @@ namespace kelvo::optolink::onvif {
 
 bool HasMotionTopic(const Element& topicSet);
 
+// Told, by its token, how a relay stands as a subscription begins.
+using RelayTold = std::function<void(const QString& relay, bool active)>;
+
 // Turns a camera's notifications into motion, alarm-input and tampering frames. Several rules may report
 // one thing, which then lasts from the first start to the last end. What is on ends with the object.
+// A relay's state is no alarm: only how it stands as the subscription begins is told, to `relayTold`.
 class EventStates {
 public:
-    EventStates(const LinkContext& context, Device device) : context_(context), device_(std::move(device)) {}
+    EventStates(const LinkContext& context, Device device, RelayTold relayTold = {})
+        : context_(context), device_(std::move(device)), relayTold_(std::move(relayTold)) {}
     ~EventStates();
 
     void Take(const Element& notification);
@@ -27,10 +33,12 @@ private:
 
     const LinkContext& context_;
     Device device_;
+    const RelayTold relayTold_;
     std::map<int, std::set<QString>> activeRules_;
 };
 
 // Pulls events until the subscription fails or `stop` is requested, renewing it on the way.
-void PullEvents(SoapClient& client, const Device& device, const LinkContext& context, std::stop_token stop);
+void PullEvents(SoapClient& client, const Device& device, const LinkContext& context, std::stop_token stop,
+                RelayTold relayTold = {});
 
 }  // namespace kelvo::optolink::onvif

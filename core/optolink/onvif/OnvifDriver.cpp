@@ -68,16 +68,22 @@ void OnvifDriver::WatchEvents() {
         if (!described_.wait(lock, stop, [this] { return device_ && !device_->events.isEmpty(); }))
             return;
     }
+    // A relay that was lost is read again once the camera tells how it stands.
+    const auto relayTold = [this](const QString& token, bool active) {
+        if (relays_.Tell(token, active, Known()->relays))
+            ++outputsRound_;
+    };
     bool isFirst = true;
     do {
         // The camera's clock may have been set since the last subscription. A camera that is subscribed
-        // to again may have started anew, with its relays at rest and their own modes.
+        // to again may have started anew, with its relays at rest and their own modes, or only a pull may
+        // have been lost, with its relays as they were: which, only the camera can tell.
         if (!loginRefused_ && client_.Greet()) {
             if (!std::exchange(isFirst, false)) {
-                relays_.Forget();
+                relays_.Lose();
                 ++outputsRound_;
             }
-            PullEvents(client_, *Known(), context_, stop);
+            PullEvents(client_, *Known(), context_, stop, relayTold);
         }
     } while (SleepUntil(RealNow() + kPauseBeforeSubscribing, stop));
 }

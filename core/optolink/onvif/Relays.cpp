@@ -27,6 +27,12 @@ std::vector<Element> Relays::List() {
     std::vector<Element> relays =
         client_.Call(client_.DeviceService(), Element(tds("GetRelayOutputs"))).All(tds("RelayOutputs"));
     relays.resize(std::min(relays.size(), states_.size()));
+    if (!relays.empty()) {
+        const std::lock_guard lock(mutex_);
+        tokens_.clear();
+        for (const Element& relay : relays)
+            tokens_ << relay.Token();
+    }
     return relays;
 }
 
@@ -35,8 +41,19 @@ std::optional<Outputs> Relays::Read() {
     if (relays.empty())
         return std::nullopt;
     Outputs outputs = ModeOf(relays.front());
-    std::ranges::copy(states_, outputs.states.begin());
+    for (size_t index = 0; index < relays.size(); ++index) {
+        if (ModeOf(relays[index]).mode == Outputs::kTriggerMode)
+            continue;
+        outputs.states[index] = IsHeldOn(index, false);
+        outputs.unknown[index] = isLost_[index];
+    }
     return outputs;
+}
+
+// A relay that pulses is at rest between its pulses; one that is lost counts as on, so that only a switch
+// that brings it to rest writes it.
+bool Relays::IsHeldOn(size_t index, bool pulses) const {
+    return !pulses && (states_[index] || isLost_[index]);
 }
 
 bool Relays::SetState(const Element& relay, bool on) {
@@ -80,21 +97,37 @@ bool Relays::Write(const Outputs& outputs) {
             states_[index] = false;
             continue;
         }
-        if (setsMode || on != states_[index]) {
+        if (setsMode || on != IsHeldOn(index, own.mode == Outputs::kTriggerMode)) {
             if (!SetState(relays[index], on))
                 return false;
             isKnown_[index] = true;
+            isLost_[index] = false;
         }
         states_[index] = on && !triggers;
     }
     return true;
 }
 
-void Relays::Forget() {
+void Relays::Lose() {
     for (size_t index = 0; index < states_.size(); ++index) {
-        states_[index] = false;
-        isKnown_[index] = true;
+        isKnown_[index] = false;
+        isLost_[index] = true;
     }
+}
+
+bool Relays::Tell(const QString& token, bool active, const QStringList& listed) {
+    qsizetype index = -1;
+    {
+        const std::lock_guard lock(mutex_);
+        index = tokens_.indexOf(token);
+    }
+    if (index < 0)
+        index = listed.indexOf(token);
+    if (token.isEmpty() || index < 0 || size_t(index) >= states_.size() || isKnown_[index])
+        return false;
+    states_[index] = active;
+    isKnown_[index] = true;
+    return isLost_[index].exchange(false);
 }
 
 bool Relays::Switch(const OutputSwitch& wanted) {
@@ -121,6 +154,7 @@ bool Relays::Switch(const OutputSwitch& wanted) {
         }
         states_[index] = on && !triggers;
         isKnown_[index] = true;
+        isLost_[index] = false;
     }
     return switched && !relays.empty();
 }

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <mutex>
+
 #include "core/optolink/Requests.h"
 #include "core/optolink/onvif/SoapClient.h"
 
 namespace kelvo::optolink::onvif {
 
-// A camera's first four relay outputs. Their states cannot be asked for: they are those last written,
-// and a relay that pulses is at rest. Until a relay has been written, or the camera has started anew,
-// its state is not known, as a program before this one may have left it on: a switch then writes it
-// whatever it asks. Any thread may call it.
+// A camera's first four relay outputs. Their states cannot be asked for: they are those last written or
+// told by the camera's events, and a relay that pulses is at rest. Until a relay has been written or
+// told, its state is not known, as a program before this one may have left it on: a switch then writes
+// it whatever it asks. Any thread may call it.
 class Relays {
 public:
     explicit Relays(SoapClient& client) : client_(client) {}
@@ -19,16 +21,24 @@ public:
     bool Write(const Outputs& outputs);
     // Leaves each relay's mode and time as the camera has them.
     bool Switch(const OutputSwitch& wanted);
-    // The camera has started anew: its relays are at rest.
-    void Forget();
+    // The camera may have started anew, or only its events may have been missed: a relay's state is lost
+    // until the camera tells it or a switch writes it.
+    void Lose();
+    // The state that the camera tells of a relay as it stands, unless a switch came after; whether it was
+    // lost. `listed` are the relays' tokens as the camera was described, for one not listed here yet.
+    bool Tell(const QString& token, bool active, const QStringList& listed);
 
 private:
     std::vector<Element> List();
     bool SetState(const Element& relay, bool on);
+    bool IsHeldOn(size_t index, bool pulses) const;
 
     SoapClient& client_;
     std::array<std::atomic<bool>, 4> states_{};
     std::array<std::atomic<bool>, 4> isKnown_{};
+    std::array<std::atomic<bool>, 4> isLost_{};
+    std::mutex mutex_;
+    QStringList tokens_;  // as last listed
 };
 
 }  // namespace kelvo::optolink::onvif

@@ -239,6 +239,7 @@ void CameraClient::FollowOutputs() {
                     settings.camera.OutputInterval = held.interval;
                     settings.camera.OutputState = held.states;
                     settings.camera.OutputIsNC = held.normallyClosed;
+                    settings.camera.OutputStateUnknown = held.Unknown();
                 });
             });
         });

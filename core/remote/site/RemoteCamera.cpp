@@ -12,11 +12,13 @@ void Fill(sys_camera_set& settings, const VORN_NET::OutputStateBlock& block) {
     settings.OutputInterval = block.interval;
     settings.OutputState = block.states;
     settings.OutputIsNC = block.normallyClosed;
+    settings.OutputStateUnknown = block.Unknown();
 }
 
 bool IsOf(const VORN_NET::OutputStateBlock& block, const sys_camera_set& settings) {
-    return std::tie(block.mode, block.interval, block.states, block.normallyClosed) ==
-           std::tie(settings.OutputMode, settings.OutputInterval, settings.OutputState, settings.OutputIsNC);
+    return std::tuple(block.mode, block.interval, block.states, block.normallyClosed, block.Unknown()) ==
+           std::tie(settings.OutputMode, settings.OutputInterval, settings.OutputState, settings.OutputIsNC,
+                    settings.OutputStateUnknown);
 }
 
 }  // namespace
@@ -48,6 +50,7 @@ bool RemoteCamera::GetOutputState(sys_camera_set& settings) {
         fields::OutputTiming(settings) = fields::OutputTiming(*known);
         settings.OutputState = known->OutputState;
         settings.OutputIsNC = known->OutputIsNC;
+        settings.OutputStateUnknown = known->OutputStateUnknown;
     }
     return true;
 }
@@ -63,6 +66,7 @@ bool RemoteCamera::GetOutputStateForClick(sys_camera_set& settings, OutputSet& u
     fields::OutputTiming(settings) = fields::OutputTiming(*known);
     settings.OutputState = known->OutputState;
     settings.OutputIsNC = known->OutputIsNC;
+    settings.OutputStateUnknown = known->OutputStateUnknown;
     if (client_.cameras.TellsOutputs(channel_)) {
         if (const auto told = client_.cameras.WaitForTold(channel_, client_.control.ClickWait()))
             Fill(settings, told->block);

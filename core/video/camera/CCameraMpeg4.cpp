@@ -135,6 +135,7 @@ bool CCameraMpeg4::GetOutputState(sys_camera_set& settings) {
     settings.OutputMode = outputs->mode;
     settings.OutputInterval = outputs->triggerSeconds;
     settings.OutputState = outputs->states;
+    settings.OutputStateUnknown = outputs->unknown;
     Remember(outputStates_, std::optional(outputs->states));
     return true;
 }

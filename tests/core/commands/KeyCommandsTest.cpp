@@ -4,6 +4,7 @@
 #include "core/commands/CameraKeys.h"
 #include "core/commands/DetectionBlocks.h"
 #include "core/commands/OutputBlock.h"
+#include "core/commands/PerChannel.h"
 #include "core/config/CameraFields.h"
 #include "core/local/commands/OutputRules.h"
 #include "core/remote/site/RemoteCamera.h"
@@ -284,6 +285,37 @@ TEST(OutputRuleTest, EachRowIsWhatTheBlockDoesToTheOutput) {
     sent.OutputState = toldOn.states;
     EXPECT_TRUE(EffectOf(held, sent, {}, &toldOn).saves);
     EXPECT_FALSE(EffectOf(held, sent, {}, &toldOn).Clicks());
+
+    // An output whose state the recorder does not know reads on; a click on it is switched as it asks,
+    // either way, from a client told so (output 1) or told it before (output 2), on or off as it showed.
+    held = {};
+    held.OutputState = {true, true, false, false};
+    held.OutputStateUnknown = {true, true, false, false};
+    const OutputStateBlock toldOff{0, held.OutputInterval, {true, false, false, false}};
+    sent = held;
+    sent.OutputState = {false, true, false, false};
+    EXPECT_EQ(EffectOf(held, sent, {}, &toldOff).outputs,
+              (std::array{OutputEffect::SwitchOff, OutputEffect::SwitchOn, OutputEffect::Nothing,
+                          OutputEffect::Nothing}));
+}
+
+// The outputs whose states the recorder does not know come last in its answer: a client that reads only
+// what comes before them still reads the answer, and an answer without them tells none.
+TEST(OutputStateBlockTest, TheUnknownOutputsComeLastAndMayBeMissing) {
+    const OutputStateBlock held{0, 5, {true, true}, {}, std::array{true, false, false, false}};
+    const QByteArray answer = EncodeCommand(CommandKind::Answer, "AckCameraSet_Output_State", held);
+    using Contacts = std::array<bool, 4>;
+    const auto before = ReadValues<int32_t, int32_t, Contacts, Contacts>(AsBytes(answer), false, 1);
+    ASSERT_TRUE(before.has_value());
+    EXPECT_EQ(std::get<2>(*before), held.states);
+    EXPECT_EQ(ReadValues<OutputStateBlock>(AsBytes(answer), false, 1), std::tuple(held));
+
+    const QByteArray older = EncodeCommand(CommandKind::Answer, "AckCameraSet_Output_State", held.mode,
+                                           held.interval, held.states, held.normallyClosed);
+    const auto read = ReadValues<OutputStateBlock>(AsBytes(older), false, 1);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(std::get<0>(*read).unknown, std::nullopt);
+    EXPECT_EQ(std::get<0>(*read).Unknown(), Contacts());
 }
 
 // A client reads the outputs as the recorder holds them: on a site set up in delay mode, a client that

@@ -176,7 +176,7 @@ TEST_F(Onvif, ASwitchKeepsTheModeAndTimeOfEachRelay) {
 }
 
 // Relays that a camera does not list at link open are offered by their count, and read when they are
-// used. A camera that is subscribed to again, as after a restart of its own, has its relays at rest.
+// used. A camera that is subscribed to again after a restart of its own tells its relays at rest.
 TEST_F(Onvif, RelaysUnlistedAtLinkOpenAreReadLaterAndAComebackPutsThemAtRest) {
     Start();
     camera.write("fail GetRelayOutputs 1\n");
@@ -192,7 +192,35 @@ TEST_F(Onvif, RelaysUnlistedAtLinkOpenAreReadLaterAndAComebackPutsThemAtRest) {
     Kill();
     Start();
     EXPECT_TRUE(WaitFor([&] { return link->GetCapabilities().outputsRound > round; }, 30s));
-    EXPECT_EQ(link->ReadOutputs(), (Outputs{0, 5}));
+    EXPECT_TRUE(WaitFor([&] { return link->ReadOutputs() == Outputs{0, 5}; }));
+}
+
+// A lost pull ends the subscription to the camera's events, not what its relays do: the camera tells
+// them again as the next subscription begins. One that does not tell leaves them unknown: they read on,
+// and only a switch that brings one to rest writes it, by either way of switching.
+TEST_F(Onvif, ARelayLatchedOnIsAsTheCameraTellsAfterALostPull) {
+    for (const bool tells : {true, false}) {
+        SCOPED_TRACE(tells ? "told" : "not told");
+        StartAndOpen(tells ? QStringList() : QStringList{"--no-relay-events"});
+        ASSERT_TRUE(link->SwitchOutputs({{true}}));
+        ASSERT_TRUE(Hears({"relay relayA active"}));
+        const uint32_t round = link->GetCapabilities().outputsRound;
+        camera.write("fail PullMessages\n");
+        ASSERT_TRUE(Hears({"will fail PullMessages", "failed PullMessages", "subscribed"}));
+        EXPECT_TRUE(WaitFor([&] { return link->GetCapabilities().outputsRound > round; }));
+        const Outputs lost =
+            tells ? Outputs{.states = {true}} : Outputs{.states = {true, true}, .unknown = {true, true}};
+        EXPECT_TRUE(WaitFor([&] { return link->ReadOutputs() == lost; }));
+
+        EXPECT_TRUE(link->WriteOutputs({.states = {false, true}}));
+        EXPECT_TRUE(link->SwitchOutputs({{std::nullopt, tells}}));
+        EXPECT_TRUE(link->WritePtz({PtzOperation::Stop}));
+        EXPECT_TRUE(tells ? Hears({"relay relayA inactive", "relay relayB active", "stop"})
+                          : Hears({"relay relayA inactive", "relay relayB inactive", "stop"}));
+        EXPECT_EQ(link->ReadOutputs(), (Outputs{.states = {false, tells}}));
+        link.reset();
+        Kill();
+    }
 }
 
 // A new mode sets every relay at rest, either way, though what was written before is not known: here a

@@ -37,6 +37,14 @@ QProcessEnvironment ServeOnvifCamera(RecorderHome& home, const OnvifCamera& onvi
     return environment;
 }
 
+// One pane, its channel selected, with the administrator logged in.
+bool ShowOnePaneLoggedIn(DrivenProgram& recorder) {
+    return recorder.Do("click BitBtnSplit1") && recorder.Do("click BitBtnLogin") &&
+           recorder.Do("type UserCheck/LogName admin") &&
+           recorder.Do(QString("type UserCheck/PassWord ") + RecorderHome::kAdminPassword) &&
+           recorder.Do("click UserCheck/BitBtnOk") && recorder.Do("click LiveShape/kelvo::CViewer");
+}
+
 // The real program, without a screen, in a folder of its own.
 class RecorderTest : public testing::Test {
 protected:
@@ -419,12 +427,7 @@ TEST(RecorderOnADesktopTest, ItsOutputButtonsPulseAPulseRelayAndKeepEachRelaysMo
     screen.Use(environment);
     DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
     ASSERT_TRUE(home.Logs("Ch 01 - Connect\r") && home.Logs("Ch 02 - Connect\r"));
-    ASSERT_TRUE(recorder.Do("click BitBtnSplit1"));
-    ASSERT_TRUE(recorder.Do("click BitBtnLogin"));
-    ASSERT_TRUE(recorder.Do("type UserCheck/LogName admin"));
-    ASSERT_TRUE(recorder.Do(QString("type UserCheck/PassWord ") + RecorderHome::kAdminPassword));
-    ASSERT_TRUE(recorder.Do("click UserCheck/BitBtnOk"));
-    ASSERT_TRUE(recorder.Do("click LiveShape/kelvo::CViewer"));
+    ASSERT_TRUE(ShowOnePaneLoggedIn(recorder));
     ASSERT_TRUE(WaitFor([&] { return recorder.Ask("text LabelOutput3") == "OFF"; }));
 
     const auto pulses = [&] { return onvif.heard.count("relay relayC active"); };
@@ -490,6 +493,48 @@ bool OpenSetUp(DrivenProgram& recorder, const QString& button, const QString& wi
            recorder.Do(QString("type UserCheck/PassWord ") + RecorderHome::kAdminPassword) &&
            recorder.Do("click UserCheck/BitBtnOk") && recorder.Do("click BitBtnSetup") &&
            recorder.Do("click " + button) && recorder.Place(window).has_value();
+}
+
+// After a lost pull of the camera's events, the live window's label of a relay latched on reads "ON" where
+// the camera tells its relays as a subscription begins, and "?" where it does not; a click switches the
+// relay off either way.
+TEST(RecorderOnADesktopTest, ARelayLatchedOnReadsAsTheCameraTellsAfterALostPull) {
+    for (const bool tells : {true, false}) {
+        SCOPED_TRACE(tells ? "the camera tells its relays" : "the camera does not tell them");
+        OnvifCamera onvif(tells ? QStringList() : QStringList{"--no-relay-events"});
+        ASSERT_TRUE(onvif.Ready());
+        Screen screen;
+        RecorderHome home;
+        const QProcessEnvironment environment = ServeOnvifCamera(home, onvif, FreePort(), screen);
+        DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+        ASSERT_TRUE(home.Logs("Ch 01 - Connect\r") && home.Logs("Ch 02 - Connect\r"));
+        ASSERT_TRUE(ShowOnePaneLoggedIn(recorder));
+        const auto label = [&] { return recorder.Ask("text LabelOutput1").value_or(""); };
+        const auto hears = [&](qsizetype mark, const QString& line) {
+            return WaitFor([&] { return onvif.heard.indexOf(line, mark) >= 0; });
+        };
+        ASSERT_TRUE(WaitFor([&] { return label() == "OFF"; }));
+        ASSERT_TRUE(recorder.Do("click BitBtnOutput1"));
+        ASSERT_TRUE(hears(0, "relay relayA active"));
+        ASSERT_TRUE(WaitFor([&] { return label() == "ON"; }));
+
+        qsizetype mark = onvif.heard.size();
+        // One pull of each channel's link, as both show the camera.
+        onvif.Fail("PullMessages", 2);
+        ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).count("failed PullMessages") == 2; }));
+        ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).count("subscribed") == 2; }));
+        const QString lost = tells ? "ON" : "?";
+        EXPECT_TRUE(WaitFor([&] { return label() == lost; }, 8s)) << label().toStdString();
+        (void)WaitFor([] { return false; }, 4s);
+        EXPECT_EQ(label(), lost);
+        if (const std::optional<QRect> place = recorder.Place("LiveForm"))
+            KeepPicture(screen.Grab(*place), tells ? "recorder-relay-told" : "recorder-relay-untold");
+        mark = onvif.heard.size();
+        ASSERT_TRUE(recorder.Do("click BitBtnOutput1"));
+        EXPECT_TRUE(hears(mark, "relay relayA inactive")) << onvif.heard.join('|').toStdString();
+        EXPECT_TRUE(WaitFor([&] { return label() == "OFF"; })) << label().toStdString();
+        EXPECT_EQ(recorder.Stop(), 0);
+    }
 }
 
 // The lines of the system log that end so, by the second in which each was written.

@@ -953,6 +953,62 @@ TEST(RemoteClientTest, APulseEndsAfterARecorderCrashAndAfterTheCameraStartedAgai
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// A lost pull of the camera's events, which the recorder subscribes to again, leaves a relay latched on
+// as it is: it reads "ON" where the camera tells its relays as a subscription begins, and "?" where it
+// does not; either way a click then switches it off. After a restart of the camera alone its relays are
+// at rest: "OFF" where the camera tells it, and a click switches the relay on.
+TEST(RemoteClientTest, ARelayLatchedOnReadsAsTheCameraTellsAfterALostPullAndAtRestAfterItsRestart) {
+    for (const bool tells : {true, false}) {
+        SCOPED_TRACE(tells ? "the camera tells its relays" : "the camera does not tell them");
+        OnvifCamera onvif(tells ? QStringList() : QStringList{"--no-relay-events"});
+        ClientOfARecorder remote;
+        ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+        DrivenProgram& client = *remote.client;
+        const auto label = [&] { return client.Ask("text LabelOutput1").value_or(""); };
+        const auto hears = [&](qsizetype mark, const QString& line) {
+            return WaitFor([&] { return onvif.heard.indexOf(line, mark) >= 0; });
+        };
+        ASSERT_TRUE(WaitFor([&] { return label() == "OFF"; }, 15s));
+        qsizetype mark = onvif.heard.size();
+        ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+        ASSERT_TRUE(hears(mark, "relay relayA active")) << onvif.heard.join('|').toStdString();
+        ASSERT_TRUE(WaitFor([&] { return label() == "ON"; }));
+
+        mark = onvif.heard.size();
+        // One pull of each channel's link, as both show the camera.
+        onvif.Fail("PullMessages", 2);
+        ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).count("failed PullMessages") == 2; }));
+        ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).count("subscribed") == 2; }));
+        const QString lost = tells ? "ON" : "?";
+        EXPECT_TRUE(WaitFor([&] { return label() == lost; }, 8s)) << label().toStdString();
+        // Read again since, it stays so.
+        (void)WaitFor([] { return false; }, 6s);
+        EXPECT_EQ(label(), lost);
+        remote.Keep("LiveForm", tells ? "relay-told-after-a-lost-pull" : "relay-untold-after-a-lost-pull");
+        mark = onvif.heard.size();
+        ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+        EXPECT_TRUE(hears(mark, "relay relayA inactive")) << onvif.heard.join('|').toStdString();
+        EXPECT_TRUE(WaitFor([&] { return label() == "OFF"; })) << label().toStdString();
+        EXPECT_EQ(onvif.heard.mid(mark).filter("relay relayA active"), QStringList());
+
+        // Latched again, and the camera starts anew alone, its stream kept.
+        mark = onvif.heard.size();
+        ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+        ASSERT_TRUE(hears(mark, "relay relayA active"));
+        ASSERT_TRUE(WaitFor([&] { return label() == "ON"; }));
+        mark = onvif.heard.size();
+        ASSERT_TRUE(onvif.Restart());
+        ASSERT_TRUE(hears(mark, "subscribed"));
+        EXPECT_TRUE(WaitFor([&] { return label() == (tells ? "OFF" : "?"); }, 8s)) << label().toStdString();
+        mark = onvif.heard.size();
+        ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+        EXPECT_TRUE(hears(mark, tells ? "relay relayA active" : "relay relayA inactive"))
+            << onvif.heard.join('|').toStdString();
+        EXPECT_TRUE(WaitFor([&] { return label() == (tells ? "ON" : "OFF"); })) << label().toStdString();
+        EXPECT_EQ(client.Stop(), 0);
+    }
+}
+
 // The outputs' mode set in the camera set-up is the one that the next click switches in: after a pulse
 // in delay mode and a save back to on/off, a click of output 2 switches relay B alone.
 TEST(RemoteClientTest, AClickAfterTheOutputsModeIsSavedInTheSetUpSwitchesTheOutputClickedAlone) {

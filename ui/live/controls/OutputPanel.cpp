@@ -93,15 +93,24 @@ void OutputPanel::ShowStates(const Known& known) {
     const sys_camera_set& states = known.states;
     const bool triggers = Triggers(states);
     for (int output = 0; output < std::ssize(rows_); ++output) {
-        const bool isUnknown = known.unknown[output];
-        const bool isOn = !isUnknown && Shown(states, output).second;
+        const bool isUnanswered = known.unknown[output];
+        // The recorder does not know it: the button shows what a click does.
+        const bool isUntold = !triggers && states.OutputStateUnknown[output];
+        const bool isUnknown = isUnanswered || isUntold;
+        const bool isOn = !isUnanswered && Shown(states, output).second;
         const auto [button, label] = rows_[output];
         label->setText(isUnknown  ? kUnknown
                        : triggers ? UiText(Text::Trigger)
                                   : UiText(isOn ? Text::On : Text::Off));
         const QString hint =
-            isUnknown
+            isUnanswered
                 ? Translate("Whether output %1 has switched is not known: the click on it got no answer.")
+                      .arg(output + 1)
+            : isUntold
+                ? (isOn ? Translate("Whether output %1 is on is not known: the camera may have switched it "
+                                    "by itself and has not told. A click switches it off.")
+                        : Translate("Whether output %1 is on is not known: the camera may have switched it "
+                                    "by itself and has not told. A click switches it on."))
                       .arg(output + 1)
                 : QString();
         label->setToolTip(hint);
