@@ -42,19 +42,28 @@ protected:
         return EncodeCommand(CommandKind::Set, name, int32_t(kCamera), values...);
     }
 
-    // As the live window's output buttons do: the states that a click of `output` sends.
-    static sys_camera_set Clicked(RemoteCamera& camera, const RecorderClient& by, int output) {
+    // As the live window's output buttons do: the states that the labels show, those that a click of
+    // `output` starts from, and those that it sends.
+    struct ClickMade {
+        sys_camera_set from;
+        sys_camera_set states;
+    };
+    static ClickMade Clicked(RemoteCamera& camera, const RecorderClient& by, int output) {
         sys_camera_set known = *by.cameras.Camera(kCamera);
         // It waits for the recorder, which serves on this thread.
         OffThread([&] { return camera.GetOutputState(known); });
-        if (known.OutputMode == Outputs::kTriggerMode)
-            known.OutputState = {};
-        known.OutputState[output] = known.OutputMode == Outputs::kTriggerMode || !known.OutputState[output];
-        return known;
+        OutputSet unknown;
+        OffThread([&] { return camera.GetOutputStateForClick(known, unknown); });
+        sys_camera_set states = known;
+        if (states.OutputMode == Outputs::kTriggerMode)
+            states.OutputState = {};
+        states.OutputState[output] =
+            states.OutputMode == Outputs::kTriggerMode || !states.OutputState[output];
+        return {known, states};
     }
     Outputs Click(RemoteCamera& camera, const RecorderClient& by, int output) {
-        const sys_camera_set states = Clicked(camera, by, output);
-        return Reaching<Outputs>([&] { camera.SetOutputState(states, {}); });
+        const ClickMade made = Clicked(camera, by, output);
+        return Reaching<Outputs>([&] { camera.SetOutputStateFrom(made.from, made.states, [](auto) {}); });
     }
     // How a block ended that the live window's output buttons send.
     static OutputOutcome::Kind Send(RemoteCamera& camera, const sys_camera_set& states) {
@@ -64,7 +73,12 @@ protected:
         return ended.value_or(OutputOutcome::NotSent);
     }
     static OutputOutcome::Kind ClickTelling(RemoteCamera& camera, const RecorderClient& by, int output) {
-        return Send(camera, Clicked(camera, by, output));
+        const ClickMade made = Clicked(camera, by, output);
+        std::optional<OutputOutcome::Kind> ended;
+        camera.SetOutputStateFrom(made.from, made.states,
+                                  [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+        EXPECT_TRUE(WaitFor([&] { return ended.has_value(); }, 10s));
+        return ended.value_or(OutputOutcome::NotSent);
     }
     // As the live window's panel clicks `output` in on and off: from the states that the click is given,
     // for which it may wait, and which it hands back with the click.
@@ -380,6 +394,7 @@ TEST_F(KeyCommandsTest, AClickInAModeChangedElsewhereDoesWhatItsButtonShowed) {
     recorder.Connect(other);
     RemoteCamera camera(client, kCamera);
     ASSERT_EQ(ClickTelling(camera, client, 0), OutputOutcome::Switched);
+    client.cameras.ReadOutputs(kCamera);  // as the panel does after each click
     ASSERT_TRUE(WaitFor([&] { return client.cameras.Camera(kCamera)->OutputState[0]; }));
 
     ASSERT_TRUE(SaveOutputs(other, Outputs::kTriggerMode, 2));
