@@ -231,8 +231,29 @@ TEST_F(KeyCommandsTest, OutputsNeedControlAndTheirReactionsSettingToo) {
 }
 
 // Each row of the recorder's rule, on output 2 of a block, with the other outputs left as they are held.
+// The rows are written out here as a door strike needs them, apart from the recorder's own table.
 TEST(OutputRuleTest, EachRowIsWhatTheBlockDoesToTheOutput) {
-    for (const OutputRule& row : kOutputRules) {
+    using enum OutputEffect;
+    const OutputRule rows[] = {
+        // on and off, as the relays are: what differs from what is held is switched
+        {false, false, false, false, Nothing},
+        {false, false, true, false, SwitchOn},
+        {false, false, false, true, SwitchOff},
+        {false, false, true, true, Nothing},
+        // on and off where the relays pulse now: an "off" switches nothing, an "on" pulses
+        {false, true, false, false, Nothing},
+        {false, true, true, false, CameraPulse},
+        // a pulse where the relays latch: the recorder pulses it, and leaves one latched on so
+        {true, false, false, false, Nothing},
+        {true, false, true, false, RecorderPulse},
+        {true, false, false, true, Nothing},
+        {true, false, true, true, Nothing},
+        // a pulse, as the relays are
+        {true, true, false, false, Nothing},
+        {true, true, true, false, CameraPulse},
+    };
+    ASSERT_EQ(std::size(rows), std::size(kOutputRules));
+    for (const OutputRule& row : rows) {
         SCOPED_TRACE(testing::Message() << row.blockPulses << row.heldPulses << row.asksOn << row.heldOn);
         sys_camera_set held;
         held.OutputMode = row.heldPulses ? Outputs::kTriggerMode : 0;
@@ -240,6 +261,7 @@ TEST(OutputRuleTest, EachRowIsWhatTheBlockDoesToTheOutput) {
         sys_camera_set sent = held;
         sent.OutputMode = row.blockPulses ? Outputs::kTriggerMode : 0;
         sent.OutputState[1] = row.asksOn;
+        EXPECT_EQ(RuleFor(row.blockPulses, row.heldPulses, row.asksOn, row.heldOn).effect, row.effect);
         const BlockEffect effect = EffectOf(held, sent, {});
         EXPECT_EQ(effect.outputs, (std::array{OutputEffect::Nothing, row.effect, OutputEffect::Nothing,
                                               OutputEffect::Nothing}));

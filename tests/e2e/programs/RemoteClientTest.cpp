@@ -795,10 +795,25 @@ TEST(RemoteClientTest, TheOutputsShowWhatTheRecorderHoldsAndEachClickDoesWhatItS
     EXPECT_TRUE(WaitFor([&] { return label(1) == "ON"; }));
     remote.Keep("LiveForm", "client-outputs-latched");
     const qsizetype mark = onvif.heard.size();
-    ASSERT_TRUE(save(optolink::Outputs::kTriggerMode, 3));
+    std::optional<Status> saved;
+    other.cameras.Save(
+        1,
+        [=](ChannelSettings& settings) {
+            fields::OutputTiming(settings.camera) = std::tuple(optolink::Outputs::kTriggerMode, 3);
+        },
+        [&](const Status& status) { saved = status; });
+    // Clicks on the label that still reads "ON" while the save is on its way switch no relay on.
+    int clicksOnOn = 0;
+    while (!saved && label(1) == "ON" && clicksOnOn < 20) {
+        ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+        ++clicksOnOn;
+        (void)WaitFor([] { return false; }, 100ms);
+    }
+    ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }) && *saved);
     shown.restart();
     EXPECT_TRUE(WaitFor([&] { return label(1) == "Trigger"; }, 6s));
     EXPECT_LT(shown.elapsed(), 5000);
+    (void)WaitFor([] { return false; }, 2s);
     EXPECT_EQ(onvif.heard.mid(mark).filter(" active"), QStringList()) << onvif.heard.join('|').toStdString();
     remote.Keep("LiveForm", "client-outputs-changed-elsewhere");
 
