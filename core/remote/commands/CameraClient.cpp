@@ -659,7 +659,7 @@ void CameraClient::EditAndSend(int channel) {
                     --savesAwaitingTold_.at(channel);
                     saved(isAcknowledged, isSent);
                 },
-                std::chrono::steady_clock::now() + control_.ClickWait(), false);
+                std::chrono::steady_clock::now() + control_.AnswerTime(), false);
         };
         writes.WriteBy(Command::SetGPIO, send, [] {});
     }
@@ -669,8 +669,10 @@ void CameraClient::EditAndSend(int channel) {
 
 // The GUI thread does not wait: it looks again now and then, as a claim on an answer may end without a
 // word. A read asked between the look and the sending sends the block back to waiting. After a lost
-// answer, one fresh read is asked. Where no answer comes in time the block is not sent, and the page is
-// told so.
+// answer, one fresh read is asked. Where no answer comes within the line's answer time the block is not
+// sent, and the page is told so. A block that goes late does no harm, as its states are those told last
+// as it goes: on a slow line, reads of one name follow each other, so a wait as short as a click's would
+// refuse saves that lose nothing.
 void CameraClient::SaveOutputsAsTold(int channel, sys_camera_set block, OutputsSaved done,
                                      std::chrono::steady_clock::time_point until, bool isAsked) {
     constexpr auto kLookAgain = 50ms;

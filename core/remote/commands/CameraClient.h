@@ -156,7 +156,7 @@ private:
     void StartSave(int channel);
     void EditAndSend(int channel);
     // Sends the I/O page's block on and off with the states of the block that the recorder told last,
-    // once the answers on their way have come, and no later than `until`; `done` as SaveOutputs's.
+    // once the answers on their way have come, and not after `until`; `done` as SaveOutputs's.
     using OutputsSaved = std::function<void(bool isAcknowledged, bool isSent)>;
     void SaveOutputsAsTold(int channel, sys_camera_set block, OutputsSaved done,
                            std::chrono::steady_clock::time_point until, bool isAsked);
