@@ -238,7 +238,7 @@ struct LossyOutputs : CCameraImpl {
     }
 
     std::mutex mutex;
-    bool answers = false;
+    std::atomic<bool> answers = false;
     std::array<bool, 4> states{};
     std::array<bool, 4> untold{};
     OutputSet unanswered;
