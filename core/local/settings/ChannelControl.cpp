@@ -13,7 +13,10 @@ Status NoSuchChannel() {
     return InvalidValue("Ch");
 }
 
-constexpr auto kOutputsLookInterval = std::chrono::seconds(3);
+// A camera's new outputs round is read soon after, so that a client that reads the outputs every few
+// seconds shows what the camera lost within 5 s. A read that failed is tried again only every few looks.
+constexpr auto kOutputsLookInterval = std::chrono::milliseconds(500);
+constexpr unsigned kLooksBetweenTries = 6;
 
 // An output that a switch wrote is known: the camera writes one that was not known whatever it asks. A new
 // mode writes them all.
@@ -33,6 +36,7 @@ ChannelControl::ChannelControl(SettingsStore& store, LocalLive& live, std::funct
       memories_(store.ChannelCount()),
       reader_(live, store.ChannelCount()),
       outputsRead_(store.ChannelCount()),
+      outputsTried_(store.ChannelCount()),
       outputsReading_(store.ChannelCount()),
       outputsAwaited_(store.ChannelCount()) {
     QObject::connect(&live.Poll(), &StatusPoll::LinkOpened, &reader_, [this](int channel) {
@@ -334,6 +338,7 @@ void ChannelControl::LearnOutputs(int channel, bool withStates) {
         return;
     outputsReading_[channel] = true;
     const uint32_t round = live_.Camera(channel).OutputsRound();
+    outputsTried_[channel] = round;
     reader_.ReadOutputs(channel, InForce(channel).camera,
                         [this, channel, round, withStates,
                          take = BeginRead(channel)](const std::optional<sys_camera_set>& read) {
@@ -376,12 +381,14 @@ void ChannelControl::WhenOutputsKnown(int channel, std::function<void(bool)> the
 }
 
 void ChannelControl::LookAtOutputs() {
+    const bool triesAgain = ++looks_ % kLooksBetweenTries == 0;
     for (int channel = 0; channel < store_.ChannelCount(); ++channel) {
         CCamera& camera = live_.Camera(channel);
         if (outputsReading_[channel] || !camera.IsConnected() || camera.GetOutputCount() <= 0)
             continue;
+        const uint32_t round = camera.OutputsRound();
         const std::optional<uint32_t> read = outputsRead_[channel];
-        if (!read || *read != camera.OutputsRound())
+        if ((!read || *read != round) && (outputsTried_[channel] != round || triesAgain))
             LearnOutputs(channel, read.has_value());
     }
 }

@@ -61,7 +61,8 @@ private:
     // The modes of the outputs as the camera has them; with their states too where the camera has
     // started anew by itself, so that its relays rest.
     void LearnOutputs(int channel, bool withStates = false);
-    // For each linked camera whose outputs were not read since its link opened, or that has started anew.
+    // For each linked camera whose outputs were not read since its link opened, or that has started anew:
+    // soon after a new round, and only every few looks again after a read that failed.
     void LookAtOutputs();
     // Holds `wanted`, with the camera's word for the outputs in it that are on, unless the mode is no
     // longer `mode`; then calls `then`.
@@ -76,12 +77,14 @@ private:
     std::map<int, ChannelSettings> previews_;
     CameraReader reader_;
     // Per channel: the camera's outputs round of the last read of them that succeeded since the link
-    // opened, and whether a read is under way.
+    // opened, of the last one begun, and whether a read is under way.
     std::vector<std::optional<uint32_t>> outputsRead_;
+    std::vector<std::optional<uint32_t>> outputsTried_;  // the round of the last read begun
     std::vector<bool> outputsReading_;
     std::vector<std::vector<std::function<void(bool known)>>>
         outputsAwaited_;  // until the read under way ends
     QTimer outputsLook_;
+    unsigned looks_ = 0;
 };
 
 }  // namespace kelvo

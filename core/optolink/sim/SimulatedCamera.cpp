@@ -30,6 +30,12 @@ void SimulatedCamera::SetCounts(int in, int out) {
     Queue(CountingFrame(clock_.Now(), false, in, out));
 }
 
+void SimulatedCamera::LoseOutputs() {
+    const std::lock_guard lock(mutex_);
+    outputs_.unknown.fill(true);
+    ++outputsRound_;
+}
+
 void SimulatedCamera::SetStatus(LinkStatus status) {
     const std::lock_guard lock(mutex_);
     status_ = status;

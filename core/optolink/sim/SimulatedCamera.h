@@ -31,6 +31,9 @@ public:
     void SetDetection(DetectType kind, bool on, const AreaRect& object = {});
     void SetCounts(int in, int out);
 
+    // As a camera that is subscribed to again and does not tell its relays: their states are not known
+    // until they are switched, and a new round of its outputs begins.
+    void LoseOutputs();
     // Any status but Streaming stops the frames; a negative one also fails all requests.
     void SetStatus(LinkStatus status);
     void RefuseRequests(int count);
@@ -75,6 +78,7 @@ private:
     Analytics analytics_;
     Outputs outputs_;
     SteadyTime outputsSetAt_;
+    uint32_t outputsRound_ = 0;
     bool talkBackOn_ = false;
     QByteArray talkBack_;
     std::deque<FramePtr> events_;

@@ -37,7 +37,8 @@ Capabilities SimulatedDriver::GetCapabilities() const {
             .ownPlayback = options.disks > 0,
             .audioOut = true,
             .inputs = SimOptions::kInputs,
-            .outputs = kOutputs};
+            .outputs = kOutputs,
+            .outputsRound = camera_->outputsRound_};
 }
 
 bool SimulatedDriver::EnableTalkBack(bool on) {
@@ -186,8 +187,10 @@ bool SimulatedDriver::SwitchOutputs(const OutputSwitch& states) {
     if (triggers)
         outputs.states = {};
     for (size_t index = 0; index < states.states.size(); ++index) {
-        if (states.states[index])
+        if (states.states[index]) {
             outputs.states[index] = triggers || *states.states[index];
+            outputs.unknown[index] = false;
+        }
     }
     camera_->outputsSetAt_ = context_.clock.Steady();
     return Note(true, outputs);

@@ -203,6 +203,33 @@ TEST_F(LocalSettingsTest, OutputsSwitchedDuringASaveStaySwitched) {
     EXPECT_EQ(stored.OutputState, outputs.OutputState);
 }
 
+// Where the camera may have switched its relays by itself and has not told them, as after a lost pull of
+// its events, the recorder holds them as not known soon after, so that a client that reads the outputs
+// every few seconds shows it within 5 s. A look every few seconds would be in time for some of these
+// rounds by chance, not for all.
+TEST_F(LocalSettingsTest, OutputsThatTheCameraLostAreHeldAsNotKnownSoonAfter) {
+    std::optional<bool> known;
+    settings.WhenOutputsKnown(0, [&](bool isKnown) { known = isKnown; });
+    ASSERT_TRUE(WaitFor([&] { return known.has_value(); }));
+    ASSERT_TRUE(*known);
+    sys_camera_set outputs = settings.StoredChannel(0).camera;
+    const auto unknown = [&] { return settings.StoredChannel(0).camera.OutputStateUnknown; };
+    for (const int mode : {1, 0, 1, 0}) {
+        outputs.OutputMode = mode;
+        const size_t written = Simulated(0)->Received<optolink::Outputs>().size();
+        settings.SetOutputs(0, outputs);
+        ASSERT_TRUE(WaitFor([&] { return Simulated(0)->Received<optolink::Outputs>().size() > written; }));
+        ASSERT_EQ(unknown(), (std::array<bool, 4>{}));
+        Simulated(0)->LoseOutputs();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return unknown() == std::array{true, true, true, true};
+            },
+            1500ms))
+            << "in mode " << mode;
+    }
+}
+
 TEST_F(LocalSettingsTest, ARefusedOrFailedSaveChangesNothing) {
     const ChannelSettings stored = settings.StoredChannel(0);
     ChannelSettings edited = stored;

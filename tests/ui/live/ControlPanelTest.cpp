@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "tests/ui/live/LiveFixture.h"
+#include "ui/live/controls/OutputPanel.h"
 
 namespace kelvo::test {
 namespace {
@@ -194,6 +195,131 @@ TEST_F(ControlPanelTest, ASlowFirstReadOfTheOutputsStillLetsThePanelLookAgain) {
     elsewhere.OutputState = {false, false, true, false};
     recorder->Live().Camera(0).SetOutputState(elsewhere);
     EXPECT_TRUE(WaitFor([&] { return label->text() == "ON"; }, std::chrono::seconds(6)));
+}
+
+// A camera on latching outputs whose line is up, but where a switch may go without an answer, as on a
+// line that dropped one: the outputs that it switched read as not known until it answers again. It can
+// also hold outputs that it has not been told of, as the recorder does once a camera has lost them.
+struct LossyOutputs : CCameraImpl {
+    bool IsConnected() override { return true; }
+    int GetOutputCount() override { return sys_camera_set::kOutputCount; }
+    bool GetOutputState(sys_camera_set& settings) override {
+        const std::lock_guard lock(mutex);
+        settings.OutputMode = 0;
+        settings.OutputState = states;
+        settings.OutputStateUnknown = untold;
+        return true;
+    }
+    OutputSet UnknownOutputs() override {
+        const std::lock_guard lock(mutex);
+        return unanswered;
+    }
+    void SetOutputStateFrom(const sys_camera_set& from, const sys_camera_set& settings,
+                            OutputDone done) override {
+        {
+            const std::lock_guard lock(mutex);
+            sent.push_back(settings.OutputState);
+            for (size_t output = 0; output < states.size(); ++output) {
+                if (settings.OutputState[output] == from.OutputState[output])
+                    continue;
+                if (answers) {
+                    states[output] = settings.OutputState[output];
+                    untold[output] = false;
+                } else {
+                    unanswered[output] = true;
+                }
+            }
+        }
+        done({answers ? OutputOutcome::Switched : OutputOutcome::NotConfirmed, {}});
+    }
+    std::vector<std::array<bool, 4>> Sent() {
+        const std::lock_guard lock(mutex);
+        return sent;
+    }
+
+    std::mutex mutex;
+    std::atomic<bool> answers = false;
+    std::array<bool, 4> states{};
+    std::array<bool, 4> untold{};
+    OutputSet unanswered;
+    std::vector<std::array<bool, 4>> sent;
+};
+
+// The recorder's site, with channel 0's camera in place of its own.
+class SiteWithCamera : public Site, public LiveSource {
+public:
+    SiteWithCamera(Site& site, std::shared_ptr<CCameraImpl> camera)
+        : site_(site),
+          camera_([camera](const sys_camera_set&, int) { return camera; }, {.EnableCam = true}, 0) {}
+
+    int ChannelCount() const override { return site_.ChannelCount(); }
+    bool IsConnected() const override { return true; }
+    const Features& GetFeatures() const override { return site_.GetFeatures(); }
+    LiveSource& Live() override { return *this; }
+    SettingsService& Settings() override { return site_.Settings(); }
+    RecordingSource& Recordings() override { return site_.Recordings(); }
+    CLogFileManager& Logs() override { return site_.Logs(); }
+    User_Group CurrentUser() const override { return site_.CurrentUser(); }
+    void Logout() override {}
+
+    Subscription Subscribe(int channel, FrameSink sink) override {
+        return site_.Live().Subscribe(channel, std::move(sink));
+    }
+    CCamera& Camera(int channel) override { return channel == 0 ? camera_ : site_.Live().Camera(channel); }
+    ChannelState State(int channel) const override { return site_.Live().State(channel); }
+    std::optional<StreamInfo> Stream(int channel) const override { return site_.Live().Stream(channel); }
+    DvrPlayStatus PlayStatus(int channel) const override { return site_.Live().PlayStatus(channel); }
+    double BytesPerSecond(int channel) const override { return site_.Live().BytesPerSecond(channel); }
+    void ClearAlarmMark(int channel) override { site_.Live().ClearAlarmMark(channel); }
+    bool IsManualRecording() const override { return site_.Live().IsManualRecording(); }
+    void SetManualRecording(bool on) override { site_.Live().SetManualRecording(on); }
+    bool IsDisplayOverloaded() const override { return site_.Live().IsDisplayOverloaded(); }
+
+private:
+    Site& site_;
+    CCamera camera_;
+};
+
+// A "?" left by a click that got no answer shows nothing that a click could do: a click on it switches
+// nothing and says that the output's state is not known, not that somebody changed it, while the line is
+// up again and no read has told the output yet. A "?" for an output that the camera has not told is
+// clicked as its button shows.
+TEST_F(ControlPanelTest, AClickOnTheQuestionMarkOfAnUnansweredClickSaysItsStateIsNotKnown) {
+    recorder->Start();
+    ASSERT_TRUE(TheSite().Accounts().Login("admin", TestRecorder::kAdminPassword));
+    const auto camera = std::make_shared<LossyOutputs>();
+    camera->untold[1] = true;
+    SiteWithCamera site(TheSite(), camera);
+    OutputPanel panel(site, nullptr);
+    panel.SetChannel(0);
+    ASSERT_TRUE(WaitFor([&] { return panel.isVisible(); }));
+    const auto label = [&](int output) {
+        return Find<QLabel>(panel, QString("LabelOutput%1").arg(output))->text();
+    };
+    const auto word = [&] {
+        const auto* box = panel.findChild<QMessageBox*>();
+        return box && box->isVisible() ? box->text() : QString();
+    };
+    ASSERT_EQ(label(1), "OFF");
+    ASSERT_EQ(label(2), "?");
+
+    Click(panel, "BitBtnOutput1");
+    ASSERT_TRUE(WaitFor([&] { return label(1) == "?"; }));
+    ASSERT_TRUE(WaitFor([&] { return word().startsWith("The switch of output 1 has not been confirmed"); }));
+    panel.findChild<QMessageBox*>()->close();
+    Click(panel, "BitBtnOutput1");
+    ASSERT_TRUE(WaitFor([&] { return !word().isEmpty(); }));
+    EXPECT_EQ(word(), "Output 1 has not been switched: its state is not known yet.");
+    EXPECT_EQ(label(1), "?");
+    Screenshot(*panel.findChild<QMessageBox*>(), "output-unknown-click");
+    panel.findChild<QMessageBox*>()->close();
+
+    camera->answers = true;
+    Click(panel, "BitBtnOutput2");
+    ASSERT_TRUE(WaitFor([&] { return label(2) == "ON"; }));
+    EXPECT_THAT(camera->Sent(),
+                ElementsAre(ElementsAre(true, false, false, false), ElementsAre(false, true, false, false)));
+    EXPECT_EQ(word(), QString());
 }
 
 TEST_F(ControlPanelTest, EachDeviceGetsItsOwnControls) {

@@ -149,12 +149,16 @@ void OutputPanel::Switch(size_t output) {
         }
         panel->ReadStates();
     };
-    enum class Click { Unread, Changed, Sent };
+    // A "?" that a click without an answer left shows nothing that a click could do. The one that the
+    // recorder shows, for an output that the camera has not told, is clicked as its button shows.
+    enum class Click { Unread, Unknown, Changed, Sent };
     const auto click = [&camera = Camera(), shown = *shown_, output, ended]() mutable {
         Known now{shown.states, {}};
         if (!camera.GetOutputStateForClick(now.states, now.unknown))
             return std::pair(Click::Unread, now);
-        if (shown.unknown[output] || Shown(now.states, output) != Shown(shown.states, output))
+        if (shown.unknown[output])
+            return std::pair(Click::Unknown, now);
+        if (Shown(now.states, output) != Shown(shown.states, output))
             return std::pair(Click::Changed, now);
         sys_camera_set states = now.states;
         TurnOver(states, output);
@@ -169,6 +173,10 @@ void OutputPanel::Switch(size_t output) {
             case Click::Unread:
                 return Say(Translate("The states of the outputs cannot be read from the camera, so output %1 "
                                      "has not been switched.")
+                               .arg(output + 1));
+            case Click::Unknown:
+                ShowStates(done.second);
+                return Say(Translate("Output %1 has not been switched: its state is not known yet.")
                                .arg(output + 1));
             case Click::Changed:
                 ShowStates(done.second);
