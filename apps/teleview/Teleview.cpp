@@ -41,6 +41,39 @@ void PollWhileActive(QWidget& window, std::function<void(bool)> poll) {
     });
 }
 
+// Calls `poll` with true while `window` is shown, whether or not it has the focus, and with false once
+// it is hidden, as a window left shown beside another must show what the recorder holds.
+class ShownFollower : public QObject {
+public:
+    ShownFollower(QWidget& window, std::function<void(bool)> poll)
+        : QObject(&window), window_(window), poll_(std::move(poll)) {
+        window.installEventFilter(this);
+        Follow();
+    }
+    ~ShownFollower() override {
+        if (polling_)
+            poll_(false);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            QMetaObject::invokeMethod(this, &ShownFollower::Follow, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void Follow() {
+        const bool shown = window_.isVisible();
+        if (std::exchange(polling_, shown) != shown)
+            poll_(shown);
+    }
+
+    QWidget& window_;
+    const std::function<void(bool)> poll_;
+    bool polling_ = false;
+};
+
 const QString kLogTitle = "Kelvo Suite IVS ";
 constexpr auto kBusyStep = 500ms;
 constexpr int kMainGroupIndent = 0;  // the set-up windows' main group is centred exactly
@@ -242,6 +275,8 @@ std::unique_ptr<QWidget> Teleview::MakeSetup() {
         auto page = std::make_unique<TCameraSet>(site_, cameraTools);
         PollWhileActive(
             *page, std::bind_front(&VORN_NET::CameraClient::PollCameraEnable, &client_.settings.Cameras()));
+        new ShownFollower(*page,
+                          std::bind_front(&VORN_NET::CameraClient::PollOutputs, &client_.settings.Cameras()));
         return page;
     });
     bar->AddPage(SetupWindow::Users, [this] {

@@ -214,8 +214,9 @@ CameraClient::CameraClient(CClientControl& control) : control_(control) {
     });
     connect(&control, &CClientControl::Cleared, this, &CameraClient::Clear);
     connect(&enablePoll_, &QTimer::timeout, this, [this] {
-        control_.Send(Command::GetCameraEnable);
-        if (++enablePolls_ % kOutputsPollEvery == 0 && loadedChannel_ >= 0 &&
+        if (pollsEnable_)
+            control_.Send(Command::GetCameraEnable);
+        if (++enablePolls_ % kOutputsPollEvery == 0 && pollsOutputs_ && loadedChannel_ >= 0 &&
             savesAwaitingTold_.at(loadedChannel_) == 0)
             ReadOutputs(loadedChannel_);
     });
@@ -552,7 +553,20 @@ void CameraClient::LoadCamera(int channel, Done done) {
 
 void CameraClient::PollCameraEnable(bool on) {
     control_.Send(Command::GetCameraEnable);
-    on ? enablePoll_.start(kEnablePollInterval) : enablePoll_.stop();
+    pollsEnable_ = on;
+    StartOrStopPoll();
+}
+
+void CameraClient::PollOutputs(bool on) {
+    pollsOutputs_ = on;
+    StartOrStopPoll();
+}
+
+void CameraClient::StartOrStopPoll() {
+    if (!pollsEnable_ && !pollsOutputs_)
+        enablePoll_.stop();
+    else if (!enablePoll_.isActive())
+        enablePoll_.start(kEnablePollInterval);
 }
 
 void CameraClient::SaveAndTell(int channel, SettingsService::ChannelEdit edit, SaveEnded ended) {

@@ -103,6 +103,9 @@ public:
     void LoadCamera(int channel, Done done);
     // For as long as the set-up window is active: follows which channels are in use.
     void PollCameraEnable(bool on);
+    // For as long as the set-up window is shown, in focus or not: reads the outputs of the channel last
+    // loaded every 2 s, so that a change made elsewhere shows on its I/O page.
+    void PollOutputs(bool on);
 
     // Loads, edits, checks, and sends the blocks that have changed, all at once. A channel's saves run in
     // turn; those of different channels side by side, each on its channel's connection.
@@ -171,8 +174,12 @@ private:
     std::array<ReservedMotionValues, kMaxChannels> reservedMotion_;
     std::array<std::deque<QueuedSave>, kMaxChannels> saves_;
     int ownRefreshes_ = 0;  // asked for by saves, and not yet answered
+    void StartOrStopPoll();
+
     QTimer enablePoll_;
     int enablePolls_ = 0;
+    bool pollsEnable_ = false;
+    bool pollsOutputs_ = false;
     int loadedChannel_ = -1;  // the last loaded for the set-up, whose outputs its poll reads too
     // Per channel, the connection on which a read of the outputs went unanswered, and the last on which
     // one was answered.

@@ -1223,6 +1223,70 @@ TEST(RemoteClientTest, ASaveOfTheIoPageSwitchesNoRelayAndTheNextClickOnlyTheOneC
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// Another client saves delay mode while this client's I/O page, left shown beside another program's
+// window, still shows on and off: its save, with nothing edited, reaches the camera as the page showed
+// it, and the recorder keeps it. A change made elsewhere then shows on the page within 5 s.
+TEST(RemoteClientTest, AnIoSaveGoesAsThePageShowedItAndThePageLeftShownFollowsChangesMadeElsewhere) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }));
+    ASSERT_TRUE(remote.OpenCameraPage("OutputRadio2"));
+
+    // Another program's window comes in front, and takes the focus.
+    const TempFolder besideHome;
+    besideHome.Write(
+        "teleview.ini",
+        QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n").arg(remote.port).toUtf8());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KELVO_HOME", besideHome.Path());
+    remote.screen.Use(environment);
+    DrivenProgram beside("teleview", {}, environment, besideHome.Path("teleview.err"));
+    ASSERT_TRUE(beside.Do("double LogListBox 0"));
+
+    VORN_NET::RecorderClient other;
+    ASSERT_TRUE(ConnectAdmin(other, remote, "other-maps"));
+    ASSERT_TRUE(WaitFor([&] { return other.keys.Fittings(1).outputs > 0; }));
+    const auto otherSaves = [&](int interval) {
+        std::optional<Status> saved;
+        other.cameras.Save(
+            1,
+            [=](ChannelSettings& settings) {
+                fields::OutputTiming(settings.camera) = std::tuple(optolink::Outputs::kTriggerMode, interval);
+            },
+            [&](const Status& status) { saved = status; });
+        return WaitFor([&] { return saved.has_value(); }, 20s) && *saved;
+    };
+    qsizetype mark = onvif.heard.size();
+    ASSERT_TRUE(otherSaves(3));
+    ASSERT_TRUE(
+        WaitFor([&] { return onvif.heard.mid(mark).contains("relay-settings relayA Monostable PT3S"); }));
+
+    // At once, before the page has read the outputs again: "OnOff Switch", then Save.
+    mark = onvif.heard.size();
+    ASSERT_TRUE(client.Do("click OutputRadio1"));
+    ASSERT_TRUE(client.Do("click SelSetupForm/BitBtnSave"));
+    EXPECT_EQ(client.Ask("text QMessageBox"), "Saved successfully");
+    ASSERT_TRUE(client.Do("key QMessageBox Return"));
+    EXPECT_TRUE(WaitFor([&] {
+        return !onvif.heard.mid(mark).filter("relay-settings relayA Bistable").isEmpty();
+    })) << onvif.heard.join('|').toStdString();
+    EXPECT_EQ(onvif.heard.mid(mark).filter(" active"), QStringList()) << onvif.heard.join('|').toStdString();
+    EXPECT_TRUE(WaitFor([&] { return remote.recorder.Cameras()[1].OutputMode == 0; }));
+
+    // Left shown out of focus, the page shows the next change made elsewhere within 5 s.
+    ASSERT_TRUE(otherSaves(4));
+    QElapsedTimer shown;
+    shown.start();
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text OutputInterval") == "4"; }, 6s))
+        << client.Ask("text OutputInterval").value_or("none").toStdString();
+    EXPECT_LT(shown.elapsed(), 5000);
+    remote.Keep("CameraSet", "client-io-page-out-of-focus-follows");
+    EXPECT_EQ(beside.Stop(), 0);
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 // The record button asks the recorder whether it records before it switches: two clicks in the same
 // instant start one recording, and the client's user log tells it once.
 TEST(RemoteClientTest, TwoRecordClicksAtOnceStartOneRecordingAndWriteItOnce) {

@@ -86,9 +86,16 @@ void CameraEditSession::Save(Done done) {
     std::map<int, ChannelSettings> sent;
     for (int channel = 0; channel < ChannelCount(); ++channel) {
         const WorkingCopy& copy = copies_[channel];
-        if (copy.edited == copy.base)
+        // A mode that the user sees is one that the user saves, even where the recorder has been told
+        // another since the page last read it.
+        const bool showsOutputs = channel == channel_ && AreOutputsShown();
+        if (copy.edited == copy.base && !showsOutputs)
             continue;
-        edits[channel] = [copy](ChannelSettings& stored) { stored = Merged(copy.base, copy.edited, stored); };
+        edits[channel] = [copy, showsOutputs](ChannelSettings& stored) {
+            stored = Merged(copy.base, copy.edited, stored);
+            if (showsOutputs)
+                fields::OutputTiming(stored.camera) = fields::OutputTiming(copy.edited.camera);
+        };
         sent[channel] = copy.edited;
     }
     settings_.SaveChannels(std::move(edits), WhileAlive(this, [=, this](const Status& saved) {
@@ -96,6 +103,10 @@ void CameraEditSession::Save(Done done) {
                                    FinishSave(sent);
                                done(saved);
                            }));
+}
+
+bool CameraEditSession::AreOutputsShown() const {
+    return areOutputsShown_ && isChannelLoaded_ && isCameraRead_ && capabilities_.outputCount > 0;
 }
 
 // A link may have been tried and its address typed back, and editing may have gone on during the save.
@@ -130,8 +141,11 @@ void CameraEditSession::Replace(int channel) {
 }
 
 void CameraEditSession::Select(int channel, Done done) {
+    isChannelLoaded_ = false;
     ShowChannel(channel);
     const auto takeOver = [=, this](const Status& loaded) {
+        if (loaded && channel == channel_)
+            isChannelLoaded_ = true;
         if (loaded && channel < ChannelCount()) {
             Rebase(channel);
             emit Changed();

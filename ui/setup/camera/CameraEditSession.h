@@ -26,8 +26,14 @@ public:
     // Takes the working copies and selects the first channel.
     void Open(Done done);
     bool IsModified() const;
-    // After a failure the edits are still there.
+    // After a failure the edits are still there. While the selected channel's outputs are shown, its save
+    // carries their mode and interval as shown, edited or not, for the recorder to judge against what it
+    // holds; what was not edited otherwise goes as stored at the moment of the save.
     void Save(Done done);
+    // Whether the page that shows the selected channel's outputs is shown.
+    void ShowOutputs(bool shown) { areOutputsShown_ = shown; }
+    // The outputs that the user sees as they are at the recorder: read, and offered by the camera.
+    bool AreOutputsShown() const;
     // Panes, cameras and links are as stored again.
     void Close();
 
@@ -98,6 +104,8 @@ private:
     SettingsService& settings_;
     std::vector<WorkingCopy> copies_;
     bool isOpen_ = false;
+    bool areOutputsShown_ = false;
+    bool isChannelLoaded_ = false;  // the selected channel, as the recorder holds it
     int channel_ = 0;
     bool isCameraRead_ = false;
     CameraCapabilities capabilities_;

@@ -16,7 +16,11 @@ public:
     IoPage(CameraEditSession& session, const CameraTools& tools);
 
 protected:
-    void hideEvent(QHideEvent*) override { sound_.Stop(); }
+    void showEvent(QShowEvent*) override { session_.ShowOutputs(true); }
+    void hideEvent(QHideEvent*) override {
+        sound_.Stop();
+        session_.ShowOutputs(false);
+    }
 
 private:
     QGroupBox* OutputModeGroup();
