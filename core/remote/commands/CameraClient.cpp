@@ -215,7 +215,8 @@ CameraClient::CameraClient(CClientControl& control) : control_(control) {
     connect(&control, &CClientControl::Cleared, this, &CameraClient::Clear);
     connect(&enablePoll_, &QTimer::timeout, this, [this] {
         control_.Send(Command::GetCameraEnable);
-        if (++enablePolls_ % kOutputsPollEvery == 0 && loadedChannel_ >= 0)
+        if (++enablePolls_ % kOutputsPollEvery == 0 && loadedChannel_ >= 0 &&
+            savesAwaitingTold_.at(loadedChannel_) == 0)
             ReadOutputs(loadedChannel_);
     });
 }
@@ -631,27 +632,78 @@ void CameraClient::EditAndSend(int channel) {
     writeIfChanged(MotionBlock{edited, reservedMotion_[channel]});
     writeIfChanged(PtzBlock{edited});
     // The outputs' block goes whenever they are the recorder's to switch, and the recorder judges it
-    // against what it holds: it carries the states that the recorder told just now, all at rest in delay
+    // against what it holds: it carries the states that the recorder told last, all at rest in delay
     // mode, so that it switches none. Only a login that may not switch them leaves out a block that
     // brings the mode and interval that the recorder holds.
     const bool hasOutputs = keys_ && keys_->Fittings(channel).outputs > 0;
     const bool setsOutputs = fields::OutputTiming(known.camera) != fields::OutputTiming(edited.camera);
     if (keys_ && (setsOutputs || (hasOutputs && control_.Allows(Command::SetGPIO)))) {
         sys_camera_set block = edited.camera;
-        if (block.OutputMode == optolink::Outputs::kTriggerMode)
+        const bool pulses = block.OutputMode == optolink::Outputs::kTriggerMode;
+        if (pulses)
             block.OutputState = {};
         else
             block.OutputState = known.camera.OutputState;
         const auto send = [&](const Answers::WriteEnd& end) {
-            keys_->SaveOutputs(channel, block, [=, this](bool isAcknowledged, bool isSent) {
+            const auto saved = [=, this](bool isAcknowledged, bool isSent) {
                 ReadOutputs(channel);
                 end(isAcknowledged, isSent);
-            });
+            };
+            // A block on and off is judged output by output against the states last told, like a click.
+            if (pulses || !TellsOutputs(channel))
+                return keys_->SaveOutputs(channel, block, saved);
+            ++savesAwaitingTold_.at(channel);
+            SaveOutputsAsTold(
+                channel, block,
+                [=, this](bool isAcknowledged, bool isSent) {
+                    --savesAwaitingTold_.at(channel);
+                    saved(isAcknowledged, isSent);
+                },
+                std::chrono::steady_clock::now() + control_.AnswerTime(), false);
         };
         writes.WriteBy(Command::SetGPIO, send, [] {});
     }
     if (writes.IsEmpty())
         EndSave(channel, {});
+}
+
+// The GUI thread does not wait: it looks again now and then, as a claim on an answer may end without a
+// word. A read asked between the look and the sending sends the block back to waiting. After a lost
+// answer, one fresh read is asked. Where no answer comes within the line's answer time the block is not
+// sent, and the page is told so. A block that goes late does no harm, as its states are those told last
+// as it goes: on a slow line, reads of one name follow each other, so a wait as short as a click's would
+// refuse saves that lose nothing.
+void CameraClient::SaveOutputsAsTold(int channel, sys_camera_set block, OutputsSaved done,
+                                     std::chrono::steady_clock::time_point until, bool isAsked) {
+    constexpr auto kLookAgain = 50ms;
+    if (const auto told = Told(channel)) {
+        block.OutputState = told->block.states;
+        const auto isOutdated = std::make_shared<std::atomic<bool>>(false);
+        keys_->SaveOutputs(
+            channel, block,
+            [=, this](bool isAcknowledged, bool isSent) {
+                if (!isSent && *isOutdated && std::chrono::steady_clock::now() < until &&
+                    control_.IsChannelConnected(channel))
+                    return SaveOutputsAsTold(channel, block, done, until, isAsked);
+                done(isAcknowledged, isSent);
+            },
+            [this, channel, told = *told, isOutdated] {
+                const bool isStill = IsStillTold(channel, told);
+                *isOutdated = !isStill;
+                return isStill;
+            });
+        return;
+    }
+    if (!isAsked && IsToldNothing(channel)) {
+        isAsked = true;
+        ReadOutputs(channel);
+    }
+    if (std::chrono::steady_clock::now() >= until || !control_.IsChannelConnected(channel)) {
+        QMetaObject::invokeMethod(this, std::bind_front(done, false, false), Qt::QueuedConnection);
+        return;
+    }
+    QTimer::singleShot(kLookAgain, this,
+                       [=, this] { SaveOutputsAsTold(channel, block, done, until, isAsked); });
 }
 
 void CameraClient::EndSave(int channel, const ChannelSaveEnd& end) {

@@ -155,6 +155,11 @@ private:
     void QueueSave(int channel, QueuedSave save);
     void StartSave(int channel);
     void EditAndSend(int channel);
+    // Sends the I/O page's block on and off with the states of the block that the recorder told last,
+    // once the answers on their way have come, and not after `until`; `done` as SaveOutputs's.
+    using OutputsSaved = std::function<void(bool isAcknowledged, bool isSent)>;
+    void SaveOutputsAsTold(int channel, sys_camera_set block, OutputsSaved done,
+                           std::chrono::steady_clock::time_point until, bool isAsked);
     void EndSave(int channel, const ChannelSaveEnd& end);
 
     CClientControl& control_;
@@ -182,6 +187,9 @@ private:
     std::array<ToldOutputs, kMaxChannels> told_{};
     std::array<std::atomic<uint64_t>, kMaxChannels> outputRounds_{};
     std::array<int, kMaxChannels> askingOutputs_{};
+    // Per channel, the saves whose outputs' block waits for the answers on their way: the set-up's own
+    // reads of the outputs wait for them, so that on a slow line they do not keep an answer on its way.
+    std::array<int, kMaxChannels> savesAwaitingTold_{};
 };
 
 }  // namespace kelvo::VORN_NET

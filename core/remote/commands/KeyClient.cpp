@@ -168,8 +168,9 @@ void KeyClient::SetOutputState(int channel, const sys_camera_set& settings, Outp
     SendOutputs(channel, settings, clicked, std::move(done), std::move(mayGo));
 }
 
-void KeyClient::SaveOutputs(int channel, const sys_camera_set& settings, OutputDone done) {
-    SendOutputs(channel, settings, {}, std::move(done));
+void KeyClient::SaveOutputs(int channel, const sys_camera_set& settings, OutputDone done,
+                            std::function<bool()> mayGo) {
+    SendOutputs(channel, settings, {}, std::move(done), std::move(mayGo));
 }
 
 // The recorder carries out what reaches it, answered or not: a click that went out without an answer

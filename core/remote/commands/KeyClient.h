@@ -52,8 +52,10 @@ public:
     void SetOutputState(int channel, const sys_camera_set& settings, OutputSet clicked, OutputDone done = {},
                         std::function<bool()> mayGo = {});
     // A save of the mode, the interval and the reactions of `settings`, with the states that the recorder
-    // holds, all at rest in delay mode, so that it switches no output.
-    void SaveOutputs(int channel, const sys_camera_set& settings, OutputDone done);
+    // holds, all at rest in delay mode, so that it switches no output. Where `mayGo` says no as the save
+    // would go out, it is not sent.
+    void SaveOutputs(int channel, const sys_camera_set& settings, OutputDone done,
+                     std::function<bool()> mayGo = {});
     OutputSet UnknownOutputs(int channel) const;
     // For a read of the outputs that is asked now, to hand to TakeOutputsRead with its answer.
     uint64_t OutputsReadMark(int channel) const;

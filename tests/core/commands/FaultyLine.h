@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <list>
 #include <map>
 #include <mutex>
@@ -55,8 +56,20 @@ public:
         const std::scoped_lock lock(mutex_);
         held_.clear();
         const int count = int(waiting_.size());
-        for (const auto& [link, packet] : std::exchange(waiting_, {}))
-            link->client.Send(packet);
+        for (const Waiting& waiting : std::exchange(waiting_, {}))
+            waiting.link->client.Send(waiting.packet);
+        return count;
+    }
+    // The same for the answers named `name` alone, which pass ahead of the others held.
+    int Release(std::string_view name) {
+        const std::scoped_lock lock(mutex_);
+        held_.erase(std::string(name));
+        const auto others = std::ranges::stable_partition(
+            waiting_, [&](const Waiting& waiting) { return waiting.name == name; });
+        const int count = int(others.begin() - waiting_.begin());
+        for (auto waiting = waiting_.begin(); waiting != others.begin(); ++waiting)
+            waiting->link->client.Send(waiting->packet);
+        waiting_.erase(waiting_.begin(), others.begin());
         return count;
     }
     // From now on nothing passes either way, as in a router that has stalled, until Thaw.
@@ -126,7 +139,7 @@ private:
                     continue;
                 }
                 if (held_.contains(name)) {
-                    waiting_.emplace_back(link, packet.Wire());
+                    waiting_.push_back({link, packet.Wire(), name});
                     continue;
                 }
             }
@@ -143,7 +156,12 @@ private:
     std::map<std::string, int> lost_;
     int lostCount_ = 0;
     std::set<std::string> held_;
-    std::vector<std::pair<Link*, QByteArray>> waiting_;
+    struct Waiting {
+        Link* link;
+        QByteArray packet;
+        std::string name;
+    };
+    std::vector<Waiting> waiting_;
     bool isFrozen_ = false;
     std::vector<std::pair<const RawSocket*, QByteArray>> frozen_;
     std::vector<std::thread> passes_;

@@ -537,6 +537,62 @@ TEST_F(KeyCommandsTest, AClickMadeWhileAReadsAnswerIsOnItsWayStartsFromThatAnswe
     EXPECT_EQ(heldAtRecorder(), (std::array{false, true, true, true}));
 }
 
+// An I/O page saved on and off is judged, as a click is, against the block that the recorder told its
+// connection last. One saved while a read's answer is on its way, as the page's own, waits for it, and so
+// leaves alone the output that another party latched before the recorder answered; one whose answer is
+// lost is not sent, and the page says so. A save in delay mode carries no states, and waits for none.
+TEST_F(KeyCommandsTest, AnIoSaveMadeWhileAReadsAnswerIsOnItsWayStartsFromThatAnswer) {
+    FaultyLine line(recorder.port);
+    RecorderClient quick(2s), other;
+    recorder.Connect(quick, "admin", line.Port());
+    recorder.Connect(other);
+    RemoteCamera camera(quick, kCamera);
+    RemoteCamera others(other, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected() && others.IsConnected(); }));
+    sys_camera_set shown = *quick.cameras.Camera(kCamera);
+    ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(shown); }));
+    ASSERT_EQ(shown.OutputMode, 0);
+    const int interval = shown.OutputInterval;
+    const auto heldAtRecorder = [&] { return recorder.Store().Camera(kCamera)->OutputState; };
+
+    // The save's reads are answered but one, which the line holds while the other client latches an
+    // output and a read of the page's is asked; `answer` is what then becomes of that read's answer.
+    const auto saveWhileARead = [&](int latched, const std::function<void()>& answer) {
+        std::optional<Status> saved;
+        line.Hold("AckCameraSet_PTZ");
+        SaveOutputs(quick, 0, interval, [&](const Status& status) { saved = status; });
+        EXPECT_TRUE(WaitFor([&] { return line.Held() == 1; }));
+        EXPECT_EQ(Click(others, other, latched).states[latched], true);
+        answer();
+        quick.cameras.ReadOutputs(kCamera);
+        EXPECT_TRUE(WaitFor([&] { return line.Held() == 2 || line.Lost() == 1; }));
+        const size_t mark = Relays().size();
+        EXPECT_EQ(line.Release("AckCameraSet_PTZ"), 1);
+        QTimer::singleShot(100ms, [&] { line.Release(); });
+        EXPECT_TRUE(WaitFor([&] { return saved.has_value(); }, 10s));
+        (void)WaitFor([] { return false; }, 300ms);
+        EXPECT_EQ(Relays().size(), mark);
+        return saved.value_or(Status::Failure("no end"));
+    };
+
+    const Status held = saveWhileARead(1, [&] { line.Hold("AckCameraSet_Output_State"); });
+    EXPECT_TRUE(held) << held.Message().toStdString();
+    EXPECT_EQ(heldAtRecorder(), (std::array{false, true, false, false}));
+
+    const Status lost = saveWhileARead(2, [&] { line.Lose("AckCameraSet_Output_State"); });
+    EXPECT_EQ(lost.Message().toStdString(),
+              "The I/O page was not saved: it was not sent, as the recorder's answer to a request sent "
+              "before it is overdue.");
+    EXPECT_EQ(heldAtRecorder(), (std::array{false, true, true, false}));
+
+    line.Hold("AckCameraSet_Output_State");
+    quick.cameras.ReadOutputs(kCamera);
+    ASSERT_TRUE(WaitFor([&] { return line.Held() == 1; }));
+    EXPECT_TRUE(SaveOutputs(quick, Outputs::kTriggerMode, interval));
+    EXPECT_TRUE(WaitFor([&] { return Relays().back() == Outputs{Outputs::kTriggerMode, interval}; }));
+    line.Release();
+}
+
 // A click that comes in the mode that its client was told, after another party has set another, is a
 // click and no save: the "off" of an output that was latched leaves the new mode, and switches nothing.
 TEST_F(KeyCommandsTest, AClickAfterAModeChangeElsewhereIsNoSave) {
