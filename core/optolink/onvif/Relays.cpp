@@ -108,6 +108,9 @@ bool Relays::Write(const Outputs& outputs) {
             states_[index] = false;
             continue;
         }
+        // Read as not known and asked on, it is left alone: the camera may have told it at rest since.
+        if (!setsMode && on && outputs.unknown[index])
+            continue;
         if (setsMode || on != IsHeldOn(index, own.mode == Outputs::kTriggerMode)) {
             if (!SetState(relays[index], on))
                 return false;

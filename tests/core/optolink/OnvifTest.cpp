@@ -247,6 +247,12 @@ TEST_F(Onvif, ARelayLatchedOnIsAsTheCameraTellsToALinkOpenedAnew) {
         ASSERT_TRUE(Hears({"stream cam2", "subscribed"}));
         EXPECT_TRUE(
             WaitFor([&] { return link->ReadOutputs() == (tells ? Outputs{.states = {true}} : untold); }));
+        // A write from a read in which relay B was not known, as before the camera told it, leaves it as is.
+        EXPECT_TRUE(link->WriteOutputs({.states = {false, true}, .unknown = {true, true}}));
+        EXPECT_TRUE(link->WritePtz({PtzOperation::Stop}));
+        EXPECT_TRUE(Hears({"relay relayA inactive", "stop"}));
+        EXPECT_EQ(link->ReadOutputs(),
+                  (tells ? Outputs{} : Outputs{.states = {false, true}, .unknown = {false, true}}));
         link.reset();
         Kill();
     }
