@@ -48,7 +48,7 @@ ChannelControl::ChannelControl(SettingsStore& store, LocalLive& live, std::funct
         if (!Exists(channel) || store_.Camera(channel)->OutputMode == kDelaySwitch ||
             store_.Camera(channel)->OutputState == states)
             return;
-        ReadBackOn(channel, states, store_.Camera(channel)->OutputMode, [] {});
+        ReadBackOn(channel, states, {true, true, true, true}, store_.Camera(channel)->OutputMode, [] {});
     });
     outputsLook_.start(kOutputsLookInterval);
 }
@@ -172,12 +172,10 @@ void ChannelControl::SwitchOutputs(int channel, const std::array<bool, 4>& wante
     const auto switched = [this, channel, wanted, states, mode, done = std::move(done)](bool taken) {
         if (!taken)
             return done ? done(false) : void();
-        std::array<bool, 4> held = store_.Camera(channel)->OutputState;
-        for (size_t output = 0; output < held.size(); ++output) {
-            if (states.states[output])
-                held[output] = wanted[output];
-        }
-        ReadBackOn(channel, held, mode, [done] {
+        std::array<bool, 4> touched{};
+        for (size_t output = 0; output < touched.size(); ++output)
+            touched[output] = states.states[output].has_value();
+        ReadBackOn(channel, wanted, touched, mode, [done] {
             if (done)
                 done(true);
         });
@@ -189,12 +187,18 @@ void ChannelControl::SwitchOutputs(int channel, const std::array<bool, 4>& wante
 
 // A relay that pulses by itself is on only for its pulse: the camera's read tells it at rest. The states
 // are held once that is known, so that no read tells such a relay on meanwhile.
-void ChannelControl::ReadBackOn(int channel, const std::array<bool, 4>& wanted, int mode,
-                                std::function<void()> then) {
-    // Under the store's lock, so that a new mode that brought every output to rest meanwhile stays so.
-    const auto hold = [this, channel, mode](const std::array<bool, 4>& held) {
+void ChannelControl::ReadBackOn(int channel, const std::array<bool, 4>& wanted,
+                                const std::array<bool, 4>& touched, int mode, std::function<void()> then) {
+    // Under the store's lock, so that a new mode that brought every output to rest meanwhile stays so, and
+    // an output that another switch wrote meanwhile keeps what that wrote.
+    const auto hold = [this, channel, mode, touched](const std::array<bool, 4>& read) {
         bool isHeld = false;
         store_.EditCamera(channel, [&](sys_camera_set& camera) {
+            std::array<bool, 4> held = camera.OutputState;
+            for (size_t output = 0; output < held.size(); ++output) {
+                if (touched[output])
+                    held[output] = read[output];
+            }
             isHeld = camera.OutputMode == mode && camera.OutputState != held;
             if (isHeld) {
                 KnowSwitched(camera, held, false);
@@ -207,7 +211,7 @@ void ChannelControl::ReadBackOn(int channel, const std::array<bool, 4>& wanted, 
     const auto camera = store_.Camera(channel);
     bool isAnyOn = false;
     for (size_t output = 0; output < wanted.size(); ++output)
-        isAnyOn |= wanted[output] && !camera->OutputIsNC[output];
+        isAnyOn |= touched[output] && wanted[output] && !camera->OutputIsNC[output];
     if (!isAnyOn || mode == kDelaySwitch) {
         hold(wanted);
         return then();

@@ -64,9 +64,10 @@ private:
     // For each linked camera whose outputs were not read since its link opened, or that has started anew:
     // soon after a new round, and only every few looks again after a read that failed.
     void LookAtOutputs();
-    // Holds `wanted`, with the camera's word for the outputs in it that are on, unless the mode is no
-    // longer `mode`; then calls `then`.
-    void ReadBackOn(int channel, const std::array<bool, 4>& wanted, int mode, std::function<void()> then);
+    // Holds the `touched` outputs of `wanted`, with the camera's word for those in it that are on, unless
+    // the mode is no longer `mode`; then calls `then`.
+    void ReadBackOn(int channel, const std::array<bool, 4>& wanted, const std::array<bool, 4>& touched,
+                    int mode, std::function<void()> then);
     void TakeOver(int channel, const ChannelSettings& read);
     Status WriteCameras(const std::vector<Change>& changes, ChannelSettings Change::*side);
 

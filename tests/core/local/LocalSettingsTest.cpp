@@ -203,6 +203,24 @@ TEST_F(LocalSettingsTest, OutputsSwitchedDuringASaveStaySwitched) {
     EXPECT_EQ(stored.OutputState, outputs.OutputState);
 }
 
+// Two clicks in a row on a latching camera, each on its own output: each switch holds the output that it
+// wrote, not the others as they were when it was made, whichever read back of the camera ends last.
+TEST_F(LocalSettingsTest, TwoSwitchesInARowEachHoldTheOutputThatTheyWrote) {
+    std::optional<bool> known;
+    settings.WhenOutputsKnown(0, [&](bool isKnown) { known = isKnown; });
+    ASSERT_TRUE(WaitFor([&] { return known.has_value(); }));
+    ASSERT_EQ(settings.StoredChannel(0).camera.OutputMode, 0);
+    int done = 0;
+    const auto count = [&](bool taken) { done += taken ? 1 : 100; };
+    settings.SwitchOutputs(0, {false, true, false, false}, {{std::nullopt, true}}, count);
+    settings.SwitchOutputs(0, {true, false, false, false}, {{true}}, count);
+    ASSERT_TRUE(WaitFor([&] { return done >= 2; }));
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(settings.StoredChannel(0).camera.OutputState, (std::array{true, true, false, false}));
+    EXPECT_EQ(Simulated(0)->Received<optolink::Outputs>().back().states,
+              (std::array{true, true, false, false}));
+}
+
 // Where the camera may have switched its relays by itself and has not told them, as after a lost pull of
 // its events, the recorder holds them as not known soon after, so that a client that reads the outputs
 // every few seconds shows it within 5 s. A look every few seconds would be in time for some of these
