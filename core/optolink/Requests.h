@@ -168,7 +168,8 @@ struct Outputs {
     int triggerSeconds = 5;
     std::array<bool, 4> states{};
     // Of a read: the outputs whose states are not known, as the camera may have switched them by itself
-    // and has not told them since. Their states read on, so that a click on one brings it to rest.
+    // and has not told them since. Their states read on, so that a click on one brings it to rest. Of a
+    // write: those that its writer read so; one still asked on is left as the camera has it by then.
     std::array<bool, 4> unknown{};
 
     bool operator==(const Outputs&) const = default;

@@ -336,40 +336,39 @@ void ChannelControl::EndPreview(int channel, const ChannelSettings& from) {
 
 // The settings file may name another mode than the camera holds: a client's save of the outputs is not
 // stored, a restarted camera may have gone back to its own, and another program may have set one. A click
-// is judged by the mode noted here, so the camera's own is taken as soon as its link is up.
-void ChannelControl::LearnOutputs(int channel, bool withStates) {
+// is judged by the mode noted here, so the camera's own is taken as soon as its link is up. The states
+// too: the file holds none, and a relay that the recorder left latched before a restart still is.
+void ChannelControl::LearnOutputs(int channel) {
     if (outputsReading_.at(channel))
         return;
     outputsReading_[channel] = true;
     const uint32_t round = live_.Camera(channel).OutputsRound();
     outputsTried_[channel] = round;
-    reader_.ReadOutputs(channel, InForce(channel).camera,
-                        [this, channel, round, withStates,
-                         take = BeginRead(channel)](const std::optional<sys_camera_set>& read) {
-                            outputsReading_[channel] = false;
-                            const auto tellAwaited = qScopeGuard([this, channel] {
-                                for (const auto& then : std::exchange(outputsAwaited_[channel], {}))
-                                    then(AreOutputsKnown(channel));
-                            });
-                            if (!read)
-                                return;
-                            outputsRead_[channel] = round;
-                            const auto held = [this, channel] {
-                                const auto camera = store_.Camera(channel);
-                                return std::tuple(camera->OutputMode, camera->OutputInterval,
-                                                  camera->OutputState, camera->OutputStateUnknown);
-                            };
-                            const auto before = held();
-                            take([&](ChannelSettings& settings) {
-                                fields::OutputTiming(settings.camera) = fields::OutputTiming(*read);
-                                if (withStates) {
-                                    settings.camera.OutputState = read->OutputState;
-                                    settings.camera.OutputStateUnknown = read->OutputStateUnknown;
-                                }
-                            });
-                            if (held() != before)
-                                announce_(channel);
-                        });
+    reader_.ReadOutputs(
+        channel, InForce(channel).camera,
+        [this, channel, round, take = BeginRead(channel)](const std::optional<sys_camera_set>& read) {
+            outputsReading_[channel] = false;
+            const auto tellAwaited = qScopeGuard([this, channel] {
+                for (const auto& then : std::exchange(outputsAwaited_[channel], {}))
+                    then(AreOutputsKnown(channel));
+            });
+            if (!read)
+                return;
+            outputsRead_[channel] = round;
+            const auto held = [this, channel] {
+                const auto camera = store_.Camera(channel);
+                return std::tuple(camera->OutputMode, camera->OutputInterval, camera->OutputState,
+                                  camera->OutputStateUnknown);
+            };
+            const auto before = held();
+            take([&](ChannelSettings& settings) {
+                fields::OutputTiming(settings.camera) = fields::OutputTiming(*read);
+                settings.camera.OutputState = read->OutputState;
+                settings.camera.OutputStateUnknown = read->OutputStateUnknown;
+            });
+            if (held() != before)
+                announce_(channel);
+        });
 }
 
 bool ChannelControl::AreOutputsKnown(int channel) const {
@@ -381,7 +380,7 @@ void ChannelControl::WhenOutputsKnown(int channel, std::function<void(bool)> the
     if (AreOutputsKnown(channel))
         return then(true);
     outputsAwaited_.at(channel).push_back(std::move(then));
-    LearnOutputs(channel, outputsRead_[channel].has_value());
+    LearnOutputs(channel);
 }
 
 void ChannelControl::LookAtOutputs() {
@@ -393,7 +392,7 @@ void ChannelControl::LookAtOutputs() {
         const uint32_t round = camera.OutputsRound();
         const std::optional<uint32_t> read = outputsRead_[channel];
         if ((!read || *read != round) && (outputsTried_[channel] != round || triesAgain))
-            LearnOutputs(channel, read.has_value());
+            LearnOutputs(channel);
     }
 }
 

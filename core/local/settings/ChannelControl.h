@@ -58,9 +58,9 @@ private:
     void SetPreview(int channel, const std::optional<ChannelSettings>& preview);
     void EndPreview(int channel, const ChannelSettings& from);
     void OpenLink(int channel);
-    // The modes of the outputs as the camera has them; with their states too where the camera has
-    // started anew by itself, so that its relays rest.
-    void LearnOutputs(int channel, bool withStates = false);
+    // The modes and states of the outputs as the camera has them. A state is one that the camera told or
+    // this link wrote, or not known: never the one that the file or a link before held.
+    void LearnOutputs(int channel);
     // For each linked camera whose outputs were not read since its link opened, or that has started anew:
     // soon after a new round, and only every few looks again after a read that failed.
     void LookAtOutputs();

@@ -32,6 +32,17 @@ std::vector<Element> Relays::List() {
         tokens_.clear();
         for (const Element& relay : relays)
             tokens_ << relay.Token();
+        for (qsizetype index = 0; index < tokens_.size(); ++index) {
+            const auto told = unlisted_.find(tokens_[index]);
+            if (told == unlisted_.end())
+                continue;
+            if (!isKnown_[index]) {
+                states_[index] = told->second;
+                isKnown_[index] = true;
+                isLost_[index] = false;
+            }
+            unlisted_.erase(told);
+        }
     }
     return relays;
 }
@@ -97,6 +108,9 @@ bool Relays::Write(const Outputs& outputs) {
             states_[index] = false;
             continue;
         }
+        // Read as not known and asked on, it is left alone: the camera may have told it at rest since.
+        if (!setsMode && on && outputs.unknown[index])
+            continue;
         if (setsMode || on != IsHeldOn(index, own.mode == Outputs::kTriggerMode)) {
             if (!SetState(relays[index], on))
                 return false;
@@ -109,6 +123,8 @@ bool Relays::Write(const Outputs& outputs) {
 }
 
 void Relays::Lose() {
+    const std::lock_guard lock(mutex_);
+    unlisted_.clear();
     for (size_t index = 0; index < states_.size(); ++index) {
         isKnown_[index] = false;
         isLost_[index] = true;
@@ -116,14 +132,18 @@ void Relays::Lose() {
 }
 
 bool Relays::Tell(const QString& token, bool active, const QStringList& listed) {
+    if (token.isEmpty())
+        return false;
     qsizetype index = -1;
     {
         const std::lock_guard lock(mutex_);
         index = tokens_.indexOf(token);
+        if (index < 0)
+            index = listed.indexOf(token);
+        if (index < 0)
+            unlisted_[token] = active;
     }
-    if (index < 0)
-        index = listed.indexOf(token);
-    if (token.isEmpty() || index < 0 || size_t(index) >= states_.size() || isKnown_[index])
+    if (index < 0 || size_t(index) >= states_.size() || isKnown_[index])
         return false;
     states_[index] = active;
     isKnown_[index] = true;

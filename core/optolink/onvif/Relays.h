@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <mutex>
 
 #include "core/optolink/Requests.h"
@@ -9,11 +10,12 @@ namespace kelvo::optolink::onvif {
 
 // A camera's first four relay outputs. Their states cannot be asked for: they are those last written or
 // told by the camera's events, and a relay that pulses is at rest. Until a relay has been written or
-// told, its state is not known, as a program before this one may have left it on: a switch then writes
-// it whatever it asks. Any thread may call it.
+// told, its state is not known, from the start too, as a program before this one, or this one before a
+// restart, may have left it on: it reads so, and a switch then writes it whatever it asks. Any thread may
+// call it.
 class Relays {
 public:
-    explicit Relays(SoapClient& client) : client_(client) {}
+    explicit Relays(SoapClient& client) : client_(client) { Lose(); }
 
     std::optional<Outputs> Read();
     // Sets the modes and times of all relays where they differ from those that Read tells, and switches
@@ -25,7 +27,8 @@ public:
     // until the camera tells it or a switch writes it.
     void Lose();
     // The state that the camera tells of a relay as it stands, unless a switch came after; whether it was
-    // lost. `listed` are the relays' tokens as the camera was described, for one not listed here yet.
+    // lost. `listed` are the relays' tokens as the camera was described, for one not listed here yet; one
+    // listed by neither is taken once a read lists it.
     bool Tell(const QString& token, bool active, const QStringList& listed);
 
 private:
@@ -38,7 +41,8 @@ private:
     std::array<std::atomic<bool>, 4> isKnown_{};
     std::array<std::atomic<bool>, 4> isLost_{};
     std::mutex mutex_;
-    QStringList tokens_;  // as last listed
+    QStringList tokens_;                // as last listed
+    std::map<QString, bool> unlisted_;  // told since the last subscription, by tokens not listed then
 };
 
 }  // namespace kelvo::optolink::onvif

@@ -194,7 +194,8 @@ void CCameraMpeg4::SetOutputState(const sys_camera_set& settings, WriteDone done
 
 // A write names the outputs that it switches, where the states before it are known.
 void CCameraMpeg4::SetOutputStateTelling(const sys_camera_set& settings, OutputDone done) {
-    const optolink::Outputs outputs{settings.OutputMode, settings.OutputInterval, settings.OutputState};
+    const optolink::Outputs outputs{settings.OutputMode, settings.OutputInterval, settings.OutputState,
+                                    settings.OutputStateUnknown};
     std::vector<size_t> switched;
     if (const auto before = Recall(outputStates_)) {
         for (size_t output = 0; output < outputs.states.size(); ++output) {

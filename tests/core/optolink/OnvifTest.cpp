@@ -32,10 +32,17 @@ protected:
     void Open(const QString& password = "s3cret <&>") {
         link = library.Open({"127.0.0.1", port, 1, "guard", password}, 0, frames.Handler());
     }
+    // A camera that tells its relays has told them all once the first pull is answered.
     void StartAndOpen(const QStringList& options = {}) {
         Start(options);
         Open();
         ASSERT_TRUE(Hears({"stream cam2", "subscribed"}));
+        if (!options.contains("--no-relay-events")) {
+            ASSERT_TRUE(WaitFor([&] {
+                const std::optional<Outputs> read = link->ReadOutputs();
+                return read && std::ranges::none_of(read->unknown, std::identity());
+            }));
+        }
     }
 
     // Whether these are the next lines that the camera prints.
@@ -184,7 +191,8 @@ TEST_F(Onvif, RelaysUnlistedAtLinkOpenAreReadLaterAndAComebackPutsThemAtRest) {
     Open();
     ASSERT_TRUE(WaitFor([&] { return IsConnected(link->GetStatus()); }, 20s));
     EXPECT_EQ(link->GetCapabilities().outputs, 3);
-    EXPECT_EQ(link->ReadOutputs(), (Outputs{0, 5}));
+    // At rest, as the camera told its relays unlisted.
+    EXPECT_TRUE(WaitFor([&] { return link->ReadOutputs() == Outputs{0, 5}; }));
     ASSERT_TRUE(link->WriteOutputs({.states = {false, true}}));
     ASSERT_EQ(link->ReadOutputs(), (Outputs{.states = {false, true}}));
 
@@ -218,6 +226,33 @@ TEST_F(Onvif, ARelayLatchedOnIsAsTheCameraTellsAfterALostPull) {
         EXPECT_TRUE(tells ? Hears({"relay relayA inactive", "relay relayB active", "stop"})
                           : Hears({"relay relayA inactive", "relay relayB inactive", "stop"}));
         EXPECT_EQ(link->ReadOutputs(), (Outputs{.states = {false, tells}}));
+        link.reset();
+        Kill();
+    }
+}
+
+// A link opened anew, as after a restart of the recorder, knows no relay's state but what the camera tells
+// as it subscribes: at rest on a fresh camera, and relay A latched on by the link before. One that does not
+// tell leaves them unknown from the first.
+TEST_F(Onvif, ARelayLatchedOnIsAsTheCameraTellsToALinkOpenedAnew) {
+    for (const bool tells : {true, false}) {
+        SCOPED_TRACE(tells ? "told" : "not told");
+        StartAndOpen(tells ? QStringList() : QStringList{"--no-relay-events"});
+        const Outputs untold{.states = {true, true}, .unknown = {true, true}};
+        EXPECT_TRUE(WaitFor([&] { return link->ReadOutputs() == (tells ? Outputs{} : untold); }));
+        ASSERT_TRUE(link->SwitchOutputs({{true}}));
+        ASSERT_TRUE(Hears({"relay relayA active"}));
+        link.reset();
+        Open();
+        ASSERT_TRUE(Hears({"stream cam2", "subscribed"}));
+        EXPECT_TRUE(
+            WaitFor([&] { return link->ReadOutputs() == (tells ? Outputs{.states = {true}} : untold); }));
+        // A write from a read in which relay B was not known, as before the camera told it, leaves it as is.
+        EXPECT_TRUE(link->WriteOutputs({.states = {false, true}, .unknown = {true, true}}));
+        EXPECT_TRUE(link->WritePtz({PtzOperation::Stop}));
+        EXPECT_TRUE(Hears({"relay relayA inactive", "stop"}));
+        EXPECT_EQ(link->ReadOutputs(),
+                  (tells ? Outputs{} : Outputs{.states = {false, true}, .unknown = {false, true}}));
         link.reset();
         Kill();
     }

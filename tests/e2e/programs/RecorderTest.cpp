@@ -495,10 +495,10 @@ bool OpenSetUp(DrivenProgram& recorder, const QString& button, const QString& wi
            recorder.Do("click " + button) && recorder.Place(window).has_value();
 }
 
-// After a lost pull of the camera's events, the live window's label of a relay latched on reads "ON" where
-// the camera tells its relays as a subscription begins, and "?" where it does not; a click switches the
-// relay off either way.
-TEST(RecorderOnADesktopTest, ARelayLatchedOnReadsAsTheCameraTellsAfterALostPull) {
+// After a lost pull of the camera's events, and after a kill of the recorder and its start again, the live
+// window's label of a relay latched on reads "ON" where the camera tells its relays as a subscription
+// begins, and "?" where it does not, as from the first; a click switches the relay off either way.
+TEST(RecorderOnADesktopTest, ARelayLatchedOnReadsAsTheCameraTellsAfterALostPullAndARestart) {
     for (const bool tells : {true, false}) {
         SCOPED_TRACE(tells ? "the camera tells its relays" : "the camera does not tell them");
         OnvifCamera onvif(tells ? QStringList() : QStringList{"--no-relay-events"});
@@ -506,34 +506,66 @@ TEST(RecorderOnADesktopTest, ARelayLatchedOnReadsAsTheCameraTellsAfterALostPull)
         Screen screen;
         RecorderHome home;
         const QProcessEnvironment environment = ServeOnvifCamera(home, onvif, FreePort(), screen);
-        DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+        std::optional<DrivenProgram> recorder(std::in_place, "recorder", QStringList{}, environment,
+                                              home.folder.Path("recorder.err"));
         ASSERT_TRUE(home.Logs("Ch 01 - Connect\r") && home.Logs("Ch 02 - Connect\r"));
-        ASSERT_TRUE(ShowOnePaneLoggedIn(recorder));
-        const auto label = [&] { return recorder.Ask("text LabelOutput1").value_or(""); };
+        ASSERT_TRUE(ShowOnePaneLoggedIn(*recorder));
+        const auto label = [&] { return recorder->Ask("text LabelOutput1").value_or(""); };
         const auto hears = [&](qsizetype mark, const QString& line) {
             return WaitFor([&] { return onvif.heard.indexOf(line, mark) >= 0; });
         };
-        ASSERT_TRUE(WaitFor([&] { return label() == "OFF"; }));
-        ASSERT_TRUE(recorder.Do("click BitBtnOutput1"));
-        ASSERT_TRUE(hears(0, "relay relayA active"));
+        const auto keep = [&](const QString& name) {
+            if (const std::optional<QRect> place = recorder->Place("LiveForm"))
+                KeepPicture(screen.Grab(*place), name);
+        };
+        const QString lost = tells ? "ON" : "?";
+        ASSERT_TRUE(WaitFor([&] { return label() == (tells ? "OFF" : "?"); })) << label().toStdString();
+        qsizetype mark = onvif.heard.size();
+        if (!tells) {
+            ASSERT_TRUE(recorder->Do("click BitBtnOutput1"));
+            ASSERT_TRUE(hears(mark, "relay relayA inactive"));
+            ASSERT_TRUE(WaitFor([&] { return label() == "OFF"; }));
+        }
+        ASSERT_TRUE(recorder->Do("click BitBtnOutput1"));
+        ASSERT_TRUE(hears(mark, "relay relayA active"));
         ASSERT_TRUE(WaitFor([&] { return label() == "ON"; }));
 
-        qsizetype mark = onvif.heard.size();
+        mark = onvif.heard.size();
         // One pull of each channel's link, as both show the camera.
         onvif.Fail("PullMessages", 2);
         ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).count("failed PullMessages") == 2; }));
         ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).count("subscribed") == 2; }));
-        const QString lost = tells ? "ON" : "?";
         EXPECT_TRUE(WaitFor([&] { return label() == lost; }, 8s)) << label().toStdString();
         (void)WaitFor([] { return false; }, 4s);
         EXPECT_EQ(label(), lost);
-        if (const std::optional<QRect> place = recorder.Place("LiveForm"))
-            KeepPicture(screen.Grab(*place), tells ? "recorder-relay-told" : "recorder-relay-untold");
+        keep(tells ? "recorder-relay-told" : "recorder-relay-untold");
         mark = onvif.heard.size();
-        ASSERT_TRUE(recorder.Do("click BitBtnOutput1"));
+        ASSERT_TRUE(recorder->Do("click BitBtnOutput1"));
         EXPECT_TRUE(hears(mark, "relay relayA inactive")) << onvif.heard.join('|').toStdString();
         EXPECT_TRUE(WaitFor([&] { return label() == "OFF"; })) << label().toStdString();
-        EXPECT_EQ(recorder.Stop(), 0);
+
+        // Latched again, and the recorder killed and started again: the camera hears nothing.
+        mark = onvif.heard.size();
+        ASSERT_TRUE(recorder->Do("click BitBtnOutput1"));
+        ASSERT_TRUE(hears(mark, "relay relayA active"));
+        ASSERT_TRUE(WaitFor([&] { return label() == "ON"; }));
+        const qsizetype links = home.folder.Read("System.log").count("Ch 02 - Connect\r");
+        recorder->Process().kill();
+        ASSERT_TRUE(recorder->Process().waitForFinished());
+        mark = onvif.heard.size();
+        recorder.emplace("recorder", QStringList{}, environment, home.folder.Path("recorder-again.err"));
+        ASSERT_TRUE(
+            WaitFor([&] { return home.folder.Read("System.log").count("Ch 02 - Connect\r") > links; }, 20s));
+        ASSERT_TRUE(ShowOnePaneLoggedIn(*recorder));
+        EXPECT_TRUE(WaitFor([&] { return label() == lost; }, 8s)) << label().toStdString();
+        EXPECT_FALSE(WaitFor([&] { return label() != lost; }, 4s)) << label().toStdString();
+        keep(tells ? "recorder-relay-told-after-a-restart" : "recorder-relay-untold-after-a-restart");
+        EXPECT_EQ(onvif.heard.mid(mark).filter("relay relayA"), QStringList());
+        mark = onvif.heard.size();
+        ASSERT_TRUE(recorder->Do("click BitBtnOutput1"));
+        EXPECT_TRUE(hears(mark, "relay relayA inactive")) << onvif.heard.join('|').toStdString();
+        EXPECT_TRUE(WaitFor([&] { return label() == "OFF"; })) << label().toStdString();
+        EXPECT_EQ(recorder->Stop(), 0);
     }
 }
 

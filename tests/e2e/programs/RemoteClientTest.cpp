@@ -983,8 +983,14 @@ TEST(RemoteClientTest, ARelayLatchedOnReadsAsTheCameraTellsAfterALostPullAndAtRe
         const auto hears = [&](qsizetype mark, const QString& line) {
             return WaitFor([&] { return onvif.heard.indexOf(line, mark) >= 0; });
         };
-        ASSERT_TRUE(WaitFor([&] { return label() == "OFF"; }, 15s));
+        ASSERT_TRUE(WaitFor([&] { return label() == (tells ? "OFF" : "?"); }, 15s));
         qsizetype mark = onvif.heard.size();
+        if (!tells) {
+            ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+            ASSERT_TRUE(hears(mark, "relay relayA inactive")) << onvif.heard.join('|').toStdString();
+            ASSERT_TRUE(WaitFor([&] { return label() == "OFF"; }));
+            mark = onvif.heard.size();
+        }
         ASSERT_TRUE(client.Do("click BitBtnOutput1"));
         ASSERT_TRUE(hears(mark, "relay relayA active")) << onvif.heard.join('|').toStdString();
         ASSERT_TRUE(WaitFor([&] { return label() == "ON"; }));
@@ -1020,6 +1026,75 @@ TEST(RemoteClientTest, ARelayLatchedOnReadsAsTheCameraTellsAfterALostPullAndAtRe
         EXPECT_TRUE(hears(mark, tells ? "relay relayA active" : "relay relayA inactive"))
             << onvif.heard.join('|').toStdString();
         EXPECT_TRUE(WaitFor([&] { return label() == (tells ? "ON" : "OFF"); })) << label().toStdString();
+        EXPECT_EQ(client.Stop(), 0);
+    }
+}
+
+// The recorder's file holds no relay's state. A fresh camera reads "OFF" from the first where it tells its
+// relays as the recorder subscribes, and "?" where it does not, as a program before may have left one
+// latched. A relay latched on, then the recorder stopped or killed and started again: the camera heard
+// nothing, and the relay reads "ON" where the camera tells it and "?" where it does not, on the label and
+// in the outputs' read answer, never "OFF"; a click then switches it off.
+TEST(RemoteClientTest, ARelayLatchedOnReadsAsTheCameraTellsAfterTheRecordersRestart) {
+    for (const bool tells : {true, false}) {
+        SCOPED_TRACE(tells ? "the camera tells its relays" : "the camera does not tell them");
+        OnvifCamera onvif(tells ? QStringList() : QStringList{"--no-relay-events"});
+        ClientOfARecorder remote;
+        ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+        DrivenProgram& client = *remote.client;
+        const auto label = [&] { return client.Ask("text LabelOutput1").value_or(""); };
+        const auto hears = [&](qsizetype mark, const QString& line) {
+            return WaitFor([&] { return onvif.heard.indexOf(line, mark) >= 0; });
+        };
+        const QString latched = tells ? "ON" : "?";
+        EXPECT_TRUE(WaitFor([&] { return label() == (tells ? "OFF" : "?"); }, 15s)) << label().toStdString();
+        for (const bool kills : {false, true}) {
+            SCOPED_TRACE(kills ? "killed" : "stopped");
+            // Latched on, where the restart before has not left it so: a click on "?" brings it to rest.
+            qsizetype mark = onvif.heard.size();
+            if (label() == "?") {
+                ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+                ASSERT_TRUE(hears(mark, "relay relayA inactive")) << onvif.heard.join('|').toStdString();
+                ASSERT_TRUE(WaitFor([&] { return label() == "OFF"; })) << label().toStdString();
+            }
+            if (label() != "ON") {
+                mark = onvif.heard.size();
+                ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+                ASSERT_TRUE(hears(mark, "relay relayA active")) << onvif.heard.join('|').toStdString();
+                ASSERT_TRUE(WaitFor([&] { return label() == "ON"; }));
+            }
+
+            mark = onvif.heard.size();
+            if (kills) {
+                remote.recorderProcess.kill();
+                ASSERT_TRUE(remote.recorderProcess.waitForFinished());
+            } else {
+                ASSERT_EQ(RecorderHome::Stop(remote.recorderProcess), 0);
+            }
+            remote.recorder.Start(remote.recorderProcess);
+            ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).count("subscribed") >= 2; }, 20s));
+            EXPECT_TRUE(WaitFor([&] { return label() == latched; }, 30s)) << label().toStdString();
+            EXPECT_FALSE(WaitFor([&] { return label() != latched; }, 6s)) << label().toStdString();
+
+            VORN_NET::RecorderClient reader;
+            ASSERT_TRUE(ConnectAdmin(reader, remote, kills ? "reader-maps-2" : "reader-maps-1"));
+            ASSERT_TRUE(WaitFor(
+                [&] { return reader.control.IsChannelConnected(1) && reader.keys.Fittings(1).outputs > 0; },
+                20s));
+            reader.cameras.ReadOutputs(1);
+            EXPECT_TRUE(WaitFor([&] {
+                const auto camera = reader.cameras.Camera(1);
+                return camera->OutputStateUnknown[0] == !tells && (!tells || camera->OutputState[0]);
+            }));
+            EXPECT_EQ(onvif.heard.mid(mark).filter("relay relayA"), QStringList())
+                << onvif.heard.join('|').toStdString();
+        }
+        remote.Keep("LiveForm", tells ? "relay-told-after-a-restart" : "relay-untold-after-a-restart");
+        const qsizetype mark = onvif.heard.size();
+        ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+        EXPECT_TRUE(hears(mark, "relay relayA inactive")) << onvif.heard.join('|').toStdString();
+        EXPECT_TRUE(WaitFor([&] { return label() == "OFF"; })) << label().toStdString();
+        EXPECT_EQ(onvif.heard.mid(mark).filter("relay relayA active"), QStringList());
         EXPECT_EQ(client.Stop(), 0);
     }
 }
