@@ -27,7 +27,9 @@ BlockEffect EffectOf(const sys_camera_set& held, const sys_camera_set& sent,
                      const OutputStateBlock* told) {
     const bool blockPulses = sent.OutputMode == kDelaySwitch;
     const bool heldPulses = held.OutputMode == kDelaySwitch;
-    const bool isFromTold = told && std::tuple(told->mode, told->interval) == fields::OutputTiming(sent);
+    // A block in the mode told is made from the told states, whatever its interval: a save of a new
+    // interval carries the told states too.
+    const bool isFromTold = told && told->mode == sent.OutputMode;
     BlockEffect effect;
     bool asks = false;
     for (size_t output = 0; output < effect.outputs.size(); ++output) {

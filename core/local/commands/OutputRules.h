@@ -68,7 +68,7 @@ struct BlockEffect {
 // that is set asks for a pulse.
 //
 // A block on and off asks only for the outputs that its sender turned over: where the recorder has told
-// the sender's connection the outputs in the block's mode and interval (`told`), those whose states
+// the sender's connection the outputs in the block's mode (`told`), those whose states
 // differ from the told ones, so that an output switched elsewhere since is not switched back by a click
 // of another; a block that asks for none of them is no click, and a save only where it brings another
 // mode or interval than the one held. Untold, a block that comes where the relays pulse now asks only for

@@ -307,6 +307,13 @@ TEST(OutputRuleTest, EachRowIsWhatTheBlockDoesToTheOutput) {
     EXPECT_EQ(EffectOf(held, sent, {}, &told).outputs,
               (std::array{OutputEffect::Nothing, OutputEffect::SwitchOn, OutputEffect::Nothing,
                           OutputEffect::Nothing}));
+    // A save of a new interval on and off carries the told states: it switches nothing back, output 1
+    // latched elsewhere since included, and the interval is taken.
+    sent = held;
+    sent.OutputState = told.states;
+    sent.OutputInterval = held.OutputInterval + 4;
+    EXPECT_FALSE(EffectOf(held, sent, {}, &told).Clicks());
+    EXPECT_TRUE(EffectOf(held, sent, {}, &told).saves);
     // A click that turns over what was told is no save where the mode has changed since: here the "off"
     // of output 1, latched when it was told, where the relays now pulse.
     held = {};
