@@ -678,7 +678,10 @@ TEST(RemoteClientTest, AnOutputSwitchThatTheCameraRefusesIsNeitherShownNorTakenA
     ClientOfARecorder remote;
     ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
     DrivenProgram& client = *remote.client;
-    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }));
+    // Each relay reads "?" until the camera has told it, which a loaded machine may hold up.
+    ASSERT_TRUE(WaitFor([&] {
+        return client.Ask("text LabelOutput1") == "OFF" && client.Ask("text LabelOutput2") == "OFF";
+    }));
     const auto heard = [&](const QString& line, qsizetype from) {
         return std::ranges::any_of(onvif.heard.mid(from),
                                    [&](const QString& one) { return one.startsWith(line); });
