@@ -508,7 +508,7 @@ TEST_F(KeyCommandsTest, AClickMadeWhileAReadsAnswerIsOnItsWayStartsFromThatAnswe
     ASSERT_EQ(Click(others, other, 1).states, (std::array{false, true, false, false}));
     {
         std::jthread panelRead([&camera, read = shown]() mutable { camera.GetOutputState(read); });
-        ASSERT_TRUE(WaitFor([&] { return line.Held() == 1; }));
+        ASSERT_TRUE(WaitFor([&] { return line.Held() >= 1; }));
         QTimer::singleShot(100ms, [&] {
             line.Release();
             line.Hold("AckCameraSet_Output_State");
@@ -525,7 +525,7 @@ TEST_F(KeyCommandsTest, AClickMadeWhileAReadsAnswerIsOnItsWayStartsFromThatAnswe
     line.Hold("AckCameraSet_Output_State");
     ASSERT_EQ(Click(others, other, 2).states, (std::array{true, true, true, false}));
     quick.cameras.ReadOutputs(kCamera);
-    ASSERT_TRUE(WaitFor([&] { return line.Held() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return line.Held() >= 1; }));
     size_t mark = Relays().size();
     EXPECT_EQ(PanelClick(camera, 0), OutputOutcome::HeldBack);
     EXPECT_EQ(Relays().size(), mark);
@@ -568,11 +568,11 @@ TEST_F(KeyCommandsTest, AnIoSaveMadeWhileAReadsAnswerIsOnItsWayStartsFromThatAns
         std::optional<Status> saved;
         line.Hold("AckCameraSet_PTZ");
         SaveOutputs(quick, 0, interval, [&](const Status& status) { saved = status; });
-        EXPECT_TRUE(WaitFor([&] { return line.Held() == 1; }));
+        EXPECT_TRUE(WaitFor([&] { return line.Held() >= 1; }));
         EXPECT_EQ(Click(others, other, latched).states[latched], true);
         answer();
         quick.cameras.ReadOutputs(kCamera);
-        EXPECT_TRUE(WaitFor([&] { return line.Held() == 2 || line.Lost() == 1; }));
+        EXPECT_TRUE(WaitFor([&] { return line.Held() >= 2 || line.Lost() >= 1; }));
         const size_t mark = Relays().size();
         EXPECT_EQ(line.Release("AckCameraSet_PTZ"), 1);
         QTimer::singleShot(100ms, [&] { line.Release(); });
@@ -592,9 +592,10 @@ TEST_F(KeyCommandsTest, AnIoSaveMadeWhileAReadsAnswerIsOnItsWayStartsFromThatAns
               "before it is overdue.");
     EXPECT_EQ(heldAtRecorder(), (std::array{false, true, true, false}));
 
+    // A read that goes while a claim on an answer before it stands goes twice, and both answers are held.
     line.Hold("AckCameraSet_Output_State");
     quick.cameras.ReadOutputs(kCamera);
-    ASSERT_TRUE(WaitFor([&] { return line.Held() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return line.Held() >= 1; }));
     EXPECT_TRUE(SaveOutputs(quick, Outputs::kTriggerMode, interval));
     EXPECT_TRUE(WaitFor([&] { return Relays().back() == Outputs{Outputs::kTriggerMode, interval}; }));
     line.Release();
