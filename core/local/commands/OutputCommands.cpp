@@ -137,9 +137,11 @@ public:
             ending_.erase({channel, output});
         return false;
     }
+    // A precise timer, as a coarse one may end a pulse a twentieth of its interval early.
     void EndAfter(int channel, size_t output, uint64_t mark, int seconds) {
         QTimer::singleShot(
-            std::chrono::seconds(std::clamp(seconds, 1, kLongestPulse)), this, [this, channel, output, mark] {
+            std::chrono::seconds(std::clamp(seconds, 1, kLongestPulse)), Qt::PreciseTimer, this,
+            [this, channel, output, mark] {
                 const auto ending = ending_.find({channel, output});
                 if (ending == ending_.end() || ending->second.mark != mark)
                     return;
