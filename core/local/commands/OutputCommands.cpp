@@ -310,7 +310,7 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
 
     optolink::OutputSwitch switching;
     States wanted = held.OutputState;
-    std::vector<size_t> recorderPulses;
+    std::vector<std::pair<size_t, uint64_t>> recorderPulses;  // by their marks
     for (size_t output = 0; output < effect.outputs.size(); ++output) {
         switch (effect.outputs[output]) {
             case OutputEffect::Nothing:
@@ -331,8 +331,7 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
                     return;  // not carried out: no answer
                 wanted[output] = true;
                 switching.states[output] = true;
-                recorderPulses.push_back(output);
-                pulses.EndAfter(channel, output, mark, sent.OutputInterval);
+                recorderPulses.emplace_back(output, mark);
                 break;
             }
         }
@@ -345,10 +344,15 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
         }
     }
     // A switch that the camera did not make gets no answer, so that the client does not show it as made.
-    site.Settings().SwitchOutputs(channel, wanted, switching, [&site, call, sent](bool taken) {
-        if (taken)
-            TakeReactions(site, call, sent);
-    });
+    // A pulse's interval runs from the camera's answer, as a camera that is slow to take the switch opens
+    // the door as late; one that did not answer may have switched all the same.
+    site.Settings().SwitchOutputs(channel, wanted, switching,
+                                  [&site, &pulses, call, sent, recorderPulses](bool taken) {
+                                      for (const auto& [output, mark] : recorderPulses)
+                                          pulses.EndAfter(call.Channel(), output, mark, sent.OutputInterval);
+                                      if (taken)
+                                          TakeReactions(site, call, sent);
+                                  });
 }
 
 // What the recorder holds is what it last switched, with pulses at rest once they end.
