@@ -137,6 +137,9 @@ public:
             ending_.erase({channel, output});
         return false;
     }
+    // Whether a pulse's end is on its way to the camera: the camera takes the writes in order, so the
+    // output is off by the time a switch made now reaches it.
+    bool IsEnding(int channel, size_t output) const { return endsOnTheirWay_.contains({channel, output}); }
     // A precise timer, as a coarse one may end a pulse a twentieth of its interval early.
     void EndAfter(int channel, size_t output, uint64_t mark, int seconds) {
         QTimer::singleShot(
@@ -229,7 +232,10 @@ private:
         optolink::OutputSwitch off;
         off.states[output] = false;
         const uint64_t mark = marks_[{channel, output}];
+        ++endsOnTheirWay_[{channel, output}];
         site_.Settings().SwitchOutputs(channel, wanted, off, [this, channel, output, mark](bool switched) {
+            if (const auto ending = endsOnTheirWay_.find({channel, output}); --ending->second == 0)
+                endsOnTheirWay_.erase(ending);
             if (switched && marks_[{channel, output}] == mark)
                 Forget(channel, output);
             else if (!switched)
@@ -257,6 +263,7 @@ private:
     std::map<std::pair<int, size_t>, uint64_t> marks_;
     std::map<std::pair<int, size_t>, Ending> ending_;  // the pulses under way
     std::set<std::pair<int, size_t>> left_;            // by a crash, or by an end that was refused
+    std::map<std::pair<int, size_t>, int> endsOnTheirWay_;
 };
 
 // The states that each channel's outputs had when they last latched.
@@ -319,7 +326,13 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
         event->SoundType = event->SoundType == SoundKind::Buzzer ? SoundKind::Buzzer : SoundKind::File;
 
     const int channel = call.Channel();
-    const sys_camera_set held = site.Store().Cameras()->at(channel);
+    sys_camera_set held = site.Store().Cameras()->at(channel);
+    // A click that comes while a pulse's end is on its way would otherwise find the output on, leave it so
+    // and be answered as made, and then the end lands: it is judged as the camera will be.
+    for (size_t output = 0; output < held.OutputState.size(); ++output) {
+        if (pulses.IsEnding(channel, output))
+            held.OutputState[output] = held.OutputIsNC[output];
+    }
     const BlockEffect effect = EffectOf(held, sent, latched.Of(channel), told.Of(call.From(), channel));
     // A camera that has come on line, or started anew, may pulse where the relays are held latching, or
     // latch where they pulse: its outputs are read first, and a click that would switch one on is not
@@ -348,7 +361,12 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
 
     optolink::OutputSwitch switching;
     States wanted = held.OutputState;
-    std::vector<size_t> recorderPulses;
+    struct Timed {
+        size_t output;
+        uint64_t mark;
+        int seconds;
+    };
+    std::vector<Timed> pulsesTimed;
     for (size_t output = 0; output < effect.outputs.size(); ++output) {
         switch (effect.outputs[output]) {
             case OutputEffect::Nothing:
@@ -364,7 +382,7 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
                 const uint64_t mark = pulses.Start(channel, output);
                 std::ignore = pulses.Note(channel, output, mark, true);
                 switching.states[output] = true;
-                pulses.EndAfter(channel, output, mark, held.OutputInterval);
+                pulsesTimed.push_back({output, mark, held.OutputInterval});
                 break;
             }
             case OutputEffect::RecorderPulse: {
@@ -373,8 +391,7 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
                     return;  // not carried out: no answer
                 wanted[output] = true;
                 switching.states[output] = true;
-                recorderPulses.push_back(output);
-                pulses.EndAfter(channel, output, mark, sent.OutputInterval);
+                pulsesTimed.push_back({output, mark, sent.OutputInterval});
                 break;
             }
         }
@@ -387,10 +404,15 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
         }
     }
     // A switch that the camera did not make gets no answer, so that the client does not show it as made.
-    site.Settings().SwitchOutputs(channel, wanted, switching, [&site, call, sent](bool taken) {
-        if (taken)
-            TakeReactions(site, call, sent);
-    });
+    // A pulse's interval runs from the camera's answer, as a camera that is slow to take the switch opens
+    // the door as late; one that did not answer may have switched all the same.
+    site.Settings().SwitchOutputs(
+        channel, wanted, switching, [&site, &pulses, call, sent, pulsesTimed](bool taken) {
+            for (const Timed& pulse : pulsesTimed)
+                pulses.EndAfter(call.Channel(), pulse.output, pulse.mark, pulse.seconds);
+            if (taken)
+                TakeReactions(site, call, sent);
+        });
 }
 
 // What the recorder holds is what it last switched, with pulses at rest once they end.

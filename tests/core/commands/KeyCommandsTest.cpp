@@ -850,6 +850,46 @@ TEST_F(KeyCommandsTest, APulseUnderWayAtTheStopEndsWithoutWaitingForTheCamera) {
     }
 }
 
+// A "Trigger" click that reaches the recorder while the end of the pulse before it is on its way to the
+// camera pulses again after that end, and is answered once the camera has taken it; the recorder ends
+// the new pulse its interval after the camera took it.
+TEST_F(KeyCommandsTest, AClickWhileAPulsesEndIsOnItsWayPulsesAgain) {
+    RecorderClient quick(3s), other;
+    recorder.Connect(quick);
+    recorder.Connect(other);
+    RemoteCamera camera(quick, kCamera);
+    ASSERT_TRUE(SaveOutputs(quick, Outputs::kTriggerMode, 1));
+    sys_camera_set trigger = *quick.cameras.Camera(kCamera);  // as the client showed it
+    fields::OutputTiming(trigger) = std::tuple(Outputs::kTriggerMode, 1);
+    trigger.OutputState = {true, false, false, false};
+    ASSERT_TRUE(SaveOutputs(other, 0, 1));
+    const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
+    const auto click = [&] {
+        auto taken = std::make_shared<std::optional<bool>>();
+        camera.SetOutputState(trigger, [taken](bool was) { *taken = was; });
+        return taken;
+    };
+
+    ASSERT_TRUE(WaitFor([&, first = click()] { return first->value_or(false); }, 10s));
+    const size_t mark = Relays().size();
+    simulated->HoldRequests(true);  // the pulse's end, due 1 s after its start, waits at the camera
+    (void)WaitFor([] { return false; }, 1500ms);
+    const auto second = click();
+    (void)WaitFor([] { return false; }, 800ms);
+    EXPECT_FALSE(second->has_value());
+    simulated->HoldRequests(false);
+    ASSERT_TRUE(WaitFor([&] { return second->has_value(); }, 10s));
+    const auto taken = std::chrono::steady_clock::now();
+    EXPECT_TRUE(**second);
+    EXPECT_EQ(RelaysSince(mark),
+              (std::vector{std::array{false, false, false, false}, std::array{true, false, false, false}}));
+    EXPECT_TRUE(recorder.Store().Camera(kCamera)->OutputState[0]);
+    EXPECT_TRUE(WaitFor([&] { return RelaysSince(mark).size() == 3; }, 5s));
+    EXPECT_GE(std::chrono::steady_clock::now() - taken, 900ms);
+    EXPECT_EQ(RelaysSince(mark).back(), (std::array{false, false, false, false}));
+    EXPECT_TRUE(WaitFor([&] { return !recorder.Store().Camera(kCamera)->OutputState[0]; }));
+}
+
 // A new mode brings every output to rest, whichever way it goes and wherever it is set: here in the
 // recorder's own set-up, between a client's clicks. No output is switched on by it.
 TEST_F(KeyCommandsTest, AModeChangeAtTheRecorderBringsEveryOutputToRestEitherWay) {
