@@ -95,7 +95,10 @@ constexpr char kPulsesFile[] = "OutputPulses.txt";
 
 // The pulses that the recorder ends itself, as the camera's relays latch: after their interval, at the
 // recorder's stop, or, after a crash, as soon as the camera's link is open again, unless the output has
-// been switched again since. Each is noted on disk before its relay is switched.
+// been switched again since. Each is noted on disk before its relay is switched. So is a pulse that the
+// camera ends itself, as a camera that has started anew unseen may latch where the recorder holds its
+// relays pulsing: at its interval's end the outputs are read again, and one that the camera then holds
+// latched on is switched off; one that pulsed gets no second write.
 class Pulses : public QObject {
 public:
     explicit Pulses(LocalSite& site) : site_(site), path_(site.Folder() + '/' + kPulsesFile) {
@@ -113,8 +116,8 @@ public:
         // here waits for a camera, so that one that does not answer holds up no stop.
         if (const QCoreApplication* application = QCoreApplication::instance())
             connect(application, &QCoreApplication::aboutToQuit, this, [this] {
-                for (const auto& [output, mark] : std::exchange(ending_, {}))
-                    End(output.first, output.second, mark);
+                for (const auto& [output, ending] : std::exchange(ending_, {}))
+                    End(output.first, output.second, ending.mark);
             });
     }
 
@@ -124,34 +127,72 @@ public:
             std::ignore = Write();
         return ++marks_[{channel, output}];
     }
-    // False when it could not be noted: then the pulse must not start.
-    bool Note(int channel, size_t output, uint64_t mark) {
-        ending_[{channel, output}] = mark;
+    // False when it could not be noted: then a pulse that the recorder ends must not start. One that the
+    // camera ends is looked at all the same, unless the recorder stops first.
+    bool Note(int channel, size_t output, uint64_t mark, bool isCameras = false) {
+        ending_[{channel, output}] = {mark, isCameras};
         if (Write())
             return true;
-        ending_.erase({channel, output});
+        if (!isCameras)
+            ending_.erase({channel, output});
         return false;
     }
     // Whether a pulse's end is on its way to the camera: the camera takes the writes in order, so the
     // output is off by the time a switch made now reaches it.
     bool IsEnding(int channel, size_t output) const { return endsOnTheirWay_.contains({channel, output}); }
+    // A precise timer, as a coarse one may end a pulse a twentieth of its interval early.
     void EndAfter(int channel, size_t output, uint64_t mark, int seconds) {
-        QTimer::singleShot(std::chrono::seconds(std::clamp(seconds, 1, kLongestPulse)), this,
-                           [this, channel, output, mark] {
-                               const auto ending = ending_.find({channel, output});
-                               if (ending == ending_.end() || ending->second != mark)
-                                   return;
-                               End(channel, output, mark);
-                           });
+        QTimer::singleShot(
+            std::chrono::seconds(std::clamp(seconds, 1, kLongestPulse)), Qt::PreciseTimer, this,
+            [this, channel, output, mark] {
+                const auto ending = ending_.find({channel, output});
+                if (ending == ending_.end() || ending->second.mark != mark)
+                    return;
+                if (!ending->second.isCameras)
+                    return End(channel, output, mark);
+                site_.Settings().ReadOutputsAgain(channel, [this, channel, output, mark](bool read) {
+                    if (!IsUnderWay(channel, output, mark))
+                        return;
+                    if (!read && site_.Live().Camera(channel).IsConnected())
+                        return EndAfter(channel, output, mark, 1);
+                    if (!read) {
+                        // Looked at again at the next link.
+                        ending_.erase({channel, output});
+                        left_.insert({channel, output});
+                        return;
+                    }
+                    if (IsLatchedOn(channel, output))
+                        site_.Logs().WriteLog(
+                            LogKind::System,
+                            ChannelLine(channel, QString("Output %1 was switched off at the end "
+                                                         "of its pulse, as its camera's "
+                                                         "outputs latch")
+                                                     .arg(output + 1)));
+                    End(channel, output, mark);
+                });
+            });
     }
 
 private:
-    void End(int channel, size_t output, uint64_t mark) {
+    struct Ending {
+        uint64_t mark;
+        bool isCameras;  // the camera's relay pulses, and is to fall back by itself
+    };
+
+    bool IsUnderWay(int channel, size_t output, uint64_t mark) const {
+        const auto ending = ending_.find({channel, output});
+        return ending != ending_.end() && ending->second.mark == mark;
+    }
+    bool IsLatchedOn(int channel, size_t output) const {
         const auto cameras = site_.Store().Cameras();
         const sys_camera_set& now = cameras->at(channel);
-        if (marks_[{channel, output}] != mark || now.OutputMode == kDelaySwitch || !now.OutputState[output])
+        return now.OutputMode != kDelaySwitch && now.OutputState[output];
+    }
+
+    void End(int channel, size_t output, uint64_t mark) {
+        if (marks_[{channel, output}] != mark || !IsLatchedOn(channel, output))
             return Forget(channel, output);
-        Switch(channel, output, now.OutputState);
+        Switch(channel, output, site_.Store().Cameras()->at(channel).OutputState);
     }
 
     // Those that a crash left under way: their relays may still be latched, whatever the record says.
@@ -165,14 +206,24 @@ private:
             left = left_.erase(left);
             if (ending_.contains({channel, output}))
                 continue;
-            ending_[{channel, output}] = Start(channel, output);
-            site_.Logs().WriteLog(
-                LogKind::System,
-                ChannelLine(channel,
-                            QString("Output %1 was switched off, as its pulse was under way when the "
-                                    "recorder stopped")
-                                .arg(output + 1)));
-            Switch(channel, output, site_.Store().Cameras()->at(channel).OutputState);
+            const uint64_t mark = Start(channel, output);
+            ending_[{channel, output}] = {mark, false};
+            // Where the relays pulse, the pulse has ended by itself. Where their modes cannot be read, the
+            // relay is brought to rest all the same.
+            site_.Settings().WhenOutputsKnown(channel, [this, channel, output, mark](bool known) {
+                if (!IsUnderWay(channel, output, mark))
+                    return;
+                const sys_camera_set now = site_.Store().Cameras()->at(channel);
+                if (known && now.OutputMode == kDelaySwitch)
+                    return Forget(channel, output);
+                site_.Logs().WriteLog(
+                    LogKind::System,
+                    ChannelLine(channel,
+                                QString("Output %1 was switched off, as its pulse was under way when the "
+                                        "recorder stopped")
+                                    .arg(output + 1)));
+                Switch(channel, output, now.OutputState);
+            });
         }
     }
 
@@ -200,7 +251,7 @@ private:
     bool Write() const {
         QByteArray lines;
         std::set<std::pair<int, size_t>> all = left_;
-        for (const auto& [output, mark] : ending_)
+        for (const auto& [output, ending] : ending_)
             all.insert(output);
         for (const auto& [channel, output] : all)
             lines += QByteArray::number(channel) + ' ' + QByteArray::number(qulonglong(output)) + '\n';
@@ -210,8 +261,8 @@ private:
     LocalSite& site_;
     const QString path_;
     std::map<std::pair<int, size_t>, uint64_t> marks_;
-    std::map<std::pair<int, size_t>, uint64_t> ending_;  // the pulses under way, by their marks
-    std::set<std::pair<int, size_t>> left_;              // by a crash, or by an end that was refused
+    std::map<std::pair<int, size_t>, Ending> ending_;  // the pulses under way
+    std::set<std::pair<int, size_t>> left_;            // by a crash, or by an end that was refused
     std::map<std::pair<int, size_t>, int> endsOnTheirWay_;
 };
 
@@ -310,7 +361,12 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
 
     optolink::OutputSwitch switching;
     States wanted = held.OutputState;
-    std::vector<std::pair<size_t, uint64_t>> recorderPulses;  // by their marks
+    struct Timed {
+        size_t output;
+        uint64_t mark;
+        int seconds;
+    };
+    std::vector<Timed> pulsesTimed;
     for (size_t output = 0; output < effect.outputs.size(); ++output) {
         switch (effect.outputs[output]) {
             case OutputEffect::Nothing:
@@ -322,16 +378,20 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
                 switching.states[output] = wanted[output];
                 pulses.Start(channel, output);
                 break;
-            case OutputEffect::CameraPulse:
+            case OutputEffect::CameraPulse: {
+                const uint64_t mark = pulses.Start(channel, output);
+                std::ignore = pulses.Note(channel, output, mark, true);
                 switching.states[output] = true;
+                pulsesTimed.push_back({output, mark, held.OutputInterval});
                 break;
+            }
             case OutputEffect::RecorderPulse: {
                 const uint64_t mark = pulses.Start(channel, output);
                 if (!pulses.Note(channel, output, mark))
                     return;  // not carried out: no answer
                 wanted[output] = true;
                 switching.states[output] = true;
-                recorderPulses.emplace_back(output, mark);
+                pulsesTimed.push_back({output, mark, sent.OutputInterval});
                 break;
             }
         }
@@ -346,13 +406,13 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
     // A switch that the camera did not make gets no answer, so that the client does not show it as made.
     // A pulse's interval runs from the camera's answer, as a camera that is slow to take the switch opens
     // the door as late; one that did not answer may have switched all the same.
-    site.Settings().SwitchOutputs(channel, wanted, switching,
-                                  [&site, &pulses, call, sent, recorderPulses](bool taken) {
-                                      for (const auto& [output, mark] : recorderPulses)
-                                          pulses.EndAfter(call.Channel(), output, mark, sent.OutputInterval);
-                                      if (taken)
-                                          TakeReactions(site, call, sent);
-                                  });
+    site.Settings().SwitchOutputs(
+        channel, wanted, switching, [&site, &pulses, call, sent, pulsesTimed](bool taken) {
+            for (const Timed& pulse : pulsesTimed)
+                pulses.EndAfter(call.Channel(), pulse.output, pulse.mark, pulse.seconds);
+            if (taken)
+                TakeReactions(site, call, sent);
+        });
 }
 
 // What the recorder holds is what it last switched, with pulses at rest once they end.

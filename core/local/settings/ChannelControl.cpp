@@ -38,7 +38,8 @@ ChannelControl::ChannelControl(SettingsStore& store, LocalLive& live, std::funct
       outputsRead_(store.ChannelCount()),
       outputsTried_(store.ChannelCount()),
       outputsReading_(store.ChannelCount()),
-      outputsAwaited_(store.ChannelCount()) {
+      outputsAwaited_(store.ChannelCount()),
+      outputsAsked_(store.ChannelCount()) {
     QObject::connect(&live.Poll(), &StatusPoll::LinkOpened, &reader_, [this](int channel) {
         outputsRead_.at(channel).reset();
         LearnOutputs(channel);
@@ -346,11 +347,23 @@ void ChannelControl::LearnOutputs(int channel) {
     outputsTried_[channel] = round;
     reader_.ReadOutputs(
         channel, InForce(channel).camera,
-        [this, channel, round, take = BeginRead(channel)](const std::optional<sys_camera_set>& read) {
+        [this, channel, round, readRound = reader_.Round(channel), take = BeginRead(channel),
+         asked = std::exchange(outputsAsked_[channel], {})](const std::optional<sys_camera_set>& read) {
             outputsReading_[channel] = false;
-            const auto tellAwaited = qScopeGuard([this, channel] {
+            // A read that a switch or a save has overtaken is not taken: those who asked for one get the
+            // next.
+            const bool isTaken = read && readRound == reader_.Round(channel);
+            const auto tellAwaited = qScopeGuard([this, channel, isTaken, failed = !read, asked] {
                 for (const auto& then : std::exchange(outputsAwaited_[channel], {}))
                     then(AreOutputsKnown(channel));
+                if (isTaken || failed) {
+                    for (const auto& then : asked)
+                        then(isTaken);
+                } else {
+                    outputsAsked_[channel].insert(outputsAsked_[channel].begin(), asked.begin(), asked.end());
+                }
+                if (!outputsAsked_[channel].empty())
+                    LearnOutputs(channel);
             });
             if (!read)
                 return;
@@ -380,6 +393,11 @@ void ChannelControl::WhenOutputsKnown(int channel, std::function<void(bool)> the
     if (AreOutputsKnown(channel))
         return then(true);
     outputsAwaited_.at(channel).push_back(std::move(then));
+    LearnOutputs(channel);
+}
+
+void ChannelControl::ReadOutputsAgain(int channel, std::function<void(bool)> then) {
+    outputsAsked_.at(channel).push_back(std::move(then));
     LearnOutputs(channel);
 }
 

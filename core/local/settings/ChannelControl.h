@@ -36,6 +36,9 @@ public:
     bool AreOutputsKnown(int channel) const;
     // Reads them where they are not, and then tells, on the GUI thread, whether they are known.
     void WhenOutputsKnown(int channel, std::function<void(bool known)> then);
+    // Reads the outputs from the camera, known or not, in a read that begins after this call, and then
+    // tells on the GUI thread whether the record holds what that read found.
+    void ReadOutputsAgain(int channel, std::function<void(bool read)> then);
     // `done` is told on the GUI thread whether the camera switched them. An output switched on is read
     // again first, as its relay may pulse by itself: it is then held at rest.
     void SwitchOutputs(int channel, const std::array<bool, 4>& wanted, const optolink::OutputSwitch& states,
@@ -83,7 +86,8 @@ private:
     std::vector<std::optional<uint32_t>> outputsTried_;  // the round of the last read begun
     std::vector<bool> outputsReading_;
     std::vector<std::vector<std::function<void(bool known)>>>
-        outputsAwaited_;  // until the read under way ends
+        outputsAwaited_;                                                     // until the read under way ends
+    std::vector<std::vector<std::function<void(bool read)>>> outputsAsked_;  // until the next read ends
     QTimer outputsLook_;
     unsigned looks_ = 0;
 };

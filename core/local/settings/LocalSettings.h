@@ -68,6 +68,10 @@ public:
     void WhenOutputsKnown(int channel, std::function<void(bool known)> then) {
         channels_->WhenOutputsKnown(channel, std::move(then));
     }
+    // Reads the outputs again from the camera, and then tells on the GUI thread whether that read is held.
+    void ReadOutputsAgain(int channel, std::function<void(bool read)> then) {
+        channels_->ReadOutputsAgain(channel, std::move(then));
+    }
     // Runs `then` on the GUI thread when all saves called so far have been put in force.
     void AfterSaves(std::function<void()> then);
 

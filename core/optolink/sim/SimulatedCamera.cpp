@@ -36,6 +36,11 @@ void SimulatedCamera::LoseOutputs() {
     ++outputsRound_;
 }
 
+void SimulatedCamera::SetOwnOutputs(int mode, int seconds) {
+    const std::lock_guard lock(mutex_);
+    outputs_ = {.mode = mode, .triggerSeconds = seconds};
+}
+
 void SimulatedCamera::SetStatus(LinkStatus status) {
     const std::lock_guard lock(mutex_);
     status_ = status;

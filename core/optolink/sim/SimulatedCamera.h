@@ -34,6 +34,9 @@ public:
     // As a camera that is subscribed to again and does not tell its relays: their states are not known
     // until they are switched, and a new round of its outputs begins.
     void LoseOutputs();
+    // As a camera that has started anew, or been set on its own page, while its link stays up: its relays
+    // take this mode and time and are at rest, and nobody is told: no new round of its outputs begins.
+    void SetOwnOutputs(int mode, int seconds);
     // Any status but Streaming stops the frames; a negative one also fails all requests.
     void SetStatus(LinkStatus status);
     void RefuseRequests(int count);

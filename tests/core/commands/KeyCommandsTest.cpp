@@ -741,6 +741,68 @@ TEST_F(KeyCommandsTest, AnOutputSwitchThatTheCameraRefusesIsNotKnownUntilTheNext
     EXPECT_TRUE(recorder.Store().Camera(kCamera)->OutputState[1]);
 }
 
+// A camera that has started anew unseen, its link kept, may latch where the recorder holds its relays
+// pulsing, as its own modes come back: a "Trigger" click made before the recorder has noticed pulses all
+// the same, as the camera and the recorder's record see it. A camera that pulses as held gets no second
+// write for it.
+TEST_F(KeyCommandsTest, APulseClickedWhileTheCameraLatchesUnseenIsOverWithinItsInterval) {
+    constexpr int kInterval = 2;
+    ASSERT_TRUE(SetUp(Outputs::kTriggerMode, kInterval));
+    recorder.Connect(client, "guard");
+    ASSERT_TRUE(WaitFor([&] {
+        return fields::OutputTiming(*client.cameras.Camera(kCamera)) ==
+               std::tuple(Outputs::kTriggerMode, kInterval);
+    }));
+    RemoteCamera camera(client, kCamera);
+    const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
+    const auto pulsed = std::array{true, false, false, false};
+    for (const bool latches : {false, true}) {
+        SCOPED_TRACE(latches);
+        if (latches)
+            simulated->SetOwnOutputs(0, 5);
+        const size_t mark = Relays().size();
+        QElapsedTimer since;
+        since.start();
+        EXPECT_EQ(ClickTelling(camera, client, 0), OutputOutcome::Switched);
+        ASSERT_EQ(RelaysSince(mark), (std::vector{pulsed}));
+        if (latches) {
+            EXPECT_TRUE(WaitFor([&] { return Relays().size() > mark + 1; }, 5s));
+            EXPECT_LT(since.elapsed(), (kInterval + 2) * 1000);
+            EXPECT_EQ(RelaysSince(mark), (std::vector{pulsed, std::array<bool, 4>{}}));
+            EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, 0);
+            EXPECT_TRUE(WaitFor([&] { return !recorder.Store().Camera(kCamera)->OutputState[0]; }));
+        } else {
+            (void)WaitFor([] { return false; }, std::chrono::seconds(kInterval + 1));
+            EXPECT_EQ(RelaysSince(mark), (std::vector{pulsed}));
+            EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, Outputs::kTriggerMode);
+        }
+        EXPECT_EQ(recorder.LogCount("System", "Ch 03 - Output 1 was switched off at the end of its pulse"),
+                  latches ? 1 : 0);
+    }
+}
+
+// A pulse that the camera ends is noted on disk too: where the camera cannot be read at its end, it is
+// looked at again at the next link, and a camera whose relays pulse as held gets no write there.
+TEST_F(KeyCommandsTest, APulseThatTheCameraEndsIsLookedAtAgainAtTheNextLink) {
+    ASSERT_TRUE(SetUp(Outputs::kTriggerMode, 1));
+    recorder.Connect(client, "guard");
+    ASSERT_TRUE(WaitFor([&] { return client.cameras.Camera(kCamera)->OutputMode == Outputs::kTriggerMode; }));
+    RemoteCamera camera(client, kCamera);
+    const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
+    EXPECT_EQ(ClickTelling(camera, client, 0), OutputOutcome::Switched);
+    const size_t mark = Relays().size();
+    EXPECT_EQ(recorder.folder.Read("OutputPulses.txt"), "2 0\n");
+    simulated->SetStatus(LinkStatus::Unreachable);
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().State(kCamera).link == LinkStatus::Unreachable; }));
+    (void)WaitFor([] { return false; }, 1500ms);
+    EXPECT_EQ(recorder.folder.Read("OutputPulses.txt"), "2 0\n");
+
+    simulated->SetStatus(LinkStatus::Streaming);
+    EXPECT_TRUE(WaitFor([&] { return recorder.folder.Read("OutputPulses.txt").isEmpty(); }, 10s));
+    EXPECT_EQ(Relays().size(), mark);
+    EXPECT_EQ(recorder.LogCount("System", "was switched off"), 0);
+}
+
 // A pulse that the recorder ends is still under way when the program ends: a camera that does not answer
 // holds up neither the end of the event loop nor the stop, and one that answers gets the pulse's end as
 // the cameras close.

@@ -953,6 +953,22 @@ TEST(RemoteClientTest, APulseEndsAfterARecorderCrashAndAfterTheCameraStartedAgai
     EXPECT_EQ(links(), linksAtRestart);
     remote.Keep("LiveForm", "client-outputs-after-the-camera-restarted");
 
+    // A click in the first moments after such a restart, before the recorder has noticed it, pulses too:
+    // the recorder reads the relays at the pulse's end and switches off the one that the camera latched.
+    ASSERT_TRUE(save(optolink::Outputs::kTriggerMode, 3));
+    ASSERT_TRUE(shows(optolink::Outputs::kTriggerMode, 3));
+    ASSERT_TRUE(onvif.Restart());
+    (void)WaitFor([] { return false; }, 500ms);
+    mark = onvif.heard.size();
+    sinceClick.restart();
+    ASSERT_TRUE(trigger(3));
+    EXPECT_TRUE(WaitFor([&] { return heardSince(mark).contains("relay relayA inactive"); }, 6s))
+        << onvif.heard.mid(mark - 12).join('|').toStdString();
+    EXPECT_LT(sinceClick.elapsed(), 5000);
+    std::cout << "relay A at rest " << sinceClick.elapsed()
+              << " ms after a click 0.5 s after the restart: " << heardSince(mark).join('|').toStdString()
+              << "\n";
+
     // Until the recorder has read the relays again, as where the camera fails the reads after it came
     // back, it switches none on: the click is not carried out, and not answered.
     ASSERT_TRUE(save(optolink::Outputs::kTriggerMode, 3));
