@@ -381,6 +381,12 @@ bool CameraClient::IsStillTold(int channel, const ToldOutputs& told) const {
     return outputRounds_.at(channel) == told.round && control_.ChannelConnection(channel) == told.connection;
 }
 
+bool CameraClient::IsToldOnlyBefore(int channel) const {
+    const std::lock_guard lock(toldMutex_);
+    const ClientHandle told = told_.at(channel).connection;
+    return told != 0 && told != control_.ChannelConnection(channel);
+}
+
 void CameraClient::FollowLinks(const LiveClient& live) {
     connect(&live, &LiveClient::StatusChanged, this, [this, &live](int channel) {
         const bool online = !live.Status(channel).videoLost;

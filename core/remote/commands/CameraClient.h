@@ -95,6 +95,9 @@ public:
     // Whether a click from `told` may still go: no read has been asked or answered on the channel since,
     // and its connection is the same. It takes no lock of the line's.
     bool IsStillTold(int channel, const ToldOutputs& told) const;
+    // Whether the record's outputs are those told on an earlier connection of the channel, and none has
+    // been told on this one yet: since, another party may have changed them, or the recorder restarted.
+    bool IsToldOnlyBefore(int channel) const;
 
     // The general block and the schedule, which the recorder keeps itself.
     void LoadChannel(int channel, Done done);

@@ -43,30 +43,36 @@ bool RemoteCamera::GetPTZSettings(sys_camera_set& settings, PresetNames& presets
 
 // As the recorder holds them now; from a recorder that does not tell them, as this client last set them.
 bool RemoteCamera::GetOutputState(sys_camera_set& settings) {
-    if (const auto held = client_.cameras.WaitForOutputs(channel_)) {
+    if (const auto held = client_.cameras.WaitForOutputs(channel_))
         Fill(settings, *held);
-    } else {
-        const auto known = client_.cameras.Camera(channel_);
-        fields::OutputTiming(settings) = fields::OutputTiming(*known);
-        settings.OutputState = known->OutputState;
-        settings.OutputIsNC = known->OutputIsNC;
-        settings.OutputStateUnknown = known->OutputStateUnknown;
-    }
+    else
+        FillFromRecord(settings);
     return true;
 }
 
-bool RemoteCamera::GetConfirmedOutputState(sys_camera_set& settings, OutputSet& unknown) {
-    GetOutputState(settings);
-    unknown = client_.keys.UnknownOutputs(channel_);
-    return true;
-}
-
-bool RemoteCamera::GetOutputStateForClick(sys_camera_set& settings, OutputSet& unknown) {
+void RemoteCamera::FillFromRecord(sys_camera_set& settings) const {
     const auto known = client_.cameras.Camera(channel_);
     fields::OutputTiming(settings) = fields::OutputTiming(*known);
     settings.OutputState = known->OutputState;
     settings.OutputIsNC = known->OutputIsNC;
     settings.OutputStateUnknown = known->OutputStateUnknown;
+}
+
+// What an earlier connection was told is not shown for what the recorder holds now: the labels wait for
+// this connection's answer.
+bool RemoteCamera::GetConfirmedOutputState(sys_camera_set& settings, OutputSet& unknown) {
+    if (const auto held = client_.cameras.WaitForOutputs(channel_))
+        Fill(settings, *held);
+    else if (client_.cameras.IsToldOnlyBefore(channel_))
+        return false;
+    else
+        FillFromRecord(settings);
+    unknown = client_.keys.UnknownOutputs(channel_);
+    return true;
+}
+
+bool RemoteCamera::GetOutputStateForClick(sys_camera_set& settings, OutputSet& unknown) {
+    FillFromRecord(settings);
     if (client_.cameras.TellsOutputs(channel_)) {
         if (const auto told = client_.cameras.WaitForTold(channel_, client_.control.ClickWait()))
             Fill(settings, told->block);

@@ -60,6 +60,8 @@ public:
 
 private:
     CameraCapabilities Capabilities() const { return client_.cameras.Capabilities(channel_); }
+    // The outputs as this client's record of the channel holds them.
+    void FillFromRecord(sys_camera_set& settings) const;
 
     VORN_NET::RecorderClient& client_;
     const int channel_;

@@ -462,6 +462,31 @@ TEST_F(KeyCommandsTest, AClickInAModeChangedElsewhereDoesWhatItsButtonShowed) {
     EXPECT_EQ(recorder.LogCount("System", "Ch 03 - Output 1 was pulsed"), 1);
 }
 
+// After the channel's connection was made anew, the panel's read shows nothing until the recorder has told
+// the outputs on it: not what the connection before was told, which another party has changed since.
+TEST_F(KeyCommandsTest, APanelReadAfterAReconnectionShowsNoStatesToldBefore) {
+    FaultyLine line(recorder.port);
+    RecorderClient quick(1s), other;
+    recorder.Connect(quick, "guard", line.Port());
+    recorder.Connect(other);
+    RemoteCamera camera(quick, kCamera);
+    ASSERT_EQ(ClickTelling(camera, quick, 0), OutputOutcome::Switched);
+    sys_camera_set read;
+    OutputSet unknown;
+    ASSERT_TRUE(OffThread([&] { return camera.GetConfirmedOutputState(read, unknown); }));
+    ASSERT_EQ(read.OutputMode, 0);
+    ASSERT_TRUE(read.OutputState[0]);
+
+    line.Hold("AckCameraSet_Output_State");
+    ASSERT_TRUE(SaveOutputs(other, Outputs::kTriggerMode, 3));
+    ASSERT_TRUE(DropChannelConnections(quick));
+    EXPECT_FALSE(OffThread([&] { return camera.GetConfirmedOutputState(read, unknown); }));
+    line.Release();
+    ASSERT_TRUE(OffThread([&] { return camera.GetConfirmedOutputState(read, unknown); }));
+    EXPECT_EQ(fields::OutputTiming(read), std::tuple(Outputs::kTriggerMode, 3));
+    EXPECT_EQ(read.OutputState, (std::array<bool, 4>{}));
+}
+
 // A click's block carries the other outputs as its client was last told them: one that another party has
 // latched since is left on, and only the output clicked switches.
 TEST_F(KeyCommandsTest, AClickLeavesAnOutputSwitchedElsewhereSinceItsClientWasTold) {

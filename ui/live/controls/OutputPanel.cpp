@@ -64,8 +64,11 @@ bool OutputPanel::Fit() {
     return isShown;
 }
 
+// What it read is not shown again once it has left the channel, as while its picture was lost: the
+// outputs may have changed meanwhile.
 void OutputPanel::Leave() {
     lookAgain_.stop();
+    shown_.reset();
 }
 
 void OutputPanel::ReadStates() {
