@@ -84,6 +84,20 @@ public:
         for (const auto& [to, packet] : std::exchange(frozen_, {}))
             to->Send(packet);
     }
+    // Ends every connection that passes, as a router that restarts does. While `refusing`, new ones are
+    // closed as they come.
+    void Cut(bool refusing) {
+        const std::scoped_lock lock(mutex_);
+        isRefusing_ = refusing;
+        for (Link& link : links_) {
+            ::shutdown(link.client.Descriptor(), SHUT_RDWR);
+            ::shutdown(link.recorder.Descriptor(), SHUT_RDWR);
+        }
+    }
+    void Admit() {
+        const std::scoped_lock lock(mutex_);
+        isRefusing_ = false;
+    }
     int Held() const {
         const std::scoped_lock lock(mutex_);
         return int(waiting_.size());
@@ -106,6 +120,8 @@ private:
             const std::scoped_lock lock(mutex_);
             if (isOver_ || !client.IsOpen() || !recorder.IsOpen())
                 return;
+            if (isRefusing_)
+                continue;
             Link& link = links_.emplace_back(Link{std::move(client), std::move(recorder)});
             passes_.emplace_back([this, &link] { Pass(link.client, link.recorder, nullptr); });
             passes_.emplace_back([this, &link] { Pass(link.recorder, link.client, &link); });
@@ -163,6 +179,7 @@ private:
     };
     std::vector<Waiting> waiting_;
     bool isFrozen_ = false;
+    bool isRefusing_ = false;
     std::vector<std::pair<const RawSocket*, QByteArray>> frozen_;
     std::vector<std::thread> passes_;
     std::thread acceptor_;

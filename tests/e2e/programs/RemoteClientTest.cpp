@@ -648,6 +648,52 @@ TEST(RemoteClientTest, AnOutputClickGivenUpInAStalledLineReadsUnknownAndIsNeverM
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// A client whose line was cut shows its outputs again only as the recorder tells them on the connection
+// made anew, not as they were before the cut: here another client has set delay mode meanwhile, and the
+// relay latched before is at rest.
+TEST(RemoteClientTest, OutputsShowAfterACutLineOnlyAsTheRecorderTellsThemAgain) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    FaultyLine line(uint16_t(remote.port));
+    remote.clientPort = line.Port();
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }, 15s));
+    ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "ON"; }));
+
+    line.Cut(true);
+    ASSERT_TRUE(WaitFor([&] { return !client.Ask("names").value_or("").contains("LabelOutput1:"); }, 20s));
+    VORN_NET::RecorderClient other;
+    ASSERT_TRUE(other.control.Connect({.recorder = {VORN_NET::kLoopbackAddress, uint16_t(remote.port)},
+                                       .user = "admin",
+                                       .password = RecorderHome::kAdminPassword,
+                                       .programName = "teleview",
+                                       .mapFolder = remote.home.Path("other-maps")}));
+    ASSERT_TRUE(WaitFor([&] { return other.control.IsChannelConnected(1); }));
+    const qsizetype mark = onvif.heard.size();
+    std::optional<Status> saved;
+    other.cameras.Save(
+        1, [](ChannelSettings& settings) { settings.camera.OutputMode = optolink::Outputs::kTriggerMode; },
+        [&](const Status& status) { saved = status; });
+    ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }, 20s) && *saved);
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay relayA inactive"); }));
+
+    // The line comes back, but the recorder's answers to the reads of the outputs are held a while.
+    line.Hold("AckCameraSet_Output_State");
+    line.Admit();
+    std::jthread answers([&line](std::stop_token stop) {
+        while (!stop.stop_requested() && line.Held() == 0)
+            std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(1500ms);
+        line.Release();
+    });
+    // The first that the label shows once it shows again.
+    EXPECT_EQ(client.Ask("text LabelOutput1"), "Trigger");
+    remote.Keep("LiveForm", "client-outputs-after-a-cut-line");
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 // A move held from a client that is gone while the key is down ends at once, and the recorder says so.
 TEST(RemoteClientTest, AHeldMoveEndsWithItsClient) {
     OnvifCamera onvif;
