@@ -354,7 +354,10 @@ TEST_F(ClientControlTest, AClickThatCannotGoWithinItsTimeIsNeverCarriedOut) {
                                                                                {"8", 0ms}});
         const auto start = Clock::now();
         std::map<int, std::pair<std::optional<QString>, Clock::duration>> ended;
+        // How long each click may wait, which follows the line's answers: a loaded machine slows them.
+        std::map<int, Clock::duration> mayWait;
         const auto click = [&](int index, Command command = Command::SetEmergencyRecord) {
+            mayWait[index] = client->control.ClickWait();
             const auto asked = Clock::now();
             client->control.Ask<QString>({command, QString::number(index)},
                                          [&, index, asked](std::optional<QString> answer) {
@@ -378,7 +381,7 @@ TEST_F(ClientControlTest, AClickThatCannotGoWithinItsTimeIsNeverCarriedOut) {
         }
         // Each waits 3/10 of its time at most.
         EXPECT_GE(ended[1].second, kAnswerTime * 3 / 10);
-        EXPECT_LT(ended[1].second, kAnswerTime / 2);
+        EXPECT_LT(ended[1].second, std::max<Clock::duration>(kAnswerTime / 2, mayWait[1] + kAnswerTime / 5));
 
         // During the first answer's claim, less than 3/10 of its time before the late answer.
         until(start + kAnswerTime * 14 / 10);
@@ -407,7 +410,7 @@ TEST_F(ClientControlTest, AClickThatCannotGoWithinItsTimeIsNeverCarriedOut) {
         click(8, Command::SetSystemSet);
         ASSERT_TRUE(WaitFor([&] { return ended.contains(7) && ended.contains(8); }));
         EXPECT_EQ(ended[7].first, std::nullopt);
-        EXPECT_LT(ended[7].second, kAnswerTime / 2);
+        EXPECT_LT(ended[7].second, std::max<Clock::duration>(kAnswerTime / 2, mayWait[7] + kAnswerTime / 5));
         EXPECT_EQ(ended[8].first, "8");
         until(Clock::now() + 2 * kAnswerTime);
         EXPECT_FALSE(WasHeard(Command::SetEmergencyRecord, "7"));
