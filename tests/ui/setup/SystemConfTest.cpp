@@ -227,6 +227,8 @@ TEST(MergedEdits, TakeOnlyWhatTheWindowChanged) {
          [](auto& s) { s.DateFormat = 2, s.SiteName = "Z"; }},
         {"the same field", [](auto& s) { s.SiteName = "Y"; }, [](auto& s) { s.SiteName = "Z"; },
          [](auto& s) { s.SiteName = "Y"; }},
+        {"monitors", [](auto& s) { s.LiveFormMon = 1; }, [](auto& s) { s.EMapMon = 1, s.LiveFormMon = 2; },
+         [](auto& s) { s.LiveFormMon = 1, s.EMapMon = 1; }},
         {"reboot days",
          [](auto& s) {
              s.Reboot[1] = {true, 3, 30};
