@@ -168,8 +168,11 @@ void LiveClient::Poll(bool evenIfDisabled) {
     control_.Ask<PerChannel<uint8_t>>(Command::GetVideoLossChannel, [=](const auto& lost) {
         follow(lost, &RemoteChannelStatus::videoLost);
     });
-    control_.Ask<PerChannel<LinkStatus>>(
-        Command::GetVideoLossStatus, [=](const auto& links) { follow(links, &RemoteChannelStatus::link); });
+    control_.Ask<PerChannel<LinkStatus>>(Command::GetVideoLossStatus, [=, this](const auto& links) {
+        follow(links, &RemoteChannelStatus::link);
+        if (links)
+            emit LinksTold();
+    });
 }
 
 void LiveClient::PollStatus() {

@@ -59,6 +59,8 @@ public:
 
 signals:
     void StatusChanged(int channel);
+    // After each answer on the cameras' links has been taken, once its StatusChanged have come.
+    void LinksTold();
     void ManualRecordingChanged(bool on);
 
 private:
