@@ -246,6 +246,41 @@ TEST_F(RecorderTest, AnInputAndAMotionOnBeforeTheStartAreStoredFromTheFirstPictu
     EXPECT_EQ(StrayEventRecords(home.folder.Path("Record"), EditionChannels()), QStringList());
 }
 
+// The door is held open while the camera's event pulls fail, and while the gate opens and closes: the
+// store holds one alarm period, to the door's close, and the log one start and one end of each input.
+TEST_F(RecorderTest, AnInputHeldOnIsOnePeriodThroughLostPullsAndAnotherInputsClose) {
+    OnvifCamera onvif({"--active", "Device/Trigger/DigitalInput", "door"});
+    ASSERT_TRUE(onvif.Ready());
+    home.RecordAlways({"127.0.0.1"});
+    home.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 1); });
+    const FileTime start = SystemClock().Now();
+    home.Start(recorder);
+    const auto lines = [&](const QByteArray& text) { return home.folder.Read("Sensor.log").count(text); };
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Start") == 1; }));
+    const qsizetype subscriptions = onvif.heard.count("subscribed");
+    onvif.Fail("PullMessages", 3);
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.count("subscribed") >= subscriptions + 3; }));
+    onvif.Raise("Device/Trigger/DigitalInput gate", true);
+    QTest::qWait(1000);
+    onvif.Raise("Device/Trigger/DigitalInput gate", false);
+    QTest::qWait(2000);
+    const FileTime doorStillOpen = SystemClock().Now();
+    onvif.Raise("Device/Trigger/DigitalInput door", false);
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Stop") == 2; }));
+    QTest::qWait(1000);
+    ASSERT_EQ(RecorderHome::Stop(recorder), 0);
+
+    EXPECT_EQ(lines("Ch 01 - Alarm Start"), 2);
+    EXPECT_EQ(lines("Ch 01 - Alarm Stop"), 2);
+    const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
+    const std::vector<RecordEvent> events =
+        store.GetRecordTimeList(0, start, SystemClock().Now(), FrameType::Alarm);
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events[0].state, 1);
+    EXPECT_EQ(events[1].state, 0);
+    EXPECT_GT(events[1].time, doorStillOpen);
+}
+
 // The camera's input is on before the recorder starts: the playback window's Event List has its alarm
 // row for today, as it has for one that came later.
 TEST(RecorderOnADesktopTest, AnInputOnBeforeTheStartIsInTheEventList) {
