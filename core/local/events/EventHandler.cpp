@@ -41,7 +41,8 @@ EventHandler::EventHandler(const SettingsStore& settings, LiveSource& live, Chan
 
 bool EventHandler::IsChange(const EventReport& report) {
     const ChannelEvent& event = report.event;
-    if (report.IsCount() || event.channel < 0 || event.channel >= std::ssize(told_))
+    // A detection that stays on may tell where its object has moved to.
+    if (event.kind == EventKind::Detection || event.channel < 0 || event.channel >= std::ssize(told_))
         return true;
     const Subject subject(event.kind, event.kind == EventKind::Motion ? 0 : event.detail);
     const std::lock_guard lock(toldMutex_);
@@ -65,12 +66,13 @@ void EventHandler::Handle(const EventReport& report) {
             const auto begun = std::ranges::find_if(running.alarms, [&](const ChannelEvent& alarm) {
                 return alarm.kind == event.kind && alarm.detail == event.detail;
             });
-            if ((begun != running.alarms.end()) == event.on)
+            const bool wasOn = begun != running.alarms.end();
+            if (wasOn == event.on && event.kind == EventKind::AlarmInput)
                 return;
+            if (wasOn)
+                running.alarms.erase(begun);
             if (event.on)
                 running.alarms.push_back(event);
-            else
-                running.alarms.erase(begun);
         }
         Mark(event);
         Log(event);

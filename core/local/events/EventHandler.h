@@ -17,10 +17,10 @@ class EventHandler : public QObject {
 public:
     EventHandler(const SettingsStore& settings, LiveSource& live, ChannelBoard& board, CLogFileManager& logs);
 
-    // Whether the report changes how the channel's events stand, as a camera that is subscribed to again
-    // tells again what is on. One that does not is of no use to anybody. Any thread.
+    // Whether the report changes how the channel's motion and inputs stand, as a camera that is subscribed
+    // to again tells again what is on. One that does not is of no use to anybody. Any thread.
     bool IsChange(const EventReport& report);
-    // An event that begins while it is on, or ends while it is off, changes nothing.
+    // A motion or input that begins while it is on, or ends while it is off, changes nothing.
     void Handle(const EventReport& report);
     // Raises the actions of "Video Loss" where the status calls for them, and ends the channel's events,
     // which its camera no longer can. Returns the frames that end them in the recording.

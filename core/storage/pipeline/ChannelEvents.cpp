@@ -34,7 +34,9 @@ bool ChannelEvents::Admit(const tagFrame& event) {
             inputsOn_.erase(DataByte(event, 1));
         return wasOn != !inputsOn_.empty();
     }
-    return IsOn(event) ? on_.insert(SubjectOf(event)).second : on_.erase(SubjectOf(event)) > 0;
+    const bool changes = IsOn(event) ? on_.insert(SubjectOf(event)).second : on_.erase(SubjectOf(event)) > 0;
+    // A detection that stays on may tell where its object has moved to.
+    return changes || event.type == FrameType::Detection;
 }
 
 void ChannelEvents::Dropped(const VornGOP& gop) {

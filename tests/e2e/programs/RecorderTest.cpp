@@ -246,6 +246,48 @@ TEST_F(RecorderTest, AnInputAndAMotionOnBeforeTheStartAreStoredFromTheFirstPictu
     EXPECT_EQ(StrayEventRecords(home.folder.Path("Record"), EditionChannels()), QStringList());
 }
 
+// The door is open, and the motion on, before their channel records: a schedule that begins later begins
+// them with its first recorded picture.
+TEST_F(RecorderTest, EventsOnBeforeTheirChannelRecordsAreStoredFromItsFirstRecordedPicture) {
+    OnvifCamera onvif(
+        {"--active", "Device/Trigger/DigitalInput", "door", "--active", "VideoSource/MotionAlarm", "lens"});
+    ASSERT_TRUE(onvif.Ready());
+    home.RecordAlways({"127.0.0.1"});
+    home.EditCameras([&](CameraList& cameras) {
+        onvif.Serve(cameras, 1);
+        for (auto& hour : cameras[0].Scheduale.Modes)
+            hour.fill(RecordMode::None);
+    });
+    const FileTime start = SystemClock().Now();
+    const FileTime recording = start + 15s;
+    home.EditSchedules([&](CertainSchedules& periods) {
+        periods[0] = {{recording, start + 1h, RecordMode::Normal}};
+    });
+    home.Start(recorder);
+    ASSERT_TRUE(home.Logs("Ch 01 - Connect\r"));
+    ASSERT_TRUE(WaitFor([&] { return SystemClock().Now() > recording + 5s; }, 60s));
+    ASSERT_EQ(RecorderHome::Stop(recorder), 0);
+    const FileTime end = SystemClock().Now();
+
+    const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
+    const auto search = store.OpenSearch(0, start, end, Trim::No);
+    ASSERT_TRUE(search);
+    FramePtr first;
+    while ((first = search->ReadNextFrame()) && !first->IsVideo()) {
+    }
+    ASSERT_TRUE(first);
+    EXPECT_GE(first->time, recording - 2s);
+    for (const FrameType type : {FrameType::Alarm, FrameType::Motion}) {
+        SCOPED_TRACE(int(type));
+        const std::vector<RecordEvent> events = store.GetRecordTimeList(0, start, end, type);
+        ASSERT_EQ(events.size(), 2);
+        EXPECT_EQ(events[0].state, 1);
+        EXPECT_GE(events[0].time, first->time);
+        EXPECT_LT(events[0].time - first->time, 5s);
+        EXPECT_EQ(events[1].state, 0);
+    }
+}
+
 // The door is held open while the camera's event pulls fail, and while the gate opens and closes: the
 // store holds one alarm period, to the door's close, and the log one start and one end of each input.
 TEST_F(RecorderTest, AnInputHeldOnIsOnePeriodThroughLostPullsAndAnotherInputsClose) {
@@ -253,6 +295,7 @@ TEST_F(RecorderTest, AnInputHeldOnIsOnePeriodThroughLostPullsAndAnotherInputsClo
     ASSERT_TRUE(onvif.Ready());
     home.RecordAlways({"127.0.0.1"});
     home.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 1); });
+    home.EditSystem([](system_configure& system) { system.SensorLog = true; });
     const FileTime start = SystemClock().Now();
     home.Start(recorder);
     const auto lines = [&](const QByteArray& text) { return home.folder.Read("Sensor.log").count(text); };
