@@ -288,9 +288,10 @@ TEST_F(RecorderTest, EventsOnBeforeTheirChannelRecordsAreStoredFromItsFirstRecor
     }
 }
 
-// The door is held open while the camera's event pulls fail, and while the gate opens and closes: the
-// store holds one alarm period, to the door's close, and the log one start and one end of each input.
-TEST_F(RecorderTest, AnInputHeldOnIsOnePeriodThroughLostPullsAndAnotherInputsClose) {
+// The door is held open while the camera's event pulls fail, and while the gate opens and closes: one
+// alarm period, and the log one start and one end of each input. A camera that hangs ends it; the door,
+// still open at its return, begins one more.
+TEST_F(RecorderTest, AnInputHeldOnIsOnePeriodThroughLostPullsAndAnotherInputsCloseUntilTheCameraHangs) {
     OnvifCamera onvif({"--active", "Device/Trigger/DigitalInput", "door"});
     ASSERT_TRUE(onvif.Ready());
     home.RecordAlways({"127.0.0.1"});
@@ -308,20 +309,30 @@ TEST_F(RecorderTest, AnInputHeldOnIsOnePeriodThroughLostPullsAndAnotherInputsClo
     onvif.Raise("Device/Trigger/DigitalInput gate", false);
     QTest::qWait(2000);
     const FileTime doorStillOpen = SystemClock().Now();
+    EXPECT_EQ(lines("Ch 01 - Alarm Start"), 2);
+    EXPECT_EQ(lines("Ch 01 - Alarm Stop"), 1);
+
+    onvif.Hold();
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Stop") == 2; }, 60s));
+    const FileTime lost = SystemClock().Now();
+    onvif.Resume();
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Start") == 3; }, 60s));
+    QTest::qWait(1000);
     onvif.Raise("Device/Trigger/DigitalInput door", false);
-    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Stop") == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Stop") == 3; }));
     QTest::qWait(1000);
     ASSERT_EQ(RecorderHome::Stop(recorder), 0);
 
-    EXPECT_EQ(lines("Ch 01 - Alarm Start"), 2);
-    EXPECT_EQ(lines("Ch 01 - Alarm Stop"), 2);
+    EXPECT_EQ(lines("Ch 01 - Alarm Start"), 3);
     const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
     const std::vector<RecordEvent> events =
         store.GetRecordTimeList(0, start, SystemClock().Now(), FrameType::Alarm);
-    ASSERT_EQ(events.size(), 2);
-    EXPECT_EQ(events[0].state, 1);
-    EXPECT_EQ(events[1].state, 0);
+    ASSERT_EQ(events.size(), 4);
+    EXPECT_EQ(std::vector({events[0].state, events[1].state, events[2].state, events[3].state}),
+              std::vector<uint8_t>({1, 0, 1, 0}));
     EXPECT_GT(events[1].time, doorStillOpen);
+    EXPECT_LE(events[1].time, lost);
+    EXPECT_GT(events[2].time, lost);
 }
 
 // The camera's input is on before the recorder starts: the playback window's Event List has its alarm
