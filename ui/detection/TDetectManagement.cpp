@@ -114,7 +114,7 @@ void TDetectManagement::ReadCameras() {
 }
 
 // Only what was changed in the window goes over what is stored by the time of the save; a window without
-// changes sends nothing.
+// changes sends nothing, but reads what is stored, so as to show it.
 void TDetectManagement::Save(Done done) {
     FinishTyping();
     const std::map<int, ChannelDetections> channels = tree_.ChangedChannels();
@@ -126,7 +126,7 @@ void TDetectManagement::Save(Done done) {
                       }));
     };
     if (channels.empty())
-        return toCameras();
+        return site_.Settings().LoadDetections(WhileAlive(this, [toCameras](const Status&) { toCameras(); }));
     site_.Settings().SaveDetections(tree_.ChangedEdits(), WhileAlive(this, [=, this](const Status& saved) {
                                         if (!saved)
                                             return done(saved);
