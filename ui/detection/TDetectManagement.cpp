@@ -65,11 +65,19 @@ QGroupBox* TDetectManagement::BuildSetup() {
     return setupGroup_;
 }
 
+// Another client may have saved since the detections were last read.
 void TDetectManagement::Load(Done done) {
+    site_.Settings().LoadDetections(WhileAlive(this, [this, done](const Status& loaded) {
+        if (loaded)
+            ShowStoredTree();
+        done(loaded);
+    }));
+}
+
+void TDetectManagement::ShowStoredTree() {
     ReplaceTree(StoredCameras());
     if (site_.GetFeatures().cameraDetections)
         ReadCameras();
-    done(Status::Ok());
 }
 
 CameraList TDetectManagement::StoredCameras() const {
@@ -82,7 +90,7 @@ CameraList TDetectManagement::StoredCameras() const {
 // After a save: what somebody else saved meanwhile shows too.
 void TDetectManagement::ShowStored() {
     if (!tree_.Shows(StoredCameras()))
-        Load([](const Status&) {});
+        ShowStoredTree();
 }
 
 void TDetectManagement::Revert() {

@@ -57,6 +57,13 @@ TEST_F(DetectSetupTest, AWindowLeftOpenUndoesNoSaveOfAnotherClientAndShowsIt) {
     EXPECT_TRUE(WaitFor([&] { return Items(page, "Counting").size() == 1; }));
     EXPECT_TRUE(Items(page, "Video Loss").empty());
     EXPECT_FALSE(page.IsModified());
+
+    // Each showing reads the recorder's detections afresh.
+    CloseWithoutSaving();
+    ASSERT_TRUE(WaitFor([&] { return !bar.isVisible(); }));
+    TheySave([](ChannelDetections& held) { held.detections.erase(DetectType::Counting); });
+    auto& again = Open<TDetectManagement>(SetupWindow::Detections);
+    EXPECT_TRUE(Items(again, "Counting").empty());
 }
 
 }  // namespace
