@@ -27,6 +27,10 @@ void SettingsService::LoadChannel(int, Done done) {
     done(Status::Ok());
 }
 
+void SettingsService::LoadDetections(Done done) {
+    done(Status::Ok());
+}
+
 SettingsService::Query SettingsService::QueryCamera(int, CapabilitiesAnswer) {
     return {};
 }

@@ -70,6 +70,8 @@ public:
     // By channel, each edit given the channel's detections as stored. What runs in a camera is set
     // through its CCamera.
     virtual void SaveDetections(std::map<int, DetectionsEdit> edits, Done done);
+    // Brings the detections and alarm actions of all channels up to date.
+    virtual void LoadDetections(Done done);
     virtual void SavePtzCommands(const PtzCommandSet& commands, Done done);
 
     // Nothing when the list could not be had.

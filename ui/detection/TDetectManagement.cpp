@@ -65,11 +65,19 @@ QGroupBox* TDetectManagement::BuildSetup() {
     return setupGroup_;
 }
 
+// Another client may have saved since the detections were last read.
 void TDetectManagement::Load(Done done) {
+    site_.Settings().LoadDetections(WhileAlive(this, [this, done](const Status& loaded) {
+        if (loaded)
+            ShowStoredTree();
+        done(loaded);
+    }));
+}
+
+void TDetectManagement::ShowStoredTree() {
     ReplaceTree(StoredCameras());
     if (site_.GetFeatures().cameraDetections)
         ReadCameras();
-    done(Status::Ok());
 }
 
 CameraList TDetectManagement::StoredCameras() const {
@@ -82,7 +90,7 @@ CameraList TDetectManagement::StoredCameras() const {
 // After a save: what somebody else saved meanwhile shows too.
 void TDetectManagement::ShowStored() {
     if (!tree_.Shows(StoredCameras()))
-        Load([](const Status&) {});
+        ShowStoredTree();
 }
 
 void TDetectManagement::Revert() {
@@ -114,7 +122,7 @@ void TDetectManagement::ReadCameras() {
 }
 
 // Only what was changed in the window goes over what is stored by the time of the save; a window without
-// changes sends nothing.
+// changes sends nothing, but reads what is stored, so as to show it.
 void TDetectManagement::Save(Done done) {
     FinishTyping();
     const std::map<int, ChannelDetections> channels = tree_.ChangedChannels();
@@ -126,7 +134,7 @@ void TDetectManagement::Save(Done done) {
                       }));
     };
     if (channels.empty())
-        return toCameras();
+        return site_.Settings().LoadDetections(WhileAlive(this, [toCameras](const Status&) { toCameras(); }));
     site_.Settings().SaveDetections(tree_.ChangedEdits(), WhileAlive(this, [=, this](const Status& saved) {
                                         if (!saved)
                                             return done(saved);

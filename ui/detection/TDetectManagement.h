@@ -38,6 +38,7 @@ private:
     QGroupBox* BuildSetup();
     CameraList StoredCameras() const;
     void ShowStored();
+    void ShowStoredTree();
     void ReplaceTree(const CameraList& cameras);
     void ReadCameras();
     void SendToCameras(std::vector<detect_info> records, QStringList failures, Done done);

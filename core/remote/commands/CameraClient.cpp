@@ -738,6 +738,15 @@ void CameraClient::EndSave(int channel, const ChannelSaveEnd& end) {
         ended(end);
 }
 
+void CameraClient::LoadDetections(Done done) {
+    ++ownRefreshes_;
+    control_.Ask<RefreshBlock>(Command::ReqRefreshCameraSet_General, [=, this](const auto& refreshed) {
+        --ownRefreshes_;
+        if (done)
+            done(AnswerStatus(refreshed.has_value()));
+    });
+}
+
 // The request carries all channels, so the others are fetched first.
 void CameraClient::SaveDetections(std::map<int, SettingsService::DetectionsEdit> edits, Done done) {
     const auto finish = [=, this](const std::map<int, ChannelDetections>& channels,

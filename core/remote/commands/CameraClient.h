@@ -120,6 +120,8 @@ public:
     void Reconnect(int channel, SettingsService::ChannelEdit edit, Done done);
     // Each edit is given the channel's detections as the recorder holds them at the save.
     void SaveDetections(std::map<int, SettingsService::DetectionsEdit> edits, Done done);
+    // They come with the general settings of all channels; open windows are not told to start anew.
+    void LoadDetections(Done done);
 
 signals:
     void Changed(int channel);

@@ -279,6 +279,10 @@ void RemoteSettings::SaveDetections(std::map<int, DetectionsEdit> edits, Done do
     cameras_.SaveDetections(std::move(edits), std::move(done));
 }
 
+void RemoteSettings::LoadDetections(Done done) {
+    cameras_.LoadDetections(std::move(done));
+}
+
 // The page that shows the folders shows the days to keep too: both are asked at once, and the answer waits
 // for both. Days that do not come leave those last known.
 void RemoteSettings::LoadFolders(FoldersAnswer answer) {

@@ -66,6 +66,7 @@ public:
     // then names the pages and their channels; what was acknowledged stays saved.
     void SaveChannels(std::map<int, ChannelEdit> edits, Done done) override;
     void SaveDetections(std::map<int, DetectionsEdit> edits, Done done) override;
+    void LoadDetections(Done done) override;
 
     // The folders as the recorder last measured them, and its days to keep; there is nothing to measure
     // from here.

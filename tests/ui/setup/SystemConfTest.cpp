@@ -246,12 +246,20 @@ TEST(MergedEdits, TakeOnlyWhatTheWindowChanged) {
         {"a contact added here", [](auto& s) { s.ContactList.push_back({.To = "c@example"}); },
          [](auto& s) { s.ContactList[1].To = "b@example", s.Port = 587; },
          [&](auto& s) {
-             s.ContactList = {mail, mail, {.To = "c@example"}}, s.Port = 587;
+             s.ContactList[1].To = "b@example", s.ContactList.push_back({.To = "c@example"}), s.Port = 587;
          }},
         {"a contact removed there", [](auto& s) { s.ContactList[1].Subject = "Mine"; },
          [](auto& s) { s.ContactList.pop_back(); },
+         [&](auto& s) { s.ContactList.pop_back(), s.ContactList[0].Subject = "Mine"; }},
+        {"a contact removed here, one added there", [](auto& s) { s.ContactList.pop_back(); },
+         [](auto& s) { s.ContactList.push_back({.To = "d@example"}); },
          [&](auto& s) {
-             s.ContactList = {mail, mail}, s.ContactList[1].Subject = "Mine";
+             s.ContactList = {mail, {.To = "d@example"}};
+         }},
+        {"a contact changed here, one added there", [](auto& s) { s.ContactList[0].Subject = "Mine"; },
+         [](auto& s) { s.ContactList.push_back({.To = "d@example"}); },
+         [&](auto& s) {
+             s.ContactList = {mail, {.To = "d@example"}, mail}, s.ContactList[2].Subject = "Mine";
          }},
         {"layouts", [](auto& s) { s.SplitList.push_back({}); }, [](auto& s) { s.InitSplit = 2; },
          [](auto& s) { s.SplitList.push_back({}), s.InitSplit = 2; }},

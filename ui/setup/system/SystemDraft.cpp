@@ -1,5 +1,7 @@
 #include "ui/setup/system/SystemDraft.h"
 
+#include <algorithm>
+
 #include "ui/widgets/Controls.h"
 
 namespace kelvo {
@@ -39,13 +41,24 @@ system_configure MergedEdits(const system_configure& shown, const system_configu
     const size_t contacts = shown.ContactList.size();
     if (edited.ContactList == shown.ContactList)
         return stored;
-    if (edited.ContactList.size() != contacts || stored.ContactList.size() != contacts) {
-        stored.ContactList = edited.ContactList;
+    if (edited.ContactList.size() == contacts && stored.ContactList.size() == contacts) {
+        for (size_t i = 0; i < contacts; ++i)
+            TakeChanged(ContactFields(shown.ContactList[i]), ContactFields(edited.ContactList[i]),
+                        ContactFields(stored.ContactList[i]));
         return stored;
     }
-    for (size_t i = 0; i < contacts; ++i)
-        TakeChanged(ContactFields(shown.ContactList[i]), ContactFields(edited.ContactList[i]),
-                    ContactFields(stored.ContactList[i]));
+    // Entries were added or removed: rows no longer pair up by place, so each entry counts as a whole.
+    // Those that the window removed or changed leave the stored list, those it added or changed join its
+    // end, and the entries that it left alone stay as they are stored, whoever added or removed them.
+    std::vector<contact_property> added = edited.ContactList;
+    for (const contact_property& contact : shown.ContactList) {
+        if (const auto kept = std::ranges::find(added, contact); kept != added.end())
+            added.erase(kept);
+        else if (const auto gone = std::ranges::find(stored.ContactList, contact);
+                 gone != stored.ContactList.end())
+            stored.ContactList.erase(gone);
+    }
+    stored.ContactList.insert(stored.ContactList.end(), added.begin(), added.end());
     return stored;
 }
 
