@@ -648,6 +648,33 @@ TEST(RemoteClientTest, AnOutputClickGivenUpInAStalledLineReadsUnknownAndIsNeverM
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// A click says what its label showed and waits for no read: while every read of the outputs has its
+// answer on the way, each click still reaches the relay at once, and the label turns with its own answer,
+// with no box.
+TEST(RemoteClientTest, OutputClicksGoAtOnceWhileTheReadsOfTheOutputsAreOnTheirWay) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    FaultyLine line(uint16_t(remote.port));
+    remote.clientPort = line.Port();
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }, 15s));
+    line.Hold("AckCameraSet_Output_State");
+    for (const QString after : {"ON", "OFF", "ON", "OFF"}) {
+        const qsizetype mark = onvif.heard.size();
+        QElapsedTimer since;
+        since.start();
+        ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+        EXPECT_TRUE(WaitFor([&] { return !onvif.heard.mid(mark).filter("relay relayA").isEmpty(); }, 5s));
+        EXPECT_LT(since.elapsed(), 1000) << after.toStdString();
+        EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == after; }, 5s));
+        EXPECT_EQ(client.Ask("text QMessageBox"), std::nullopt);
+    }
+    remote.Keep("LiveForm", "client-outputs-clicked-while-reads-are-held");
+    line.Release();
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 // A client whose line was cut shows its outputs again only as the recorder tells them on the connection
 // made anew, not as they were before the cut: here another client has set delay mode meanwhile, and the
 // relay latched before is at rest.
