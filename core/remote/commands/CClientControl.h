@@ -106,13 +106,16 @@ public:
             },
             std::move(sent), std::move(mayGo));
     }
-    // The same, telling how it ended. An answer that cannot be read ends it as Unanswered.
+    // The same, telling how it ended. An answer that cannot be read ends it as Unanswered. With
+    // `asReceipt`, requests of its name go side by side as those whose answers are receipts do, though
+    // their answers carry values: each is told once those beside it have their answers, and none is where
+    // one of them got none, as it cannot be told whose was lost.
     template <class Answer>
     void AskTellingEnd(const Request& request,
                        std::type_identity_t<std::function<void(std::optional<Answer>, RequestEnd end)>> done,
-                       std::function<void()> sent = {}) {
+                       std::function<void()> sent = {}, bool asReceipt = std::is_same_v<Answer, Receipt>) {
         AskPayload(
-            request, answerTime_, std::is_same_v<Answer, Receipt>,
+            request, answerTime_, asReceipt,
             [this, row = &request.Row(), done](const std::optional<QByteArray>& payload, RequestEnd end) {
                 auto answer = Read<Answer>(*row, payload);
                 if (done)

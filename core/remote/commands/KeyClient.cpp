@@ -163,22 +163,22 @@ void KeyClient::TakeOutputsRead(int channel, uint64_t mark) {
         unknownOutputs_.at(channel).reset();
 }
 
+// Clicks go at once, side by side: none waits for the answer of one before it.
 void KeyClient::ClickOutput(int channel, const OutputClickBlock& click, ClickDone done) {
     const uint64_t mark = OutputsReadMark(channel);
-    control_.AskTellingEnd<OutputsAfter>(Request(channel, Command::SetOutputClick, click),
-                                         [=, this](const std::optional<OutputsAfter>& after, RequestEnd end) {
-                                             if (end == RequestEnd::Unanswered) {
-                                                 const std::lock_guard lock(outputMutex_);
-                                                 unknownOutputs_.at(channel).set(size_t(click.output));
-                                                 ++unknownMarks_.at(channel);
-                                             } else if (after) {
-                                                 // It tells every output as it stands, unless a click sent
-                                                 // since went unanswered.
-                                                 TakeOutputsRead(channel, mark);
-                                             }
-                                             if (done)
-                                                 done(after, end);
-                                         });
+    const auto ended = [=, this](const std::optional<OutputsAfter>& after, RequestEnd end) {
+        if (end == RequestEnd::Unanswered) {
+            const std::lock_guard lock(outputMutex_);
+            unknownOutputs_.at(channel).set(size_t(click.output));
+            ++unknownMarks_.at(channel);
+        } else if (after) {
+            // It tells every output as it stands, unless a click sent since went unanswered.
+            TakeOutputsRead(channel, mark);
+        }
+        if (done)
+            done(after, end);
+    };
+    control_.AskTellingEnd<OutputsAfter>(Request(channel, Command::SetOutputClick, click), ended, {}, true);
 }
 
 void KeyClient::SetOutputState(int channel, const sys_camera_set& settings, OutputSet clicked,

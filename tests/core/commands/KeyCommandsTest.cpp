@@ -1386,7 +1386,8 @@ TEST_F(KeyCommandsTest, AClickNamesWhatItsLabelShowedAndTheRecorderDoesThatToWha
 }
 
 // Neither a click nor a save of the I/O page waits for a read of the outputs, however long its answer
-// takes: each goes at once, and its own answer tells the outputs after it.
+// takes, nor a click for the answer of one before it: each goes at once, and its own answer tells the
+// outputs after it.
 TEST_F(KeyCommandsTest, ClicksAndSavesGoAtOnceWhileAReadsAnswerIsOnItsWay) {
     FaultyLine line(recorder.port);
     RecorderClient quick(1s);
@@ -1417,6 +1418,27 @@ TEST_F(KeyCommandsTest, ClicksAndSavesGoAtOnceWhileAReadsAnswerIsOnItsWay) {
     EXPECT_TRUE(*saved) << saved->Message().toStdString();
     EXPECT_EQ(fields::OutputTiming(*quick.cameras.Camera(kCamera)), std::tuple(Outputs::kTriggerMode, 3));
     EXPECT_EQ(line.Release(), 1);
+
+    // Nor for the answer of one before it: quick clicks go side by side, and each is told once all have
+    // their answers.
+    RecorderClient patient(8s);
+    recorder.Connect(patient, "admin", line.Port());
+    RemoteCamera patientCamera(patient, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return patientCamera.IsConnected() && patientCamera.NamesClicks(); }));
+    line.Hold("AckOutputClick");
+    const size_t before = Relays().size();
+    std::vector<OutputOutcome::Kind> ends;
+    QElapsedTimer quickly;
+    quickly.start();
+    for (const size_t output : {0, 2, 3})
+        patientCamera.ClickOutput(output, true, false,
+                                  [&](const OutputOutcome& outcome) { ends.push_back(outcome.kind); });
+    EXPECT_TRUE(WaitFor([&] { return Relays().size() == before + 3; }, 5s));
+    EXPECT_LT(quickly.elapsed(), 800);
+    EXPECT_TRUE(WaitFor([&] { return line.Held() == 3; }, 5s));
+    EXPECT_EQ(line.Release("AckOutputClick"), 3);
+    EXPECT_TRUE(WaitFor([&] { return ends.size() == 3; }, 5s));
+    EXPECT_EQ(ends, std::vector(3, OutputOutcome::Switched));
 }
 
 // A recorder that does not answer the line's beats may not know the click that names what it does: the

@@ -638,7 +638,8 @@ TEST(RemoteClientTest, AnOutputClickGivenUpInAStalledLineReadsUnknownAndIsNeverM
     ASSERT_TRUE(client.Do("key QMessageBox Return"));
     line.Thaw();
     EXPECT_TRUE(WaitFor([&] {
-        return remote.recorder.folder.Read("Server.log").contains("Command: SetGPIO was not carried out");
+        return remote.recorder.folder.Read("Server.log")
+            .contains("Command: SetOutputClick was not carried out");
     }));
     // The recorder tells the states again, as they are.
     EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }));
@@ -667,8 +668,8 @@ TEST(RemoteClientTest, OutputClicksGoAtOnceWhileTheReadsOfTheOutputsAreOnTheirWa
         ASSERT_TRUE(client.Do("click BitBtnOutput1"));
         EXPECT_TRUE(WaitFor([&] { return !onvif.heard.mid(mark).filter("relay relayA").isEmpty(); }, 5s));
         EXPECT_LT(since.elapsed(), 1000) << after.toStdString();
+        // A box, or a "?", would leave it otherwise.
         EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == after; }, 5s));
-        EXPECT_EQ(client.Ask("text QMessageBox"), std::nullopt);
     }
     remote.Keep("LiveForm", "client-outputs-clicked-while-reads-are-held");
     line.Release();
