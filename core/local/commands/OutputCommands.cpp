@@ -481,6 +481,11 @@ void HandleOutputClick(LocalSite& site, Pulses& pulses, const LatchedStates& lat
     };
     OutputStateBlock from;
     OutputBlock block = ClickBlock(site.Store().Cameras()->at(channel), click, from);
+    // An output that is as the click asks already: there is nothing to do, and the click is no save of
+    // the mode that its label showed.
+    if (click.shown != OutputShown::Pulse &&
+        block.camera.OutputState[size_t(click.output)] == from.states[size_t(click.output)])
+        return answer(true);
     const Answers answers{[answer](const sys_camera_set&) { answer(true); }, [answer] { answer(false); }};
     HandleSetGPIO(site, pulses, latched, click.shown == OutputShown::Pulse ? nullptr : &from, call,
                   std::move(block), answers);

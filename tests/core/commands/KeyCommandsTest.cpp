@@ -1358,12 +1358,16 @@ TEST_F(KeyCommandsTest, AClickNamesWhatItsLabelShowedAndTheRecorderDoesThatToWha
         // Switched off elsewhere since its label read "ON": nothing to do.
         {-1, 0, false, true, {}, {}},
         {Outputs::kTriggerMode, 2, true, false, {{false, false, true, false}}, {}},
-        // A stale "OFF" where the relays pulse now pulses, as an "on" does there.
+        // A stale "OFF" where the relays pulse now pulses, as an "on" does there; a stale "ON" there finds
+        // the output at rest, and leaves the mode as it is.
         {-1, 1, false, false, {{false, true, false, false}}, {}},
+        {-1, 1, false, true, {}, {}},
         // A "Trigger" where the relays latch now: the recorder ends the pulse itself.
         {0, 3, true, false, {{false, false, false, true}, {}}, {false, false, false, true}},
     };
+    int mode = 0;
     for (const Row& row : rows) {
+        mode = row.mode >= 0 ? row.mode : mode;
         if (row.mode >= 0) {
             ASSERT_TRUE(SetUp(row.mode, 1));
             (void)WaitFor([] { return false; }, 300ms);  // the camera takes the mode
@@ -1376,6 +1380,7 @@ TEST_F(KeyCommandsTest, AClickNamesWhatItsLabelShowedAndTheRecorderDoesThatToWha
         EXPECT_EQ(ended->kind, OutputOutcome::Switched) << row.output;
         ASSERT_TRUE(ended->outputs.has_value());
         EXPECT_EQ(ended->outputs->OutputState, row.after) << row.output;
+        EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, mode) << row.output;
         EXPECT_EQ(client.cameras.Camera(kCamera)->OutputState, row.after) << row.output;
         EXPECT_TRUE(WaitFor([&] { return Relays().size() >= mark + row.relays.size(); }, 5s));
         (void)WaitFor([] { return false; }, 300ms);
