@@ -52,4 +52,45 @@ void Fields(auto& io, MaybeConst<OutputStateBlock> auto& block) {
     io(block.unknown);
 }
 
+// What an output's label showed as it was clicked: a click on "ON" switches the output off, on "OFF" on,
+// and on "Trigger" pulses it.
+enum class OutputShown : int32_t { Off = 0, On = 1, Pulse = 2 };
+
+// Of "SetOutputClick": one output, 0 to 3, and what its label showed.
+struct OutputClickBlock {
+    int32_t output = 0;
+    OutputShown shown = OutputShown::Off;
+
+    bool IsSound() const {
+        return output >= 0 && output < sys_camera_set::kOutputCount && shown >= OutputShown::Off &&
+               shown <= OutputShown::Pulse;
+    }
+};
+
+void Fields(auto& io, MaybeConst<OutputClickBlock> auto& block) {
+    io(block.output, block.shown);
+}
+
+// Of "AckOutputClick" and "AckOutputTiming": whether the recorder carried it out, and the outputs as they
+// stand after it. A click that is not carried out switches nothing.
+struct OutputsAfter {
+    bool isCarriedOut = false;
+    OutputStateBlock outputs;
+};
+
+void Fields(auto& io, MaybeConst<OutputsAfter> auto& block) {
+    io(block.isCarriedOut);
+    Fields(io, block.outputs);
+}
+
+// Of "SetOutputTiming": the I/O page's mode and interval, and its reactions, without states.
+struct OutputTimingBlock {
+    sys_camera_set camera;
+};
+
+void Fields(auto& io, MaybeConst<OutputTimingBlock> auto& block) {
+    io(block.camera.OutputMode, block.camera.OutputInterval);
+    std::apply(io, OutputBlock::Reactions(block.camera));
+}
+
 }  // namespace kelvo::VORN_NET

@@ -9,9 +9,13 @@ using Clock = std::chrono::steady_clock;
 
 // A beat that a busy client sends late still comes within this.
 constexpr auto kLongestBeat = kLineBeat * 5 / 4;
-// How much slower than the recorder's a client's clock may run, in millionths: the clocks of two machines
-// part by far less than this.
-constexpr int64_t kClockDriftPerMillion = 200;
+// How long the beats of a connection count for its clocks' difference: long enough to span any stall
+// that the line survives, short enough that clocks that drift apart part by little within it.
+constexpr auto kRecentBeats = 60s;
+// A rise of the difference by more than this, that holds within it for kSteadyBeats beats, is the
+// client's clock having stood still.
+constexpr auto kSteadyRise = 250ms;
+constexpr int kSteadyBeats = 3;
 
 void SendEventOccur(const Connect_Info& to, const ChannelEvent& event) {
     const int32_t kind = event.kind == EventKind::Motion ? 0 : 1;
@@ -62,15 +66,39 @@ void NetCommandFP::DispatchClientCommand(const Connect_Info& from, const QByteAr
         Dispatch(*row, {*row, from, *channel, logs_, ticket, waited}, AsBytes(payload));
 }
 
+Clock::duration ClocksApart(const std::deque<TimedBeat>& recent) {
+    if (recent.empty())
+        return {};
+    // From the newest back: the oldest beat from which on every one lies within kSteadyRise of the least
+    // since, and that lies above the least before it by more.
+    Clock::duration leastSince = Clock::duration::max();
+    Clock::duration mostSince = Clock::duration::min();
+    std::vector<Clock::duration> leastBefore(recent.size());
+    for (size_t beat = 0; beat < recent.size(); ++beat)
+        leastBefore[beat] =
+            beat == 0 ? Clock::duration::max() : std::min(leastBefore[beat - 1], recent[beat - 1].apart);
+    std::optional<Clock::duration> steady;
+    for (size_t beat = recent.size(); beat-- > 0;) {
+        leastSince = std::min(leastSince, recent[beat].apart);
+        mostSince = std::max(mostSince, recent[beat].apart);
+        if (mostSince - leastSince > kSteadyRise)
+            break;
+        const bool rose = beat > 0 && leastSince - leastBefore[beat] > kSteadyRise;
+        if (rose && recent.size() - beat >= size_t(kSteadyBeats))
+            steady = leastSince;
+    }
+    return steady.value_or(std::min(leastBefore.back(), recent.back().apart));
+}
+
 // The requests are taken in the order in which they came, at or after their arrival. A request was sent
 // before the beat that follows it, which comes not later than a beat after the one before: only the beats
 // move the bound on, as any number of clicks may be sent within one beat.
 //
-// A beat that tells when it was sent by the client's clock is placed by that: the least time between that
-// moment and its arrival that the connection's beats have shown is the clocks' difference at most, as no
-// beat travels in less than no time. So a client whose beats come late, as a busy one sends them, makes no
-// request seem to have waited longer than it did, and a beat held in the line seems to have waited as long
-// as it did. Without that time, a beat is placed at most a beat and a quarter after the one before.
+// A beat that tells when it was sent by the client's clock is placed by that and the clocks' difference
+// that the connection's recent beats show (ClocksApart). So a client whose beats come late, as a busy one
+// sends them, makes no request seem to have waited longer than it did, and a beat held in the line seems to
+// have waited as long as it did. Without that time, a beat is placed at most a beat and a quarter after the
+// one before.
 std::chrono::milliseconds NetCommandFP::NoteArrival(const ConnectionId& client, const CommandRow* row,
                                                     Bytes payload) {
     const auto now = Clock::now();
@@ -79,15 +107,10 @@ std::chrono::milliseconds NetCommandFP::NoteArrival(const ConnectionId& client, 
     if (row && row->code == Command::GetLineBeat) {
         if (const auto sent = ReadValues<int32_t, int64_t>(payload, false, channelCount_)) {
             const Clock::duration clientTime = std::chrono::milliseconds(std::get<1>(*sent));
-            const Clock::duration apart = now.time_since_epoch() - clientTime;
-            // The clocks may part a little since the least was seen: it may grow by as much.
-            const auto drift = line.clientTime
-                                   ? (clientTime - *line.clientTime) * kClockDriftPerMillion / 1'000'000
-                                   : Clock::duration();
-            line.apart =
-                line.clientTime ? std::min(apart, line.apart + std::max(drift, Clock::duration())) : apart;
-            line.clientTime = clientTime;
-            sentBy = std::min(now, Clock::time_point(clientTime + line.apart));
+            line.recent.push_back({now, now.time_since_epoch() - clientTime});
+            while (line.recent.size() > 1 && now - line.recent.front().came > kRecentBeats)
+                line.recent.pop_front();
+            sentBy = std::min(now, Clock::time_point(clientTime + ClocksApart(line.recent)));
         }
         line.beats = true;
         line.sentBy = sentBy;

@@ -1,11 +1,25 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 
 #include "core/commands/PerChannel.h"
 #include "core/local/commands/CommandCall.h"
 
 namespace kelvo::VORN_NET {
+
+// A beat that tells when it was sent: when it came, and how far the recorder's clock was then ahead of the
+// client's at most, as no beat travels in less than no time.
+struct TimedBeat {
+    std::chrono::steady_clock::time_point came;
+    std::chrono::steady_clock::duration apart;
+};
+// How far the recorder's clock is ahead of the client's, by the connection's recent beats, oldest first:
+// the least that they show, but where the difference has risen and stayed steady for a few beats, as a
+// client's clock does after it stood still through a suspend, the least since that rise. A line that held
+// beats lets them out together, each having waited less than the one before, which is no steady rise:
+// what came in it is still placed by the beats from before.
+std::chrono::steady_clock::duration ClocksApart(const std::deque<TimedBeat>& recent);
 
 // The recorder's command service: hands each request and notice to the handler of its name.
 //
@@ -72,10 +86,9 @@ private:
         bool beats = false;
         // The latest moment at which the last beat that came can have been sent.
         std::chrono::steady_clock::time_point sentBy;
-        // Of beats that tell when they were sent: the last one's time by the client's clock, and how far
-        // the recorder's clock is ahead of the client's at most.
-        std::optional<std::chrono::steady_clock::duration> clientTime;
-        std::chrono::steady_clock::duration apart{};
+        // Of the last minute's beats that tell when they were sent: when each came, and how far the
+        // recorder's clock was then ahead of the client's at most.
+        std::deque<TimedBeat> recent;
     };
 
     const int channelCount_;

@@ -314,11 +314,28 @@ private:
     std::map<std::pair<ConnectionId, int>, OutputStateBlock> told_;
 };
 
+// How a block's request is answered: once it is carried out, with the block; and in place of that, where
+// it is not carried out for a reason that its client should know.
+struct Answers {
+    std::function<void(const sys_camera_set& sent)> made;
+    std::function<void()> notMade;
+};
+
+Answers SetGPIOAnswers(LocalSite& site, const CommandCall& call) {
+    return {[&site, call](const sys_camera_set& sent) { TakeReactions(site, call, sent); },
+            [call] {
+                SendReplyPacket(call.From().Client,
+                                EncodeCommand(CommandKind::Answer, kNotCarriedOutNotice,
+                                              QByteArray("SetGPIO"), int32_t(call.Channel())));
+            }};
+}
+
 // The recorder judges each block against what it holds (see OutputRules.h): a block that switches none
 // sets the mode and time that it brings, and one that switches outputs does so in the mode that the
 // relays have, as the button clicked showed.
-void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched, const ToldOutputs& told,
-                   const CommandCall& call, OutputBlock block, bool isReadFirst = false) {
+void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched,
+                   const OutputStateBlock* told, const CommandCall& call, OutputBlock block,
+                   const Answers& answers, bool isReadFirst = false) {
     sys_camera_set& sent = block.camera;
     if (!IsSound(sent))
         return;
@@ -333,31 +350,31 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
         if (pulses.IsEnding(channel, output))
             held.OutputState[output] = held.OutputIsNC[output];
     }
-    const BlockEffect effect = EffectOf(held, sent, latched.Of(channel), told.Of(call.From(), channel));
+    const BlockEffect effect = EffectOf(held, sent, latched.Of(channel), told);
     // A camera that has come on line, or started anew, may pulse where the relays are held latching, or
     // latch where they pulse: its outputs are read first, and a click that would switch one on is not
     // carried out while they cannot be read, nor once the read has taken longer than the click may wait.
     // Its client is told so in the answer's place.
     if (SwitchesOn(effect) && !isReadFirst) {
         const auto begun = std::chrono::steady_clock::now();
-        return site.Settings().WhenOutputsKnown(channel, [=, &site, &pulses, &latched, &told](bool known) {
+        const std::optional<OutputStateBlock> toldThen = told ? std::optional(*told) : std::nullopt;
+        return site.Settings().WhenOutputsKnown(channel, [=, &site, &pulses, &latched](bool known) {
             const auto refuse = [&](const QString& why) {
                 site.Logs().WriteLog(LogKind::System,
                                      ChannelLine(channel, "No output was switched, as " + why));
-                SendReplyPacket(call.From().Client, EncodeCommand(CommandKind::Answer, kNotCarriedOutNotice,
-                                                                  QByteArray("SetGPIO"), int32_t(channel)));
+                answers.notMade();
             };
             if (call.Waited() + (std::chrono::steady_clock::now() - begun) >= kMostLineWait)
                 return refuse("the read of the camera's outputs took longer than the click may wait");
             if (!known)
                 return refuse("the camera's outputs have not been read since it came on line");
-            HandleSetGPIO(site, pulses, latched, told, call, block, true);
+            HandleSetGPIO(site, pulses, latched, toldThen ? &*toldThen : nullptr, call, block, answers, true);
         });
     }
     if (effect.saves)
         SetTiming(site, channel, sent);
     if (!effect.Clicks())
-        return TakeReactions(site, call, sent);
+        return answers.made(sent);
 
     optolink::OutputSwitch switching;
     States wanted = held.OutputState;
@@ -407,11 +424,11 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
     // A pulse's interval runs from the camera's answer, as a camera that is slow to take the switch opens
     // the door as late; one that did not answer may have switched all the same.
     site.Settings().SwitchOutputs(
-        channel, wanted, switching, [&site, &pulses, call, sent, pulsesTimed](bool taken) {
+        channel, wanted, switching, [&pulses, call, sent, pulsesTimed, made = answers.made](bool taken) {
             for (const Timed& pulse : pulsesTimed)
                 pulses.EndAfter(call.Channel(), pulse.output, pulse.mark, pulse.seconds);
             if (taken)
-                TakeReactions(site, call, sent);
+                made(sent);
         });
 }
 
@@ -425,6 +442,83 @@ OutputStateBlock HeldOutputs(LocalSite& site, int channel) {
             pulses ? std::array<bool, sys_camera_set::kOutputCount>{} : held.OutputStateUnknown};
 }
 
+constexpr int kOnOffSwitch = 0;  // an OutputMode
+
+// A click names its output and what its label showed; the recorder makes the block that does that to the
+// outputs as it holds them, and judges it as any other (see OutputRules.h): in the mode that the relays
+// have, whatever another party changed since the label was read.
+OutputBlock ClickBlock(const sys_camera_set& held, const OutputClickBlock& click, OutputStateBlock& from) {
+    OutputBlock block{held};
+    sys_camera_set& sent = block.camera;
+    const auto output = size_t(click.output);
+    from = {kOnOffSwitch,
+            held.OutputInterval,
+            held.OutputMode == kDelaySwitch ? held.OutputIsNC : held.OutputState,
+            held.OutputIsNC,
+            {}};
+    if (click.shown == OutputShown::Pulse) {
+        sent.OutputMode = kDelaySwitch;
+        sent.OutputState = {};
+        sent.OutputState[output] = true;
+    } else {
+        sent.OutputMode = kOnOffSwitch;
+        sent.OutputState = from.states;
+        const bool asksOn = click.shown == OutputShown::Off;
+        sent.OutputState[output] = asksOn != held.OutputIsNC[output];
+    }
+    return block;
+}
+
+void HandleOutputClick(LocalSite& site, Pulses& pulses, const LatchedStates& latched, ToldOutputs& told,
+                       const CommandCall& call, const OutputClickBlock& click) {
+    if (!click.IsSound())
+        return;
+    const int channel = call.Channel();
+    const auto answer = [&site, &told, call](bool isCarriedOut) {
+        const OutputsAfter after{isCarriedOut, HeldOutputs(site, call.Channel())};
+        told.Note(call.From(), call.Channel(), after.outputs);
+        call.Reply(after);
+    };
+    OutputStateBlock from;
+    OutputBlock block = ClickBlock(site.Store().Cameras()->at(channel), click, from);
+    // An output that is as the click asks already: there is nothing to do, and the click is no save of
+    // the mode that its label showed.
+    if (click.shown != OutputShown::Pulse &&
+        block.camera.OutputState[size_t(click.output)] == from.states[size_t(click.output)])
+        return answer(true);
+    const Answers answers{[answer](const sys_camera_set&) { answer(true); }, [answer] { answer(false); }};
+    HandleSetGPIO(site, pulses, latched, click.shown == OutputShown::Pulse ? nullptr : &from, call,
+                  std::move(block), answers);
+}
+
+// The mode and the interval as they come, and the reactions where the login may set them; a new mode
+// brings the outputs to rest.
+void HandleOutputTiming(LocalSite& site, const CommandCall& call, const OutputTimingBlock& timing) {
+    const int channel = call.Channel();
+    sys_camera_set sent = site.Store().Cameras()->at(channel);
+    fields::OutputTiming(sent) = fields::OutputTiming(timing.camera);
+    OutputBlock::Reactions(sent) = OutputBlock::Reactions(timing.camera);
+    if (!IsSound(sent))
+        return;
+    for (event_message* event : {&sent.Motion, &sent.Alarm})
+        event->SoundType = event->SoundType == SoundKind::Buzzer ? SoundKind::Buzzer : SoundKind::File;
+    if (fields::OutputTiming(site.Store().Cameras()->at(channel)) != fields::OutputTiming(sent))
+        SetTiming(site, channel, sent);
+    const auto answer = [&site, call] { call.Reply(OutputsAfter{true, HeldOutputs(site, call.Channel())}); };
+    if (!call.Has(Right::Setting) ||
+        OutputBlock::Reactions(sent) == OutputBlock::Reactions(site.Store().Cameras()->at(channel)))
+        return answer();
+    site.Settings().ApplyRemoteChannel(
+        channel,
+        [sent](ChannelSettings& settings) {
+            OutputBlock::Reactions(settings.camera) = OutputBlock::Reactions(sent);
+        },
+        [answer](const Status& saved) {
+            if (saved)
+                answer();
+        });
+}
+
 }  // namespace
 
 void ServeOutputs(NetCommandFP& service, LocalSite& site) {
@@ -434,8 +528,18 @@ void ServeOutputs(NetCommandFP& service, LocalSite& site) {
     service.OnClientDisconnected([&told](const Connect_Info& gone) { told.Forget(gone); });
     service.On<OutputBlock>(Command::SetGPIO,
                             [&site, &pulses, &latched, &told](const CommandCall& call, OutputBlock block) {
-                                HandleSetGPIO(site, pulses, latched, told, call, std::move(block));
+                                HandleSetGPIO(site, pulses, latched, told.Of(call.From(), call.Channel()),
+                                              call, std::move(block), SetGPIOAnswers(site, call));
                             });
+    service.On<OutputClickBlock>(
+        Command::SetOutputClick,
+        [&site, &pulses, &latched, &told](const CommandCall& call, const OutputClickBlock& click) {
+            HandleOutputClick(site, pulses, latched, told, call, click);
+        });
+    service.On<OutputTimingBlock>(Command::SetOutputTiming,
+                                  [&site](const CommandCall& call, const OutputTimingBlock& timing) {
+                                      HandleOutputTiming(site, call, timing);
+                                  });
     service.On(Command::GetCameraSet_Output_State, [&site, &told](const CommandCall& call) {
         const OutputStateBlock held = HeldOutputs(site, call.Channel());
         told.Note(call.From(), call.Channel(), held);

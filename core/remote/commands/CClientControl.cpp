@@ -201,7 +201,12 @@ void CClientControl::Begin(const Request& request, std::chrono::milliseconds ans
     const auto finish = [this, command = row.code, done = std::move(done),
                          isSent](std::optional<Bytes> payload) {
         CountShownWait(command, -1);
-        done(payload ? std::optional(ToByteArray(*payload)) : std::nullopt, *isSent);
+        const bool isNotCarriedOut = payload && payload->empty();
+        done(payload && !isNotCarriedOut ? std::optional(ToByteArray(*payload)) : std::nullopt,
+             isNotCarriedOut ? RequestEnd::NotCarriedOut
+             : payload       ? RequestEnd::Answered
+             : *isSent       ? RequestEnd::Unanswered
+                             : RequestEnd::NotSent);
     };
     CountShownWait(row.code, +1);
     const bool isAllowed = IsAllowed(row, *rights_.Get());
@@ -231,8 +236,8 @@ void CClientControl::AskPayload(const Request& request, std::chrono::millisecond
                                 PayloadDone done, std::function<void()> sent, std::function<bool()> mayGo) {
     Begin(
         request, answerTime, isReceipt,
-        [this, done = std::move(done)](const std::optional<QByteArray>& payload, bool isSent) {
-            QMetaObject::invokeMethod(this, std::bind_front(done, payload, isSent), Qt::QueuedConnection);
+        [this, done = std::move(done)](const std::optional<QByteArray>& payload, RequestEnd end) {
+            QMetaObject::invokeMethod(this, std::bind_front(done, payload, end), Qt::QueuedConnection);
         },
         std::move(sent), std::move(mayGo));
 }
@@ -242,7 +247,7 @@ std::optional<QByteArray> CClientControl::WaitForPayload(const Request& request,
     const auto promise = std::make_shared<std::promise<std::optional<QByteArray>>>();
     auto answer = promise->get_future();
     Begin(request, answerTime_, isReceipt,
-          [promise](const auto& payload, bool) { promise->set_value(payload); });
+          [promise](const auto& payload, RequestEnd) { promise->set_value(payload); });
     return answer.get();
 }
 

@@ -15,6 +15,14 @@
 
 namespace kelvo::VORN_NET {
 
+// How a request ended.
+enum class RequestEnd {
+    Answered,
+    NotSent,        // refused before it went out: never carried out
+    Unanswered,     // it went out and got no answer in time: it may have been carried out
+    NotCarriedOut,  // the recorder said, in its answer's place, that it did not carry it out
+};
+
 // Success, or the failure to show for a request that got no answer.
 Status AnswerStatus(bool isAnswered);
 
@@ -74,7 +82,7 @@ public:
     void Ask(const Request& request, std::type_identity_t<std::function<void(std::optional<Answer>)>> done,
              std::optional<std::chrono::milliseconds> answerTime = {}) {
         AskPayload(request, answerTime.value_or(answerTime_), std::is_same_v<Answer, Receipt>,
-                   [this, row = &request.Row(), done](const std::optional<QByteArray>& payload, bool) {
+                   [this, row = &request.Row(), done](const std::optional<QByteArray>& payload, RequestEnd) {
                        if (done)
                            done(Read<Answer>(*row, payload));
                    });
@@ -92,11 +100,29 @@ public:
                         std::function<void()> sent = {}, std::function<bool()> mayGo = {}) {
         AskPayload(
             request, answerTime_, std::is_same_v<Answer, Receipt>,
-            [this, row = &request.Row(), done](const std::optional<QByteArray>& payload, bool isSent) {
+            [this, row = &request.Row(), done](const std::optional<QByteArray>& payload, RequestEnd end) {
                 if (done)
-                    done(Read<Answer>(*row, payload), isSent);
+                    done(Read<Answer>(*row, payload), end != RequestEnd::NotSent);
             },
             std::move(sent), std::move(mayGo));
+    }
+    // The same, telling how it ended. An answer that cannot be read ends it as Unanswered. With
+    // `asReceipt`, requests of its name go side by side as those whose answers are receipts do, though
+    // their answers carry values: each is told once those beside it have their answers, and none is where
+    // one of them got none, as it cannot be told whose was lost.
+    template <class Answer>
+    void AskTellingEnd(const Request& request,
+                       std::type_identity_t<std::function<void(std::optional<Answer>, RequestEnd end)>> done,
+                       std::function<void()> sent = {}, bool asReceipt = std::is_same_v<Answer, Receipt>) {
+        AskPayload(
+            request, answerTime_, asReceipt,
+            [this, row = &request.Row(), done](const std::optional<QByteArray>& payload, RequestEnd end) {
+                auto answer = Read<Answer>(*row, payload);
+                if (done)
+                    done(std::move(answer),
+                         end == RequestEnd::Answered && !answer ? RequestEnd::Unanswered : end);
+            },
+            std::move(sent));
     }
     template <class Answer = Receipt>
     std::optional<Answer> Wait(const Request& request) {
@@ -164,7 +190,7 @@ signals:
     void FileFailed(const QString& reason);
 
 private:
-    using PayloadDone = std::function<void(const std::optional<QByteArray>&, bool isSent)>;
+    using PayloadDone = std::function<void(const std::optional<QByteArray>&, RequestEnd end)>;
 
     template <class Answer>
     std::optional<Answer> Read(const CommandRow& row, const std::optional<QByteArray>& payload) const {

@@ -26,6 +26,7 @@ constexpr std::pair<Command, const char*> kPages[] = {
     {Command::SetCameraSet_Mask, "Mask"},
     {Command::SetCameraSet_PTZ, "Pan/Tilt"},
     {Command::SetGPIO, "I/O"},
+    {Command::SetOutputTiming, "I/O"},
 };
 
 // In the order of the pages; a block of no page goes by its name, after them.
@@ -69,19 +70,22 @@ Status SaveStatus(const std::map<int, ChannelSaveEnd>& channels) {
         return namesChannels ? ' ' + Translate("of %1").arg(ChannelsText(those)) : QString();
     };
     QStringList lines;
-    std::vector<int> unread;
+    std::vector<int> unread, unreadButOutputs;
     using Pages = std::map<std::pair<int, QString>, std::vector<int>>;
     std::map<BlockEnd, Pages> ends;
     for (const auto& [channel, end] : channels) {
         if (!end.refused)
             lines << end.refused.Message();
         if (end.isUnread)
-            unread.push_back(channel);
+            (end.isOutputsSaved ? unreadButOutputs : unread).push_back(channel);
         for (const auto& [command, blockEnd] : end.unacknowledged)
             ends[blockEnd][PageOf(command)].push_back(channel);
     }
     if (!unread.empty())
         lines << Translate("Nothing%1 was saved: the recorder did not answer.").arg(of(unread));
+    if (!unreadButOutputs.empty())
+        lines << Translate("Only the I/O page%1 was saved: the recorder did not answer.")
+                     .arg(of(unreadButOutputs));
     for (const auto& [page, those] : ends[BlockEnd::Unreachable]) {
         lines << Translate("The %1 page%2 was not saved: the recorder did not answer.")
                      .arg(page.second, of(those));
@@ -226,8 +230,18 @@ CameraClient::CameraClient(CClientControl& control) : control_(control) {
 // It is taken for the clicks before the answer's request ends, so that no click that starts once it has
 // ended starts from the block before.
 void CameraClient::FollowOutputs() {
-    control_.OnAnswer<OutputStateBlock>(
-        Command::GetCameraSet_Output_State, [this](int channel, const OutputStateBlock& held) {
+    control_.OnAnswer<OutputStateBlock>(Command::GetCameraSet_Output_State,
+                                        std::bind_front(&CameraClient::TakeOutputs, this));
+    // A click's answer and a save's tell the outputs after it, so that the labels turn with them.
+    for (const Command command : {Command::SetOutputClick, Command::SetOutputTiming}) {
+        control_.OnAnswer<OutputsAfter>(
+            command, [this](int channel, const OutputsAfter& after) { TakeOutputs(channel, after.outputs); });
+    }
+}
+
+void CameraClient::TakeOutputs(int channel, const OutputStateBlock& held) {
+    {
+        {
             const ClientHandle connection = control_.ChannelConnection(channel);
             answersOutputs_.at(channel) = connection;
             {
@@ -244,7 +258,8 @@ void CameraClient::FollowOutputs() {
                     settings.camera.OutputStateUnknown = held.Unknown();
                 });
             });
-        });
+        }
+    }
 }
 
 // A read may go unanswered on a line that loses answers, or one that comes as its connection is being
@@ -252,7 +267,7 @@ void CameraClient::FollowOutputs() {
 // know it.
 bool CameraClient::AnswersOutputs(int channel) const {
     const ClientHandle connection = control_.ChannelConnection(channel);
-    return connection == 0 || silentOnOutputs_.at(channel) != connection;
+    return connection == 0 || silentOnOutputs_.at(channel) != connection || control_.AnswersBeats(channel);
 }
 
 // A recorder that answers the connection's beats is one of ours, which knows the read: its answers were
@@ -595,17 +610,66 @@ void CameraClient::QueueSave(int channel, QueuedSave save) {
 }
 
 // A block is sent whole, so what the edit leaves alone must be the recorder's.
+void CameraClient::EarlyOutputs::End(bool isAcknowledged, bool isSent) {
+    end = {isAcknowledged, isSent};
+    if (waits)
+        std::exchange(waits, {})(isAcknowledged, isSent);
+}
+
+void CameraClient::EarlyOutputs::Then(std::function<void(bool isAcknowledged, bool isSent)> then) {
+    if (end)
+        return then(end->first, end->second);
+    waits = std::move(then);
+}
+
+// The outputs' block goes whenever they are the recorder's to switch. Only a login that may not switch
+// them leaves out a block that brings the mode and interval that the recorder holds.
+bool CameraClient::SendsOutputs(int channel, const ChannelSettings& known,
+                                const ChannelSettings& edited) const {
+    const bool hasOutputs = keys_ && keys_->Fittings(channel).outputs > 0;
+    const bool setsOutputs = fields::OutputTiming(known.camera) != fields::OutputTiming(edited.camera);
+    return keys_ && (setsOutputs || (hasOutputs && control_.Allows(Command::SetGPIO)));
+}
+
+// A recorder that answers the beats takes the mode, the interval and the reactions alone, and answers with
+// the outputs after them.
+void CameraClient::SendOutputTiming(int channel, const ChannelSettings& edited,
+                                    std::function<void(bool, bool)> end) {
+    control_.AskTellingSent<OutputsAfter>(
+        {channel, Command::SetOutputTiming, OutputTimingBlock{edited.camera}},
+        [end](const std::optional<OutputsAfter>& after, bool isSent) { end(after.has_value(), isSent); });
+}
+
+// The outputs' block of a recorder that answers the beats carries nothing that the reads bring, and goes
+// at once, so that a slow line holds it back by no round trip; the save ends once it has too.
 void CameraClient::StartSave(int channel) {
-    Answers reads(control_, channel, [=, this](const Status& read) {
-        read ? EditAndSend(channel) : EndSave(channel, {.isUnread = true});
+    QueuedSave& save = saves_[channel].front();
+    if (!save.reconnects && control_.AnswersBeats(channel)) {
+        const ChannelSettings known = *Channel(channel);
+        ChannelSettings edited = known;
+        save.edit(edited);
+        edited = PreparedForSave(known, edited);
+        if (CheckChannel(channel, known.camera, edited.camera) && SendsOutputs(channel, known, edited)) {
+            save.outputs = std::make_shared<EarlyOutputs>();
+            SendOutputTiming(channel, edited, std::bind_front(&EarlyOutputs::End, save.outputs));
+        }
+    }
+    Answers reads(control_, channel, [=, this, early = save.outputs](const Status& read) {
+        if (read)
+            return EditAndSend(channel);
+        if (!early)
+            return EndSave(channel, {.isUnread = true});
+        early->Then([=, this](bool isAcknowledged, bool) {
+            EndSave(channel, {.isUnread = true, .isOutputsSaved = isAcknowledged});
+        });
     });
     reads.Read<GeneralBlock>();
-    if (saves_[channel].front().reconnects)
+    if (save.reconnects)
         return;
     reads.Read<ScheduleBlock>();
     reads.Read<MotionBlock>();
     reads.Read<PtzBlock>();
-    if (AnswersOutputs(channel)) {
+    if (!save.outputs && AnswersOutputs(channel)) {
         BeginAskingOutputs(channel);
         reads.ReadIfAnswered<OutputStateBlock>(Command::GetCameraSet_Output_State);
         EndAskingOutputs(channel);
@@ -651,13 +715,18 @@ void CameraClient::EditAndSend(int channel) {
     writeIfChanged(ScheduleBlock{edited});
     writeIfChanged(MotionBlock{edited, reservedMotion_[channel]});
     writeIfChanged(PtzBlock{edited});
-    // The outputs' block goes whenever they are the recorder's to switch, and the recorder judges it
-    // against what it holds: it carries the states that the recorder told last, all at rest in delay
-    // mode, so that it switches none. Only a login that may not switch them leaves out a block that
-    // brings the mode and interval that the recorder holds.
-    const bool hasOutputs = keys_ && keys_->Fittings(channel).outputs > 0;
-    const bool setsOutputs = fields::OutputTiming(known.camera) != fields::OutputTiming(edited.camera);
-    if (keys_ && (setsOutputs || (hasOutputs && control_.Allows(Command::SetGPIO)))) {
+    // Otherwise the recorder judges the outputs' block against what it holds: it carries the states that
+    // the recorder told last, all at rest in delay mode, so that it switches none.
+    if (save.outputs) {
+        // Told later, as a write is, though it may have ended by now.
+        writes.WriteBy(
+            Command::SetOutputTiming,
+            [this, early = save.outputs](const Answers::WriteEnd& end) {
+                QMetaObject::invokeMethod(
+                    this, [early, end] { early->Then(end); }, Qt::QueuedConnection);
+            },
+            [] {});
+    } else if (SendsOutputs(channel, known, edited)) {
         sys_camera_set block = edited.camera;
         const bool pulses = block.OutputMode == optolink::Outputs::kTriggerMode;
         if (pulses)

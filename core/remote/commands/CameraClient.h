@@ -27,8 +27,10 @@ enum class BlockEnd {
 struct ChannelSaveEnd {
     // A value that the checks refuse: nothing went out.
     Status refused = Status::Ok();
-    // The blocks could not be read afresh, as without a connection: nothing went out.
+    // The blocks could not be read afresh, as without a connection: nothing went out, but for the
+    // outputs' block of a recorder that takes it alone, which was saved where `isOutputsSaved`.
     bool isUnread = false;
+    bool isOutputsSaved = false;
     // The blocks that the recorder has not acknowledged, by their Set command.
     std::map<Command, BlockEnd> unacknowledged;
 
@@ -135,15 +137,30 @@ signals:
 
 private:
     class Answers;
+    // The outputs' block of a save that goes before the reads of the others, as it carries nothing that
+    // they bring: how it ended, once it has, and who waits for that.
+    struct EarlyOutputs {
+        std::optional<std::pair<bool, bool>> end;  // acknowledged, sent
+        std::function<void(bool isAcknowledged, bool isSent)> waits;
+
+        void End(bool isAcknowledged, bool isSent);
+        void Then(std::function<void(bool isAcknowledged, bool isSent)> then);
+    };
     struct QueuedSave {
         SettingsService::ChannelEdit edit;
         SaveEnded ended;
         bool reconnects;
+        std::shared_ptr<EarlyOutputs> outputs = {};
     };
+    // Whether a save of `edited` over `known` sends the outputs' block.
+    bool SendsOutputs(int channel, const ChannelSettings& known, const ChannelSettings& edited) const;
+    void SendOutputTiming(int channel, const ChannelSettings& edited, std::function<void(bool, bool)> end);
 
     template <class Block>
     void Follow();
     void FollowOutputs();
+    // An answer that tells the outputs: the record and the clicks take it.
+    void TakeOutputs(int channel, const OutputStateBlock& held);
     bool AnswersOutputs(int channel) const;
     void NoteUnanswered(int channel, ClientHandle connection);
     // Around the asking of each read of the outputs, till it stands among the requests that await their

@@ -163,6 +163,24 @@ void KeyClient::TakeOutputsRead(int channel, uint64_t mark) {
         unknownOutputs_.at(channel).reset();
 }
 
+// Clicks go at once, side by side: none waits for the answer of one before it.
+void KeyClient::ClickOutput(int channel, const OutputClickBlock& click, ClickDone done) {
+    const uint64_t mark = OutputsReadMark(channel);
+    const auto ended = [=, this](const std::optional<OutputsAfter>& after, RequestEnd end) {
+        if (end == RequestEnd::Unanswered) {
+            const std::lock_guard lock(outputMutex_);
+            unknownOutputs_.at(channel).set(size_t(click.output));
+            ++unknownMarks_.at(channel);
+        } else if (after) {
+            // It tells every output as it stands, unless a click sent since went unanswered.
+            TakeOutputsRead(channel, mark);
+        }
+        if (done)
+            done(after, end);
+    };
+    control_.AskTellingEnd<OutputsAfter>(Request(channel, Command::SetOutputClick, click), ended, {}, true);
+}
+
 void KeyClient::SetOutputState(int channel, const sys_camera_set& settings, OutputSet clicked,
                                OutputDone done, std::function<bool()> mayGo) {
     SendOutputs(channel, settings, clicked, std::move(done), std::move(mayGo));
@@ -202,11 +220,13 @@ void KeyClient::Write(int channel, const std::optional<Request>& request, WriteD
         const std::lock_guard lock(ptzMutex_);
         ptzWrites_.at(channel).push_back({request->Row().code, isEnded});
     }
-    const bool isHarmful = request->Row().cost == Cost::Harmful;
+    // What the user is told of: a click that moves the head, a go-to among them.
+    const bool isHarmful = request->Row().cost == Cost::Harmful || request->Row().cost == Cost::Soon;
     const Command command = request->Row().code;
     const bool isStop = StopRow(command) != nullptr;
     const bool isAllowed = control_.Allows(command);
-    const auto finished = [=, this](std::optional<Receipt> receipt, bool isSent) {
+    const auto finished = [=, this](std::optional<Receipt> receipt, RequestEnd end) {
+        const bool isSent = end != RequestEnd::NotSent;
         bool isStopped = false;
         {
             const std::lock_guard lock(ptzMutex_);
@@ -225,12 +245,14 @@ void KeyClient::Write(int channel, const std::optional<Request>& request, WriteD
             TellRefused(channel, PtzRefusal::NotAllowed);
         else if (!isSent && !isStopped && isHarmful && control_.IsChannelConnected(channel))
             TellRefused(channel, PtzRefusal::Unanswered);
+        else if (end == RequestEnd::NotCarriedOut && !isStopped && isHarmful)
+            TellRefused(channel, PtzRefusal::NotCarriedOut);
         else if (isSent && !receipt && !isStopped && isHarmful)
             TellRefused(channel, std::nullopt);
         if (done)
             done(receipt.has_value());
     };
-    control_.AskTellingSent(*request, finished, std::move(sent));
+    control_.AskTellingEnd<Receipt>(*request, finished, std::move(sent));
 }
 
 // The clicks refused together, as those behind the first are refused with it, are told of once.

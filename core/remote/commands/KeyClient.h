@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "core/commands/OutputBlock.h"
 #include "core/remote/commands/LiveClient.h"
 #include "core/remote/commands/StepTimer.h"
 #include "core/video/camera/CCameraImpl.h"
@@ -20,8 +21,9 @@ struct CameraFittings {
 
 // Why a PTZ click was not sent.
 enum class PtzRefusal {
-    Unanswered,  // the answer before it is missing
-    NotAllowed,  // the login's rights do not let it control the camera
+    Unanswered,     // the answer before it is missing
+    NotAllowed,     // the login's rights do not let it control the camera
+    NotCarriedOut,  // it went, and the recorder did not carry it out, as it came too late
 };
 
 // Sends PTZ operations, presets, DVR keys and outputs, and mirrors each camera's fittings whenever it
@@ -56,6 +58,12 @@ public:
     // would go out, it is not sent.
     void SaveOutputs(int channel, const sys_camera_set& settings, OutputDone done,
                      std::function<bool()> mayGo = {});
+    // A click that names what it does: `output` and what its label showed. For a recorder that answers the
+    // line's beats; it goes at once, waiting for no read. `done` gets the outputs as the recorder holds
+    // them after it, where it answered, and how the request ended. One that went out unanswered leaves
+    // the output unknown until the recorder tells the outputs again.
+    using ClickDone = std::function<void(const std::optional<OutputsAfter>& after, RequestEnd end)>;
+    void ClickOutput(int channel, const OutputClickBlock& click, ClickDone done);
     OutputSet UnknownOutputs(int channel) const;
     // For a read of the outputs that is asked now, to hand to TakeOutputsRead with its answer.
     uint64_t OutputsReadMark(int channel) const;
@@ -107,7 +115,7 @@ private:
     uint64_t lastHold_ = 0;
     std::mutex ptzMutex_;  // for ptzWrites_, the flags, owedStops_ and holds_
     // On the GUI thread, by PtzRefusal, and last for a click that went unanswered.
-    std::array<std::array<bool, 3>, kMaxChannels> refusalToTell_{};
+    std::array<std::array<bool, 4>, kMaxChannels> refusalToTell_{};
 
     void SendOutputs(int channel, const sys_camera_set& block, OutputSet clicked, OutputDone done,
                      std::function<bool()> mayGo = {});

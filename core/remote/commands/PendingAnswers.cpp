@@ -98,7 +98,7 @@ void PendingAnswers::Feed(int link, std::string_view reply, const std::optional<
     } else if (!payload) {
         // Which of those sent beside it got its own answer cannot be told, as for one timed out.
         EndHeld(link, reply, true, outcome);
-        outcome.finished.emplace_back(std::move(oldest->finish), std::nullopt);
+        outcome.finished.emplace_back(std::move(oldest->finish), QByteArray());
         sent_.erase(oldest);
     } else {
         for (Pending& copy : sent_) {

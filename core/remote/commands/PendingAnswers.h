@@ -54,7 +54,8 @@ class PendingAnswers {
 public:
     using Id = uint64_t;
     using Clock = std::chrono::steady_clock;
-    // Called exactly once, with no lock held; without a payload when no answer came.
+    // Called exactly once, with no lock held; without a payload when no answer came, and with an empty one
+    // when the recorder said that it did not carry the request out (Refused).
     using Finish = std::function<void(std::optional<Bytes> payload)>;
     // Runs `step` once at `due`, on a thread that never waits for an answer, with no lock held. Steps due
     // at the same time run in the order in which they were given.
@@ -89,7 +90,7 @@ public:
                  const std::function<bool()>& send);
     void Done(int link, std::string_view reply, Bytes payload);
     // The recorder did not carry out the oldest request whose answer is `reply` on `link`, as it came
-    // too late: that answer is not to come. One that awaits it ends as one that got none.
+    // too late: that answer is not to come. One that awaits it ends with an empty payload.
     void Refused(int link, std::string_view reply);
     // Ends, unsent, the requests that still wait for `reply` on `link`.
     void Withdraw(int link, std::string_view reply);

@@ -139,6 +139,35 @@ void RemoteCamera::SetOutputStateFrom(const sys_camera_set& from, const sys_came
         std::move(mayGo));
 }
 
+void RemoteCamera::ClickOutput(size_t output, bool pulses, bool wasOn, OutputDone done) {
+    using VORN_NET::OutputShown;
+    const VORN_NET::OutputClickBlock click{int32_t(output), pulses  ? OutputShown::Pulse
+                                                            : wasOn ? OutputShown::On
+                                                                    : OutputShown::Off};
+    client_.keys.ClickOutput(
+        channel_, click,
+        [&cameras = client_.cameras, &control = client_.control, channel = channel_, done = std::move(done)](
+            const std::optional<VORN_NET::OutputsAfter>& after, VORN_NET::RequestEnd end) {
+            using enum VORN_NET::RequestEnd;
+            // Refused for an overdue answer before it, where the rights allow it on a line that is up.
+            const bool isHeldBack =
+                control.Allows(VORN_NET::Command::SetOutputClick) && control.IsChannelConnected(channel);
+            OutputOutcome outcome{end == NotSent
+                                      ? (isHeldBack ? OutputOutcome::HeldBack : OutputOutcome::NotSent)
+                                  : end == NotCarriedOut ? OutputOutcome::NotMade
+                                  : end == Unanswered    ? OutputOutcome::NotConfirmed
+                                  : after->isCarriedOut  ? OutputOutcome::Switched
+                                                         : OutputOutcome::NotMade,
+                                  {},
+                                  {}};
+            if (after) {
+                outcome.outputs = *cameras.Camera(channel);
+                Fill(*outcome.outputs, after->outputs);
+            }
+            done(outcome);
+        });
+}
+
 void RemoteCamera::PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) {
     client_.keys.PTZControl(channel_, operation, argument, std::move(done));
 }

@@ -55,6 +55,9 @@ public:
     // its way or asked since, up to the moment it goes out; else it is held back.
     void SetOutputStateFrom(const sys_camera_set& from, const sys_camera_set& settings,
                             OutputDone done) override;
+    // A recorder that answers the line's beats carries out a click that names what it does.
+    bool NamesClicks() override { return client_.control.AnswersBeats(channel_); }
+    void ClickOutput(size_t output, bool pulses, bool wasOn, OutputDone done) override;
     void PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) override;
     void SendDVRKey(DvrKey key, FileTime) override { client_.keys.SendDVRKey(channel_, key); }
 

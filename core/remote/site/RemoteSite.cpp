@@ -42,15 +42,19 @@ RemoteSite::RemoteSite(VORN_NET::RecorderClient& client, const QString& folder, 
                 emit Dismissed();
                 emit Warning(reason, caption);
             });
-    connect(&client.keys, &VORN_NET::KeyClient::PtzRefused, this,
-            [this](int channel, VORN_NET::PtzRefusal why) {
-                if (why == VORN_NET::PtzRefusal::NotAllowed)
-                    emit Warning(UiText(Text::NotAllowedToControl), UiText(Text::Authority));
-                else
-                    emit Warning(Translate("The PTZ command for channel %1 was not sent, as the recorder's "
-                                           "answers are overdue.")
-                                     .arg(channel + 1));
-            });
+    connect(
+        &client.keys, &VORN_NET::KeyClient::PtzRefused, this, [this](int channel, VORN_NET::PtzRefusal why) {
+            if (why == VORN_NET::PtzRefusal::NotAllowed)
+                emit Warning(UiText(Text::NotAllowedToControl), UiText(Text::Authority));
+            else if (why == VORN_NET::PtzRefusal::NotCarriedOut)
+                emit Warning(Translate("The PTZ command for channel %1 was not carried out: it reached the "
+                                       "recorder too late, so the camera has not done it.")
+                                 .arg(channel + 1));
+            else
+                emit Warning(Translate("The PTZ command for channel %1 was not sent, as the recorder's "
+                                       "answers are overdue.")
+                                 .arg(channel + 1));
+        });
     connect(&client.keys, &VORN_NET::KeyClient::PtzUnconfirmed, this, [this](int channel) {
         emit Warning(Translate("The PTZ command for channel %1 has not been confirmed: the recorder did not "
                                "answer in time, so the camera may have carried it out.")

@@ -68,6 +68,11 @@ void CCamera::SetOutputStateFrom(const sys_camera_set& from, const sys_camera_se
         from, settings, done ? std::move(done) : [](const OutputOutcome&) {});
 }
 
+void CCamera::ClickOutput(size_t output, bool pulses, bool wasOn, OutputDone done) {
+    Camera()->ClickOutput(
+        output, pulses, wasOn, done ? std::move(done) : [](const OutputOutcome&) {});
+}
+
 void CCamera::SwitchOutputs(const optolink::OutputSwitch& states, WriteDone done) {
     Camera()->SwitchOutputs(states, OrIgnored(std::move(done)));
 }

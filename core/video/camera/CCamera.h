@@ -111,6 +111,9 @@ public:
     // end judges a click against what it told, the click goes only while that is still `from`, and is
     // held back otherwise.
     void SetOutputStateFrom(const sys_camera_set& from, const sys_camera_set& settings, OutputDone done);
+    // Whether a click may name what it does, and such a click (see CCameraImpl).
+    bool NamesClicks() const { return Camera()->NamesClicks(); }
+    void ClickOutput(size_t output, bool pulses, bool wasOn, OutputDone done);
     // Switches outputs as the camera's own modes and times have them, and leaves those.
     void SwitchOutputs(const optolink::OutputSwitch& states, WriteDone done = {});
     // Taken when the camera took every one.

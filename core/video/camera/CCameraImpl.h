@@ -50,9 +50,12 @@ struct OutputOutcome {
         HeldBack,      // the same, as the answer to a request before it is overdue
         NotConfirmed,  // it went out, and may or may not have been carried out
         Refused,       // the camera said no: the outputs are as they were
+        NotMade,       // the far end said that it did not carry it out: the outputs are as they were
     };
     Kind kind = NotSent;
     QString reason;  // the camera's, when it refused
+    // The outputs as the far end holds them after the click, where it told them.
+    std::optional<sys_camera_set> outputs;
 };
 // The same as WriteDone, with the outcome.
 using OutputDone = std::function<void(const OutputOutcome& outcome)>;
@@ -123,6 +126,13 @@ public:
     virtual void SetOutputStateFrom(const sys_camera_set& /*from*/, const sys_camera_set& settings,
                                     OutputDone done) {
         SetOutputStateTelling(settings, std::move(done));
+    }
+    // Whether a click on an output may name what it does (ClickOutput), so that it waits for no read.
+    virtual bool NamesClicks() { return false; }
+    // A click on `output` whose label showed a pulse ("Trigger"), or else on or off: the far end does that
+    // against the outputs as it holds them.
+    virtual void ClickOutput(size_t /*output*/, bool /*pulses*/, bool /*wasOn*/, OutputDone done) {
+        done({OutputOutcome::NotSent, {}, {}});
     }
     virtual void SwitchOutputs(const optolink::OutputSwitch&, WriteDone done) { done(false); }
     virtual void SetDetectInfo(const std::vector<detect_info>&, WriteDone done) { done(false); }

@@ -187,12 +187,16 @@ TEST_F(CameraCommandsTest, AMuteCameraDelaysNothingElseAndItsFailureValuesAreNev
     raw->NextValues("AckCameraSet_General");
 
     camera->RefuseRequests(1000);
-    ASSERT_TRUE(Save(kCamera, [](ChannelSettings& settings) {
-        EXPECT_EQ(settings.camera.FrameRate, -1);
-        EXPECT_EQ(settings.motionAreas[0], MotionArea{.sensitivity = 5});
+    // The edit that makes the blocks is given what was read afresh; the outputs' block, which carries
+    // nothing that the reads bring, is made before them.
+    ChannelSettings edited;
+    ASSERT_TRUE(Save(kCamera, [&](ChannelSettings& settings) {
+        edited = settings;
         settings.camera.Tag = "Gate";
         settings.camera.PatrolInterval = 9;
     }));
+    EXPECT_EQ(edited.camera.FrameRate, -1);
+    EXPECT_EQ(edited.motionAreas[0], MotionArea{.sensitivity = 5});
     ChannelSettings expected = read;
     expected.camera.Tag = "Gate";
     expected.camera.PatrolInterval = 9;

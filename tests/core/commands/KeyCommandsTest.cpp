@@ -569,10 +569,9 @@ TEST_F(KeyCommandsTest, AClickMadeWhileAReadsAnswerIsOnItsWayStartsFromThatAnswe
     EXPECT_EQ(heldAtRecorder(), (std::array{false, true, true, true}));
 }
 
-// An I/O page saved on and off is judged, as a click is, against the block that the recorder told its
-// connection last. One saved while a read's answer is on its way, as the page's own, waits for it, and so
-// leaves alone the output that another party latched before the recorder answered; one whose answer is
-// lost is not sent, and the page says so. A save in delay mode carries no states, and waits for none.
+// An I/O page saved on and off carries no states to a recorder that answers the beats, so it waits for no
+// read: one saved while a read's answer is on its way, or lost, is saved, and leaves alone the output that
+// another party latched meanwhile. A save in delay mode waits for none either.
 TEST_F(KeyCommandsTest, AnIoSaveMadeWhileAReadsAnswerIsOnItsWayStartsFromThatAnswer) {
     FaultyLine line(recorder.port);
     RecorderClient quick(2s), other;
@@ -612,9 +611,7 @@ TEST_F(KeyCommandsTest, AnIoSaveMadeWhileAReadsAnswerIsOnItsWayStartsFromThatAns
     EXPECT_EQ(heldAtRecorder(), (std::array{false, true, false, false}));
 
     const Status lost = saveWhileARead(2, [&] { line.Lose("AckCameraSet_Output_State"); });
-    EXPECT_EQ(lost.Message().toStdString(),
-              "The I/O page was not saved: it was not sent, as the recorder's answer to a request sent "
-              "before it is overdue.");
+    EXPECT_TRUE(lost) << lost.Message().toStdString();
     EXPECT_EQ(heldAtRecorder(), (std::array{false, true, true, false}));
 
     // A read that goes while a claim on an answer before it stands goes twice, and both answers are held.
@@ -1338,6 +1335,153 @@ TEST(OutputsAtLinkOpenTest, TheRecorderTakesTheModeThatTheCameraHolds) {
             return seen.empty() || seen.back().mode == Outputs::kTriggerMode || !seen.back().states[0];
         },
         5s));
+}
+
+// A click names what its label showed, and the recorder does that to the outputs as it holds them: "OFF"
+// switches on, "ON" off, "Trigger" pulses, whoever changed the mode or the state since the label was
+// read; one that finds the output as asked already switches nothing. Its answer brings the outputs after it.
+TEST_F(KeyCommandsTest, AClickNamesWhatItsLabelShowedAndTheRecorderDoesThatToWhatItHolds) {
+    recorder.Connect(client, "guard");
+    RemoteCamera camera(client, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected() && camera.NamesClicks(); }));
+    struct Row {
+        int mode;  // as the recorder holds it, or -1 to leave it
+        int output;
+        bool pulses;
+        bool wasOn;
+        std::vector<std::array<bool, 4>> relays;
+        std::array<bool, 4> after;  // the states that the answer tells
+    };
+    const Row rows[] = {
+        {0, 0, false, false, {{true, false, false, false}}, {true, false, false, false}},
+        {-1, 0, false, true, {{false, false, false, false}}, {}},
+        // Switched off elsewhere since its label read "ON": nothing to do.
+        {-1, 0, false, true, {}, {}},
+        {Outputs::kTriggerMode, 2, true, false, {{false, false, true, false}}, {}},
+        // A stale "OFF" where the relays pulse now pulses, as an "on" does there; a stale "ON" there finds
+        // the output at rest, and leaves the mode as it is.
+        {-1, 1, false, false, {{false, true, false, false}}, {}},
+        {-1, 1, false, true, {}, {}},
+        // A "Trigger" where the relays latch now: the recorder ends the pulse itself.
+        {0, 3, true, false, {{false, false, false, true}, {}}, {false, false, false, true}},
+    };
+    int mode = 0;
+    for (const Row& row : rows) {
+        mode = row.mode >= 0 ? row.mode : mode;
+        if (row.mode >= 0) {
+            ASSERT_TRUE(SetUp(row.mode, 1));
+            (void)WaitFor([] { return false; }, 300ms);  // the camera takes the mode
+        }
+        const size_t mark = Relays().size();
+        std::optional<OutputOutcome> ended;
+        camera.ClickOutput(size_t(row.output), row.pulses, row.wasOn,
+                           [&](const OutputOutcome& outcome) { ended = outcome; });
+        ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 10s)) << row.output;
+        EXPECT_EQ(ended->kind, OutputOutcome::Switched) << row.output;
+        ASSERT_TRUE(ended->outputs.has_value());
+        EXPECT_EQ(ended->outputs->OutputState, row.after) << row.output;
+        EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, mode) << row.output;
+        EXPECT_EQ(client.cameras.Camera(kCamera)->OutputState, row.after) << row.output;
+        EXPECT_TRUE(WaitFor([&] { return Relays().size() >= mark + row.relays.size(); }, 5s));
+        (void)WaitFor([] { return false; }, 300ms);
+        EXPECT_EQ(RelaysSince(mark), row.relays) << row.output;
+    }
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, 0);
+    EXPECT_EQ(recorder.LogCount("System", "Ch 03 - Output 2 was pulsed"), 1);
+}
+
+// Neither a click nor a save of the I/O page waits for a read of the outputs, however long its answer
+// takes, nor a click for the answer of one before it: each goes at once, and its own answer tells the
+// outputs after it.
+TEST_F(KeyCommandsTest, ClicksAndSavesGoAtOnceWhileAReadsAnswerIsOnItsWay) {
+    FaultyLine line(recorder.port);
+    RecorderClient quick(1s);
+    recorder.Connect(quick, "admin", line.Port());
+    RemoteCamera camera(quick, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected() && camera.NamesClicks(); }));
+    line.Hold("AckCameraSet_Output_State");
+    quick.cameras.ReadOutputs(kCamera);
+    for (const bool wasOn : {false, true, false}) {
+        const size_t mark = Relays().size();
+        QElapsedTimer since;
+        since.start();
+        std::optional<OutputOutcome> ended;
+        camera.ClickOutput(1, false, wasOn, [&](const OutputOutcome& outcome) { ended = outcome; });
+        ASSERT_TRUE(WaitFor([&] { return Relays().size() > mark; }, 5s));
+        EXPECT_LT(since.elapsed(), 500);
+        EXPECT_EQ(Relays().back().states[1], !wasOn);
+        ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 5s));
+        EXPECT_EQ(ended->kind, OutputOutcome::Switched);
+    }
+    QElapsedTimer since;
+    since.start();
+    std::optional<Status> saved;
+    SaveOutputs(quick, Outputs::kTriggerMode, 3, [&](const Status& status) { saved = status; });
+    EXPECT_TRUE(WaitFor([&] { return Relays().back() == Outputs{Outputs::kTriggerMode, 3}; }, 5s));
+    EXPECT_LT(since.elapsed(), 1000);
+    ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }, 10s));
+    EXPECT_TRUE(*saved) << saved->Message().toStdString();
+    EXPECT_EQ(fields::OutputTiming(*quick.cameras.Camera(kCamera)), std::tuple(Outputs::kTriggerMode, 3));
+    EXPECT_EQ(line.Release(), 1);
+
+    // Nor for the answer of one before it: quick clicks go side by side, and each is told once all have
+    // their answers.
+    RecorderClient patient(8s);
+    recorder.Connect(patient, "admin", line.Port());
+    RemoteCamera patientCamera(patient, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return patientCamera.IsConnected() && patientCamera.NamesClicks(); }));
+    line.Hold("AckOutputClick");
+    const size_t before = Relays().size();
+    std::vector<OutputOutcome::Kind> ends;
+    QElapsedTimer quickly;
+    quickly.start();
+    for (const size_t output : {0, 2, 3})
+        patientCamera.ClickOutput(output, true, false,
+                                  [&](const OutputOutcome& outcome) { ends.push_back(outcome.kind); });
+    EXPECT_TRUE(WaitFor([&] { return Relays().size() == before + 3; }, 5s));
+    EXPECT_LT(quickly.elapsed(), 800);
+    EXPECT_TRUE(WaitFor([&] { return line.Held() == 3; }, 5s));
+    EXPECT_EQ(line.Release("AckOutputClick"), 3);
+    EXPECT_TRUE(WaitFor([&] { return ends.size() == 3; }, 5s));
+    EXPECT_EQ(ends, std::vector(3, OutputOutcome::Switched));
+}
+
+// A recorder that does not answer the line's beats may not know the click that names what it does: the
+// client sends it none, and clicks and saves as before.
+TEST_F(KeyCommandsTest, ARecorderThatDoesNotBeatGetsTheBlocksOfBefore) {
+    FaultyLine line(recorder.port);
+    line.Hold("AckLineBeat");
+    RecorderClient quick(1s);
+    recorder.Connect(quick, "admin", line.Port());
+    RemoteCamera camera(quick, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected(); }));
+    EXPECT_FALSE(camera.NamesClicks());
+    ASSERT_TRUE(SaveOutputs(quick, Outputs::kTriggerMode, 4));
+    EXPECT_TRUE(WaitFor([&] { return Relays().back() == Outputs{Outputs::kTriggerMode, 4}; }));
+    EXPECT_EQ(recorder.LogCount("Server", "AckSetGPIO"), 1);
+    EXPECT_EQ(recorder.LogCount("Server", "AckOutputTiming"), 0);
+}
+
+// A click that the recorder did not carry out, as it came too late, is known not to have been made: it
+// leaves its output's state known.
+TEST_F(KeyCommandsTest, AClickThatCameTooLateIsKnownNotToHaveBeenMade) {
+    FaultyLine line(recorder.port);
+    // Its answer time outlasts the freeze, so that the recorder's word comes in it.
+    RecorderClient patient(8s);
+    recorder.Connect(patient, "guard", line.Port());
+    RemoteCamera camera(patient, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected() && camera.NamesClicks(); }));
+    line.Freeze();
+    std::optional<OutputOutcome> ended;
+    const size_t mark = Relays().size();
+    camera.ClickOutput(0, false, false, [&](const OutputOutcome& outcome) { ended = outcome; });
+    std::this_thread::sleep_for(kMostLineWait + kLineBeat * 3 / 2);
+    line.Thaw();
+    ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 10s));
+    EXPECT_EQ(ended->kind, OutputOutcome::NotMade);
+    EXPECT_EQ(camera.UnknownOutputs(), OutputSet());
+    EXPECT_EQ(Relays().size(), mark);
+    EXPECT_EQ(recorder.LogCount("Server", "Command: SetOutputClick was not carried out"), 1);
 }
 
 }  // namespace

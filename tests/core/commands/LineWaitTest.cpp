@@ -1,6 +1,7 @@
 #include <thread>
 
 #include "core/commands/CameraKeys.h"
+#include "core/local/commands/NetCommandFP.h"
 #include "tests/core/commands/FaultyLine.h"
 #include "tests/core/commands/RemoteRecorder.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 using enum PtzOperation;
 using Clock = std::chrono::steady_clock;
+using VORN_NET::ClocksApart;
 
 constexpr int kCamera = 2;
 
@@ -234,6 +236,92 @@ TEST_F(LineWaitTest, ALineThatStaysSilentIsOpenedAnew) {
     line.Thaw();
     EXPECT_TRUE(WaitFor(
         [&] { return client.control.IsConnected() && client.control.IsChannelConnected(kCamera); }, 20s));
+}
+
+// The clocks' difference that places a connection's requests follows a client whose clock stood still, as
+// a suspended machine's does, once its beats have shown the new difference steadily; a line that held
+// beats and lets them out together shows none, as each waited less than the one before.
+TEST(ClocksApartTest, FollowsAClockThatStoodStillButNotALineThatHeldItsBeats) {
+    struct Row {
+        const char* what;
+        std::vector<int> apart;  // of the beats, oldest first, in milliseconds
+        int placed;
+    };
+    const Row rows[] = {
+        {"steady", {100, 100, 100}, 100},
+        {"drifting by 500 ppm", {100, 100, 101, 101, 102, 102, 103}, 100},
+        {"jittering", {100, 400, 120, 380, 100}, 100},
+        {"stood still", {100, 100, 8100, 8100, 8101}, 8100},
+        {"stood still, not shown steadily yet", {100, 100, 8100, 8101}, 100},
+        {"stood still twice", {100, 8100, 8100, 8100, 16100, 16100, 16100}, 16100},
+        {"a held line letting its beats out", {100, 4600, 3600, 2600, 1600, 600}, 100},
+        {"after a held line", {100, 4600, 3600, 2600, 1600, 600, 110, 105, 100}, 100},
+    };
+    for (const Row& row : rows) {
+        std::deque<VORN_NET::TimedBeat> beats;
+        auto came = Clock::now();
+        for (const int apart : row.apart) {
+            beats.push_back({came, std::chrono::milliseconds(apart)});
+            came += kLineBeat;
+        }
+        EXPECT_EQ(ClocksApart(beats), std::chrono::milliseconds(row.placed)) << row.what;
+    }
+}
+
+// A client whose clock stood still keeps it behind from then on: once its beats have shown that, its
+// clicks are carried out, while a step that a held line let out late is still not.
+TEST_F(LineWaitTest, ClicksOfAClientWhoseClockStoodStillAreCarriedOut) {
+    RawClient beating(recorder.LoginOf("guard", kCamera));
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
+    int32_t beat = 1;
+    for (; beat <= 2; ++beat) {
+        beating.Send(TimedBeat(beat));
+        EXPECT_EQ(beating.Next(), BeatAnswer(beat));
+    }
+    for (const std::chrono::milliseconds behind : {-8000ms, -8500ms}) {
+        for (const int end = beat + 3; beat < end; ++beat) {
+            beating.Send(TimedBeat(beat, behind));
+            EXPECT_EQ(beating.Next(), BeatAnswer(beat));
+        }
+        beating.Send(Key("SetPTZ_UP"));
+        EXPECT_EQ(ReadCommandName(AsBytes(beating.Next())), "AckSetPTZ_UP");
+    }
+    EXPECT_TRUE(WaitFor([&] { return Heard() == (std::vector{Up, Up}); }));
+
+    std::this_thread::sleep_for(kStall);
+    beating.Send(Key("SetPTZ_DOWN"));
+    EXPECT_EQ(ReadCommandName(AsBytes(beating.Next())), kNotCarriedOutNotice);
+    EXPECT_EQ(recorder.LogCount("Server", "was not carried out"), 1);
+}
+
+// A step into a stalled line that the recorder did not carry out, as it came out of the stall too late, is
+// told once as not carried out, not as one that the camera may have carried out.
+TEST_F(LineWaitTest, AStepThatCameTooLateIsToldOnceAsNotCarriedOut) {
+    using VORN_NET::KeyClient;
+    using VORN_NET::PtzRefusal;
+    FaultyLine line(recorder.port);
+    RecorderClient client(8s);
+    recorder.Connect(client, "guard", line.Port());
+    std::vector<std::optional<PtzRefusal>> told;
+    QObject::connect(&client.keys, &KeyClient::PtzRefused, [&](int, PtzRefusal why) { told.push_back(why); });
+    QObject::connect(&client.keys, &KeyClient::PtzUnconfirmed, [&] { told.push_back(std::nullopt); });
+    ASSERT_TRUE(WaitFor([&] { return client.control.IsLineSilent(kCamera, 0ms); }));
+    // A step, and a go-to.
+    for (const auto& [operation, argument] :
+         {std::pair(Up, PtzArgument()), std::pair(GoToPreset, PtzArgument(3))}) {
+        told.clear();
+        ASSERT_TRUE(WaitFor([&] { return !client.control.IsLineSilent(kCamera, kLineBeat); }));
+        line.Freeze();
+        std::optional<bool> taken;
+        client.keys.PTZControl(kCamera, operation, argument, [&](bool isTaken) { taken = isTaken; });
+        std::this_thread::sleep_for(kStall);
+        line.Thaw();
+        ASSERT_TRUE(WaitFor([&] { return taken.has_value(); }, 10s));
+        EXPECT_FALSE(*taken);
+        (void)WaitFor([] { return false; }, 500ms);
+        EXPECT_EQ(told, (std::vector<std::optional<PtzRefusal>>{PtzRefusal::NotCarriedOut}));
+    }
+    EXPECT_EQ(Heard(), std::vector<PtzOperation>());
 }
 
 }  // namespace

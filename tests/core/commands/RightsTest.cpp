@@ -20,7 +20,9 @@ const Closed kClosed[] = {
      "SetReConnectCh|SetPTZPreset|SetPTZRemove|SetUserGroup|SetAlarmActions|SetDeviceIVS|EnterMapSetup|"
      "SetMapXML",
      20},
-    {{Right::Control}, "SetPTZ_.*|SetDVR_.*|GetCameraSet_Support_DVR|SetGPIO", 64},
+    {{Right::Control},
+     "SetPTZ_.*|SetDVR_.*|GetCameraSet_Support_DVR|SetGPIO|SetOutputClick|SetOutputTiming",
+     66},
     {{Right::Search}, "GetRecTimeList|SetPlayVideo_.*|GetPlayBackFrame_.*|MinClick_Action|SetAlarmSearch", 9},
     {{Right::E_Map, Right::Setting}, "GetMapXML|GetMapImage", 2},
 };
@@ -76,7 +78,7 @@ TEST_F(RightsTest, EveryCommandButTheIgnoredOnesHasAHandler) {
         EXPECT_EQ(isServed, row.access != Access::Unserved) << row.name;
         served += isServed;
     }
-    EXPECT_EQ(served, 150);
+    EXPECT_EQ(served, 152);
 }
 
 TEST_F(RightsTest, WithoutItsRightNoCommandChangesOrDisclosesAnything) {

@@ -63,7 +63,8 @@ TEST(PendingAnswers, ARequestWhoseWaitIsOverGoesNoMoreThoughTheStepThatEndsItIsL
 }
 
 // The recorder says in a request's answer's place that it did not carry it out, as it came too late: the
-// request that awaits that answer ends as unanswered, and a claim on it ends, so that the click behind it
+// request that awaits that answer ends with an empty payload, as one not carried out, and a claim on it
+// ends, so that the click behind it
 // goes at once, where it would wait behind the claim and be refused.
 TEST(PendingAnswers, ARequestThatTheRecorderDidNotCarryOutHoldsBackNoOther) {
     LateSteps late;
@@ -79,7 +80,8 @@ TEST(PendingAnswers, ARequestThatTheRecorderDidNotCarryOutHoldsBackNoOther) {
     click();
     pending.Refused(1, kAnswer);
     ASSERT_EQ(ended.size(), 1U);
-    EXPECT_EQ(ended.back(), std::nullopt);
+    ASSERT_TRUE(ended.back().has_value());
+    EXPECT_TRUE(ended.back()->empty());
 
     click();
     ASSERT_EQ(sent, 2);

@@ -638,13 +638,41 @@ TEST(RemoteClientTest, AnOutputClickGivenUpInAStalledLineReadsUnknownAndIsNeverM
     ASSERT_TRUE(client.Do("key QMessageBox Return"));
     line.Thaw();
     EXPECT_TRUE(WaitFor([&] {
-        return remote.recorder.folder.Read("Server.log").contains("Command: SetGPIO was not carried out");
+        return remote.recorder.folder.Read("Server.log")
+            .contains("Command: SetOutputClick was not carried out");
     }));
     // The recorder tells the states again, as they are.
     EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }));
     EXPECT_EQ(onvif.heard.mid(mark).filter("relay relayA"), QStringList())
         << onvif.heard.join('|').toStdString() << "\n"
         << remote.recorder.folder.Read("Server.log").toStdString();
+    EXPECT_EQ(client.Stop(), 0);
+}
+
+// A click says what its label showed and waits for no read: while every read of the outputs has its
+// answer on the way, each click still reaches the relay at once, and the label turns with its own answer,
+// with no box.
+TEST(RemoteClientTest, OutputClicksGoAtOnceWhileTheReadsOfTheOutputsAreOnTheirWay) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    FaultyLine line(uint16_t(remote.port));
+    remote.clientPort = line.Port();
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }, 15s));
+    line.Hold("AckCameraSet_Output_State");
+    for (const QString after : {"ON", "OFF", "ON", "OFF"}) {
+        const qsizetype mark = onvif.heard.size();
+        QElapsedTimer since;
+        since.start();
+        ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+        EXPECT_TRUE(WaitFor([&] { return !onvif.heard.mid(mark).filter("relay relayA").isEmpty(); }, 5s));
+        EXPECT_LT(since.elapsed(), 1000) << after.toStdString();
+        // A box, or a "?", would leave it otherwise.
+        EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == after; }, 5s));
+    }
+    remote.Keep("LiveForm", "client-outputs-clicked-while-reads-are-held");
+    line.Release();
     EXPECT_EQ(client.Stop(), 0);
 }
 

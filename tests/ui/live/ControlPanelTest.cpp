@@ -322,6 +322,115 @@ TEST_F(ControlPanelTest, AClickOnTheQuestionMarkOfAnUnansweredClickSaysItsStateI
     EXPECT_EQ(word(), QString());
 }
 
+// A camera whose far end carries out clicks that name what they do, and tells the outputs after each.
+// Its reads can be held, as on a line whose answers are slow, and it may not know its outputs at first.
+struct NamedClicks : CCameraImpl {
+    bool IsConnected() override { return true; }
+    int GetOutputCount() override { return outputs; }
+    bool GetOutputState(sys_camera_set& settings) override {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return !holdsReads; });
+        settings.OutputMode = 0;
+        settings.OutputState = states;
+        ++reads;
+        return true;
+    }
+    bool NamesClicks() override { return true; }
+    void ClickOutput(size_t output, bool pulses, bool wasOn, OutputDone done) override {
+        OutputOutcome outcome{ends, {}, {}};
+        {
+            const std::lock_guard lock(mutex);
+            clicks.push_back({int(output), pulses, wasOn});
+            if (ends == OutputOutcome::Switched)
+                states[output] = !wasOn;
+            if (ends != OutputOutcome::NotConfirmed) {
+                outcome.outputs = sys_camera_set();
+                outcome.outputs->OutputState = states;
+            }
+        }
+        QMetaObject::invokeMethod(
+            qApp, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
+    }
+    void HoldReads(bool hold) {
+        {
+            const std::lock_guard lock(mutex);
+            holdsReads = hold;
+        }
+        released.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable released;
+    bool holdsReads = false;
+    int reads = 0;
+    std::atomic<int> outputs = sys_camera_set::kOutputCount;
+    std::atomic<OutputOutcome::Kind> ends = OutputOutcome::Switched;
+    std::array<bool, 4> states{};
+    std::vector<std::tuple<int, bool, bool>> clicks;
+};
+
+// A click names what its label showed and goes at once, while a read is held; the label turns with its
+// answer. One that the far end did not carry out says so and leaves the label as it was; only one that
+// got no answer may have been made, and reads "?".
+TEST_F(ControlPanelTest, AClickGoesAtOnceAndEachBoxSaysWhatIsKnown) {
+    recorder->Start();
+    ASSERT_TRUE(TheSite().Accounts().Login("admin", TestRecorder::kAdminPassword));
+    const auto camera = std::make_shared<NamedClicks>();
+    SiteWithCamera site(TheSite(), camera);
+    OutputPanel panel(site, nullptr);
+    panel.SetChannel(0);
+    ASSERT_TRUE(WaitFor([&] { return panel.isVisible(); }));
+    const auto label = [&](int output) {
+        return Find<QLabel>(panel, QString("LabelOutput%1").arg(output))->text();
+    };
+    const auto word = [&] {
+        const auto* box = panel.findChild<QMessageBox*>();
+        return box && box->isVisible() ? box->text() : QString();
+    };
+    ASSERT_EQ(label(1), "OFF");
+    camera->HoldReads(true);
+    Click(panel, "BitBtnOutput1");
+    EXPECT_TRUE(WaitFor([&] { return label(1) == "ON"; }, std::chrono::seconds(1)));
+    Click(panel, "BitBtnOutput1");
+    EXPECT_TRUE(WaitFor([&] { return label(1) == "OFF"; }, std::chrono::seconds(1)));
+    EXPECT_EQ(camera->clicks,
+              (std::vector<std::tuple<int, bool, bool>>{{0, false, false}, {0, false, true}}));
+    EXPECT_EQ(word(), QString());
+
+    camera->ends = OutputOutcome::NotMade;
+    Click(panel, "BitBtnOutput2");
+    ASSERT_TRUE(WaitFor([&] { return !word().isEmpty(); }));
+    EXPECT_TRUE(
+        word().startsWith("Output 2 has not been switched: the recorder did not carry out the click"));
+    EXPECT_EQ(label(2), "OFF");
+    Screenshot(*panel.findChild<QMessageBox*>(), "output-click-not-made");
+    panel.findChild<QMessageBox*>()->close();
+
+    camera->ends = OutputOutcome::NotConfirmed;
+    Click(panel, "BitBtnOutput3");
+    ASSERT_TRUE(WaitFor([&] { return !word().isEmpty(); }));
+    EXPECT_TRUE(word().startsWith("The switch of output 3 has not been confirmed, so it may have been made"));
+    camera->HoldReads(false);
+}
+
+// Keys whose channel's outputs are not known as it is chosen, as after a connection made anew, come as
+// soon as they are, without another choice of the channel.
+TEST_F(ControlPanelTest, TheOutputKeysComeOnceTheOutputsAreKnown) {
+    recorder->Start();
+    ASSERT_TRUE(TheSite().Accounts().Login("admin", TestRecorder::kAdminPassword));
+    const auto camera = std::make_shared<NamedClicks>();
+    camera->outputs = 0;
+    SiteWithCamera site(TheSite(), camera);
+    OutputPanel panel(site, nullptr);
+    panel.SetChannel(0);
+    (void)WaitFor([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_FALSE(panel.isVisible());
+    camera->outputs = 2;
+    EXPECT_TRUE(WaitFor([&] { return panel.isVisible(); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(Find<QWidget>(panel, "BitBtnOutput2")->isVisible());
+    EXPECT_FALSE(Find<QWidget>(panel, "BitBtnOutput3")->isVisible());
+}
+
 TEST_F(ControlPanelTest, EachDeviceGetsItsOwnControls) {
     SetOptions(0, "&dvr=4");
     SetOptions(1, "&dvr=8");

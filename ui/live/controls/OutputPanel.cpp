@@ -43,20 +43,30 @@ OutputPanel::OutputPanel(Site& site, QWidget* parent)
     }
     lookAgain_.setInterval(kLookAgain);
     connect(&lookAgain_, &QTimer::timeout, this, [this] {
-        if (Channel() >= 0 && readsUnderWay_ == 0)
+        if (Channel() < 0)
+            lookAgain_.stop();
+        else if (readsUnderWay_ == 0 && HasOutputs())
             ReadStates();
     });
 }
 
-// Fitted again to the channel that it shows, it keeps showing what it read until it has read anew.
+bool OutputPanel::HasOutputs() {
+    return Camera().SupportsDVR() <= 0 && Camera().GetOutputCount() > 0;
+}
+
+// Fitted again to the channel that it shows, it keeps showing what it read until it has read anew. A
+// channel whose outputs are not known yet, as their count comes after the connection, is looked at again
+// at the period, so that the keys come as soon as the count and the states have.
 bool OutputPanel::Fit() {
     readsUnderWay_ = 0;  // the answers of those under way are dropped
     lookAgain_.stop();
     const bool isShown = shown_ && shownChannel_ == Channel();
     if (!isShown)
         shown_.reset();
-    if (Camera().SupportsDVR() > 0 || Camera().GetOutputCount() <= 0) {
+    isFittedWithoutOutputs_ = !HasOutputs();
+    if (isFittedWithoutOutputs_) {
         shown_.reset();
+        lookAgain_.start();
         return false;
     }
     ReadStates();
@@ -67,7 +77,8 @@ bool OutputPanel::Fit() {
 // What it read is not shown again once it has left the channel, as while its picture was lost: the
 // outputs may have changed meanwhile.
 void OutputPanel::Leave() {
-    lookAgain_.stop();
+    if (!std::exchange(isFittedWithoutOutputs_, false))
+        lookAgain_.stop();
     shown_.reset();
 }
 
@@ -80,7 +91,7 @@ void OutputPanel::ReadStates() {
     // The panel shows a channel first once its read has come, which on a slow line is after its fit has
     // left it: it looks again from then on.
     reads_.Run(read, [this](const std::optional<Known>& known) {
-        --readsUnderWay_;
+        readsUnderWay_ = std::max(readsUnderWay_ - 1, 0);
         if (known) {
             ShowStates(*known);
             if (!lookAgain_.isActive())
@@ -135,6 +146,8 @@ void OutputPanel::Switch(size_t output) {
         return;
     if (!shown_)
         return Say(Translate("Output %1 has not been switched: its state is not known yet.").arg(output + 1));
+    if (Camera().NamesClicks())
+        return Click(output);
     const auto ended = [panel = QPointer(this), channel = Channel(), output](const OutputOutcome& outcome,
                                                                              const OutputSet& unknown) {
         if (!panel)
@@ -192,6 +205,34 @@ void OutputPanel::Switch(size_t output) {
     });
 }
 
+// The click names what its label showed, and goes at once: the far end does that to the outputs as it
+// holds them, and the labels turn with its answer.
+void OutputPanel::Click(size_t output) {
+    if (shown_->unknown[output])
+        return Say(Translate("Output %1 has not been switched: its state is not known yet.").arg(output + 1));
+    const auto [pulses, isOn] = Shown(shown_->states, output);
+    Camera().ClickOutput(output, pulses, isOn,
+                         [panel = QPointer(this), channel = Channel(), output,
+                          &camera = Camera()](const OutputOutcome& outcome) {
+                             QMetaObject::invokeMethod(qApp, [=, unknown = camera.UnknownOutputs()] {
+                                 if (!panel)
+                                     return;
+                                 if (outcome.kind != OutputOutcome::Switched)
+                                     panel->Tell(output, outcome, unknown);
+                                 if (panel->Channel() != channel)
+                                     return;
+                                 if (outcome.outputs) {
+                                     panel->ShowStates({*outcome.outputs, unknown});
+                                 } else if (panel->shown_ && panel->shownChannel_ == channel) {
+                                     Known marked = *panel->shown_;
+                                     marked.unknown |= unknown;
+                                     panel->ShowStates(marked);
+                                     panel->ReadStates();
+                                 }
+                             });
+                         });
+}
+
 // Each says what the relay may now be doing.
 void OutputPanel::Tell(size_t output, const OutputOutcome& outcome, const OutputSet& unknown) {
     const int number = int(output) + 1;
@@ -218,6 +259,11 @@ void OutputPanel::Tell(size_t output, const OutputOutcome& outcome, const Output
                           "label reads \"?\" until the recorder tells the outputs' states again. The "
                           "recorder's system log names each switch that a camera refused.")
                     .arg(number));
+        case OutputOutcome::NotMade:
+            return Say(Translate("Output %1 has not been switched: the recorder did not carry out the click, "
+                                 "as it reached the recorder too late or the camera's outputs could not be "
+                                 "read. The relay is as it was.")
+                           .arg(number));
         case OutputOutcome::Refused:
             return Say(Translate("The camera refused the switch of output %1: %2. The relay is as it was.")
                            .arg(number)

@@ -31,10 +31,12 @@ private:
     };
 
     bool Fit() override;
+    bool HasOutputs();
     void Leave() override;
     void ReadStates();
     void ShowStates(const Known& known);
     void Switch(size_t output);
+    void Click(size_t output);
     // `unknown`: the outputs whose state is not known once the click has ended.
     void Tell(size_t output, const OutputOutcome& outcome, const OutputSet& unknown);
     void Say(const QString& text);
@@ -45,7 +47,8 @@ private:
     int shownChannel_ = -1;
     QTimer lookAgain_;
     int readsUnderWay_ = 0;
-    BackgroundWork clicks_;  // beside the reads
+    bool isFittedWithoutOutputs_ = false;  // its channel's outputs are looked for at the period
+    BackgroundWork clicks_;                // beside the reads
 };
 
 }  // namespace kelvo
