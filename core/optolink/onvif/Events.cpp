@@ -62,7 +62,7 @@ void EventStates::Take(const Element& notification) {
     std::optional<int> subject;
     if (path.contains("Relay")) {
         const std::optional<bool> active = StateOf(message);
-        if (active && relayTold_ && message.attributes.value("PropertyOperation") == "Initialized")
+        if (active && relayTold_)
             relayTold_(sources.value(0), *active);
         return;
     }
