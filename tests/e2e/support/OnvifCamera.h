@@ -31,6 +31,8 @@ public:
     void Hold();
     void Resume();
 
+    int Port() const { return port_; }
+
     QStringList heard;
 
 private:
