@@ -63,7 +63,8 @@ void EventStates::Take(const Element& notification) {
     if (path.contains("Relay")) {
         const std::optional<bool> active = StateOf(message);
         if (active && relayTold_)
-            relayTold_(sources.value(0), *active);
+            relayTold_(sources.value(0), *active,
+                       message.attributes.value("PropertyOperation") == "Initialized");
         return;
     }
     if (path.contains("DigitalInput"))

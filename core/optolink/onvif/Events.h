@@ -10,8 +10,8 @@ namespace kelvo::optolink::onvif {
 
 bool HasMotionTopic(const Element& topicSet);
 
-// Told, by its token, how a relay stands: as a subscription begins, and at each change.
-using RelayTold = std::function<void(const QString& relay, bool active)>;
+// Told, by its token, how a relay stands: as a subscription begins (`isInitial`), and at each change.
+using RelayTold = std::function<void(const QString& relay, bool active, bool isInitial)>;
 
 // Turns a camera's notifications into motion, alarm-input and tampering frames. Several rules may report
 // one thing, which then lasts from the first start to the last end. What is on ends with the object.

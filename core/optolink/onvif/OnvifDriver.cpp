@@ -69,8 +69,8 @@ void OnvifDriver::WatchEvents() {
             return;
     }
     // The outputs are read again each time the camera tells a relay otherwise than it was held.
-    const auto relayTold = [this](const QString& token, bool active) {
-        if (relays_.Tell(token, active, Known()->relays))
+    const auto relayTold = [this](const QString& token, bool active, bool isInitial) {
+        if (relays_.Tell(token, active, Known()->relays, isInitial))
             ++outputsRound_;
     };
     bool isFirst = true;

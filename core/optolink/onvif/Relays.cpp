@@ -156,7 +156,7 @@ void Relays::Lose() {
     }
 }
 
-bool Relays::Tell(const QString& token, bool active, const QStringList& listed) {
+bool Relays::Tell(const QString& token, bool active, const QStringList& listed, bool isInitial) {
     if (token.isEmpty())
         return false;
     qsizetype index = -1;
@@ -168,7 +168,7 @@ bool Relays::Tell(const QString& token, bool active, const QStringList& listed) 
         if (index < 0)
             unlisted_[token] = active;
     }
-    if (index < 0 || size_t(index) >= states_.size())
+    if (index < 0 || size_t(index) >= states_.size() || (isInitial && isKnown_[index]))
         return false;
     const bool wasKnown = isKnown_[index].exchange(true);
     const bool was = states_[index].exchange(active);

@@ -31,9 +31,11 @@ public:
     // until the camera tells it or a switch writes it.
     void Lose();
     // The state that the camera tells of a relay, as it stands now; whether that is news: another state
-    // than the one held, or one that was not known. `listed` are the relays' tokens as the camera was
-    // described, for one not listed here yet; one listed by neither is taken once a read lists it.
-    bool Tell(const QString& token, bool active, const QStringList& listed);
+    // than the one held, or one that was not known. How it stood as the subscription began is taken only
+    // where it is not known, as a write since may have been pulled first. `listed` are the relays' tokens
+    // as the camera was described, for one not listed here yet; one listed by neither is taken once a
+    // read lists it.
+    bool Tell(const QString& token, bool active, const QStringList& listed, bool isInitial = false);
 
 private:
     std::vector<Element> List();

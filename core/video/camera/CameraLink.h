@@ -47,10 +47,11 @@ public:
                 return RequestQueue::Sent::Refused;
             return Outcome(std::invoke(operation, *driver_, value), driver_->LastRefusal());
         };
-        requests_.Submit({subject, send, std::move(done), ClickFate::Current()});
+        requests_.Submit({subject, send, std::move(done), ClickFate::Current(), subject.isEmpty()});
     }
 
-    // The same, and tells whether the write went out to the camera and, when the camera refused it, why.
+    // The same, for a switch, and tells whether the write went out to the camera and, when the camera
+    // refused it, why.
     using WriteTold = std::function<void(bool taken, bool isSent, const std::optional<QString>& refusal)>;
     template <class Value>
     void Write(const QString& subject, bool (optolink::Driver::*operation)(const Value&), const Value& value,
@@ -73,7 +74,7 @@ public:
                           [end, done = std::move(done)](bool taken) {
                               done(taken, end->isSent, end->isSent ? end->refusal : std::nullopt);
                           },
-                          ClickFate::Current()});
+                          ClickFate::Current(), true});
     }
 
 private:

@@ -79,9 +79,10 @@ void RequestQueue::Run(std::stop_token stop) {
             if (request.click)
                 request.click->Tell(true);
             Sent sent = request.send();
-            // A click's write goes again only where the camera said no, and while the click stands.
+            // Where unanswered, only a setting goes again; a click's write only while the click stands.
             const bool again = sent != Sent::Taken &&
-                               (!request.click || (sent == Sent::Refused && !request.click->IsGivenUp()));
+                               (sent == Sent::Refused || (!request.click && !request.isOnce)) &&
+                               !(request.click && request.click->IsGivenUp());
             if (again && optolink::SleepUntil(optolink::RealNow() + kRetryAfter, stop))
                 sent = request.send();
             request.done(sent == Sent::Taken);

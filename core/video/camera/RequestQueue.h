@@ -14,8 +14,9 @@ namespace kelvo {
 // When kLength writes wait, a new one without a subject is refused, and one with a subject takes the
 // place of one that waits with the same. So the last stop and the last of each setting always arrive.
 //
-// A click's write that comes to the front after its client gave the click up is not sent; one that the
-// camera did not answer is not sent again, as the camera may carry it out yet, after a later click.
+// A click's write that comes to the front after its client gave the click up is not sent. A click's write,
+// a switch, a move or a key that the camera did not answer is not sent again, as the camera may carry it
+// out yet, after a later click.
 class RequestQueue {
 public:
     static constexpr size_t kLength = 64;
@@ -26,6 +27,9 @@ public:
         std::function<Sent()> send;
         WriteDone done;
         std::shared_ptr<ClickFate> click;  // null for a write that no click makes
+        // A second send would harm where the first went unanswered, as the camera may carry that out
+        // yet: a switch, a move or a key.
+        bool isOnce = false;
     };
 
     RequestQueue();

@@ -604,10 +604,23 @@ TEST(RecorderOnADesktopTest, ARelaySwitchedByAnotherProgramShowsOnItsLabel) {
                   << std::endl;
     }
     // Switched off elsewhere, a click switches it on: the camera hears it.
-    const qsizetype mark = onvif.heard.size();
+    qsizetype mark = onvif.heard.size();
     ASSERT_TRUE(recorder.Do("click BitBtnOutput1"));
     EXPECT_TRUE(WaitFor([&] { return onvif.heard.indexOf("relay relayA active", mark) >= 0; }));
     EXPECT_TRUE(WaitFor([&] { return label() == "ON"; })) << label().toStdString();
+
+    // A switch off that the camera holds past its answer's time is not sent again, and leaves the label
+    // not known until the camera tells the relay; a click then switches it as asked.
+    onvif.Slow("SetRelayOutputState", 9);
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.contains("will be slow on SetRelayOutputState"); }));
+    mark = onvif.heard.size();
+    ASSERT_TRUE(recorder.Do("click BitBtnOutput1"));
+    EXPECT_TRUE(WaitFor([&] { return label() == "?"; }, 10s)) << label().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.indexOf("relay relayA inactive", mark) >= 0; }, 10s));
+    EXPECT_TRUE(WaitFor([&] { return label() == "OFF"; }, 5s)) << label().toStdString();
+    (void)WaitFor([] { return false; }, 3s);
+    EXPECT_EQ(onvif.heard.mid(mark).filter("relay relayA").size(), 1) << onvif.heard.join('|').toStdString();
+    EXPECT_EQ(label(), "OFF");
 }
 
 // The lines of the system log that end so, by the second in which each was written.
