@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <tuple>
 #include <vector>
 
 #include "core/config/SplitLayout.h"
@@ -120,6 +121,22 @@ struct system_configure {
 
     int SendMailListSize() const { return int(ContactList.size()); }
     bool operator==(const system_configure&) const = default;
+
+    // Every field but the lists, each a value of its own: a merge of two operators' edits goes by them.
+    // A new field belongs here too.
+    static auto Scalars(auto& s) {
+        return std::tie(s.SiteName, s.SiteLocation, s.WebServer, s.ServerPort, s.HTTPServer, s.HTTPServerPort,
+                        s.RTSPServer, s.RTSPPort, s.SystemLog, s.SensorLog, s.MotionLog, s.UserLog,
+                        s.InitSplit, s.InitSplit2, s.NSplit, s.SwitchInterval, s.HideInterval, s.DateFormat,
+                        s.KBLock, s.AutoLogout, s.MonitorCount, s.LiveFormMon, s.PlayBackMon, s.EMapMon,
+                        s.MultipleLiveMon, s.OverwriteDisk, s.KeepVideoDaysEnable, s.KeepVideoDays,
+                        s.SchReboot, s.UseEmail, s.SMTPServerHost, s.Port, s.SMTPVerify, s.SMTPSSL,
+                        s.SMTPAccount, s.SMTPPassword, s.AutoRun, s.LoginLive, s.MinLive, s.AutoOpenEnable,
+                        s.AutoOpenPlayback, s.AutoOpenEmap, s.AutoOpenMultiLive, s.FullScreen, s.AutoTurn,
+                        s.FullScreen2, s.AutoTurn2, s.AudioAlert, s.SoundRec, s.RebootNotify, s.EventNotify,
+                        s.UserID, s.SpareText, s.About);
+    }
+    // The rest: SplitList, Reboot and ContactList.
 };
 
 }  // namespace kelvo

@@ -90,7 +90,11 @@ void LocalSite::CreateStorage(const std::function<void(const QString&)>& showSta
             (*show)(line);
     };
     storage_ = std::make_unique<StorageSystem>(
-        StoreOptions{.channelCount = ChannelCount(), .clock = options_.clock, .showStatus = tell}, Folder());
+        StoreOptions{.channelCount = ChannelCount(),
+                     .clock = options_.clock,
+                     .showStatus = tell,
+                     .reportFault = [this](const QString& line) { logs_.WriteLog(LogKind::System, line); }},
+        Folder());
     recordings_.emplace(*storage_);
     // After a crash, what was under way ends where the recording does.
     storage_->EndUnfinishedEvents();

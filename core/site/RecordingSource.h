@@ -45,6 +45,9 @@ public:
 
     // Sorted by start.
     virtual std::optional<VornResultList> Periods(int channel, RecordKind kind) = 0;
+    // The next Periods are read anew, as a calendar that is read again must show what a purge or a
+    // recording changed since.
+    virtual void ForgetPeriods() {}
     // The starts and ends of one type of event, or of VornStorage::kMotionAndAlarm, in time order.
     virtual std::optional<std::vector<RecordEvent>> Events(int channel, FileTime from, FileTime to,
                                                            FrameType type) = 0;

@@ -35,7 +35,7 @@ void SettingsService::SaveChannels(std::map<int, ChannelEdit>, Done done) {
     done(NotAllowed());
 }
 
-void SettingsService::SaveDetections(std::map<int, ChannelDetections>, Done done) {
+void SettingsService::SaveDetections(std::map<int, DetectionsEdit>, Done done) {
     done(NotAllowed());
 }
 

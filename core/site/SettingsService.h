@@ -38,6 +38,7 @@ public:
     // It may run on another thread, and holds copies of all that it needs.
     using SystemEdit = std::function<void(system_configure&)>;
     using ChannelEdit = std::function<void(ChannelSettings&)>;
+    using DetectionsEdit = std::function<void(ChannelDetections&)>;
 
     // Brings System() up to date.
     virtual void LoadSystem(Done done);
@@ -66,8 +67,9 @@ public:
     virtual void RefreshChannelSwitches() {}
     // Stores the channels as PreparedForSave says, all or none, and ends their previews.
     virtual void SaveChannels(std::map<int, ChannelEdit> edits, Done done);
-    // By channel. What runs in a camera is set through its CCamera.
-    virtual void SaveDetections(std::map<int, ChannelDetections> channels, Done done);
+    // By channel, each edit given the channel's detections as stored. What runs in a camera is set
+    // through its CCamera.
+    virtual void SaveDetections(std::map<int, DetectionsEdit> edits, Done done);
     virtual void SavePtzCommands(const PtzCommandSet& commands, Done done);
 
     // Nothing when the list could not be had.

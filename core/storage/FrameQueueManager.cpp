@@ -21,7 +21,14 @@ FrameQueueManager::~FrameQueueManager() {
 }
 
 bool FrameQueueManager::PushFrame(int channel, FramePtr frame) {
-    return frame && WithQueue(channel, [&](ChannelQueue& queue) { queue.Push(std::move(frame)); });
+    bool dropped = false;
+    const bool pushed = frame && WithQueue(channel, [&](ChannelQueue& queue) {
+                            queue.Push(std::move(frame));
+                            dropped = queue.TakeDroppedEvent();
+                        });
+    if (dropped)
+        reporter_.ReportDroppedEvent(channel);
+    return pushed;
 }
 
 void FrameQueueManager::Flush() {

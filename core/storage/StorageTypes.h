@@ -27,6 +27,9 @@ struct StoreOptions {
     std::function<std::optional<uint64_t>(const QString& folder)> readFreeBytes = DiskFreeBytes;
     // Tells of checks and repairs. Runs on the thread that caused them and must not call the store.
     std::function<void(const QString& line)> showStatus = [](const QString&) {};
+    // Tells of a fault for the system log, as a purge that deletes nothing. Runs on the store's threads
+    // with its lock held, and must not call the store.
+    std::function<void(const QString& line)> reportFault = [](const QString&) {};
 };
 
 // One storage folder. Sizes are bytes; free, used and reserve are only reported.

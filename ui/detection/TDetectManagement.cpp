@@ -66,13 +66,23 @@ QGroupBox* TDetectManagement::BuildSetup() {
 }
 
 void TDetectManagement::Load(Done done) {
-    CameraList cameras;
-    for (int channel = 0; channel < site_.ChannelCount(); ++channel)
-        cameras.push_back(*site_.Settings().Camera(channel));
-    ReplaceTree(cameras);
+    ReplaceTree(StoredCameras());
     if (site_.GetFeatures().cameraDetections)
         ReadCameras();
     done(Status::Ok());
+}
+
+CameraList TDetectManagement::StoredCameras() const {
+    CameraList cameras;
+    for (int channel = 0; channel < site_.ChannelCount(); ++channel)
+        cameras.push_back(*site_.Settings().Camera(channel));
+    return cameras;
+}
+
+// After a save: what somebody else saved meanwhile shows too.
+void TDetectManagement::ShowStored() {
+    if (!tree_.Shows(StoredCameras()))
+        Load([](const Status&) {});
 }
 
 void TDetectManagement::Revert() {
@@ -103,14 +113,25 @@ void TDetectManagement::ReadCameras() {
     }
 }
 
+// Only what was changed in the window goes over what is stored by the time of the save; a window without
+// changes sends nothing.
 void TDetectManagement::Save(Done done) {
     FinishTyping();
     const std::map<int, ChannelDetections> channels = tree_.ChangedChannels();
-    site_.Settings().SaveDetections(channels, WhileAlive(this, [=, this](const Status& saved) {
+    const auto toCameras = [this, done] {
+        SendToCameras(tree_.ChangedInCameras(), {}, WhileAlive(this, [this, done](const Status& sent) {
+                          if (sent)
+                              ShowStored();
+                          done(sent);
+                      }));
+    };
+    if (channels.empty())
+        return toCameras();
+    site_.Settings().SaveDetections(tree_.ChangedEdits(), WhileAlive(this, [=, this](const Status& saved) {
                                         if (!saved)
                                             return done(saved);
                                         tree_.MarkStored(channels);
-                                        SendToCameras(tree_.ChangedInCameras(), {}, done);
+                                        toCameras();
                                     }));
 }
 

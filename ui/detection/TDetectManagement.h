@@ -36,6 +36,8 @@ public:
 private:
     QGroupBox* BuildPreview();
     QGroupBox* BuildSetup();
+    CameraList StoredCameras() const;
+    void ShowStored();
     void ReplaceTree(const CameraList& cameras);
     void ReadCameras();
     void SendToCameras(std::vector<detect_info> records, QStringList failures, Done done);

@@ -1,7 +1,5 @@
 #include "core/local/events/EventHandler.h"
 
-#include <ranges>
-
 #include "core/site/ChannelLine.h"
 #include "core/site/EventActions.h"
 
@@ -24,17 +22,33 @@ QString LogText(const ChannelEvent& event) {
     return "Detect : " + DetectTypeName(DetectType(event.detail));
 }
 
-// A detection's end names its DetectType, as the camera's does.
+// An input's end names the input, and a detection's its DetectType, as the camera's do.
 FramePtr EndFrame(FrameType type, FileTime time, uint8_t detail = 0) {
     const uint8_t off[] = {0, detail};
-    return FrameFactor::CreateFrame(type, time, std::span(off, type == FrameType::Detection ? 2 : 1));
+    return FrameFactor::CreateFrame(type, time, std::span(off, type == FrameType::Motion ? 1 : 2));
 }
 
 }  // namespace
 
 EventHandler::EventHandler(const SettingsStore& settings, LiveSource& live, ChannelBoard& board,
                            CLogFileManager& logs)
-    : settings_(settings), live_(live), board_(board), logs_(logs), running_(settings.ChannelCount()) {}
+    : settings_(settings),
+      live_(live),
+      board_(board),
+      logs_(logs),
+      running_(settings.ChannelCount()),
+      told_(settings.ChannelCount()) {}
+
+bool EventHandler::IsChange(const EventReport& report) {
+    const ChannelEvent& event = report.event;
+    // A detection that stays on may tell where its object has moved to.
+    if (event.kind == EventKind::Detection || event.channel < 0 || event.channel >= std::ssize(told_))
+        return true;
+    const Subject subject(event.kind, event.kind == EventKind::Motion ? 0 : event.detail);
+    const std::lock_guard lock(toldMutex_);
+    std::set<Subject>& told = told_[event.channel];
+    return event.on ? told.insert(subject).second : told.erase(subject) > 0;
+}
 
 void EventHandler::Handle(const EventReport& report) {
     const ChannelEvent& event = report.event;
@@ -45,12 +59,18 @@ void EventHandler::Handle(const EventReport& report) {
         emit PeopleCounted(event.channel, report.countIn, report.countOut);
     } else {
         Running& running = running_[event.channel];
-        (event.kind == EventKind::Motion ? running.motion : running.alarm) = event.on;
-        if (event.kind != EventKind::Motion) {
-            const auto same = [&](const ChannelEvent& begun) {
-                return begun.kind == event.kind && begun.detail == event.detail;
-            };
-            std::erase_if(running.alarms, same);
+        if (event.kind == EventKind::Motion) {
+            if (std::exchange(running.motion, event.on) == event.on)
+                return;
+        } else {
+            const auto begun = std::ranges::find_if(running.alarms, [&](const ChannelEvent& alarm) {
+                return alarm.kind == event.kind && alarm.detail == event.detail;
+            });
+            const bool wasOn = begun != running.alarms.end();
+            if (wasOn == event.on && event.kind == EventKind::AlarmInput)
+                return;
+            if (wasOn)
+                running.alarms.erase(begun);
             if (event.on)
                 running.alarms.push_back(event);
         }
@@ -72,17 +92,18 @@ std::vector<FramePtr> EventHandler::HandleLinkFailure(int channel, LinkStatus st
 
 std::vector<FramePtr> EventHandler::End(int channel, FileTime now, bool isLogged) {
     const Running running = std::exchange(running_[channel], {});
+    {
+        const std::lock_guard lock(toldMutex_);
+        told_[channel].clear();
+    }
     board_.Set(channel, &ChannelState::motion, false);
     std::vector<FramePtr> ends;
     if (running.motion)
         ends.push_back(EndFrame(FrameType::Motion, now));
-    if (running.alarm)
-        ends.push_back(EndFrame(FrameType::Alarm, now));
-    // The recording keeps the detections apart from the inputs.
-    const auto detection =
-        std::ranges::find(running.alarms | std::views::reverse, EventKind::Detection, &ChannelEvent::kind);
-    if (detection != std::ranges::rend(running.alarms))
-        ends.push_back(EndFrame(FrameType::Detection, now, uint8_t(detection->detail)));
+    for (const ChannelEvent& alarm : running.alarms) {
+        ends.push_back(EndFrame(alarm.kind == EventKind::AlarmInput ? FrameType::Alarm : FrameType::Detection,
+                                now, uint8_t(alarm.detail)));
+    }
     if (!isLogged)
         return ends;
     if (running.motion)

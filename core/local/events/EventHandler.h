@@ -1,5 +1,8 @@
 #pragma once
 
+#include <mutex>
+#include <set>
+
 #include "core/config/SettingsStore.h"
 #include "core/site/ChannelBoard.h"
 #include "core/site/EventReport.h"
@@ -14,6 +17,10 @@ class EventHandler : public QObject {
 public:
     EventHandler(const SettingsStore& settings, LiveSource& live, ChannelBoard& board, CLogFileManager& logs);
 
+    // Whether the report changes how the channel's motion and inputs stand, as a camera that is subscribed
+    // to again tells again what is on. One that does not is of no use to anybody. Any thread.
+    bool IsChange(const EventReport& report);
+    // A motion or input that begins while it is on, or ends while it is off, changes nothing.
     void Handle(const EventReport& report);
     // Raises the actions of "Video Loss" where the status calls for them, and ends the channel's events,
     // which its camera no longer can. Returns the frames that end them in the recording.
@@ -24,7 +31,7 @@ public:
     // At the stop, nothing is to come: the logs are told of each event under way too.
     std::vector<FramePtr> EndEventsAtStop(int channel, FileTime now) { return End(channel, now, true); }
     // Whether an alarm input or a detection has begun and not yet ended.
-    bool IsAlarmOn(int channel) const { return running_.at(channel).alarm; }
+    bool IsAlarmOn(int channel) const { return !running_.at(channel).alarms.empty(); }
 
 signals:
     void MailDue(int channel, kelvo::FileTime time, const QString& text);
@@ -33,9 +40,9 @@ signals:
 private:
     struct Running {
         bool motion = false;
-        bool alarm = false;
         std::vector<ChannelEvent> alarms;  // the inputs and detections begun and not ended, in order
     };
+    using Subject = std::pair<EventKind, int>;
 
     std::vector<FramePtr> End(int channel, FileTime now, bool isLogged);
     void Mark(const ChannelEvent& event);
@@ -48,6 +55,8 @@ private:
     ChannelBoard& board_;
     CLogFileManager& logs_;
     std::vector<Running> running_;
+    std::mutex toldMutex_;
+    std::vector<std::set<Subject>> told_;  // what is on, as reports have passed IsChange
 };
 
 }  // namespace kelvo

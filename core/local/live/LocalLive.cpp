@@ -92,13 +92,14 @@ void LocalLive::OnChannelFrame(int channel, FramePtr frame) {
     NoticeStart(channel, *frame);
 }
 
-// False when the frame is malformed.
+// False when the frame is malformed, or tells what the channel's events stand at already.
 bool LocalLive::PassEvent(int channel, const tagFrame& frame) {
     const std::optional<EventReport> report = EventReport::From(channel, frame);
-    if (report)
-        QMetaObject::invokeMethod(
-            &events_, [=, this] { events_.Handle(*report); }, Qt::QueuedConnection);
-    return report.has_value();
+    if (!report || !events_.IsChange(*report))
+        return false;
+    QMetaObject::invokeMethod(
+        &events_, [=, this] { events_.Handle(*report); }, Qt::QueuedConnection);
+    return true;
 }
 
 void LocalLive::Show(int channel, const FramePtr& frame, const sys_camera_set& camera) {

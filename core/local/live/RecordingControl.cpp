@@ -30,6 +30,13 @@ RecordingCallbacks RecordingControl::Callbacks(CLogFileManager& logs) {
             [&logs](int channel, StorageError error) {
                 logs.WriteLog(LogKind::System, ChannelLine(channel, StorageErrorText(error)));
             },
+        .eventDropped =
+            [&logs](int channel) {
+                logs.WriteLog(LogKind::System,
+                              ChannelLine(channel,
+                                          "An event before the first picture was not recorded, as "
+                                          "too many waited for it"));
+            },
     };
 }
 

@@ -302,13 +302,15 @@ void ChannelControl::PutInForce(const Change& change) {
     EndPreview(change.channel, from);
 }
 
-Status ChannelControl::WriteDetections(const std::map<int, ChannelDetections>& channels) {
-    if (!std::ranges::all_of(channels, [this](const auto& entry) { return Exists(entry.first); }))
+Status ChannelControl::WriteDetections(const std::map<int, SettingsService::DetectionsEdit>& edits) {
+    if (!std::ranges::all_of(edits, [this](const auto& entry) { return Exists(entry.first); }))
         return NoSuchChannel();
     return store_.SaveDetectConfig([&](CameraList& cameras) {
-        for (const auto& [channel, edited] : channels) {
-            cameras[channel].Detections = edited.detections;
-            cameras[channel].AlarmActions = edited.alarmActions;
+        for (const auto& [channel, edit] : edits) {
+            ChannelDetections detections{cameras[channel].Detections, cameras[channel].AlarmActions};
+            edit(detections);
+            cameras[channel].Detections = std::move(detections.detections);
+            cameras[channel].AlarmActions = std::move(detections.alarmActions);
         }
     });
 }

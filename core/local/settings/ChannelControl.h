@@ -49,7 +49,8 @@ public:
     // A save has two steps: Write fills in `changes`, and PutInForce takes each of them.
     Status Write(const std::map<int, SettingsService::ChannelEdit>& edits, std::vector<Change>& changes);
     void PutInForce(const Change& change);
-    Status WriteDetections(const std::map<int, ChannelDetections>& channels);
+    // Each edit is given the channel's detections as they are stored when its turn comes.
+    Status WriteDetections(const std::map<int, SettingsService::DetectionsEdit>& edits);
 
 private:
     // What only the camera stores.

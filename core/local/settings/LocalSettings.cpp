@@ -186,17 +186,20 @@ void LocalSettings::SaveChannelsOf(Author author, std::map<int, ChannelEdit> edi
     Save([=, this] { return channels_->Write(edits, *changes); }, apply, std::move(done));
 }
 
-void LocalSettings::SaveDetections(std::map<int, ChannelDetections> channels, Done done) {
-    SaveDetectionsOf(Author::Operator, std::move(channels), std::move(done));
+void LocalSettings::SaveDetections(std::map<int, DetectionsEdit> edits, Done done) {
+    SaveDetectionsOf(Author::Operator, std::move(edits), std::move(done));
 }
 
 void LocalSettings::ApplyRemoteDetections(std::map<int, ChannelDetections> channels, Done done) {
-    SaveDetectionsOf(Author::RemoteClient, std::move(channels), std::move(done));
+    std::map<int, DetectionsEdit> edits;
+    for (const auto& [channel, detections] : channels)
+        edits[channel] = [detections](ChannelDetections& stored) { stored = detections; };
+    SaveDetectionsOf(Author::RemoteClient, std::move(edits), std::move(done));
 }
 
-void LocalSettings::SaveDetectionsOf(Author author, std::map<int, ChannelDetections> channels, Done done) {
+void LocalSettings::SaveDetectionsOf(Author author, std::map<int, DetectionsEdit> channels, Done done) {
     const auto announce = [=, this] {
-        for (const auto& [channel, detections] : channels) {
+        for (const auto& [channel, edit] : channels) {
             emit CameraChanged(channel);
             if (author == Author::RemoteClient)
                 emit ChannelReplaced(channel);

@@ -43,7 +43,7 @@ public:
     void Reconnect(int channel, const ChannelSettings& edited) override;
     void RevertChannels() override { channels_->RevertAll(); }
     void SaveChannels(std::map<int, ChannelEdit> edits, Done done) override;
-    void SaveDetections(std::map<int, ChannelDetections> channels, Done done) override;
+    void SaveDetections(std::map<int, DetectionsEdit> edits, Done done) override;
 
     void LoadFolders(FoldersAnswer answer) override;
     void MeasureFolders(std::vector<FolderInfo> folders, FoldersAnswer answer) override;
@@ -88,7 +88,7 @@ private:
 
     void SaveSystemOf(Author author, SystemEdit edit, Done done);
     void SaveChannelsOf(Author author, std::map<int, ChannelEdit> edits, Done done);
-    void SaveDetectionsOf(Author author, std::map<int, ChannelDetections> channels, Done done);
+    void SaveDetectionsOf(Author author, std::map<int, DetectionsEdit> channels, Done done);
     void RestoreSystem(const SystemControl::Failure& failure, Done done);
 
     // Runs `job` after all earlier ones, then `then` with its result on the GUI thread.

@@ -46,7 +46,11 @@ bool HasMotionTopic(const Element& topicSet) {
 }
 
 EventStates::~EventStates() {
-    for (const auto& [subject, rules] : activeRules_) {
+    LinkLost();
+}
+
+void EventStates::LinkLost() {
+    for (const auto& [subject, rules] : std::exchange(activeRules_, {})) {
         if (!rules.empty())
             Report(subject, false);
     }
@@ -88,6 +92,9 @@ void EventStates::Take(const Element& notification) {
         rules.insert(rule);
     if (wasOn == rules.empty())
         Report(*subject, !wasOn);
+    else if (wasOn && *on && message.attributes.value("PropertyOperation") == "Initialized" &&
+             toldAgain_.insert(*subject).second)
+        Report(*subject, true);
 }
 
 std::optional<int> EventStates::InputNamed(const QString& token) {
@@ -106,8 +113,7 @@ void EventStates::Report(int subject, bool on) const {
                                              : AlarmFrame(now, subject, on));
 }
 
-void PullEvents(SoapClient& client, const Device& device, const LinkContext& context, std::stop_token stop,
-                RelayTold relayTold) {
+void PullEvents(SoapClient& client, const Device& device, EventStates& states, std::stop_token stop) {
     const Element subscribe(tev("CreatePullPointSubscription"),
                             {Element(tev("InitialTerminationTime"), kLifetime)});
     const Element reference = client.Call(device.events, subscribe)[tev("SubscriptionReference")];
@@ -122,7 +128,7 @@ void PullEvents(SoapClient& client, const Device& device, const LinkContext& con
                                              Element(tev("MessageLimit"), "64")});
     const Element renew(wsnt("Renew"), {Element(wsnt("TerminationTime"), kLifetime)});
 
-    EventStates states(context, device, std::move(relayTold));
+    states.Subscribed();
     SteadyTime renewed = RealNow();
     for (SteadyTime next = RealNow(); SleepUntil(next, stop);) {
         next = RealNow() + kLeastTimeBetweenPulls;

@@ -14,7 +14,8 @@ bool HasMotionTopic(const Element& topicSet);
 using RelayTold = std::function<void(const QString& relay, bool active, bool isInitial)>;
 
 // Turns a camera's notifications into motion, alarm-input and tampering frames. Several rules may report
-// one thing, which then lasts from the first start to the last end. What is on ends with the object.
+// one thing, which then lasts from the first start to the last end. What is on ends with the object, or
+// with `LinkLost`; a new subscription keeps it, as the camera that it tells about stayed linked.
 // A relay's state is no alarm: it is told to `relayTold`, each time the camera tells it.
 class EventStates {
 public:
@@ -22,7 +23,12 @@ public:
         : context_(context), device_(std::move(device)), relayTold_(std::move(relayTold)) {}
     ~EventStates();
 
+    // A new subscription tells how each event stands: one that stands as held is no change. It is told
+    // on once more all the same, for whoever ended it meanwhile as the picture was lost.
+    void Subscribed() { toldAgain_.clear(); }
     void Take(const Element& notification);
+    // The camera cannot be reached: what is on ends.
+    void LinkLost();
 
 private:
     // Inputs are known by their numbers, from 0.
@@ -35,10 +41,10 @@ private:
     Device device_;
     const RelayTold relayTold_;
     std::map<int, std::set<QString>> activeRules_;
+    std::set<int> toldAgain_;
 };
 
-// Pulls events until the subscription fails or `stop` is requested, renewing it on the way.
-void PullEvents(SoapClient& client, const Device& device, const LinkContext& context, std::stop_token stop,
-                RelayTold relayTold = {});
+// Pulls events into `states` until the subscription fails or `stop` is requested, renewing it on the way.
+void PullEvents(SoapClient& client, const Device& device, EventStates& states, std::stop_token stop);
 
 }  // namespace kelvo::optolink::onvif

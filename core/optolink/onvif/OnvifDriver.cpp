@@ -74,6 +74,7 @@ void OnvifDriver::WatchEvents() {
             ++outputsRound_;
     };
     bool isFirst = true;
+    EventStates states(context_, *Known(), relayTold);
     do {
         // The camera's clock may have been set since the last subscription. A camera that is subscribed
         // to again may have started anew, with its relays at rest and their own modes, or only a pull may
@@ -83,7 +84,9 @@ void OnvifDriver::WatchEvents() {
                 relays_.Lose();
                 ++outputsRound_;
             }
-            PullEvents(client_, *Known(), context_, stop, relayTold);
+            PullEvents(client_, *Known(), states, stop);
+        } else {
+            states.LinkLost();
         }
     } while (SleepUntil(RealNow() + kPauseBeforeSubscribing, stop));
 }

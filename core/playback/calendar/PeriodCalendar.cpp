@@ -11,6 +11,7 @@ std::optional<int> LastMarked(const CellMarks& marks) {
 }
 
 PeriodCalendar PeriodCalendar::Load(RecordingSource& source, const Channels& channels) {
+    source.ForgetPeriods();
     PeriodCalendar calendar;
     for (const int channel : channels) {
         for (const RecordKind kind : kKinds)

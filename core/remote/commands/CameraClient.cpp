@@ -739,9 +739,10 @@ void CameraClient::EndSave(int channel, const ChannelSaveEnd& end) {
 }
 
 // The request carries all channels, so the others are fetched first.
-void CameraClient::SaveDetections(std::map<int, ChannelDetections> channels, Done done) {
-    const auto finish = [=, this](std::optional<Receipt> receipt) {
-        for (const auto& [channel, saved] : receipt ? channels : decltype(channels)()) {
+void CameraClient::SaveDetections(std::map<int, SettingsService::DetectionsEdit> edits, Done done) {
+    const auto finish = [=, this](const std::map<int, ChannelDetections>& channels,
+                                  std::optional<Receipt> receipt) {
+        for (const auto& [channel, saved] : receipt ? channels : std::map<int, ChannelDetections>()) {
             Change(channel, [&saved = saved](ChannelSettings& settings) {
                 settings.camera.Detections = saved.detections;
                 settings.camera.AlarmActions = saved.alarmActions;
@@ -754,11 +755,16 @@ void CameraClient::SaveDetections(std::map<int, ChannelDetections> channels, Don
     control_.Ask<RefreshBlock>(Command::ReqRefreshCameraSet_General, [=, this](const auto& refreshed) {
         --ownRefreshes_;
         if (!refreshed)
-            return finish(std::nullopt);
-        auto all = channels;
+            return finish({}, std::nullopt);
+        std::map<int, ChannelDetections> all, edited;
         for (int channel = 0; channel < control_.ChannelCount(); ++channel)
             all.try_emplace(channel, Camera(channel)->Detections, Camera(channel)->AlarmActions);
-        control_.Ask({Command::SetAlarmActions, AlarmActionsBlock::Of(all)}, finish);
+        for (const auto& [channel, edit] : edits) {
+            edit(edited[channel] = all[channel]);
+            all[channel] = edited[channel];
+        }
+        control_.Ask({Command::SetAlarmActions, AlarmActionsBlock::Of(all)},
+                     [=](std::optional<Receipt> receipt) { finish(edited, receipt); });
     });
 }
 

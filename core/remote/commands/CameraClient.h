@@ -118,7 +118,8 @@ public:
     void Save(int channel, SettingsService::ChannelEdit edit, Done done);
     // The same for the general settings alone, which are sent even if they have not changed.
     void Reconnect(int channel, SettingsService::ChannelEdit edit, Done done);
-    void SaveDetections(std::map<int, ChannelDetections> channels, Done done);
+    // Each edit is given the channel's detections as the recorder holds them at the save.
+    void SaveDetections(std::map<int, SettingsService::DetectionsEdit> edits, Done done);
 
 signals:
     void Changed(int channel);

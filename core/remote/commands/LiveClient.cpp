@@ -3,7 +3,6 @@
 namespace kelvo::VORN_NET {
 namespace {
 
-constexpr auto kVideoLossInterval = 5s;
 constexpr auto kStatusInterval = 1s;
 // How many video-loss polls after a change of a camera's link ask for the lamps too.
 constexpr int kLampPollsAfterALink = 2;
@@ -16,7 +15,7 @@ LiveClient::LiveClient(CClientControl& control) : control_(control) {
                            [this](bool on) { control_.Post([=, this] { NoteManualRecording(on); }); });
     connect(&control, &CClientControl::ConnectionChanged, this, &LiveClient::OnConnectionChanged);
     connect(&control, &CClientControl::ChannelConnected, this, &LiveClient::OnChannelConnected);
-    videoLossPoll_.callOnTimeout(this, &LiveClient::PollVideoLoss);
+    pass_.callOnTimeout(this, &LiveClient::Pass);
     statusPoll_.callOnTimeout(this, &LiveClient::PollStatus);
 }
 
@@ -87,16 +86,17 @@ void LiveClient::AskManualRecording() {
 }
 
 void LiveClient::OnConnectionChanged(bool connected) {
+    lastLossPoll_.reset();
     if (connected) {
         AskManualRecording();
         PollVideoLoss();
         // The loss of the line has put the lamps out: they are asked for once, whether or not anybody
         // looks at them.
         control_.Send(Command::GetFakeViewerStatus);
-        videoLossPoll_.start(kVideoLossInterval);
+        pass_.start(kPassInterval);
         statusPoll_.start(kStatusInterval);
     } else {
-        videoLossPoll_.stop();
+        pass_.stop();
         statusPoll_.stop();
         lampPollsOwed_ = 0;
         countsFrom_ = {};
@@ -127,11 +127,22 @@ void LiveClient::NewLinkMade(int channel) {
         Poll(true);
 }
 
+// A pass of the line's keeper. What was switched off meanwhile is asked for at the first pass after it is
+// on again, once the interval has gone by since it was last asked for.
+void LiveClient::Pass() {
+    if (videoLossPollEnabled_ &&
+        (!lastLossPoll_ || std::chrono::steady_clock::now() - *lastLossPoll_ > kVideoLossInterval))
+        PollVideoLoss();
+}
+
 // A camera that comes on line starts to record soon after, and one that goes stops: so after a change of
 // a link the lamps are asked for with the next polls, whether or not anybody looks at them. A restarted
 // recorder, which answers the login's ask before its cameras record, so has them lit soon.
 void LiveClient::PollVideoLoss() {
-    if (lampPollsOwed_ > 0 && videoLossPollEnabled_) {
+    if (!videoLossPollEnabled_)
+        return;
+    lastLossPoll_ = std::chrono::steady_clock::now();
+    if (lampPollsOwed_ > 0) {
         --lampPollsOwed_;
         if (!statusPollEnabled_)
             control_.Send(Command::GetFakeViewerStatus);
@@ -157,8 +168,11 @@ void LiveClient::Poll(bool evenIfDisabled) {
     control_.Ask<PerChannel<uint8_t>>(Command::GetVideoLossChannel, [=](const auto& lost) {
         follow(lost, &RemoteChannelStatus::videoLost);
     });
-    control_.Ask<PerChannel<LinkStatus>>(
-        Command::GetVideoLossStatus, [=](const auto& links) { follow(links, &RemoteChannelStatus::link); });
+    control_.Ask<PerChannel<LinkStatus>>(Command::GetVideoLossStatus, [=, this](const auto& links) {
+        follow(links, &RemoteChannelStatus::link);
+        if (links)
+            emit LinksTold();
+    });
 }
 
 void LiveClient::PollStatus() {

@@ -23,6 +23,9 @@ class LiveClient : public QObject {
     Q_OBJECT
 
 public:
+    static constexpr std::chrono::milliseconds kPassInterval = 500ms;
+    static constexpr std::chrono::milliseconds kVideoLossInterval = 5s;
+
     explicit LiveClient(CClientControl& control);
 
     // How much of a channel's stream is asked for. The recorder sends a channel's motion and alarms only
@@ -42,7 +45,9 @@ public:
     void ExpectNewLink(int channel);
     void NewLinkMade(int channel);
     // Both are on at first. A window that is out of sight switches them off; the lamps are asked for once
-    // at each login all the same, and after a camera's link has changed.
+    // at each login all the same, and after a camera's link has changed. The lost cameras are asked for
+    // at the login and then, while it is on, at the first pass once kVideoLossInterval has gone by since
+    // they were last asked for on this login: so at the next pass after it is switched on again.
     void EnableVideoLossPoll(bool on) { videoLossPollEnabled_ = on; }
     void EnableStatusPoll(bool on) { statusPollEnabled_ = on; }
 
@@ -54,6 +59,8 @@ public:
 
 signals:
     void StatusChanged(int channel);
+    // After each answer on the cameras' links has been taken, once its StatusChanged have come.
+    void LinksTold();
     void ManualRecordingChanged(bool on);
 
 private:
@@ -67,6 +74,7 @@ private:
     void ListenToStatus();
     void OnConnectionChanged(bool connected);
     void OnChannelConnected(int channel);
+    void Pass();
     void PollVideoLoss();
     void Poll(bool evenIfDisabled);
     void PollStatus();
@@ -84,13 +92,15 @@ private:
 
     static constexpr uint64_t kNotYet = std::numeric_limits<uint64_t>::max();
     uint64_t lossPolls_ = 0;
+    // When the lost cameras were last asked for on this login; none yet.
+    std::optional<std::chrono::steady_clock::time_point> lastLossPoll_;
     int lampPollsOwed_ = 0;  // the video-loss polls that ask for the lamps too
     // For each channel, the first poll whose answer counts for it.
     std::array<uint64_t, kMaxChannels> countsFrom_{};
 
     bool videoLossPollEnabled_ = true;
     bool statusPollEnabled_ = true;
-    QTimer videoLossPoll_;
+    QTimer pass_;
     QTimer statusPoll_;
 };
 

@@ -12,6 +12,7 @@ public:
 
     // Up to a minute old. The periods of detections do not travel: there are none.
     std::optional<VornResultList> Periods(int channel, RecordKind kind) override;
+    void ForgetPeriods() override { periods_.Set({}); }
     std::optional<std::vector<RecordEvent>> Events(int channel, FileTime from, FileTime to,
                                                    FrameType type) override;
     // Gives system, video and audio frames. Null for a channel that the recorder lacks.

@@ -275,8 +275,8 @@ void RemoteSettings::SaveChannels(std::map<int, ChannelEdit> edits, Done done) {
     }
 }
 
-void RemoteSettings::SaveDetections(std::map<int, ChannelDetections> channels, Done done) {
-    cameras_.SaveDetections(std::move(channels), std::move(done));
+void RemoteSettings::SaveDetections(std::map<int, DetectionsEdit> edits, Done done) {
+    cameras_.SaveDetections(std::move(edits), std::move(done));
 }
 
 // The page that shows the folders shows the days to keep too: both are asked at once, and the answer waits

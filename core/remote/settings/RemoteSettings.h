@@ -65,7 +65,7 @@ public:
     // other's answers. The save fails when any block got no acknowledgement or a channel was refused, and
     // then names the pages and their channels; what was acknowledged stays saved.
     void SaveChannels(std::map<int, ChannelEdit> edits, Done done) override;
-    void SaveDetections(std::map<int, ChannelDetections> channels, Done done) override;
+    void SaveDetections(std::map<int, DetectionsEdit> edits, Done done) override;
 
     // The folders as the recorder last measured them, and its days to keep; there is nothing to measure
     // from here.

@@ -43,6 +43,14 @@ RemoteLive::RemoteLive(VORN_NET::RecorderClient& client, CLogFileManager& logs, 
         GoDark(kEndedMessage);
     });
     linkPoll_.callOnTimeout(this, &RemoteLive::PollLinks);
+    // The first comparison of a login that can find a camera back is the one after the recorder's
+    // first answer: the polls of the links are timed from there.
+    connect(&client.live, &VORN_NET::LiveClient::LinksTold, this, [this] {
+        if (std::exchange(linksTold_, true) || !client_.control.IsConnected())
+            return;
+        PollLinks();
+        linkPoll_.start(kLinkPollInterval);
+    });
 }
 
 // Its listeners fall silent, and what they have posted is dropped.
@@ -237,6 +245,7 @@ void RemoteLive::PollLink(int channel) {
 void RemoteLive::OnConnectionChanged(bool connected) {
     if (connected) {
         ended_ = false;
+        linksTold_ = false;
         PollLinks();
         linkPoll_.start(kLinkPollInterval);
         return;

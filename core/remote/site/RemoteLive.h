@@ -86,7 +86,8 @@ private:
     ChannelBoard board_;
     std::vector<std::unique_ptr<CCamera>> cameras_;
     std::atomic<bool> overloaded_ = false;
-    bool ended_ = false;  // by this side, since the last connection
+    bool ended_ = false;      // by this side, since the last connection
+    bool linksTold_ = false;  // by the recorder, since the last connection
     QTimer linkPoll_;
 };
 

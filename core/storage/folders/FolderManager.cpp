@@ -3,6 +3,7 @@
 #include <sys/statvfs.h>
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "core/platform/Files.h"
 #include "core/storage/CardDownloads.h"
@@ -65,7 +66,8 @@ void FolderManager::Load() {
     }
     // The sizes that the last run counted stand in for the older dates until the monitor has counted
     // them again. The oldest may have been overwritten since, and the newest written to, so they are
-    // counted now, which is a day or two.
+    // counted now, which is a day or two. A date that the last run had not counted yet is left to the
+    // monitor, as after a short run.
     if (const auto kept = options_.readOnly ? std::nullopt : LoadKeptSizes()) {
         const DateCode newestKept = kept->rbegin()->first;
         for (auto& [date, folder] : dates_) {
@@ -73,7 +75,7 @@ void FolderManager::Load() {
             if (date == dates_.begin()->first || date >= newestKept) {
                 if (!folder.KnownSize())
                     folder.SetMeasuredSize(MeasureDataFiles(DateFolderPath(Path(), date)));
-            } else if (size != kept->end()) {
+            } else if (size != kept->end() && size->second != DateSizes::kNotCounted) {
                 folder.SetKeptSize(size->second);
             }
         }
@@ -184,19 +186,19 @@ std::optional<std::map<DateCode, uint64_t>> FolderManager::LoadKeptSizes() const
     const std::optional<uint64_t> inUse = DiskBytesInUse(Path());
     uint64_t total = 0;
     for (const auto& [date, size] : *kept) {
-        if (!inUse || (dates_.contains(date) && size > *inUse - total))
+        const bool counts = dates_.contains(date) && size != DateSizes::kNotCounted;
+        if (!inUse || (counts && size > *inUse - total))
             return std::nullopt;
-        total += dates_.contains(date) ? size : 0;
+        total += counts ? size : 0;
     }
     return kept;
 }
 
+// Every date, so that the next start tells the dates made since from those not counted yet.
 void FolderManager::SaveSizes() {
     std::map<DateCode, uint64_t> sizes;
-    for (const auto& [date, folder] : dates_) {
-        if (const std::optional<uint64_t> size = folder.KnownSize())
-            sizes.emplace_hint(sizes.end(), date, *size);
-    }
+    for (const auto& [date, folder] : dates_)
+        sizes.emplace_hint(sizes.end(), date, folder.KnownSize().value_or(DateSizes::kNotCounted));
     dateSizes_.Save(sizes);
 }
 
@@ -339,6 +341,11 @@ bool FolderManager::DeleteDate(DateCode date, SteadyTime until) {
     if (!found->second.Delete(until))
         return false;
     dates_.erase(found);
+    // A disk mounted read-only, or files of another owner: the next start finds the day again.
+    if (QFileInfo::exists(DateFolderPath(Path(), date)) && !std::exchange(deletionRefusedTold_, true)) {
+        options_.reportFault(QString("Recordings of %1 in %2 could not be deleted")
+                                 .arg(QString::number(date), QDir::toNativeSeparators(Path())));
+    }
     return true;
 }
 

@@ -102,6 +102,7 @@ private:
     std::optional<SteadyTime> sizesSaved_;
     std::set<DateCode> unendedEventDates_;
     bool eventDatesSettled_ = false;
+    bool deletionRefusedTold_ = false;
     std::optional<std::set<DateCode>> settledAtClose_;
 };
 

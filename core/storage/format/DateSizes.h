@@ -10,6 +10,9 @@ namespace kelvo::VornStorage {
 // counted, so that a start knows the space of the older dates without counting them first.
 class DateSizes {
 public:
+    // The size of a date that was there when the file was kept, but not counted yet.
+    static constexpr uint64_t kNotCounted = UINT64_MAX;
+
     DateSizes(const QString& storageFolder, bool writable, const Clock& clock);
     DateSizes(const DateSizes&) = delete;
 

@@ -10,8 +10,16 @@ void ChannelQueue::SetSettings(const RecordSettings& settings) {
 }
 
 void ChannelQueue::Push(FramePtr frame) {
-    if (frame->type == FrameType::Marker)
-        std::erase_if(held_, std::not_fn(IsSystemGOP));
+    if (frame->IsEvent() && !events_.Admit(*frame))
+        return;
+    if (frame->type == FrameType::Marker) {
+        std::erase_if(held_, [this](const VornGOP& gop) {
+            if (IsSystemGOP(gop))
+                return false;
+            events_.Dropped(gop);
+            return true;
+        });
+    }
     decision_.Observe(*frame);
     Add(cutter_.Push(std::move(frame)));
     scheduled_ |= settings_.schedule;
@@ -50,7 +58,12 @@ void ChannelQueue::Add(std::optional<VornGOP> gop) {
         std::deque<VornGOP>& newest = held_.empty() ? due_ : held_;
         if (full && IsSystemGOP(newest.back()))
             newest.pop_back();
-        (scheduled ? due_ : held_).push_back(std::move(*gop));
+        if (scheduled)
+            Write(std::move(*gop));
+        else
+            held_.push_back(std::move(*gop));
+    } else if (gop) {
+        events_.Dropped(*gop);
     }
     Decide();
 }
@@ -61,8 +74,15 @@ void ChannelQueue::Decide() {
         if (verdict == RecordDecision::Verdict::Hold)
             return;
         if (verdict == RecordDecision::Verdict::Write)
-            due_.push_back(std::move(held_.front()));
+            Write(std::move(held_.front()));
+        else
+            events_.Dropped(held_.front());
     }
+}
+
+void ChannelQueue::Write(VornGOP gop) {
+    events_.Written(gop);
+    due_.push_back(std::move(gop));
 }
 
 }  // namespace kelvo

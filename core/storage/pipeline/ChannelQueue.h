@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "core/storage/pipeline/ChannelEvents.h"
 #include "core/storage/pipeline/GopCutter.h"
 #include "core/storage/pipeline/RecordDecision.h"
 
@@ -20,7 +21,8 @@ public:
     const RecordSettings& Settings() const { return settings_; }
     void SetSettings(const RecordSettings& settings);
 
-    // A marker drops the unfinished GOP and the pre-recording.
+    // A marker drops the unfinished GOP and the pre-recording. An event that changes nothing is dropped,
+    // and one under way when the channel begins to record begins with what is recorded.
     void Push(FramePtr frame);
     // Ends the stream: the unfinished GOP is decided on like any other.
     void Finish();
@@ -28,18 +30,21 @@ public:
     void EndStream();
 
     bool HasDue() const { return !due_.empty(); }
+    bool TakeDroppedEvent() { return cutter_.TakeDroppedEvent(); }
     std::optional<VornGOP> TakeDue();
 
 private:
     bool IsFull() const;
     void Add(std::optional<VornGOP> gop);
     void Decide();
+    void Write(VornGOP gop);
 
     RecordSettings settings_;
     GopCutter cutter_;
     // The unfinished GOP has frames from scheduled recording, and is written even if that ends first.
     bool scheduled_ = false;
     RecordDecision decision_;
+    ChannelEvents events_;
     std::deque<VornGOP> held_;  // the pre-recording, and whatever waits behind it
     std::deque<VornGOP> due_;
 };

@@ -1,6 +1,7 @@
 #include "core/storage/pipeline/GopCutter.h"
 
 #include "core/foundation/StreamInfo.h"
+#include "core/storage/pipeline/ChannelEvents.h"
 
 namespace kelvo {
 namespace {
@@ -10,11 +11,6 @@ using VornStorage::IsSystemGOP;
 
 bool IsOn(const tagFrame& event) {
     return DataByte(event, 0) != 0;
-}
-
-// What an event's start and its end have in common: the kind, and the input or detection it is of.
-std::pair<FrameType, uint8_t> Subject(const tagFrame& event) {
-    return {event.type, event.type == FrameType::Motion ? 0 : DataByte(event, 1)};
 }
 
 }  // namespace
@@ -72,8 +68,9 @@ bool GopCutter::Admits(const tagFrame& frame) {
 // Of each subject only what the key frame is to find is kept: a start, an end of what an earlier stream
 // recorded as begun, or such an end and a new start.
 void GopCutter::HoldEarly(FramePtr event) {
-    const auto last = std::find_if(early_.rbegin(), early_.rend(),
-                                   [&](const FramePtr& held) { return Subject(*held) == Subject(*event); });
+    const auto last = std::find_if(early_.rbegin(), early_.rend(), [&](const FramePtr& held) {
+        return SubjectOf(*held) == SubjectOf(*event);
+    });
     if (last != early_.rend() && IsOn(**last)) {
         if (IsOn(*event))
             *last = std::move(event);  // the newer one, as a count's
@@ -82,11 +79,16 @@ void GopCutter::HoldEarly(FramePtr event) {
         return;
     }
     const bool repeatsEnd = last != early_.rend() && !IsOn(*event);
-    if (!repeatsEnd && early_.size() < kMaxEarlyEvents)
+    if (repeatsEnd)
+        return;
+    if (early_.size() < kMaxEarlyEvents)
         early_.push_back(std::move(event));
+    else if (!std::exchange(droppingEvents_, true))
+        droppedEvent_ = true;
 }
 
 void GopCutter::ReleaseEarly(FileTime keyTime) {
+    droppingEvents_ = false;
     for (const FramePtr& event : std::exchange(early_, {})) {
         MutableFramePtr atKeyFrame = FrameFactor::CloneFrame(*event);
         if (!atKeyFrame)

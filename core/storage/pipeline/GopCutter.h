@@ -25,6 +25,9 @@ public:
     std::optional<VornGOP> Finish();
     // The stream has broken off: the unfinished GOP, and the next stream begins at its first key frame.
     std::optional<VornGOP> EndStream();
+    // Whether an event has been dropped since the last call, as too many waited for a key frame. Told
+    // once for those that wait for the same key frame.
+    bool TakeDroppedEvent() { return std::exchange(droppedEvent_, false); }
 
 private:
     bool StartsGOP(const tagFrame& frame) const;
@@ -37,6 +40,8 @@ private:
     bool perSecond_ = false;
     bool awaitingKeyFrame_ = true;
     VornGOP early_;
+    bool droppedEvent_ = false;
+    bool droppingEvents_ = false;
 };
 
 }  // namespace kelvo

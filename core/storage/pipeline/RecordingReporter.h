@@ -18,6 +18,9 @@ struct RecordingCallbacks {
     std::function<void()> storageFull = [] {};
     // A GOP was lost. Repeats of the same error on the channel are not reported.
     std::function<void(int channel, StorageError error)> writeFailed = [](int, StorageError) {};
+    // An event that waited for the stream's first key frame was dropped, as too many did. This one runs
+    // on the thread that pushed the frame.
+    std::function<void(int channel)> eventDropped = [](int) {};
 };
 
 constexpr auto kIndicatorTick = 500ms;
@@ -30,8 +33,9 @@ public:
 
     // A write that succeeds more than 10 s after the warning arms it anew.
     void Report(int channel, const VornGOP& gop, StorageError result);
-    // Any thread may call this.
+    // Any thread may call these.
     void RearmStorageWarning() { warningAllowed_ = true; }
+    void ReportDroppedEvent(int channel) const { callbacks_.eventDropped(channel); }
 
 private:
     const RecordingCallbacks callbacks_;

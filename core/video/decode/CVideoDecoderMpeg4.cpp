@@ -2,12 +2,26 @@
 
 namespace kelvo {
 
+// A new orientation or frame rate alone opens nothing. A repeat is compared with the orientation last
+// described, so that turning back applies at once, but with the frame rate with which the stream started.
 void CVideoDecoderMpeg4::Open(const StreamInfo& stream) {
-    if (stream.codec != stream_.codec || stream.PictureSize() != stream_.PictureSize()) {
-        decoder_.reset();
-        needsKeyFrame_ = true;
-    }
+    const auto described = [](const StreamInfo& info) {
+        return std::tie(info.sourceKind, info.codec, info.width, info.height, info.frameRate);
+    };
+    if (described(stream) == described(opened_))
+        Flush();
+    else if (stream.codec != opened_.codec || stream.PictureSize() != opened_.PictureSize())
+        Reopen(stream);
+    else
+        std::tie(opened_.sourceKind, opened_.width, opened_.height) =
+            std::tie(stream.sourceKind, stream.width, stream.height);
     stream_ = stream;
+}
+
+void CVideoDecoderMpeg4::Reopen(const StreamInfo& stream) {
+    decoder_.reset();
+    needsKeyFrame_ = true;
+    opened_ = stream;
 }
 
 Picture CVideoDecoderMpeg4::Decode(const tagFrame& frame) {

@@ -317,15 +317,31 @@ TEST_F(CameraCommandsTest, SavesAtTheRecorderReachTheClientOnce) {
 
     const ChannelDetections detections{{{DetectType::Counting, {.Type = DetectType::Counting, .Channel = 1}}},
                                        {{2, {{ActionType::PopUp, "Ch=1"}}}}};
-    settings.SaveDetections({{1, detections}}, {});
+    settings.SaveDetections({{1, [=](ChannelDetections& stored) { stored = detections; }}}, {});
     EXPECT_TRUE(WaitFor([&] { return client.cameras.Camera(1)->Detections == detections.detections; }));
     EXPECT_EQ(client.cameras.Camera(1)->AlarmActions, detections.alarmActions);
 
     const ChannelDetections actions{.alarmActions = detections.alarmActions};
-    EXPECT_TRUE(Outcome([&](auto done) { client.cameras.SaveDetections({{3, actions}}, done); }));
+    EXPECT_TRUE(Outcome([&](auto done) {
+        client.cameras.SaveDetections({{3, [=](ChannelDetections& stored) { stored = actions; }}}, done);
+    }));
     EXPECT_EQ(Stored(3).camera.AlarmActions, actions.alarmActions);
     EXPECT_EQ(Stored(1).camera.Detections, detections.detections);
     EXPECT_EQ(std::pair(replaced.count, refreshes.count), std::pair(5, 3));
+
+    // An edit is given what the recorder holds at the save, not what the client was told before.
+    recorder.Store().EditCamera(3, [](sys_camera_set& camera) {
+        camera.Detections[DetectType::VideoLoss] = {.Type = DetectType::VideoLoss, .Channel = 3};
+    });
+    EXPECT_TRUE(Outcome([&](auto done) {
+        client.cameras.SaveDetections({{3,
+                                        [](ChannelDetections& held) {
+                                            held.alarmActions[5] = {{ActionType::PopUp, "Ch=4"}};
+                                        }}},
+                                      done);
+    }));
+    EXPECT_EQ(Stored(3).camera.Detections.size(), 1U);
+    EXPECT_EQ(Stored(3).camera.AlarmActions.size(), 2U);
 }
 
 // A block whose acknowledgement was lost may have been saved. The next save of that block, while the

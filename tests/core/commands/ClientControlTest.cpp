@@ -813,6 +813,81 @@ TEST_F(ClientControlTest, AReconnectionAsksForTheChannelCountOnlyOnce) {
     EXPECT_EQ(asked, 0);
 }
 
+// The lost cameras are asked for at a pass of the line's keeper once their interval has gone by since they
+// were last asked for on this login. So a window that switches the questions on again after a while, or
+// after a new login, has them asked at the next pass; one that does so sooner brings no extra question.
+TEST_F(ClientControlTest, TheLostCamerasAreAskedForAtTheNextPassAfterTheQuestionsAreSwitchedOnAgain) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kPass = LiveClient::kPassInterval;
+    constexpr auto kInterval = LiveClient::kVideoLossInterval;
+    // A pass, and what a busy machine adds to it.
+    constexpr auto kWithinAPass = kPass + 1500ms;
+    // Hears the requests, and answers those for the lost cameras, until they are asked for: returns when
+    // that was, or nothing once a request has come after `until` and none of them.
+    const auto nextQuestion = [&](Clock::time_point until = Clock::time_point::max()) {
+        return OffThread([&]() -> std::optional<Clock::time_point> {
+            for (QByteArray heard = Hear(); !heard.isEmpty(); heard = Hear()) {
+                const auto now = Clock::now();
+                if (heard == Request(Command::GetVideoLossStatus).Payload())
+                    Say("AckGetVideoLossStatus");
+                if (heard == Request(Command::GetVideoLossChannel).Payload()) {
+                    Say("AckGetVideoLossChannel");
+                    return now;
+                }
+                if (now > until)
+                    break;
+            }
+            return std::nullopt;
+        });
+    };
+    const auto waitUntil = [](Clock::time_point moment) {
+        EXPECT_TRUE(WaitFor([&] { return Clock::now() >= moment; }));
+    };
+    const auto secondsOf = [](Clock::duration duration) {
+        return std::chrono::duration<double>(duration).count();
+    };
+    Connect(1, 3s);
+    ConnectChannel();
+    LiveClient& live = client->live;
+    const auto atLogin = nextQuestion();
+    ASSERT_TRUE(atLogin);
+    live.EnableVideoLossPoll(false);
+    EXPECT_EQ(nextQuestion(*atLogin + kInterval + kPass), std::nullopt) << "asked while switched off";
+
+    // Switched on again after longer than the interval.
+    auto on = Clock::now();
+    live.EnableVideoLossPoll(true);
+    const auto again = nextQuestion();
+    ASSERT_TRUE(again);
+    EXPECT_LT(*again - on, kWithinAPass) << secondsOf(*again - on) << " s after it was switched on";
+
+    // Switched off and on sooner.
+    live.EnableVideoLossPoll(false);
+    waitUntil(*again + 1s);
+    live.EnableVideoLossPoll(true);
+    const auto next = nextQuestion();
+    ASSERT_TRUE(next);
+    EXPECT_GT(*next - *again, kInterval - kPass) << secondsOf(*next - *again) << " s after the last";
+    EXPECT_LT(*next - *again, kInterval + kWithinAPass) << secondsOf(*next - *again) << " s after the last";
+
+    // A new login while they are off, as a recorder's restart behind an open playback.
+    live.EnableVideoLossPoll(false);
+    peer->Close();
+    peer.emplace(OffThread([&] { return listener->Accept(); }));
+    Hear();
+    ASSERT_TRUE(peer->Send(LoginSuccessPacket().Wire()));
+    ASSERT_EQ(OffThread([&] { return Hear(); }), Request(Command::GetMaxChannels).Payload());
+    Say("AckGetMaxChannels", int32_t(1));
+    ASSERT_TRUE(WaitFor([&] { return client->control.IsConnected(); }));
+    on = Clock::now();
+    live.EnableVideoLossPoll(true);
+    const auto afterTheLogin = nextQuestion();
+    ASSERT_TRUE(afterTheLogin);
+    EXPECT_LT(*afterTheLogin - on, kWithinAPass)
+        << secondsOf(*afterTheLogin - on) << " s after it was switched on, " << secondsOf(on - *next)
+        << " s after the last question of the login before";
+}
+
 // A recorder that does not know the requests for the days to keep never answers them.
 TEST_F(ClientControlTest, DaysToKeepThatTheRecorderDoesNotTakeAreNeitherCalledSavedNorShown) {
     Connect(4, 500ms);

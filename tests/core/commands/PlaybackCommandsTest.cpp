@@ -1,4 +1,5 @@
 #include "core/commands/PlaybackBlocks.h"
+#include "core/playback/calendar/PeriodCalendar.h"
 #include "core/storage/pipeline/GopCutter.h"
 #include "tests/core/commands/RemoteRecorder.h"
 #include "tests/support/Clips.h"
@@ -249,6 +250,12 @@ TEST_F(PlaybackCommandsTest, TheRecordedPeriodsAreAskedForAgainAtEachConnection)
     ASSERT_EQ(periods(), 1u);
     Record("2009-01-13 12:00:00", 2);
     EXPECT_EQ(periods(), 1u) << "for a minute";
+    // A calendar that is read again, as the playback's Refresh does, shows what a recording or a purge
+    // has changed since.
+    EXPECT_EQ(OffThread([&] {
+                  return PeriodCalendar::Load(client.recordings, {kChannel}).Periods(kChannel).size();
+              }),
+              2u);
 
     client.control.Disconnect();
     recorder.Connect(client);

@@ -144,9 +144,56 @@ TEST_F(Events, AStopLogsTheEndOfEachEventStillUnderWay) {
     recorder.site.reset();
 
     EXPECT_EQ(recorder.LogCount("Motion", "Ch 01 - Motion Stop"), 1);
-    EXPECT_EQ(recorder.LogCount("Sensor", "Ch 02 - Alarm Stop"), 3);
+    EXPECT_EQ(recorder.LogCount("Sensor", "Ch 02 - Alarm Stop"), 2);
     EXPECT_EQ(recorder.LogCount("Sensor", "Ch 02 - Detect : Boundary Stop"), 1);
     EXPECT_EQ(recorder.LogCount("Sensor", "Ch 02 - Detect : Tampering Stop"), 1);
+}
+
+// A camera that is subscribed to again tells what is on once more: that is no change, with no line, action
+// or notice. Only once the lost link has ended the events does it begin them again, with their actions.
+TEST_F(Events, AnEventToldAgainAsItStandsChangesNothingUntilTheLinkWasLost) {
+    recorder.Store().EditCamera(0, [](sys_camera_set& camera) {
+        camera.Motion = {.Mail = true};
+        camera.AlarmActions[0] = {{ActionType::SendMail, ""}, {ActionType::PopUp, "Ch=1&Life=1"}};
+    });
+    Start();
+    std::vector<ChannelEvent> notices;
+    QObject::connect(&recorder.Live(), &LiveSource::EventOccurred,
+                     [&](const ChannelEvent& event) { notices.push_back(event); });
+    const auto tell = [&] {
+        recorder.Send(0, AlarmFrame(now, 0, true));
+        recorder.Send(0, MotionFrame(now, true));
+    };
+    tell();
+    for (int again = 0; again < 3; ++again)
+        tell();
+    EXPECT_THAT(mails, ElementsAre("Alarm In 0", "Motion"));
+    EXPECT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(notices.size(), 2u);
+    EXPECT_EQ(recorder.LogCount("Sensor", "Ch 01 - Alarm Start"), 1);
+    EXPECT_EQ(recorder.LogCount("Motion", "Ch 01 - Motion Start"), 1);
+    EXPECT_EQ(recorder.LogCount("Sensor", "Stop") + recorder.LogCount("Motion", "Stop"), 0);
+
+    emit recorder.Live().Poll().LinkFailed(0, LinkStatus::Unreachable);
+    EXPECT_FALSE(recorder.Live().Events().IsAlarmOn(0));
+    tell();
+    tell();
+    EXPECT_THAT(mails, ElementsAre("Alarm In 0", "Motion", "Alarm In 0", "Motion"));
+    EXPECT_EQ(alerts.size(), 2u);
+    EXPECT_EQ(recorder.LogCount("Sensor", "Ch 01 - Alarm Start"), 2);
+    EXPECT_TRUE(recorder.Live().Events().IsAlarmOn(0));
+}
+
+// A channel's alarm is on while any of its inputs is: the door stays open as the gate closes.
+TEST_F(Events, AChannelsAlarmLastsWhileAnyOfItsInputsIsOn) {
+    Start();
+    EventHandler& events = recorder.Live().Events();
+    recorder.Send(0, AlarmFrame(now, 0, true));
+    recorder.Send(0, AlarmFrame(now, 1, true));
+    recorder.Send(0, AlarmFrame(now, 1, false));
+    EXPECT_TRUE(events.IsAlarmOn(0));
+    recorder.Send(0, AlarmFrame(now, 0, false));
+    EXPECT_FALSE(events.IsAlarmOn(0));
 }
 
 }  // namespace

@@ -159,6 +159,45 @@ TEST_F(FrameHandler, EventsOnBeforeTheFirstPictureBeginWithIt) {
     EXPECT_EQ(recorder.LogCount("System", "No system frame"), 0);
 }
 
+// An input and a motion already on as the channel begins to record, by its schedule or by the manual
+// record, begin with the first picture recorded; a motion that was over by then leaves nothing.
+TEST_F(FrameHandler, EventsUnderWayAsTheChannelBeginsToRecordBeginWithIt) {
+    recorder.Store().EditCamera(
+        0, [](sys_camera_set& camera) { camera.Scheduale.Modes[12].fill(RecordMode::None); });
+    ASSERT_TRUE(recorder.Store().SaveSchedule([](CertainSchedules& periods) {
+        periods[0] = {{kNoon + 5s, kNoon + 20s, RecordMode::Normal}};
+    }));
+    Describe({.codec = VideoCodec::H264, .width = 320, .height = 240});
+    // Each after the picture of its second.
+    const std::multimap<int, FramePtr> told = {
+        {1, optolink::AlarmFrame(kNoon + 1500ms, 1, true)},
+        {1, optolink::MotionFrame(kNoon + 1600ms, true)},
+        {2, optolink::MotionFrame(kNoon + 2500ms, false)},
+        {10, optolink::AlarmFrame(kNoon + 10500ms, 1, false)},
+        {25, optolink::MotionFrame(kNoon + 25500ms, true)},
+    };
+    for (int second = 1; second < 40; ++second) {
+        if (second == 30)
+            recorder.Live().SetManualRecording(true);
+        recorder.Send(0, Frame(FrameType::Key, "picture", second * 1s));
+        for (const auto& [at, event] : told) {
+            if (at == second)
+                recorder.Send(0, event);
+        }
+    }
+    recorder.Live().Recording().Flush();
+
+    const StorageSystem& store = recorder.site->Storage();
+    const auto events = [&](FrameType type) {
+        return store.GetRecordTimeList(0, kNoon - 1min, kNoon + 1min, type);
+    };
+    EXPECT_THAT(events(FrameType::Alarm),
+                ElementsAre(RecordEvent{kNoon + 4s, 1}, RecordEvent{kNoon + 10500ms, 0}));
+    EXPECT_THAT(events(FrameType::Motion), ElementsAre(RecordEvent{kNoon + 29s, 1}));
+    for (const RecordKind kind : {RecordKind::Alarm, RecordKind::Motion})
+        EXPECT_EQ(store.GetRecordPeriods(0, kind).size(), 1);
+}
+
 // The link fails with an input on, which the recording ends there; the camera says again that it is on
 // before its new stream's first picture, and the input begins anew with that picture.
 TEST_F(FrameHandler, AnInputStillOnAfterALostLinkBeginsAgainWithTheNewStream) {

@@ -400,6 +400,23 @@ TEST_F(Onvif, EventsBecomeFramesEndWithTheCameraAndReturnWithIt) {
     EXPECT_EQ(link->GetCapabilities().outputs, 3);
 }
 
+// A lost pull ends the subscription to the camera's events, not the events: an input that is on is told
+// again as the next subscription that the camera answers begins, and ends only with the camera's own
+// word or its loss.
+TEST_F(Onvif, AnInputOnOutlastsLostPullsAndEndsWithTheCamera) {
+    StartAndOpen({"--active", "Device/Trigger/DigitalInput", "door"});
+    EXPECT_TRUE(Reports(FrameType::Alarm, {"0100"}));
+    camera.write("fail PullMessages 2\n");
+    ASSERT_TRUE(Hears({"will fail PullMessages 2", "failed PullMessages", "subscribed", "failed PullMessages",
+                       "subscribed"}));
+    EXPECT_TRUE(Reports(FrameType::Alarm, {"0100", "0100"}));
+    camera.write("Device/Trigger/DigitalInput door false\nDevice/Trigger/DigitalInput door true\n");
+    EXPECT_TRUE(Reports(FrameType::Alarm, {"0100", "0100", "0000", "0100"}));
+
+    Kill();
+    EXPECT_TRUE(Reports(FrameType::Alarm, {"0100", "0100", "0000", "0100", "0000"}));
+}
+
 TEST_F(Onvif, SettingTheCamerasClockLosesNoRequest) {
     StartAndOpen();
     camera.write("clock\n");

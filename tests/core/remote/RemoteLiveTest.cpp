@@ -233,6 +233,24 @@ TEST_F(RemoteLiveTest, LosingTheRecorderPutsOutEveryLamp) {
               (ChannelState{.link = LinkStatus::Unreachable, .message = UiText(Text::ConnectFailed)}));
 }
 
+// The panes compare the links every few seconds, timed from the recorder's first answer of a login: a
+// camera that is there when the line comes back shows as soon as the recorder has told so.
+TEST_F(RemoteLiveTest, APaneShowsItsCameraAsSoonAsTheRecorderHasToldOfItAfterALogin) {
+    using Clock = std::chrono::steady_clock;
+    ASSERT_TRUE(WaitFor([&] { return live.State(kCamera).link == LinkStatus::Streaming; }));
+    EXPECT_TRUE(recorder.site->Server().EnableStreamingServer(false));
+    ASSERT_TRUE(WaitFor([&] { return !client.control.IsConnected(); }));
+    EXPECT_EQ(live.State(kCamera).message, UiText(Text::ConnectFailed));
+
+    EXPECT_TRUE(recorder.site->Server().EnableStreamingServer(true));
+    ASSERT_TRUE(WaitFor([&] { return client.control.IsConnected(); }, 15s));
+    const auto login = Clock::now();
+    EXPECT_EQ(live.State(0).message, UiText(Text::NoIPCam));
+    ASSERT_TRUE(WaitFor([&] { return live.State(kCamera).link == LinkStatus::Streaming; }));
+    EXPECT_LT(Clock::now() - login, RemoteLive::kLinkPollInterval - 1s);
+    EXPECT_EQ(live.State(kCamera).message, "");
+}
+
 // While the live window is not the active one the lamps are not asked for; a dropped line, which puts
 // them out, has them asked for once all the same.
 TEST_F(RemoteLiveTest, AReconnectionBringsTheLampsBackWhileTheWindowIsNotActive) {

@@ -88,9 +88,9 @@ TEST(ChannelQueueTest, AnEventBeforeTheFirstPictureBeginsWithIt) {
     const std::pair<QString, QString> cases[] = {
         {"L0 S0.1 P0.2 K1 P1.5 K2", "[S0.1] [K1 L1 P1.5]"},
         {"S0 L0.2 M0.3 K1 K2", "[S0] [K1 L1 M1]"},
-        {"S0 L0.1 L0.2 N0.3 K1 K2", "[S0] [K1 L1 N1]"},
+        {"S0 L0.1 L0.2 N0.3 K1 K2", "[S0] [K1 L1]"},
         {"S0 L0.1 l0.2 M0.3 K1 K2", "[S0] [K1 M1]"},
-        {"S0 N0.1 L0.2 n0.3 K1 K2", "[S0] [K1 L1]"},
+        {"S0 N0.1 L0.2 n0.3 K1 K2", "[S0] [K1 N1]"},
         {"S0 L0.1 | K1 K2", "[S0] [|] [K1]"},
         {"S0 K1 L1.5 K2 S3 l3.2 L3.4 l3.5 K4 K5", "[S0] [K1 L1.5] [K2] [S3] [K4 l4]"},
         {"S0 K1 L1.5 K2 S3 l3.2 l3.3 L3.4 K4 K5", "[S0] [K1 L1.5] [K2] [S3] [K4 l4 L4]"},
@@ -102,6 +102,45 @@ TEST(ChannelQueueTest, AnEventBeforeTheFirstPictureBeginsWithIt) {
     for (const auto& [script, expected] : cases) {
         ChannelQueue queue = Queue({.schedule = true});
         EXPECT_EQ(Due(queue, script), expected) << script.toStdString();
+    }
+}
+
+// An event under way as the channel begins to record, by its schedule or for an alarm, begins with the
+// first GOP recorded; one that is over by then leaves nothing. A channel's alarm lasts while any of its
+// inputs is on, and a start or end that changes nothing, as a camera tells again, is not recorded.
+TEST(ChannelQueueTest, AnEventUnderWayWhenTheChannelBeginsToRecordBeginsWithIt) {
+    struct Case {
+        RecordSettings before;
+        QString script;
+        RecordSettings after;
+        QString then;
+        QString expected;  // what the second part makes due
+    };
+    const RecordSettings normal{.schedule = true};
+    const Case cases[] = {
+        {{}, "S0 L0.1 K1 P1.5 K2 K3", normal, "K4 K5", "[K3 L3] [K4]"},
+        {{}, "S0 M0.1 K1 L1.5 K2 K3", normal, "K4 l4.5 K5", "[K3 M3 L3] [K4 l4.5]"},
+        {{}, "S0 L0.1 K1 l1.5 K2 K3", normal, "K4 K5", "[K3] [K4]"},
+        {{.preRecord = 5s},
+         "S0 M0.1 K1 m1.5 K2 K3",
+         {.onAlarm = true, .preRecord = 5s},
+         "K4 L4.5 K5",
+         "[K1 M1 m1.5] [K2] [K3] [K4 L4.5]"},
+        {{}, "S0 M0.1 K1 K2 K3", {.onAlarm = true}, "K4 L4.5 K5 K6", "[K4 M4 L4.5] [K5]"},
+        {{}, "S0 M0.1 K1 K2 K3", {.onAlarm = true}, "| K4 L4.5 K5 K6", "[|] [K4 M4 L4.5] [K5]"},
+        {{.onAlarm = true},
+         "S0 K1 L1.2 K2 N2.5 K3 l3.5 K4",
+         {.onAlarm = true},
+         "K5 K6 n6.5 K7 K8 K9",
+         "[K4] [K5] [K6 n6.5]"},
+        {normal, "S0 K1 L1.2 K2 L2.5 m2.6 K3", normal, "l3.5 l3.6 K4 K5", "[K3 l3.5] [K4]"},
+    };
+    for (const Case& test : cases) {
+        ChannelQueue queue = Queue(test.before);
+        const QString before = Due(queue, test.script);
+        queue.SetSettings(test.after);
+        EXPECT_EQ(Due(queue, test.then), test.expected)
+            << test.script.toStdString() << " / " << before.toStdString();
     }
 }
 
@@ -228,6 +267,25 @@ TEST_F(FrameQueueManagerTest, H264AcrossMidnightReadsBackIdenticalAfterACleanSto
     const auto nextDay =
         store->OpenSearch(1, Today("00:00:00") + 24h, Today("01:00:00") + 24h, Trim::ToRange);
     EXPECT_EQ(StreamInfo::From(*nextDay->ReadNextFrame()), clip.info);
+}
+
+// Of the events that wait for a stream's first picture, those beyond the most that can wait are not
+// recorded, and said so once for that picture.
+TEST_F(FrameQueueManagerTest, AnEventDroppedBeforeTheFirstPictureIsTold) {
+    Clip clip{.systemFrame = SystemFrame()};
+    for (int type = 20; type < 100; ++type) {
+        clip.frames.push_back(FrameFactor::CreateFrame(FrameType::Detection, Today("12:00:00"),
+                                                       std::array{uint8_t(1), uint8_t(type)}));
+    }
+    clip.frames.push_back(Picture(FrameType::Key, Today("12:00:01")));
+    clip.frames.push_back(Picture(FrameType::Key, Today("12:00:02")));
+    int told = 0;
+    Open();
+    RecordClip(clip, {.eventDropped = [&](int channel) { told += channel == 1; }});
+    EXPECT_EQ(told, 1);
+    Open();
+    EXPECT_EQ(store->GetRecordTimeList(1, Today("12:00:00"), Today("12:01:00"), FrameType::Detection).size(),
+              GopCutter::kMaxEarlyEvents);
 }
 
 TEST_F(FrameQueueManagerTest, VeryLongGopsAreRecordedWhole) {

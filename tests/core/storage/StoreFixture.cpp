@@ -78,7 +78,8 @@ StoreOptions StoreTest::Options() {
                     statusLines << line;
                     if (onStatus)
                         onStatus(line);
-                }};
+                },
+            .reportFault = [this](const QString& line) { faultLines << line; }};
 }
 
 void StoreTest::Open(const std::vector<FolderInfo>& folders) {

@@ -66,6 +66,7 @@ protected:
     std::function<std::optional<uint64_t>(const QString& folder)> freeBytes = VornStorage::DiskFreeBytes;
     bool readOnlyMode = false;
     QStringList statusLines;
+    QStringList faultLines;
     // Called with each line too, on the thread that tells it, under the store's lock.
     std::function<void(const QString&)> onStatus;
     std::unique_ptr<StorageSystem> store;

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include <QDirIterator>
+#include <QProcess>
 
 #include "core/storage/folders/FolderSpace.h"
 #include "core/storage/format/DateSizes.h"
@@ -234,6 +235,25 @@ TEST_F(WritePathTest, KeepDaysDeletesWhatLiesWhollyBeforeTheCutoffAndSparesReadO
     EXPECT_EQ(List("a", "2009*") + List("a/20090113", "*.dat"),
               (QStringList{"20090113", "D00T120100.dat", "D00T120200.dat"}));
     EXPECT_EQ(List("b", "2009*").size() + List("b/20090113", "*.dat").size(), 2 + 3);
+}
+
+// A disk that is mounted read-only behind the settings' back: the purge deletes nothing, and the system
+// log hears of it once.
+TEST_F(WritePathTest, APurgeThatCannotDeleteSaysSoOnce) {
+    Open();
+    for (int day = 3; day >= 1; --day)
+        ASSERT_EQ(store->WriteGOP(0, Gop(Today("12:00:00") - day * 24h)), StorageError::None);
+    store.reset();
+    const QString folder = temp.Path("a");
+    if (QProcess::execute("mount", {"--bind", "-o", "ro", folder, folder}) != 0)
+        GTEST_SKIP() << "no read-only mount can be made here";
+    const std::shared_ptr<void> unmount(nullptr, [&](void*) { QProcess::execute("umount", {folder}); });
+    Open();
+    KeepDays(1);
+    KeepDays(1);
+    EXPECT_EQ(List("a", "2009*").size(), 3);
+    ASSERT_EQ(faultLines.size(), 1);
+    EXPECT_TRUE(faultLines[0].startsWith("Recordings of 20090110 in ")) << faultLines[0].toStdString();
 }
 
 TEST_F(WritePathTest, KeepDaysGoesOnWhileRecordingButTrustsNeitherTimeAlone) {
@@ -477,6 +497,40 @@ TEST_F(WritePathTest, KnowsTheSpaceOfEveryDayFromTheStart) {
             store.reset();
         }
     }
+}
+
+// A run too short for the monitor to count every date keeps what it counted, and marks the dates it had
+// not counted: the next start counts only the oldest and the newest, and leaves the rest to the monitor.
+TEST_F(WritePathTest, AShortRunKeepsTheSizesThatItCounted) {
+    freeBytes = [](const QString&) { return std::optional(uint64_t(1'000'000'000)); };
+    const auto recorded = [&](const QString& date) {
+        uint64_t bytes = 0;
+        for (QDirIterator files(temp.Path("a/" + date), {"*.dat"}, QDir::Files); files.hasNext();)
+            bytes += uint64_t(files.nextFileInfo().size());
+        return bytes;
+    };
+    const auto used = [&] { return store->GetDiskInformation()[0].used; };
+    Open();
+    for (int day = 4; day >= 0; --day)
+        ASSERT_EQ(store->WriteGOP(0, Gop(Today("12:00:00") - day * 24h, 1000 * (day + 1))),
+                  StorageError::None);
+    store.reset();
+    const QStringList dates = {"20090109", "20090110", "20090111", "20090112", "20090113"};
+    const uint64_t notCounted = VornStorage::DateSizes::kNotCounted;
+    VornStorage::DateSizes(temp.Path("a"), true, clock)
+        .Save({{20090109, notCounted},
+               {20090110, recorded(dates[1])},
+               {20090111, notCounted},
+               {20090112, notCounted},
+               {20090113, notCounted}});
+    Open();
+    EXPECT_EQ(used(), recorded(dates[0]) + recorded(dates[1]) + recorded(dates[4]));
+    uint64_t all = 0;
+    for (const QString& date : dates)
+        all += recorded(date);
+    EXPECT_TRUE(WaitFor([&] { return used() == all; }));
+    store.reset();
+    EXPECT_EQ(VornStorage::DateSizes(temp.Path("a"), true, clock).Load()->at(20090112), recorded(dates[3]));
 }
 
 TEST_F(WritePathTest, AClockSetBackOverwritesNothing) {

@@ -140,6 +140,36 @@ TEST_F(FilterTest, AfterAFrameWithoutAPictureNothingShowsUntilTheNextKeyFrame) {
     EXPECT_THAT(window.Times(), ElementsAre(times[0], times[1], times[5], times[6], times[7]));
 }
 
+// As after a reconnection or a seek: the stream described as it started, after another frame rate, drops
+// what the decoder held, and pictures come again from a key frame. Another frame rate alone needs no
+// flush.
+TEST_F(FilterTest, TheStreamDescribedAgainAsItStartedFlushesTheDecoder) {
+    const Clip clip = MakeClip({.codec = VideoCodec::Mpeg4, .frameCount = 8, .gopLength = 5});
+    const auto times = TimesOf(clip.frames);
+    StreamInfo faster = clip.info;
+    faster.frameRate += 1;
+    for (const auto& [again, shown] : {std::pair(clip.info, std::vector{0, 1, 2, 3, 5, 6, 7}),
+                                       {faster, std::vector{0, 1, 2, 3, 4, 5, 6, 7}}}) {
+        Window shows;
+        VornFilterObj played(pool, &sound);
+        played.AttachWindow(shows, {{160, 120}});
+        played.SetSpeed(100);
+        played.PushFrame(clip.info.ToFrame({}));
+        for (size_t index = 0; index < clip.frames.size(); ++index) {
+            if (index == 3)
+                played.PushFrame(faster.ToFrame({}));
+            if (index == 4)
+                played.PushFrame(again.ToFrame({}));
+            played.PushFrame(clip.frames[index]);
+        }
+        ASSERT_TRUE(WaitFor([&] { return played.IsDrained(); }));
+        std::vector<FileTime> expected;
+        for (const int index : shown)
+            expected.push_back(times[index]);
+        EXPECT_EQ(shows.Times(), expected) << again.frameRate;
+    }
+}
+
 TEST_F(FilterTest, WithBFramesALoneKeyFrameShowsAtOnceAndEveryFrameGivesAPicture) {
     const Clip clip = MakeClip({.frameCount = 20,
                                 .gopLength = 10,

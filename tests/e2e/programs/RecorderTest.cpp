@@ -248,6 +248,95 @@ TEST_F(RecorderTest, AnInputAndAMotionOnBeforeTheStartAreStoredFromTheFirstPictu
     EXPECT_EQ(StrayEventRecords(home.folder.Path("Record"), EditionChannels()), QStringList());
 }
 
+// The door is open, and the motion on, before their channel records: a schedule that begins later begins
+// them with its first recorded picture.
+TEST_F(RecorderTest, EventsOnBeforeTheirChannelRecordsAreStoredFromItsFirstRecordedPicture) {
+    OnvifCamera onvif(
+        {"--active", "Device/Trigger/DigitalInput", "door", "--active", "VideoSource/MotionAlarm", "lens"});
+    ASSERT_TRUE(onvif.Ready());
+    home.RecordAlways({"127.0.0.1"});
+    home.EditCameras([&](CameraList& cameras) {
+        onvif.Serve(cameras, 1);
+        for (auto& hour : cameras[0].Scheduale.Modes)
+            hour.fill(RecordMode::None);
+    });
+    const FileTime start = SystemClock().Now();
+    const FileTime recording = start + 15s;
+    home.EditSchedules([&](CertainSchedules& periods) {
+        periods[0] = {{recording, start + 1h, RecordMode::Normal}};
+    });
+    home.Start(recorder);
+    ASSERT_TRUE(home.Logs("Ch 01 - Connect\r"));
+    ASSERT_TRUE(WaitFor([&] { return SystemClock().Now() > recording + 5s; }, 60s));
+    ASSERT_EQ(RecorderHome::Stop(recorder), 0);
+    const FileTime end = SystemClock().Now();
+
+    const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
+    const auto search = store.OpenSearch(0, start, end, Trim::No);
+    ASSERT_TRUE(search);
+    FramePtr first;
+    while ((first = search->ReadNextFrame()) && !first->IsVideo()) {
+    }
+    ASSERT_TRUE(first);
+    EXPECT_GE(first->time, recording - 2s);
+    for (const FrameType type : {FrameType::Alarm, FrameType::Motion}) {
+        SCOPED_TRACE(int(type));
+        const std::vector<RecordEvent> events = store.GetRecordTimeList(0, start, end, type);
+        ASSERT_EQ(events.size(), 2);
+        EXPECT_EQ(events[0].state, 1);
+        EXPECT_GE(events[0].time, first->time);
+        EXPECT_LT(events[0].time - first->time, 5s);
+        EXPECT_EQ(events[1].state, 0);
+    }
+}
+
+// The door is held open while the camera's event pulls fail, and while the gate opens and closes: one
+// alarm period, and the log one start and one end of each input. A camera that hangs ends it; the door,
+// still open at its return, begins one more.
+TEST_F(RecorderTest, AnInputHeldOnIsOnePeriodThroughLostPullsAndAnotherInputsCloseUntilTheCameraHangs) {
+    OnvifCamera onvif({"--active", "Device/Trigger/DigitalInput", "door"});
+    ASSERT_TRUE(onvif.Ready());
+    home.RecordAlways({"127.0.0.1"});
+    home.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 1); });
+    home.EditSystem([](system_configure& system) { system.SensorLog = true; });
+    const FileTime start = SystemClock().Now();
+    home.Start(recorder);
+    const auto lines = [&](const QByteArray& text) { return home.folder.Read("Sensor.log").count(text); };
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Start") == 1; }));
+    const qsizetype subscriptions = onvif.heard.count("subscribed");
+    onvif.Fail("PullMessages", 3);
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.count("subscribed") >= subscriptions + 3; }));
+    onvif.Raise("Device/Trigger/DigitalInput gate", true);
+    QTest::qWait(1000);
+    onvif.Raise("Device/Trigger/DigitalInput gate", false);
+    QTest::qWait(2000);
+    const FileTime doorStillOpen = SystemClock().Now();
+    EXPECT_EQ(lines("Ch 01 - Alarm Start"), 2);
+    EXPECT_EQ(lines("Ch 01 - Alarm Stop"), 1);
+
+    onvif.Hold();
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Stop") == 2; }, 60s));
+    const FileTime lost = SystemClock().Now();
+    onvif.Resume();
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Start") == 3; }, 60s));
+    QTest::qWait(1000);
+    onvif.Raise("Device/Trigger/DigitalInput door", false);
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Stop") == 3; }));
+    QTest::qWait(1000);
+    ASSERT_EQ(RecorderHome::Stop(recorder), 0);
+
+    EXPECT_EQ(lines("Ch 01 - Alarm Start"), 3);
+    const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
+    const std::vector<RecordEvent> events =
+        store.GetRecordTimeList(0, start, SystemClock().Now(), FrameType::Alarm);
+    ASSERT_EQ(events.size(), 4);
+    EXPECT_EQ(std::vector({events[0].state, events[1].state, events[2].state, events[3].state}),
+              std::vector<uint8_t>({1, 0, 1, 0}));
+    EXPECT_GT(events[1].time, doorStillOpen);
+    EXPECT_LE(events[1].time, lost);
+    EXPECT_GT(events[2].time, lost);
+}
+
 // The camera's input is on before the recorder starts: the playback window's Event List has its alarm
 // row for today, as it has for one that came later.
 TEST(RecorderOnADesktopTest, AnInputOnBeforeTheStartIsInTheEventList) {

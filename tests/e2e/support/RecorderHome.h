@@ -5,6 +5,7 @@
 #include "core/config/CameraSettings.h"
 #include "core/config/SystemSettings.h"
 #include "core/config/UserGroup.h"
+#include "core/config/files/ScheduleFile.h"
 #include "tests/support/TempFolder.h"
 
 namespace kelvo::test {
@@ -29,6 +30,8 @@ public:
     // Switches the streaming server on, on that port.
     void Serve(int port) const;
     void EditSystem(const std::function<void(system_configure&)>& edit) const;
+    // Changes the certain-time schedules in the folder.
+    void EditSchedules(const std::function<void(CertainSchedules&)>& edit) const;
 
     // A user in a group of its own, with these rights.
     void AddUser(const QString& name, const QString& password, const RightSet& rights) const;

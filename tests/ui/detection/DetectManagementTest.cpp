@@ -120,6 +120,35 @@ TEST_F(DetectManagement, ListsAddsAndDeletesNodes) {
     EXPECT_EQ(Store().Camera(1)->Detections.at(DetectType::VideoLoss).Channel, 1);
 }
 
+// Another operator saves while the window stands open: a save of the window takes only what was changed in
+// it, and afterwards the window shows the other's change too.
+TEST_F(DetectManagement, ASaveUndoesNoChangeThatWasStoredMeanwhile) {
+    const auto theySave = [&](int channel, std::vector<DetectType> kinds) {
+        ChannelDetections theirs{{}, Store().Camera(channel)->AlarmActions};
+        for (const DetectType kind : kinds)
+            theirs.detections[kind] = {.Type = kind, .Channel = channel};
+        std::optional<Status> saved;
+        site->Settings().ApplyRemoteDetections({{channel, theirs}}, [&](const Status& end) { saved = end; });
+        EXPECT_TRUE(WaitFor([&] { return saved.has_value(); }));
+    };
+    theySave(1, {DetectType::Counting, DetectType::VideoLoss});
+    Select("Ch 2 - DI0");
+    Click(page, "BtnDelDetect");
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(Store().Camera(1)->Detections.size(), 2U);
+    EXPECT_TRUE(Store().Camera(1)->AlarmActions.empty());
+    ASSERT_TRUE(WaitFor([&] { return Items("Video Loss").size() == 2; }));
+    EXPECT_FALSE(page.IsModified());
+
+    int saves = 0;
+    QObject::connect(&site->Settings(), &LocalSettings::DetectionsSaved, &page, [&] { ++saves; });
+    theySave(0, {});
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(Store().Camera(0)->Detections.empty());
+    EXPECT_TRUE(WaitFor([&] { return Items("Video Loss").size() == 1; }));
+}
+
 TEST_F(DetectManagement, APickerClosesWithTheWindow) {
     Select("Ch2:Yard");
     Answer(page, "BtnAddDetect", [&](QWidget& picker) {

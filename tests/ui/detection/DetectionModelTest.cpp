@@ -114,6 +114,50 @@ TEST(DetectionTree, SavesEveryKindOfChangeAndOnlyItsChannel) {
     }
 }
 
+// What the window added, changed or removed goes over what is stored by now; the rest stays as stored.
+TEST(DetectionTree, ASaveTakesOnlyTheDetectionsAndInputsThatTheWindowChanged) {
+    using Edit = std::function<void(ChannelDetections&)>;
+    ChannelDetections base;
+    base.detections[VideoLoss] = {.Type = VideoLoss};
+    base.detections[Counting] = {.Type = Counting};
+    base.alarmActions[0] = {{ActionType::SendMail, ""}};
+    const struct {
+        const char* name;
+        Edit mine;
+        Edit theirs;
+        Edit expected;
+    } cases[] = {
+        {"each its own detection", [](auto& d) { d.detections[Counting].Sensitivity = 9; },
+         [](auto& d) { d.detections.erase(VideoLoss), d.detections[Boundary] = {.Type = Boundary}; },
+         [](auto& d) {
+             d.detections[Counting].Sensitivity = 9, d.detections.erase(VideoLoss);
+             d.detections[Boundary] = {.Type = Boundary};
+         }},
+        {"one removed here, changed there", [](auto& d) { d.detections.erase(Counting); },
+         [](auto& d) { d.detections[Counting].Sensitivity = 3, d.alarmActions[1] = {}; },
+         [](auto& d) { d.detections.erase(Counting), d.alarmActions[1] = {}; }},
+        {"the same detection", [](auto& d) { d.detections[VideoLoss].Sensitivity = 1; },
+         [](auto& d) { d.detections[VideoLoss].Sensitivity = 2; },
+         [](auto& d) { d.detections[VideoLoss].Sensitivity = 1; }},
+        {"inputs",
+         [](auto& d) {
+             d.alarmActions[2] = {{ActionType::PopUp, "Ch=1"}};
+         },
+         [](auto& d) { d.alarmActions[0][ActionType::PopUp] = "Ch=2"; },
+         [](auto& d) {
+             d.alarmActions[2] = {{ActionType::PopUp, "Ch=1"}};
+             d.alarmActions[0][ActionType::PopUp] = "Ch=2";
+         }},
+    };
+    for (const auto& [name, mine, theirs, expected] : cases) {
+        ChannelDetections edited = base, stored = base, wanted = base;
+        mine(edited);
+        theirs(stored);
+        expected(wanted);
+        EXPECT_TRUE(MergedDetections(base, edited, stored) == wanted) << name;
+    }
+}
+
 TEST(DetectionTree, OffersWhatIsStillFree) {
     DetectionTree tree(Cameras());
     DetectionTree::Root& root = tree.Roots().front();

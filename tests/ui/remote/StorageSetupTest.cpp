@@ -64,5 +64,41 @@ TEST_F(StorageSetupTest, TheDaysToKeepAreTheRecordersAndASaveReachesItsSettingsF
     EXPECT_FALSE(again.IsModified());
 }
 
+// Days that another client saved while the window stood open stay, unless the window changed them too.
+TEST_F(StorageSetupTest, AWindowLeftOpenUndoesNoSaveOfAnotherClient) {
+    TDiskTool& page = Open<TDiskTool>(SetupWindow::Disks);
+    auto* keeps = Find<QCheckBox>(page, "CheckKeepDays");
+    auto* days = Find<QLineEdit>(page, "EditKeepDays");
+    ASSERT_TRUE(WaitFor([&] { return days->text() == "30"; }));
+    RecorderClient other;
+    recorder.Connect(other);
+    const auto theySave = [&](bool enabled, int kept) {
+        EXPECT_TRUE(Outcome([&](auto done) { other.settings.SaveStorage({{}, enabled, kept}, done); }));
+    };
+    const auto stored = [&] {
+        EXPECT_TRUE(Recorded().Load());
+        return std::pair(Recorded().System()->KeepVideoDaysEnable, Recorded().System()->KeepVideoDays);
+    };
+
+    theySave(true, 40);
+    EXPECT_EQ(Save(), "Saved successfully");
+    EXPECT_EQ(stored(), std::pair(true, 40));
+    EXPECT_EQ(days->text(), "40");
+
+    theySave(true, 50);
+    Click(page, "CheckKeepDays");
+    EXPECT_EQ(Save(), "Saved successfully");
+    EXPECT_EQ(stored(), std::pair(false, 50));
+    EXPECT_EQ(days->text(), "50");
+    EXPECT_FALSE(keeps->isChecked());
+    EXPECT_FALSE(page.IsModified());
+
+    theySave(false, 45);
+    Click(page, "CheckKeepDays");
+    Type(days, "12");
+    EXPECT_EQ(Save(), "Saved successfully");
+    EXPECT_EQ(stored(), std::pair(true, 12));
+}
+
 }  // namespace
 }  // namespace kelvo::test

@@ -102,6 +102,72 @@ TEST_F(SystemSetupTest, ASaveAtTheRecorderRefreshesTheOpenWindow) {
     EXPECT_TRUE(Find(page, "Doing")->findChild<QLabel*>()->text().startsWith("Update SystemSet"));
 }
 
+// A window left open, not told of another client's saves, sends only what was changed in it, over what
+// the recorder holds by then, and afterwards shows what the recorder holds.
+TEST_F(SystemSetupTest, AWindowLeftOpenUndoesNoSaveOfAnotherClient) {
+    TSystemConf& page = Open<TSystemConf>(SetupWindow::System);
+    RecorderClient other;
+    recorder.Connect(other);
+    const auto theyChange = [&](const SettingsService::SystemEdit& edit) {
+        EXPECT_TRUE(Outcome([&](auto done) { other.settings.SaveSystem(edit, done); }));
+    };
+    const auto shown = [&](const char* name) { return Find<QLineEdit>(page, name)->text(); };
+    theyChange([](system_configure& system) { system.SiteName = "Zsite"; });
+    theyChange([](system_configure& system) {
+        system.DateFormat = 3;
+        system.SchReboot = true;
+        system.Reboot[2] = {true, 4, 15};
+        system.SMTPServerHost = "theirs.example";
+    });
+    ASSERT_EQ(shown("Edit1"), "North Gate");
+
+    const SignalCount written(recorder.site->Settings(), &SettingsService::SystemChanged);
+    EXPECT_EQ(Save(), "Saved successfully");
+    EXPECT_EQ(written.count, 0);
+    const auto stored = Recorded().System();
+    EXPECT_EQ(stored->SiteName, "Zsite");
+    EXPECT_EQ(stored->DateFormat, 3);
+    EXPECT_EQ(stored->Reboot[2], (RebootTime{true, 4, 15}));
+    EXPECT_EQ(stored->SMTPServerHost, "theirs.example");
+    EXPECT_EQ(shown("Edit1"), "Zsite");
+    EXPECT_EQ(Find<QComboBox>(page, "ComboDateFormat")->currentIndex(), 3);
+
+    // Each changed something else: both stay, the reboot plan and the mail settings value by value.
+    theyChange([](system_configure& system) {
+        system.SiteLocation = "Their wing";
+        system.Reboot[1].hour = 6;
+        system.SMTPServerHost = "theirs2.example";
+    });
+    Click(page, "CheckMinLive");
+    InDialog<TSchedualRebootForm>("BtnRebootProperty", "RebootBitBtnOK",
+                                  [](TSchedualRebootForm& form) { Find<QCheckBox>(form, "Mon")->click(); });
+    Find<QCheckBox>(page, "CheckEmail")->click();
+    InDialog<TEmailPropertyForm>("BtnMailProperty", "EmailBtnOk", [](TEmailPropertyForm& form) {
+        Find<QLineEdit>(form, "LabeledEditPort")->setText("587");
+    });
+    EXPECT_EQ(Save(), "Saved successfully");
+    const auto both = Recorded().System();
+    EXPECT_EQ(both->SiteLocation, "Their wing");
+    EXPECT_EQ(both->Reboot[1], (RebootTime{true, 6, 0}));
+    EXPECT_EQ(both->Reboot[2], (RebootTime{true, 4, 15}));
+    EXPECT_EQ(both->SMTPServerHost, "theirs2.example");
+    EXPECT_TRUE(both->MinLive && both->UseEmail);
+    EXPECT_EQ(both->Port, 587);
+    EXPECT_EQ(both->SiteName, "Zsite");
+    EXPECT_EQ(shown("Edit2"), "Their wing");
+    EXPECT_FALSE(page.IsModified());
+
+    // Both changed one value: the later save wins.
+    theyChange([](system_configure& system) { system.SiteName = "Theirs"; });
+    auto* name = Find<QLineEdit>(page, "Edit1");
+    name->selectAll();
+    QTest::keyClicks(name, "Mine");
+    EXPECT_EQ(Save(), "Saved successfully");
+    EXPECT_EQ(Recorded().System()->SiteName, "Mine");
+    theyChange([](system_configure& system) { system.SiteName = "Theirs"; });
+    EXPECT_EQ(Recorded().System()->SiteName, "Theirs");
+}
+
 TEST_F(SystemSetupTest, ASaveWithoutAConnectionFailsAndKeepsTheEdits) {
     TSystemConf& page = Open<TSystemConf>(SetupWindow::System);
     Click(page, "CheckMinLive");

@@ -254,12 +254,18 @@ TEST_F(SetupBarTest, SaveStoresEveryOpenWindowAndKeepsOnlyTheFrontOne) {
     QSignalSpy system(&Settings(), &LocalSettings::SystemSaved),
         users(&site->Accounts(), &UserAccounts::Saved);
     bar.AddPage(SetupWindow::Users, [this] { return std::make_unique<TUser_Admin>(site->Accounts()); });
-    Open(SetupWindow::System);
+    Click(Open(SetupWindow::System), "CheckMinLive");
     Open(SetupWindow::Users);
     EXPECT_EQ(Save(), "Saved successfully");
     EXPECT_TRUE(system.size() == 1 && users.size() == 1);
+    EXPECT_TRUE(Settings().System()->MinLive);
     EXPECT_EQ(LogCount("User", "setup saved"), 2);
     EXPECT_TRUE(bar.Page(SetupWindow::Users)->isVisible() && !bar.Page(SetupWindow::System)->isVisible());
+
+    // A window without changes stores nothing, so nobody else's open window is told to start anew.
+    Open(SetupWindow::System);
+    EXPECT_EQ(Save(), "Saved successfully");
+    EXPECT_EQ(system.size(), 1);
 }
 
 TEST_F(SetupBarTest, AFailedSaveIsToldAndKeepsTheBarOpenButALogoutDiscards) {

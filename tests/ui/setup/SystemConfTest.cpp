@@ -8,6 +8,7 @@
 #include "tests/ui/setup/SetupBar.h"
 #include "ui/setup/about/TProductINFO.h"
 #include "ui/setup/mail/TEmailPropertyForm.h"
+#include "ui/setup/system/SystemDraft.h"
 #include "ui/setup/system/TSchedualRebootForm.h"
 #include "ui/setup/system/Tile.h"
 
@@ -204,6 +205,64 @@ TEST(SplitTurns, ADamagedTourGivesTheDefaultOne) {
          {SplitTour{0, "00010203"}, {2, "00010203"}, {1, "0001x203"}, {1, "00010208"}}) {
         EXPECT_THAT(TurnsOf({SplitKind::Split4, 4, 2, 2, tour}, 8),
                     ElementsAre(Turn{0, 1, 2, 3}, Turn{4, 5, 6, 7}));
+    }
+}
+
+// What the window changed goes over what is stored by now; what it did not change stays as stored, even
+// where it showed something else.
+TEST(MergedEdits, TakeOnlyWhatTheWindowChanged) {
+    using Edit = std::function<void(system_configure&)>;
+    const contact_property mail{
+        .To = "a@example", .Subject = "Event", .SendInterval = 30, .ListEnable = true};
+    system_configure shown;
+    shown.ContactList = {mail, mail};
+    const struct {
+        const char* name;
+        Edit mine;
+        Edit theirs;
+        Edit expected;
+    } cases[] = {
+        {"nothing edited", {}, [](auto& s) { s.SiteName = "Z"; }, [](auto& s) { s.SiteName = "Z"; }},
+        {"other fields", [](auto& s) { s.DateFormat = 2; }, [](auto& s) { s.SiteName = "Z"; },
+         [](auto& s) { s.DateFormat = 2, s.SiteName = "Z"; }},
+        {"the same field", [](auto& s) { s.SiteName = "Y"; }, [](auto& s) { s.SiteName = "Z"; },
+         [](auto& s) { s.SiteName = "Y"; }},
+        {"monitors", [](auto& s) { s.LiveFormMon = 1; }, [](auto& s) { s.EMapMon = 1, s.LiveFormMon = 2; },
+         [](auto& s) { s.LiveFormMon = 1, s.EMapMon = 1; }},
+        {"reboot days",
+         [](auto& s) {
+             s.Reboot[1] = {true, 3, 30};
+         },
+         [](auto& s) { s.Reboot[2].enabled = true, s.Reboot[1].minute = 5; },
+         [](auto& s) {
+             s.Reboot[1] = {true, 3, 30}, s.Reboot[2].enabled = true;
+         }},
+        {"a contact's fields", [](auto& s) { s.ContactList[0].Subject = "Mine"; },
+         [](auto& s) { s.ContactList[0].To = "b@example", s.ContactList[1].ListEnable = false; },
+         [](auto& s) {
+             s.ContactList[0].Subject = "Mine", s.ContactList[0].To = "b@example";
+             s.ContactList[1].ListEnable = false;
+         }},
+        {"a contact added here", [](auto& s) { s.ContactList.push_back({.To = "c@example"}); },
+         [](auto& s) { s.ContactList[1].To = "b@example", s.Port = 587; },
+         [&](auto& s) {
+             s.ContactList = {mail, mail, {.To = "c@example"}}, s.Port = 587;
+         }},
+        {"a contact removed there", [](auto& s) { s.ContactList[1].Subject = "Mine"; },
+         [](auto& s) { s.ContactList.pop_back(); },
+         [&](auto& s) {
+             s.ContactList = {mail, mail}, s.ContactList[1].Subject = "Mine";
+         }},
+        {"layouts", [](auto& s) { s.SplitList.push_back({}); }, [](auto& s) { s.InitSplit = 2; },
+         [](auto& s) { s.SplitList.push_back({}), s.InitSplit = 2; }},
+    };
+    for (const auto& [name, mine, theirs, expected] : cases) {
+        system_configure edited = shown, stored = shown, wanted = shown;
+        if (mine)
+            mine(edited);
+        theirs(stored);
+        expected(wanted);
+        EXPECT_TRUE(MergedEdits(shown, edited, stored) == wanted) << name;
     }
 }
 

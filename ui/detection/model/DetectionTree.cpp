@@ -1,5 +1,9 @@
 #include "ui/detection/model/DetectionTree.h"
 
+#include <optional>
+#include <ranges>
+#include <set>
+
 #include "core/foundation/Translator.h"
 
 namespace kelvo {
@@ -26,6 +30,38 @@ QString DetectionNode::Caption() const {
     if (record.Type == Alarm)
         return AlarmInput{record.Channel, record.AlarmNum}.Caption();
     return TranslateItem(DetectTypeName(record.Type)) + (record.FromDevice ? " (Device)" : "");
+}
+
+namespace {
+
+// Each key on its own: one that `edited` has added, changed or removed.
+template <class Map>
+void TakeChangedKeys(const Map& base, const Map& edited, Map& stored) {
+    const auto at = [](const Map& map, const auto& key) {
+        const auto found = map.find(key);
+        return found == map.end() ? std::nullopt : std::optional(found->second);
+    };
+    std::set<typename Map::key_type> keys;
+    for (const Map* map : {&base, &edited})
+        std::ranges::copy(*map | std::views::keys, std::inserter(keys, keys.end()));
+    for (const auto& key : keys) {
+        const auto wanted = at(edited, key);
+        if (wanted == at(base, key))
+            continue;
+        if (wanted)
+            stored.insert_or_assign(key, *wanted);
+        else
+            stored.erase(key);
+    }
+}
+
+}  // namespace
+
+ChannelDetections MergedDetections(const ChannelDetections& base, const ChannelDetections& edited,
+                                   ChannelDetections stored) {
+    TakeChangedKeys(base.detections, edited.detections, stored.detections);
+    TakeChangedKeys(base.alarmActions, edited.alarmActions, stored.alarmActions);
+    return stored;
 }
 
 DetectionTree::DetectionTree(const CameraList& cameras) {
@@ -126,6 +162,16 @@ std::map<int, ChannelDetections> DetectionTree::ChangedChannels() const {
     std::map<int, ChannelDetections> channels = Channels();
     std::erase_if(channels, [this](const auto& entry) { return entry.second == stored_.at(entry.first); });
     return channels;
+}
+
+std::map<int, SettingsService::DetectionsEdit> DetectionTree::ChangedEdits() const {
+    std::map<int, SettingsService::DetectionsEdit> edits;
+    for (auto& [channel, edited] : ChangedChannels()) {
+        edits[channel] = [base = stored_.at(channel), edited](ChannelDetections& stored) {
+            stored = MergedDetections(base, edited, stored);
+        };
+    }
+    return edits;
 }
 
 std::vector<detect_info> DetectionTree::ChangedInCameras() const {

@@ -4,6 +4,7 @@
 
 #include "core/site/ChannelSettings.h"
 #include "core/site/Features.h"
+#include "core/site/SettingsService.h"
 
 namespace kelvo {
 
@@ -21,6 +22,11 @@ struct AlarmInput {
 
     QString Caption() const;
 };
+
+// `stored` with each detection and each alarm input's actions in which `edited` differs from `base`, so that
+// a save undoes no change that somebody else made to the others meanwhile.
+ChannelDetections MergedDetections(const ChannelDetections& base, const ChannelDetections& edited,
+                                   ChannelDetections stored);
 
 // The working copy of the detections and alarm inputs of the channels that were enabled when it was made.
 // Nodes keep their addresses until they are removed.
@@ -48,8 +54,12 @@ public:
     void Remove(const DetectionNode& node);
 
     bool IsModified() const { return !ChangedChannels().empty() || !ChangedInCameras().empty(); }
-    // By channel: what is to be stored, and what is to be sent to cameras.
+    // Whether a tree made of `cameras` would hold what this one holds for the settings.
+    bool Shows(const CameraList& cameras) const { return Channels() == DetectionTree(cameras).Channels(); }
+    // By channel: what is to be stored, as edits of what is stored by the time of the save, and what is
+    // to be sent to cameras.
     std::map<int, ChannelDetections> ChangedChannels() const;
+    std::map<int, SettingsService::DetectionsEdit> ChangedEdits() const;
     std::vector<detect_info> ChangedInCameras() const;
     // For what was taken from those two, once it has been saved.
     void MarkStored(const std::map<int, ChannelDetections>& channels);

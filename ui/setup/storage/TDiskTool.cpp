@@ -84,8 +84,9 @@ void TDiskTool::Load(Done done) {
         loadedFolders_ = *folders;
         grid_->SetFolders(*folders);
         const auto system = site_.Settings().System();
-        keepDaysEnabled_->setChecked(system->KeepVideoDaysEnable);
-        keepDays_->setText(QString::number(system->KeepVideoDays));
+        shown_ = {{}, system->KeepVideoDaysEnable, system->KeepVideoDays};
+        keepDaysEnabled_->setChecked(shown_.keepDaysEnabled);
+        keepDays_->setText(QString::number(shown_.keepDays));
         ShowTotals();
         if (isVisible())
             progressTimer_.start(kTick);
@@ -100,20 +101,36 @@ std::optional<int> TDiskTool::KeepDays() const {
 }
 
 bool TDiskTool::IsModified() const {
-    const auto system = site_.Settings().System();
-    return keepDaysEnabled_->isChecked() != system->KeepVideoDaysEnable ||
-           KeepDays() != system->KeepVideoDays || !SameFolders(grid_->Folders(), loadedFolders_);
+    return keepDaysEnabled_->isChecked() != shown_.keepDaysEnabled || KeepDays() != shown_.keepDays ||
+           !SameFolders(grid_->Folders(), loadedFolders_);
 }
 
+// What the window shows may be out of date: only what was changed in it goes over what is stored by the
+// time of the save, and a window without changes sends nothing. Either way it shows what is stored then.
 void TDiskTool::Save(Done done) {
     if (!site_.GetFeatures().storageSetup && !site_.GetFeatures().keepDaysSetup)
         return done(Status::Ok());
     FinishTyping();
     if (!KeepDays())
         return done(InvalidValue("Keep Video Days"));
-    site_.Settings().SaveStorage(
-        {grid_->Folders(), keepDaysEnabled_->isChecked(), *KeepDays()},
-        WhileAlive(this, [=, this](const Status& saved) { saved ? Load(done) : done(saved); }));
+    const StorageSettings edited{grid_->Folders(), keepDaysEnabled_->isChecked(), *KeepDays()};
+    if (!IsModified())
+        return Load([done](const Status&) { done(Status::Ok()); });
+    const StorageSettings shown{loadedFolders_, shown_.keepDaysEnabled, shown_.keepDays};
+    site_.Settings().LoadFolders(WhileAlive(this, [=, this](const auto& folders) {
+        if (!folders)
+            return done(Status::Failure(UiText(Text::NotConnect)));
+        const auto system = site_.Settings().System();
+        StorageSettings merged{*folders, system->KeepVideoDaysEnable, system->KeepVideoDays};
+        if (!SameFolders(edited.folders, shown.folders))
+            merged.folders = edited.folders;
+        if (edited.keepDaysEnabled != shown.keepDaysEnabled)
+            merged.keepDaysEnabled = edited.keepDaysEnabled;
+        if (edited.keepDays != shown.keepDays)
+            merged.keepDays = edited.keepDays;
+        site_.Settings().SaveStorage(
+            merged, WhileAlive(this, [=, this](const Status& saved) { saved ? Load(done) : done(saved); }));
+    }));
 }
 
 void TDiskTool::AddFolder(const QString& path) {

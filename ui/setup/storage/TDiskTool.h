@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "core/site/Site.h"
+#include "core/site/StorageSettings.h"
 #include "ui/widgets/SetupPage.h"
 
 namespace kelvo {
@@ -38,6 +39,7 @@ private:
 
     Site& site_;
     std::vector<FolderInfo> loadedFolders_;
+    StorageSettings shown_;  // the days to keep as the window showed them
     StorageTotals* totals_;
     FolderGrid* grid_;
     QCheckBox* keepDaysEnabled_;

@@ -7,6 +7,12 @@
 
 namespace kelvo {
 
+// `stored` with each value in which `edited` differs from `shown`, so that a save undoes no change that
+// somebody else has made since the window showed its values. A contact is a row of values where the list
+// has kept its length on both sides; else the list is one value.
+system_configure MergedEdits(const system_configure& shown, const system_configure& edited,
+                             system_configure stored);
+
 // The system settings while they are edited, and controls that are tied to their fields.
 class SystemDraft : public QObject {
     Q_OBJECT
@@ -18,7 +24,6 @@ public:
 
     // Starts anew from these settings.
     void Reset(const system_configure& stored);
-    void MarkStored(const system_configure& stored) { stored_ = stored; }
 
     void Edit(const std::function<void(system_configure&)>& edit);
     template <class Value>

@@ -33,15 +33,6 @@ bool CopyProgram(const QString& from, const QString& to) {
     return true;
 }
 
-// What the window does not show stays as it is stored by now.
-void TakeEdits(system_configure& stored, system_configure edited) {
-    const auto notShown = [](auto& system) {
-        return std::tie(system.KeepVideoDaysEnable, system.KeepVideoDays, system.MonitorCount, system.About);
-    };
-    notShown(edited) = notShown(stored);
-    stored = std::move(edited);
-}
-
 }  // namespace
 
 TSystemConf::TSystemConf(Site& site, QString programFolder, QWidget* parent)
@@ -143,11 +134,12 @@ void TSystemConf::TakeCopy() {
     EnableExports();
 }
 
-// A save that failed otherwise: the edits stay, on what is stored now.
-void TSystemConf::RebaseEdits() {
+// Shows what is stored now, with the edits made since the window showed `since`.
+void TSystemConf::Rebase(const system_configure& since) {
     const system_configure edited = draft_.Values();
     TakeCopy();
-    draft_.Edit([&](system_configure& values) { TakeEdits(values, edited); });
+    if (edited != since)
+        draft_.Edit([&](system_configure& values) { values = MergedEdits(since, edited, values); });
 }
 
 bool TSystemConf::IsModified() const {
@@ -155,19 +147,27 @@ bool TSystemConf::IsModified() const {
     return draft_.IsModified();
 }
 
+// Only what the operator has changed since the window showed it goes over what the recorder holds then,
+// and a window without changes sends nothing. Either way it shows what is stored afterwards.
 void TSystemConf::Save(Done done) {
     FinishTyping();
+    const system_configure shown = draft_.Stored();
     const system_configure edited = draft_.Values();
-    site_.Settings().SaveSystem([edited](system_configure& stored) { TakeEdits(stored, edited); },
-                                WhileAlive(this, [=, this](const Status& saved) {
-                                    if (saved)
-                                        draft_.MarkStored(edited);
-                                    else if (saved.IsPartlyDone())
-                                        return TakePartlyDone(saved, done);
-                                    else
-                                        RebaseEdits();
-                                    done(saved);
-                                }));
+    if (edited == shown) {
+        return site_.Settings().LoadSystem(WhileAlive(this, [=, this](const Status& loaded) {
+            if (loaded)
+                Rebase(shown);
+            done(Status::Ok());
+        }));
+    }
+    site_.Settings().SaveSystem(
+        [shown, edited](system_configure& stored) { stored = MergedEdits(shown, edited, stored); },
+        WhileAlive(this, [=, this](const Status& saved) {
+            if (saved.IsPartlyDone())
+                return TakePartlyDone(saved, done);
+            Rebase(saved ? edited : shown);
+            done(saved);
+        }));
 }
 
 // A server that could not take its port, or the desktop that refused to start the program with it:

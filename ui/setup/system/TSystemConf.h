@@ -46,7 +46,7 @@ private:
     TFlatBitBtn* Button(const char* name, const QString& caption, Text hint, void (TSystemConf::*action)());
 
     void TakeCopy();
-    void RebaseEdits();
+    void Rebase(const system_configure& since);
     void TakePartlyDone(const Status& refusal, const Done& done);
     void EnableExports();
     QString FindProgram(const QString& name) const;
