@@ -11,6 +11,7 @@ namespace kelvo::VORN_NET {
 // the key is held, and the recorder stops a move whose start has not come again for kHeldMoveSilence.
 inline constexpr std::chrono::milliseconds kHeldMoveRepeat{2000};
 inline constexpr std::chrono::milliseconds kHeldMoveSilence{8000};
+static_assert(kHeldMoveBound > kHeldMoveRepeat);
 
 inline constexpr bool IsHeldStart(PtzOperation operation) {
     return operation == PtzOperation::StartUp || operation == PtzOperation::StartDown ||

@@ -73,6 +73,13 @@ auto OutputTiming(auto& camera) {
     return std::tie(camera.OutputMode, camera.OutputInterval);
 }
 
+// The states of outputs at rest in `mode`: in on and off mode, as their contacts are; in delay mode, where
+// a state that is set asks for a pulse, none set.
+inline std::array<bool, sys_camera_set::kOutputCount> RestStates(const sys_camera_set& camera, int mode) {
+    constexpr int kDelayMode = 1;
+    return mode == kDelayMode ? std::array<bool, sys_camera_set::kOutputCount>{} : camera.OutputIsNC;
+}
+
 auto KeptByCamera(auto& camera) {
     return std::tuple_cat(Video(camera), PtzHead(camera), OutputTiming(camera),
                           std::tie(camera.OutputState, camera.OutputStateUnknown, camera.AlarmPointPreset));

@@ -2,10 +2,15 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
 namespace kelvo {
+
+// A held move bounds itself at the camera by this much, a little longer than a client takes to send its
+// start again while the key is held: one that lands late, or whose stop is lost, ends by itself.
+inline constexpr std::chrono::milliseconds kHeldMoveBound{3000};
 
 // The numbers are stored with the custom PTZ commands.
 enum class PtzOperation {

@@ -176,7 +176,8 @@ struct Outputs {
 };
 
 // Outputs switched in the camera's own modes and times, which stay as they are: an output that triggers
-// is set off by any switch, a plain switch takes the state. Outputs without a state are left alone.
+// pulses when switched on and is at rest already for a switch off, a plain switch takes the state.
+// Outputs without a state are left alone.
 struct OutputSwitch {
     std::array<std::optional<bool>, 4> states;
 

@@ -170,12 +170,15 @@ void ServePtz(NetCommandFP& service, LocalSite& site, CameraQueries& queries) {
     // The label's own number counts.
     service.On<int32_t, QString>(
         Command::SetPTZPreset, [&site](const CommandCall& call, int, const QString& label) {
-            site.Live().Camera(call.Channel()).PTZControl(PtzOperation::SetPreset, label);
-            call.Reply();
+            ReplyOnceSent(
+                call, [&] { site.Live().Camera(call.Channel()).PTZControl(PtzOperation::SetPreset, label); });
         });
     service.On<int32_t>(Command::SetPTZRemove, [&site](const CommandCall& call, int number) {
-        site.Live().Camera(call.Channel()).PTZControl(PtzOperation::RemovePreset, QString("%1:").arg(number));
-        call.Reply();
+        ReplyOnceSent(call, [&] {
+            site.Live()
+                .Camera(call.Channel())
+                .PTZControl(PtzOperation::RemovePreset, QString("%1:").arg(number));
+        });
     });
 }
 

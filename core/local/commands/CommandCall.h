@@ -19,15 +19,19 @@ public:
           channel_(channel),
           logs_(&logs),
           ticket_(std::move(ticket)),
-          waited_(waited) {}
+          waited_(waited),
+          givenUp_(std::chrono::steady_clock::now() - waited + kMostLineWait) {}
 
     const Connect_Info& From() const { return from_; }
+    const CommandRow& Row() const { return *row_; }
     bool Has(Right right) const { return from_.Account.Has(right); }
     // The channel, known to exist, that the request begins with or the notice is about; or kNoChannel.
     int Channel() const { return channel_; }
     // How long the request has waited in the line at least, as far as its connection's beat tells; 0 for
     // a connection that does not beat.
     std::chrono::milliseconds Waited() const { return waited_; }
+    // When its client gives it up, as far as the recorder can tell: after this, no camera hears it.
+    std::chrono::steady_clock::time_point GivenUpAt() const { return givenUp_; }
 
     // Sends the row's reply: the channel if the row echoes it, then `values`. Logs if the row says so.
     void Reply(const auto&... values) const {
@@ -42,6 +46,10 @@ public:
 
     // For a logged request that has no reply.
     void LogRemoteCommand(std::string_view name) const;
+    // A line in the server log that it was not carried out, which ends with `why`.
+    void LogNotCarriedOut(const QString& why) const;
+    // The same, and kNotCarriedOutNotice in the reply's place.
+    void RefuseAsLate(const QString& why) const;
 
 private:
     const CommandRow* row_;
@@ -50,6 +58,14 @@ private:
     CLogFileManager* logs_;
     std::shared_ptr<void> ticket_;
     std::chrono::milliseconds waited_;
+    std::chrono::steady_clock::time_point givenUp_;
 };
+
+// Runs `act`, whose camera writes are the call's click where its row may not come late (see ClickFate):
+// one that its camera's queue held until after its client gave it up is not sent, and is noted in the
+// server log. A row that the recorder answers after its work is answered once the first write has gone
+// out to its camera, or, where that was given up, with kNotCarriedOutNotice; one answered at once, as
+// its client times the line by it, and one that made no write, at once.
+void ReplyOnceSent(const CommandCall& call, const std::function<void()>& act);
 
 }  // namespace kelvo::VORN_NET

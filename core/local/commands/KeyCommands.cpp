@@ -33,7 +33,8 @@ public:
         if (operation == PtzOperation::Stop) {
             held_.erase(key);
             if (const auto last = takings_.find(key); last != takings_.end()) {
-                camera.StopMove(last->second);
+                if (const uint64_t stop = camera.StopMove(last->second))
+                    ended_[key.second] = {stop, key};
                 takings_.erase(last);
             }
             return;
@@ -45,7 +46,9 @@ public:
             if (call.Waited() > kHeldMoveRepeat)
                 return;
             held->second.heard = Clock::now();
-            if (!IsOwned(key, held->second))
+            // A key that another's move took the head from has it again once that move has ended, while
+            // nothing has taken the head since.
+            if (!IsOwned(key, held->second) && !IsEnded(key))
                 return;
         } else if (IsHeldStart(operation)) {
             held_[key] = {operation, Clock::now(), call.From().Account.User};
@@ -79,6 +82,13 @@ public:
 
 private:
     using Key = std::pair<ConnectionId, int>;
+
+    // Whether another key's move took the head last, and its owner's stop has ended it since.
+    bool IsEnded(const Key& key) const {
+        const auto ended = ended_.find(key.second);
+        return ended != ended_.end() && ended->second.owner != key &&
+               live_.Camera(key.second).IsLastTaking(ended->second.stop);
+    }
     struct Held {
         PtzOperation start;
         Clock::time_point heard;
@@ -124,14 +134,18 @@ private:
         const QString line = ChannelLine(key.second, QString("The PTZ move of %1 (%2) was stopped, %3")
                                                          .arg(held.user, key.first.peer.AddressText(), why));
         // The camera answers on a thread of its own, and may outlive this.
-        const auto stopped = [this, line, key, alive = std::weak_ptr<bool>(alive_)](bool taken) {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [this, line, key, alive, taken] {
+        const auto stop = std::make_shared<uint64_t>(0);
+        const auto stopped = [this, line, key, stop, alive = std::weak_ptr<bool>(alive_)](bool taken) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [this, line, key, stop, alive, taken] {
                 if (alive.expired())
                     return;
-                if (taken)
+                if (taken) {
                     logs_.WriteLog(LogKind::System, line);
-                else
+                    if (*stop)
+                        ended_[key.second] = {*stop, key};
+                } else {
                     watch_.start();
+                }
                 if (const auto held = held_.find(key); held != held_.end()) {
                     held->second.isStopping = false;
                     if (taken && held->second.isGone)
@@ -139,7 +153,7 @@ private:
                 }
             });
         };
-        live_.Camera(key.second).StopMove(held.taking, stopped);
+        *stop = live_.Camera(key.second).StopMove(held.taking, stopped);
     }
 
     LocalLive& live_;
@@ -147,14 +161,19 @@ private:
     std::map<Key, Held> held_;
     // What each connection last did with each head, where that took it.
     std::map<Key, uint64_t> takings_;
+    // By channel: the stop with which the owner of the head's last move ended it.
+    struct Ended {
+        uint64_t stop;
+        Key owner;
+    };
+    std::map<int, Ended> ended_;
     QTimer watch_;
     const std::shared_ptr<bool> alive_ = std::make_shared<bool>();
 };
 
 void ServePtzKey(NetCommandFP& service, HeldMoves& moves, const PtzKeyRow& key) {
     const auto press = [&moves, key](const CommandCall& call, const PtzArgument& argument = {}) {
-        moves.Press(call, key.operation, argument);
-        call.Reply();
+        ReplyOnceSent(call, [&] { moves.Press(call, key.operation, argument); });
     };
     switch (key.values) {
         case PtzValues::None:
@@ -179,8 +198,7 @@ void ServeKeys(NetCommandFP& service, LocalSite& site) {
         ServePtzKey(service, moves, key);
     for (const DvrKeyRow& row : kDvrKeys) {
         service.On(row.command, [&live, key = row.key](const CommandCall& call) {
-            live.Camera(call.Channel()).SendDVRKey(key);
-            call.Reply();
+            ReplyOnceSent(call, [&] { live.Camera(call.Channel()).SendDVRKey(key); });
         });
     }
     service.On(Command::GetCameraSet_Support_DVR,

@@ -9,6 +9,7 @@
 #include "core/local/settings/CameraWrites.h"
 #include "core/platform/Files.h"
 #include "core/site/ChannelLine.h"
+#include "core/video/camera/ClickFate.h"
 
 namespace kelvo::VORN_NET {
 
@@ -85,7 +86,7 @@ void TakeReactions(LocalSite& site, const CommandCall& call, const sys_camera_se
 void SetTiming(LocalSite& site, int channel, const sys_camera_set& sent) {
     sys_camera_set outputs = site.Store().Cameras()->at(channel);
     if (outputs.OutputMode != sent.OutputMode)
-        outputs.OutputState = outputs.OutputIsNC;
+        outputs.OutputState = fields::RestStates(outputs, sent.OutputMode);
     fields::OutputTiming(outputs) = fields::OutputTiming(sent);
     site.Settings().SetOutputs(channel, outputs);
 }
@@ -112,13 +113,19 @@ public:
                 left_.insert({channel, size_t(output)});
         }
         connect(&site.Live().Poll(), &StatusPoll::LinkOpened, this, &Pulses::EndLeft);
-        // The cameras' links close right after, and give the writes that wait a moment to leave; nothing
-        // here waits for a camera, so that one that does not answer holds up no stop.
         if (const QCoreApplication* application = QCoreApplication::instance())
-            connect(application, &QCoreApplication::aboutToQuit, this, [this] {
-                for (const auto& [output, ending] : std::exchange(ending_, {}))
-                    End(output.first, output.second, ending.mark);
-            });
+            connect(application, &QCoreApplication::aboutToQuit, this, &Pulses::EndAtStop);
+    }
+    // After the cameras' links have closed: no end of a pulse is told after that.
+    ~Pulses() override {
+        if (!endedAtStop_)
+            return;
+        const std::lock_guard lock(endedAtStop_->mutex);
+        for (const auto& output : endedAtStop_->confirmed) {
+            ending_.erase(output);
+            left_.erase(output);
+        }
+        std::ignore = Write();
     }
 
     // The mark of a switch of `output` that starts now: a pulse before it is over.
@@ -178,6 +185,37 @@ private:
         uint64_t mark;
         bool isCameras;  // the camera's relay pulses, and is to fall back by itself
     };
+    // The pulses whose ends the cameras took as the recorder stopped, told on the cameras' threads.
+    struct EndedAtStop {
+        std::mutex mutex;
+        std::set<std::pair<int, size_t>> confirmed;
+    };
+
+    // Every pulse under way is switched off as the recorder stops, whatever mode the recorder holds, as
+    // a camera may latch unseen where it holds them pulsing; a relay that pulses is at rest for it
+    // already. The cameras' links close right after, and give the writes that wait a moment to leave;
+    // nothing here waits for a camera, so that one that does not answer holds up no stop. A pulse stays
+    // in the file until its camera has taken its end, for the next link.
+    void EndAtStop() {
+        if (!endedAtStop_)
+            endedAtStop_ = std::make_shared<EndedAtStop>();
+        std::ignore = Write();
+        for (const auto& [output, ending] : ending_) {
+            // As Switch holds it once the camera has taken it: nothing reads it after the stop.
+            site_.Store().EditCamera(
+                output.first, [&](sys_camera_set& camera) { camera.OutputState[output.second] = false; });
+            optolink::OutputSwitch off;
+            off.states[output.second] = false;
+            site_.Live()
+                .Camera(output.first)
+                .SwitchOutputs(off, [ended = endedAtStop_, output](bool switched) {
+                    if (!switched)
+                        return;
+                    const std::lock_guard lock(ended->mutex);
+                    ended->confirmed.insert(output);
+                });
+        }
+    }
 
     bool IsUnderWay(int channel, size_t output, uint64_t mark) const {
         const auto ending = ending_.find({channel, output});
@@ -236,10 +274,14 @@ private:
         site_.Settings().SwitchOutputs(channel, wanted, off, [this, channel, output, mark](bool switched) {
             if (const auto ending = endsOnTheirWay_.find({channel, output}); --ending->second == 0)
                 endsOnTheirWay_.erase(ending);
-            if (switched && marks_[{channel, output}] == mark)
-                Forget(channel, output);
-            else if (!switched)
-                left_.insert({channel, output});  // for the next link
+            if (marks_[{channel, output}] != mark)
+                return;
+            if (switched)
+                return Forget(channel, output);
+            // For the next link, in the file still.
+            ending_.erase({channel, output});
+            left_.insert({channel, output});
+            std::ignore = Write();
         });
     }
 
@@ -264,6 +306,7 @@ private:
     std::map<std::pair<int, size_t>, Ending> ending_;  // the pulses under way
     std::set<std::pair<int, size_t>> left_;            // by a crash, or by an end that was refused
     std::map<std::pair<int, size_t>, int> endsOnTheirWay_;
+    std::shared_ptr<EndedAtStop> endedAtStop_;  // from the stop on
 };
 
 // The states that each channel's outputs had when they last latched.
@@ -423,6 +466,14 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
     // A switch that the camera did not make gets no answer, so that the client does not show it as made.
     // A pulse's interval runs from the camera's answer, as a camera that is slow to take the switch opens
     // the door as late; one that did not answer may have switched all the same.
+    // The switch is the click's: one that its camera's queue holds until after the client gave it up is
+    // not made.
+    const ClickFate::Scope click(std::make_shared<ClickFate>(call.GivenUpAt(), [call](bool isSent) {
+        if (!isSent)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [call] {
+                call.RefuseAsLate("its camera's queue held it until after its client had given it up");
+            });
+    }));
     site.Settings().SwitchOutputs(
         channel, wanted, switching, [&pulses, call, sent, pulsesTimed, made = answers.made](bool taken) {
             for (const Timed& pulse : pulsesTimed)

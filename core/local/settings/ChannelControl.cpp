@@ -4,6 +4,7 @@
 
 #include "core/config/CameraFields.h"
 #include "core/local/settings/CameraWrites.h"
+#include "core/site/ChannelLine.h"
 #include "core/site/SettingsChecks.h"
 
 namespace kelvo {
@@ -29,10 +30,12 @@ void KnowSwitched(sys_camera_set& camera, const std::array<bool, 4>& switched, b
 
 }  // namespace
 
-ChannelControl::ChannelControl(SettingsStore& store, LocalLive& live, std::function<void(int)> announce)
+ChannelControl::ChannelControl(SettingsStore& store, LocalLive& live, std::function<void(int)> announce,
+                               std::function<void(const QString&)> note)
     : store_(store),
       live_(live),
       announce_(std::move(announce)),
+      note_(std::move(note)),
       memories_(store.ChannelCount()),
       reader_(live, store.ChannelCount()),
       outputsRead_(store.ChannelCount()),
@@ -245,7 +248,7 @@ Status ChannelControl::Write(const std::map<int, SettingsService::ChannelEdit>& 
         if (fields::OutputTiming(stored.camera) != fields::OutputTiming(edited.camera))
             reader_.Outdate(channel);
         if (stored.camera.OutputMode != edited.camera.OutputMode) {
-            edited.camera.OutputState = edited.camera.OutputIsNC;
+            edited.camera.OutputState = fields::RestStates(edited.camera, edited.camera.OutputMode);
             edited.camera.OutputStateUnknown = {};
         }
         changes.push_back({channel, stored, PreparedForSave(stored, edited)});
@@ -376,6 +379,15 @@ void ChannelControl::LearnOutputs(int channel) {
                                   camera->OutputStateUnknown);
             };
             const auto before = held();
+            if (std::get<0>(before) >= 0 && std::get<0>(before) != read->OutputMode && note_) {
+                const auto name = [](int mode) {
+                    return mode == kDelaySwitch ? "Delay Switch" : "OnOff Switch";
+                };
+                note_(
+                    ChannelLine(channel, QString("The camera's own outputs switch in mode \"%1\", not in the "
+                                                 "mode saved, \"%2\": the camera's is taken")
+                                             .arg(name(read->OutputMode), name(std::get<0>(before)))));
+            }
             take([&](ChannelSettings& settings) {
                 fields::OutputTiming(settings.camera) = fields::OutputTiming(*read);
                 settings.camera.OutputState = read->OutputState;

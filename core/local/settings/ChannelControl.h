@@ -17,8 +17,10 @@ public:
         ChannelSettings after;
     };
 
-    // `announce` is told of each channel whose values in force have changed.
-    ChannelControl(SettingsStore& store, LocalLive& live, std::function<void(int channel)> announce);
+    // `announce` is told of each channel whose values in force have changed; `note` gets the lines for
+    // the system log.
+    ChannelControl(SettingsStore& store, LocalLive& live, std::function<void(int channel)> announce,
+                   std::function<void(const QString& line)> note = {});
 
     ChannelSettings Stored(int channel) const;
     SettingsService::Query Query(int channel, SettingsService::CapabilitiesAnswer answer);
@@ -78,6 +80,7 @@ private:
     SettingsStore& store_;
     LocalLive& live_;
     const std::function<void(int)> announce_;
+    const std::function<void(const QString&)> note_;
     std::vector<Snapshot<CameraMemory>> memories_;
     std::map<int, ChannelSettings> previews_;
     CameraReader reader_;

@@ -18,7 +18,9 @@ LocalSettings::LocalSettings(SettingsStore& store, QString folder, CLogFileManag
 
 Status LocalSettings::Start(LocalLive& live, StorageSystem& storage, StreamingServer& server) {
     storage_ = &storage;
-    channels_.emplace(store_, live, [this](int channel) { emit CameraChanged(channel); });
+    channels_.emplace(
+        store_, live, [this](int channel) { emit CameraChanged(channel); },
+        [this](const QString& line) { logs_.WriteLog(LogKind::System, line); });
     system_.emplace(store_, server, webServer_);
     ApplyStorageRules(storage, *store_.System());
     return system_->Start();

@@ -66,8 +66,9 @@ void EventStates::Take(const Element& notification) {
     std::optional<int> subject;
     if (path.contains("Relay")) {
         const std::optional<bool> active = StateOf(message);
-        if (active && relayTold_ && message.attributes.value("PropertyOperation") == "Initialized")
-            relayTold_(sources.value(0), *active);
+        if (active && relayTold_)
+            relayTold_(sources.value(0), *active,
+                       message.attributes.value("PropertyOperation") == "Initialized");
         return;
     }
     if (path.contains("DigitalInput"))

@@ -10,13 +10,13 @@ namespace kelvo::optolink::onvif {
 
 bool HasMotionTopic(const Element& topicSet);
 
-// Told, by its token, how a relay stands as a subscription begins.
-using RelayTold = std::function<void(const QString& relay, bool active)>;
+// Told, by its token, how a relay stands: as a subscription begins (`isInitial`), and at each change.
+using RelayTold = std::function<void(const QString& relay, bool active, bool isInitial)>;
 
 // Turns a camera's notifications into motion, alarm-input and tampering frames. Several rules may report
 // one thing, which then lasts from the first start to the last end. What is on ends with the object, or
 // with `LinkLost`; a new subscription keeps it, as the camera that it tells about stayed linked.
-// A relay's state is no alarm: only how it stands as the subscription begins is told, to `relayTold`.
+// A relay's state is no alarm: it is told to `relayTold`, each time the camera tells it.
 class EventStates {
 public:
     EventStates(const LinkContext& context, Device device, RelayTold relayTold = {})

@@ -14,6 +14,7 @@ constexpr int kFastest = 9;
 constexpr auto kStepTime = 300ms;
 // How long the stop of a step may take once the link is closing: the closing of every camera waits for it.
 constexpr auto kLastStopTime = 400ms;
+constexpr auto kStopAgainAfter = 10ms;
 
 struct Move {
     PtzOperation operation;
@@ -80,13 +81,14 @@ bool Head::Write(const Device& device, const PtzCommand& command) {
         std::vector<Element> arguments{Element(tptz("Velocity"), {axes})};
         if (!move->isHeld && stop_.stop_requested())
             return false;
-        // So that a stop that is lost leaves no head turning.
+        // So that a stop that is lost, or a move that lands after its stop, leaves no head turning.
         Element started;
-        if (!move->isHeld && device.moveTimeouts && takesTimeouts_) {
+        if (device.moveTimeouts && takesTimeouts_) {
             const auto [least, most] = *device.moveTimeouts;
             std::vector<Element> bounded = arguments;
             bounded.emplace_back(tptz("Timeout"),
-                                 Duration(std::clamp<std::chrono::milliseconds>(kStepTime, least, most)));
+                                 Duration(std::clamp<std::chrono::milliseconds>(
+                                     move->isHeld ? kHeldMoveBound : kStepTime, least, most)));
             started = Send(device, "ContinuousMove", std::move(bounded));
             // A head may tell a range and still refuse every Timeout: its steps go without one, and end
             // by their stop alone.
@@ -103,7 +105,7 @@ bool Head::Write(const Device& device, const PtzCommand& command) {
         // Also when the answer was lost, or the link closes: the head may be moving all the same, and a
         // second step would move it twice.
         WaitOutStep();
-        return Stop(device, true) && started ? true : Unstopped(command, bool(started));
+        return StopStep(device, false) && started ? true : Unstopped(command, bool(started));
     }
     switch (command.operation) {
         case PtzOperation::Stop:
@@ -155,7 +157,14 @@ bool Head::StepFocus(const Device& device, const PtzCommand& command) {
     if (!started && SoapClient::LastFault())
         return false;
     WaitOutStep();
-    return StopFocus(device) && started ? true : Unstopped(command, started);
+    return StopStep(device, true) && started ? true : Unstopped(command, started);
+}
+
+// A step's stop goes once more at once where it fails, as a second stop costs nothing and the step may
+// not be sent again.
+bool Head::StopStep(const Device& device, bool isFocus) {
+    const auto stop = [&] { return isFocus ? StopFocus(device) : Stop(device, true); };
+    return stop() || (SleepUntil(RealNow() + kStopAgainAfter, stop_) && stop());
 }
 
 bool Head::StopFocus(const Device& device) {

@@ -28,6 +28,7 @@ private:
     bool Stop(const Device& device, bool isLast = false);
     bool StepFocus(const Device& device, const PtzCommand& command);
     bool StopFocus(const Device& device);
+    bool StopStep(const Device& device, bool isFocus);
     // A step that failed once it may have moved the head, by its stop or by the answer to its move: false,
     // and its second try is its stop alone.
     bool Unstopped(const PtzCommand& step, bool isMoved);

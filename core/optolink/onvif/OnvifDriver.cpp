@@ -68,9 +68,9 @@ void OnvifDriver::WatchEvents() {
         if (!described_.wait(lock, stop, [this] { return device_ && !device_->events.isEmpty(); }))
             return;
     }
-    // A relay that was lost is read again once the camera tells how it stands.
-    const auto relayTold = [this](const QString& token, bool active) {
-        if (relays_.Tell(token, active, Known()->relays))
+    // The outputs are read again each time the camera tells a relay otherwise than it was held.
+    const auto relayTold = [this](const QString& token, bool active, bool isInitial) {
+        if (relays_.Tell(token, active, Known()->relays, isInitial))
             ++outputsRound_;
     };
     bool isFirst = true;

@@ -70,7 +70,20 @@ bool Relays::IsHeldOn(size_t index, bool pulses) const {
 bool Relays::SetState(const Element& relay, bool on) {
     const Element token(tds("RelayOutputToken"), relay.Token());
     const Element state(tds("LogicalState"), on ? "active" : "inactive");
-    return bool(client_.Call(client_.DeviceService(), Element(tds("SetRelayOutputState"), {token, state})));
+    if (client_.Call(client_.DeviceService(), Element(tds("SetRelayOutputState"), {token, state})))
+        return true;
+    // Unanswered, it may be carried out yet: only the camera's word tells the relay again.
+    if (!SoapClient::LastFault()) {
+        const std::lock_guard lock(mutex_);
+        if (const qsizetype index = tokens_.indexOf(relay.Token());
+            index >= 0 && size_t(index) < states_.size()) {
+            isKnown_[index] = false;
+            isLost_[index] = true;
+        }
+        if (lost_)
+            lost_();
+    }
+    return false;
 }
 
 // Read tells the first relay's mode and time: a block that has those sets no relay's, so that a click
@@ -108,6 +121,18 @@ bool Relays::Write(const Outputs& outputs) {
             states_[index] = false;
             continue;
         }
+        // In delay mode a relay on is a pulse, which only a click asks for: a block that sets a new mode
+        // or time is a save, which brings the relays to rest where it sets the mode, and else leaves them.
+        if (triggers && setsTiming) {
+            if (setsMode) {
+                if (!SetState(relays[index], false))
+                    return false;
+                isKnown_[index] = true;
+                isLost_[index] = false;
+            }
+            states_[index] = false;
+            continue;
+        }
         // Read as not known and asked on, it is left alone: the camera may have told it at rest since.
         if (!setsMode && on && outputs.unknown[index])
             continue;
@@ -131,7 +156,7 @@ void Relays::Lose() {
     }
 }
 
-bool Relays::Tell(const QString& token, bool active, const QStringList& listed) {
+bool Relays::Tell(const QString& token, bool active, const QStringList& listed, bool isInitial) {
     if (token.isEmpty())
         return false;
     qsizetype index = -1;
@@ -143,11 +168,11 @@ bool Relays::Tell(const QString& token, bool active, const QStringList& listed) 
         if (index < 0)
             unlisted_[token] = active;
     }
-    if (index < 0 || size_t(index) >= states_.size() || isKnown_[index])
+    if (index < 0 || size_t(index) >= states_.size() || (isInitial && isKnown_[index]))
         return false;
-    states_[index] = active;
-    isKnown_[index] = true;
-    return isLost_[index].exchange(false);
+    const bool wasKnown = isKnown_[index].exchange(true);
+    const bool was = states_[index].exchange(active);
+    return isLost_[index].exchange(false) || !wasKnown || was != active;
 }
 
 bool Relays::Switch(const OutputSwitch& wanted) {

@@ -8,14 +8,18 @@
 
 namespace kelvo::optolink::onvif {
 
-// A camera's first four relay outputs. Their states cannot be asked for: they are those last written or
-// told by the camera's events, and a relay that pulses is at rest. Until a relay has been written or
-// told, its state is not known, from the start too, as a program before this one, or this one before a
-// restart, may have left it on: it reads so, and a switch then writes it whatever it asks. Any thread may
-// call it.
+// A camera's first four relay outputs. Their states cannot be asked for: they are those that the camera's
+// events last told, or that a write it answered left, and a relay that pulses is at rest. Until a relay
+// has been written or told, its state is not known, from the start too, as a program before this one, or
+// this one before a restart, may have left it on: it reads so, and a switch then writes it whatever it
+// asks. So does a relay whose write the camera did not answer, as it may carry it out yet. Any thread may
+// call it; `lost` is told, on the writing thread, of each relay that a write left not known.
 class Relays {
 public:
-    explicit Relays(SoapClient& client) : client_(client) { Lose(); }
+    explicit Relays(SoapClient& client, std::function<void()> lost = {})
+        : client_(client), lost_(std::move(lost)) {
+        Lose();
+    }
 
     std::optional<Outputs> Read();
     // Sets the modes and times of all relays where they differ from those that Read tells, and switches
@@ -26,10 +30,12 @@ public:
     // The camera may have started anew, or only its events may have been missed: a relay's state is lost
     // until the camera tells it or a switch writes it.
     void Lose();
-    // The state that the camera tells of a relay as it stands, unless a switch came after; whether it was
-    // lost. `listed` are the relays' tokens as the camera was described, for one not listed here yet; one
-    // listed by neither is taken once a read lists it.
-    bool Tell(const QString& token, bool active, const QStringList& listed);
+    // The state that the camera tells of a relay, as it stands now; whether that is news: another state
+    // than the one held, or one that was not known. How it stood as the subscription began is taken only
+    // where it is not known, as a write since may have been pulled first. `listed` are the relays' tokens
+    // as the camera was described, for one not listed here yet; one listed by neither is taken once a
+    // read lists it.
+    bool Tell(const QString& token, bool active, const QStringList& listed, bool isInitial = false);
 
 private:
     std::vector<Element> List();
@@ -37,6 +43,7 @@ private:
     bool IsHeldOn(size_t index, bool pulses) const;
 
     SoapClient& client_;
+    const std::function<void()> lost_;
     std::array<std::atomic<bool>, 4> states_{};
     std::array<std::atomic<bool>, 4> isKnown_{};
     std::array<std::atomic<bool>, 4> isLost_{};

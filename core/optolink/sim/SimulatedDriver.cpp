@@ -188,7 +188,7 @@ bool SimulatedDriver::SwitchOutputs(const OutputSwitch& states) {
         outputs.states = {};
     for (size_t index = 0; index < states.states.size(); ++index) {
         if (states.states[index]) {
-            outputs.states[index] = triggers || *states.states[index];
+            outputs.states[index] = *states.states[index];
             outputs.unknown[index] = false;
         }
     }

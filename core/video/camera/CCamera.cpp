@@ -110,21 +110,25 @@ uint64_t CCamera::Take(PtzOperation operation, const PtzArgument& argument, Writ
     return taking;
 }
 
-bool CCamera::StopMove(uint64_t taking, WriteDone done) {
+uint64_t CCamera::StopMove(uint64_t taking, WriteDone done) {
     std::unique_lock lock(takings_->mutex);
     if (!takings_->doing.contains(taking)) {
         lock.unlock();
         if (done)
             done(false);
-        return false;
+        return 0;
     }
-    PTZControl(PtzOperation::Stop, {}, std::move(done));
-    return true;
+    return PTZControl(PtzOperation::Stop, {}, std::move(done));
 }
 
 bool CCamera::HeadMayBeDoing(uint64_t taking) const {
     const std::lock_guard lock(takings_->mutex);
     return takings_->doing.contains(taking);
+}
+
+bool CCamera::IsLastTaking(uint64_t taking) const {
+    const std::lock_guard lock(takings_->mutex);
+    return takings_->last == taking;
 }
 
 // A taking that the camera failed may not have ended what came before it: until the next, the head may

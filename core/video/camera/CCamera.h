@@ -125,10 +125,13 @@ public:
     // A command of the camera's own PTZ protocol that stands for `operation`: it takes the head as that
     // would, and returns the same.
     uint64_t PTZCommandFor(PtzOperation operation, const QString& command, WriteDone done = {});
-    // Stops the head while it may be doing what `taking` began; else sends nothing, and is false: whoever
-    // took the head since holds it now, and only their stop ends their move.
-    bool StopMove(uint64_t taking, WriteDone done = {});
+    // Stops the head while it may be doing what `taking` began, and returns the stop's own taking; else
+    // sends nothing, and is 0: whoever took the head since holds it now, and only their stop ends their
+    // move.
+    uint64_t StopMove(uint64_t taking, WriteDone done = {});
     bool HeadMayBeDoing(uint64_t taking) const;
+    // Whether nothing has taken the head since `taking`.
+    bool IsLastTaking(uint64_t taking) const;
     void SendDVRKey(DvrKey key, FileTime playFrom = {}) { Camera()->SendDVRKey(key, playFrom); }
 
     // Whether audio frames come, by RecAudio.

@@ -36,14 +36,22 @@ public:
         return Ask(operation, arguments...);
     }
 
-    // Queues a write; see RequestQueue for the subject.
+    // Queues a write; see RequestQueue for the subject. A write made within a ClickFate::Scope is the
+    // click's.
     template <class Value>
     void Write(const QString& subject, bool (optolink::Driver::*operation)(const Value&), const Value& value,
                WriteDone done) {
-        requests_.Submit({subject, [=, this] { return Ask(operation, value); }, std::move(done)});
+        const auto send = [=, this] {
+            const std::shared_lock lock(driverMutex_);
+            if (!driver_)
+                return RequestQueue::Sent::Refused;
+            return Outcome(std::invoke(operation, *driver_, value), driver_->LastRefusal());
+        };
+        requests_.Submit({subject, send, std::move(done), ClickFate::Current(), subject.isEmpty()});
     }
 
-    // The same, and tells whether the write went out to the camera and, when the camera refused it, why.
+    // The same, for a switch, and tells whether the write went out to the camera and, when the camera
+    // refused it, why.
     using WriteTold = std::function<void(bool taken, bool isSent, const std::optional<QString>& refusal)>;
     template <class Value>
     void Write(const QString& subject, bool (optolink::Driver::*operation)(const Value&), const Value& value,
@@ -56,18 +64,25 @@ public:
         const auto send = [=, this] {
             const std::shared_lock lock(driverMutex_);
             if (!driver_)
-                return false;
+                return RequestQueue::Sent::Refused;
             end->isSent = true;
             const bool taken = std::invoke(operation, *driver_, value);
             end->refusal = taken ? std::nullopt : driver_->LastRefusal();
-            return taken;
+            return Outcome(taken, end->refusal);
         };
-        requests_.Submit({subject, send, [end, done = std::move(done)](bool taken) {
+        requests_.Submit({subject, send,
+                          [end, done = std::move(done)](bool taken) {
                               done(taken, end->isSent, end->isSent ? end->refusal : std::nullopt);
-                          }});
+                          },
+                          ClickFate::Current(), true});
     }
 
 private:
+    static RequestQueue::Sent Outcome(bool taken, const std::optional<QString>& refusal) {
+        return taken ? RequestQueue::Sent::Taken
+                     : (refusal ? RequestQueue::Sent::Refused : RequestQueue::Sent::Unanswered);
+    }
+
     const std::chrono::milliseconds writeLimit_;
     std::mutex closing_;
     std::atomic<bool> isClosing_ = false;

@@ -28,20 +28,28 @@ void RequestQueue::Close() {
         refused.swap(waiting_);
     }
     for (const Request& request : refused)
-        request.done(false);
+        Refuse(request);
+}
+
+void RequestQueue::Refuse(const Request& request) {
+    if (request.click)
+        request.click->Tell(false);
+    request.done(false);
 }
 
 void RequestQueue::Submit(Request request) {
-    WriteDone refused;
+    std::optional<Request> refused;
+    if (request.click)
+        request.click->Use();
     {
         const std::lock_guard lock(mutex_);
         const bool full = waiting_.size() >= kLength;
         if (closed_ || (full && request.subject.isEmpty())) {
-            refused = std::move(request.done);
+            refused = std::move(request);
         } else {
             const auto older = std::ranges::find(waiting_, request.subject, &Request::subject);
             if (full && older != waiting_.end()) {
-                refused = std::move(older->done);
+                refused = std::move(*older);
                 waiting_.erase(older);
             }
             waiting_.push_back(std::move(request));
@@ -49,7 +57,7 @@ void RequestQueue::Submit(Request request) {
         }
     }
     if (refused)
-        refused(false);
+        Refuse(*refused);
 }
 
 bool RequestQueue::Flush(std::chrono::milliseconds limit) {
@@ -65,8 +73,20 @@ void RequestQueue::Run(std::stop_token stop) {
         sending_ = true;
         lock.unlock();
 
-        request.done(request.send() ||
-                     (optolink::SleepUntil(optolink::RealNow() + kRetryAfter, stop) && request.send()));
+        if (request.click && request.click->IsGivenUp()) {
+            Refuse(request);
+        } else {
+            if (request.click)
+                request.click->Tell(true);
+            Sent sent = request.send();
+            // Where unanswered, only a setting goes again; a click's write only while the click stands.
+            const bool again = sent != Sent::Taken &&
+                               (sent == Sent::Refused || (!request.click && !request.isOnce)) &&
+                               !(request.click && request.click->IsGivenUp());
+            if (again && optolink::SleepUntil(optolink::RealNow() + kRetryAfter, stop))
+                sent = request.send();
+            request.done(sent == Sent::Taken);
+        }
 
         lock.lock();
         sending_ = false;

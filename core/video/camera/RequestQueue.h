@@ -5,6 +5,7 @@
 
 #include "core/foundation/TVornThread.h"
 #include "core/video/camera/CCameraImpl.h"
+#include "core/video/camera/ClickFate.h"
 
 namespace kelvo {
 
@@ -12,14 +13,23 @@ namespace kelvo {
 //
 // When kLength writes wait, a new one without a subject is refused, and one with a subject takes the
 // place of one that waits with the same. So the last stop and the last of each setting always arrive.
+//
+// A click's write that comes to the front after its client gave the click up is not sent. A click's write,
+// a switch, a move or a key that the camera did not answer is not sent again, as the camera may carry it
+// out yet, after a later click.
 class RequestQueue {
 public:
     static constexpr size_t kLength = 64;
 
+    enum class Sent { Taken, Refused, Unanswered };
     struct Request {
         QString subject;  // what it sets; empty for a movement or a key
-        std::function<bool()> send;
+        std::function<Sent()> send;
         WriteDone done;
+        std::shared_ptr<ClickFate> click;  // null for a write that no click makes
+        // A second send would harm where the first went unanswered, as the camera may carry that out
+        // yet: a switch, a move or a key.
+        bool isOnce = false;
     };
 
     RequestQueue();
@@ -35,6 +45,7 @@ public:
 
 private:
     void Run(std::stop_token stop);
+    static void Refuse(const Request& request);
 
     std::mutex mutex_;
     std::condition_variable_any changed_;

@@ -872,6 +872,74 @@ TEST_F(KeyCommandsTest, APulseUnderWayAtTheStopEndsWithoutWaitingForTheCamera) {
     }
 }
 
+// No stop of the recorder leaves a relay on that a pulse switched on: each pulse under way is switched off
+// as the cameras close, whatever mode the recorder holds, and the note of it goes once the camera has
+// taken that end; one that the camera did not take stays noted for the next link.
+TEST(OutputPulsesTest, NoStopLeavesARelayOnThatAPulseSwitchedOn) {
+    constexpr int kCamera = 2;
+    const struct {
+        const char* what;
+        int relays;  // the camera's own mode, which the recorder does not know
+        std::vector<int> clicked;
+        bool answers;
+    } cases[] = {
+        {"the recorder's pulse, as the relays latch", 0, {0}, true},
+        {"the camera's pulse", Outputs::kTriggerMode, {0}, true},
+        {"the camera's pulse, as its relays latch unseen", -1, {0}, true},
+        {"two pulses at once, as the relays latch unseen", -1, {0, 1}, true},
+        {"a camera that does not answer", -1, {0}, false},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.what);
+        RemoteRecorder recorder;
+        recorder.AddCamera(kCamera);
+        recorder.Start();
+        const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
+        ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
+        RecorderClient client(1s);
+        recorder.Connect(client);
+        // The recorder holds delay mode; the client's block asks for the pulses.
+        const int held = one.relays == 0 ? 0 : Outputs::kTriggerMode;
+        ASSERT_TRUE(Outcome([&](auto done) {
+            recorder.site->Settings().SaveChannels({{kCamera,
+                                                     [=](ChannelSettings& settings) {
+                                                         settings.camera.OutputMode = held;
+                                                         settings.camera.OutputInterval = 30;
+                                                     }}},
+                                                   done);
+        }));
+        ASSERT_TRUE(WaitFor([&] {
+            const std::vector<Outputs> written = simulated->Received<Outputs>();
+            return !written.empty() && written.back().mode == held;
+        }));
+        if (one.relays < 0)
+            simulated->SetOwnOutputs(0, 30);
+        sys_camera_set trigger = *recorder.Store().Camera(kCamera);
+        fields::OutputTiming(trigger) = std::tuple(Outputs::kTriggerMode, 30);
+        trigger.OutputState = {};
+        for (const int output : one.clicked)
+            trigger.OutputState[output] = true;
+        std::optional<bool> taken;
+        RemoteCamera(client, kCamera).SetOutputState(trigger, [&](bool was) { taken = was; });
+        ASSERT_TRUE(WaitFor([&] { return taken.value_or(false); }, 10s));
+        ASSERT_FALSE(recorder.folder.Read("OutputPulses.txt").isEmpty());
+        simulated->HoldRequests(!one.answers);
+
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        recorder.site.reset();
+        simulated->HoldRequests(false);
+        const Outputs last = simulated->Received<Outputs>().back();
+        if (one.answers) {
+            EXPECT_TRUE(last.mode == Outputs::kTriggerMode ||
+                        std::ranges::none_of(last.states, std::identity()));
+            EXPECT_EQ(recorder.folder.Read("OutputPulses.txt"), "");
+        } else {
+            EXPECT_EQ(recorder.folder.Read("OutputPulses.txt"), "2 0\n");
+        }
+    }
+}
+
 // A "Trigger" click that reaches the recorder while the end of the pulse before it is on its way to the
 // camera pulses again after that end, and is answered once the camera has taken it; the recorder ends
 // the new pulse its interval after the camera took it.
@@ -912,6 +980,40 @@ TEST_F(KeyCommandsTest, AClickWhileAPulsesEndIsOnItsWayPulsesAgain) {
     EXPECT_TRUE(WaitFor([&] { return !recorder.Store().Camera(kCamera)->OutputState[0]; }));
 }
 
+// A camera that is slow to take one switch holds those behind it in its queue: a switch that comes to the
+// front after its client gave it up is not made, and its client is told so, with a line in the server log.
+TEST_F(KeyCommandsTest, ASwitchThatItsCamerasQueueHeldPastItsWaitIsNotMade) {
+    // Output 1, then output 2, on.
+    const auto click = [](const char* states) {
+        return RawRequest(Command::SetGPIO,
+                          QByteArray::fromHex(QByteArray("02000000 00000000 09000000 ") + states +
+                                              "01 00 03000000 01000000 010000006d 00 04000000"
+                                              "00 01 05000000 00000000 00000000 01 06000000 01 07000000"));
+    };
+    RawClient guard(recorder.LoginOf("guard"));
+    const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
+    bool known = false;
+    recorder.site->Settings().WhenOutputsKnown(kCamera, [&](bool isKnown) { known = isKnown; });
+    ASSERT_TRUE(WaitFor([&] { return known; }));
+    const size_t mark = Relays().size();
+    simulated->HoldRequests(true);
+    guard.Send(click("01000000"));
+    (void)WaitFor([] { return false; }, 300ms);
+    guard.Send(click("00010000"));
+    (void)WaitFor([] { return false; }, kMostLineWait + 500ms);
+    simulated->HoldRequests(false);
+    QStringList answers;
+    for (int answer = 0; answer < 2; ++answer)
+        answers << QString::fromStdString(std::string(ReadCommandName(AsBytes(guard.Next()))));
+    EXPECT_THAT(answers, testing::UnorderedElementsAre("AckSetGPIO", kNotCarriedOutNotice));
+    (void)WaitFor([&] { return RelaysSince(mark).size() > 1; }, 1s);
+    EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, false, false, false}}));
+    EXPECT_EQ(
+        recorder.LogCount("Server", "Command: SetGPIO was not carried out, as its camera's queue held it"),
+        1);
+}
+
 // A new mode brings every output to rest, whichever way it goes and wherever it is set: here in the
 // recorder's own set-up, between a client's clicks. No output is switched on by it.
 TEST_F(KeyCommandsTest, AModeChangeAtTheRecorderBringsEveryOutputToRestEitherWay) {
@@ -933,6 +1035,9 @@ TEST_F(KeyCommandsTest, AModeChangeAtTheRecorderBringsEveryOutputToRestEitherWay
     EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, (std::array{false, false, false, false}));
     EXPECT_TRUE(noneOn(setUp(0)));
     EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, (std::array{false, false, false, false}));
+    // A normally closed output too: in delay mode a state that is set asks for a pulse.
+    recorder.Store().EditCamera(kCamera, [](sys_camera_set& camera) { camera.OutputIsNC[0] = true; });
+    EXPECT_TRUE(noneOn(setUp(Outputs::kTriggerMode)));
 }
 
 // A pulse that the recorder ends itself is noted on disk before its relay is switched: after a crash it is
@@ -1238,6 +1343,16 @@ TEST(HeldMoveTest, AStopEndsOnlyTheMoveOfItsSender) {
              h.Press(h.a, "SetPTZ_STOP");
          },
          {StartUp, FocusIn, Stop}},
+        {"another client's key held on moves again once the move that took the head from it has ended",
+         [](Heads& h) {
+             h.Press(h.b, "SetPTZ_LEFT_START");
+             h.Press(h.a, "SetPTZ_UP_START");
+             h.Press(h.a, "SetPTZ_STOP");
+             ASSERT_TRUE(WaitFor([&] { return h.Heard().size() == 3; }));
+             h.Press(h.b, "SetPTZ_LEFT_START");
+             h.Press(h.b, "SetPTZ_STOP");
+         },
+         {StartLeft, StartUp, Stop, StartLeft, Stop}},
         {"the camera failed the client's own start, which may have moved the head all the same",
          [](Heads& h) {
              h.recorder.Simulated(kChannel)->RefuseRequests(2);
@@ -1317,6 +1432,10 @@ TEST(OutputsAtLinkOpenTest, TheRecorderTakesTheModeThatTheCameraHolds) {
     });
     recorder.Start();
     EXPECT_TRUE(WaitFor([&] { return recorder.Store().Camera(kCamera)->OutputMode == 0; }));
+    EXPECT_EQ(recorder.LogCount("System",
+                                "Ch 03 - The camera's own outputs switch in mode \"OnOff Switch\", "
+                                "not in the mode saved, \"Delay Switch\""),
+              1);
 
     RecorderClient client;
     recorder.Connect(client);

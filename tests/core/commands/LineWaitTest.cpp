@@ -94,6 +94,29 @@ TEST_F(LineWaitTest, AClickThatWaitedInAStalledLineIsNotCarriedOut) {
     EXPECT_TRUE(WaitFor([&] { return Heard().size() == 4 && Heard().back() == Up; }));
 }
 
+// A camera that is slow to take one write holds those behind it in its queue, and the client's wait for a
+// click counts there too: a step that comes to the front after its client gave it up is not sent, and the
+// server log tells so. Steps are answered at once, as their client times the line by them.
+TEST_F(LineWaitTest, AStepThatItsCamerasQueueHeldPastItsWaitIsNotCarriedOut) {
+    RawClient plain(recorder.LoginOf("guard", kCamera));
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
+    const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
+    simulated->HoldRequests(true);
+    plain.Send(Key("SetPTZ_UP"));
+    EXPECT_EQ(ReadCommandName(AsBytes(plain.Next())), "AckSetPTZ_UP");
+    (void)WaitFor([] { return false; }, 300ms);
+    plain.Send(Key("SetPTZ_DOWN"));
+    (void)WaitFor([] { return false; }, kMostLineWait + 500ms);
+    simulated->HoldRequests(false);
+    EXPECT_EQ(ReadCommandName(AsBytes(plain.Next())), "AckSetPTZ_DOWN");
+    (void)WaitFor([&] { return Heard().size() > 1; }, 1s);
+    EXPECT_EQ(Heard(), std::vector{Up});
+    EXPECT_EQ(recorder.LogCount("Server", "Command: SetPTZ_DOWN was not carried out, as its camera's queue"),
+              1);
+    plain.Send(Key("SetPTZ_DOWN"));
+    EXPECT_TRUE(WaitFor([&] { return Heard() == (std::vector{Up, Down}); }));
+}
+
 // Quick clicks that a stall held together each waited through it: only the beats that came before one
 // tell how late it can have been sent, not the clicks before it.
 TEST_F(LineWaitTest, ClicksHeldTogetherInAStallAreNoneOfThemCarriedOut) {

@@ -145,12 +145,14 @@ TEST_F(Onvif, MovesPresetsAndOutputsReachTheCamera) {
     const Outputs second{.states = {false, true}};
     EXPECT_TRUE(link->WriteOutputs(second));
     EXPECT_EQ(link->ReadOutputs(), second);
+    // A new mode pulses no relay, whatever states come with it; a click in that mode pulses.
     EXPECT_TRUE(link->WriteOutputs({Outputs::kTriggerMode, 90, {true}}));
     EXPECT_EQ(link->ReadOutputs(), (Outputs{Outputs::kTriggerMode, 90}));
+    EXPECT_TRUE(link->WriteOutputs({Outputs::kTriggerMode, 90, {true}}));
     EXPECT_TRUE(
         Hears({"preset 12-Door & gate", "relay relayB active", "relay-settings relayA Monostable PT90S",
-               "relay relayA active", "relay-settings relayB Monostable PT90S", "relay relayB inactive",
-               "relay-settings relayC Monostable PT90S"}));
+               "relay relayA inactive", "relay-settings relayB Monostable PT90S", "relay relayB inactive",
+               "relay-settings relayC Monostable PT90S", "relay relayC inactive", "relay relayA active"}));
 }
 
 // Relays A and B latch, C pulses: what the camera tells is A's mode, and written back it leaves each relay
@@ -268,15 +270,20 @@ TEST_F(Onvif, ANewModeSetsEveryRelayAtRest) {
     Open();
     ASSERT_TRUE(Hears({"stream cam2", "subscribed"}));
 
-    EXPECT_TRUE(link->WriteOutputs({Outputs::kTriggerMode, 5}));
+    // Normally closed outputs at rest, as the record holds them in on and off mode: a pulse would open
+    // a door.
+    EXPECT_TRUE(link->WriteOutputs({Outputs::kTriggerMode, 5, {true, true, true}}));
+    EXPECT_TRUE(link->WriteOutputs({Outputs::kTriggerMode, 7, {true, true, true}}));
     EXPECT_TRUE(link->WriteOutputs({0, 5}));
     EXPECT_TRUE(link->WritePtz({PtzOperation::Stop}));
-    EXPECT_TRUE(Hears({"relay-settings relayA Monostable PT5S", "relay relayA inactive",
-                       "relay-settings relayB Monostable PT5S", "relay relayB inactive",
-                       "relay-settings relayC Monostable PT5S", "relay relayC inactive",
-                       "relay-settings relayA Bistable PT5S", "relay relayA inactive",
-                       "relay-settings relayB Bistable PT5S", "relay relayB inactive",
-                       "relay-settings relayC Bistable PT5S", "relay relayC inactive", "stop"}));
+    EXPECT_TRUE(
+        Hears({"relay-settings relayA Monostable PT5S", "relay relayA inactive",
+               "relay-settings relayB Monostable PT5S", "relay relayB inactive",
+               "relay-settings relayC Monostable PT5S", "relay relayC inactive",
+               "relay-settings relayA Monostable PT7S", "relay-settings relayB Monostable PT7S",
+               "relay-settings relayC Monostable PT7S", "relay-settings relayA Bistable PT5S",
+               "relay relayA inactive", "relay-settings relayB Bistable PT5S", "relay relayB inactive",
+               "relay-settings relayC Bistable PT5S", "relay relayC inactive", "stop"}));
 }
 
 // A link opened anew, as after a crash of the recorder, does not know what the one before left latched: a
@@ -291,6 +298,48 @@ TEST_F(Onvif, ASwitchOffOfARelayThatALinkBeforeLeftOnIsWritten) {
     EXPECT_TRUE(link->SwitchOutputs({{false}}));
     EXPECT_TRUE(link->WritePtz({PtzOperation::Stop}));
     EXPECT_TRUE(Hears({"relay relayA inactive", "stop"}));
+}
+
+// The camera's events are the relays' states at every moment: a switch by another program, or the camera's
+// own fall-back, shows at the next read, and a switch is skipped as already made only where the camera's
+// word says so.
+TEST_F(Onvif, ARelayIsAsTheCameraTellsAtEveryMoment) {
+    StartAndOpen();
+    ASSERT_TRUE(link->SwitchOutputs({{true}}));
+    ASSERT_TRUE(Hears({"relay relayA active"}));
+    const std::unique_ptr<Driver> other =
+        library.Open({"127.0.0.1", port, 1, "guard", "s3cret <&>"}, 1, frames.Handler());
+    ASSERT_TRUE(Hears({"stream cam2", "subscribed"}));
+    const uint32_t round = link->GetCapabilities().outputsRound;
+    ASSERT_TRUE(other->SwitchOutputs({{false}}));
+    ASSERT_TRUE(Hears({"relay relayA inactive"}));
+    EXPECT_TRUE(WaitFor([&] { return link->ReadOutputs() == Outputs{}; }, 10s));
+    EXPECT_GT(link->GetCapabilities().outputsRound, round);
+    EXPECT_TRUE(link->SwitchOutputs({{true}}));
+    EXPECT_TRUE(Hears({"relay relayA active"}));
+}
+
+// A switch that the camera did not answer in time may be carried out yet: the relay is not known until the
+// camera tells it, and a switch then writes it whatever it asks.
+TEST_F(Onvif, AnUnansweredSwitchLeavesTheRelayUnknownUntilTheCameraTellsIt) {
+    Start();
+    const TempFolder quick;
+    quick.Write(LinkOptions::kFileName, "Get_Timeout=1500\nSet_Timeout=1500\n");
+    Library impatient{quick.Path()};
+    link = impatient.Open({"127.0.0.1", port, 1, "guard", "s3cret <&>"}, 0, frames.Handler());
+    const auto closing = qScopeGuard([&] { link.reset(); });
+    ASSERT_TRUE(Hears({"stream cam2", "subscribed"}));
+    ASSERT_TRUE(WaitFor([&] { return link->ReadOutputs() == Outputs{}; }));
+    const uint32_t round = link->GetCapabilities().outputsRound;
+    camera.write("slow SetRelayOutputState 3\n");
+    ASSERT_TRUE(Hears({"will be slow on SetRelayOutputState"}));
+    EXPECT_FALSE(link->SwitchOutputs({{true}}));
+    EXPECT_GT(link->GetCapabilities().outputsRound, round);
+    EXPECT_EQ(link->ReadOutputs(), (Outputs{.states = {true}, .unknown = {true}}));
+    ASSERT_TRUE(Hears({"relay relayA active"}));
+    EXPECT_TRUE(WaitFor([&] { return link->ReadOutputs() == Outputs{.states = {true}}; }, 10s));
+    EXPECT_TRUE(link->SwitchOutputs({{false}}));
+    EXPECT_TRUE(Hears({"relay relayA inactive"}));
 }
 
 // A switch that the camera refused is not taken for done: the next try writes it.
@@ -376,19 +425,25 @@ TEST_F(Onvif, SettingTheCamerasClockLosesNoRequest) {
     EXPECT_TRUE(Hears({"stop"}));
 }
 
-// A step bounds itself at the camera, so that a lost stop leaves no head turning; a held move does not.
-// A step under way when its link closes still stops the head, and soon even when the camera hangs.
+// A step bounds itself at the camera, so that a lost stop leaves no head turning, and a held move a little
+// longer than a held key repeats it, so that one that lands after its stop ends by itself too. A step's
+// stop goes twice where it fails. A step under way when its link closes still stops the head, and soon
+// even when the camera hangs.
 TEST_F(Onvif, AStepEndsEvenWhenItsStopIsLostOrItsLinkCloses) {
     using enum PtzOperation;
     using Clock = std::chrono::steady_clock;
     StartAndOpen();
-    camera.write("fail Stop\n");
-    ASSERT_TRUE(Hears({"will fail Stop"}));
+    camera.write("fail Stop 2\n");
+    ASSERT_TRUE(Hears({"will fail Stop 2"}));
     EXPECT_FALSE(link->WritePtz({Up}));
-    EXPECT_TRUE(Hears({"move PanTilt 0 0.5", "failed Stop", "stop timeout"}));
+    EXPECT_TRUE(Hears({"move PanTilt 0 0.5", "failed Stop", "failed Stop", "stop timeout"}));
     EXPECT_TRUE(link->WritePtz({StartLeft}));
     EXPECT_TRUE(link->WritePtz({Stop}));
     EXPECT_TRUE(Hears({"move PanTilt -0.5 0", "stop"}));
+    const auto held = Clock::now();
+    EXPECT_TRUE(link->WritePtz({StartRight}));
+    EXPECT_TRUE(Hears({"move PanTilt 0.5 0", "stop timeout"}));
+    EXPECT_GE(Clock::now() - held, kHeldMoveBound - 200ms);
 
     for (const bool hangs : {false, true}) {
         std::jthread step([&] { link->WritePtz({Down}); });
@@ -423,7 +478,7 @@ TEST_F(Onvif, AStepMovesAndStopsOnAnyHead) {
     } heads[] = {
         {"refusing one stop",
          {"--fail", "Stop"},
-         {false, true},
+         {true},
          {"move PanTilt 0 0.5", "failed Stop", "stop"},
          {"move PanTilt 0 0.5", "stop"}},
         {"losing the answer to a move",
@@ -448,7 +503,6 @@ TEST_F(Onvif, AStepMovesAndStopsOnAnyHead) {
         EXPECT_TRUE(Hears(one.first));
         EXPECT_TRUE(link->WritePtz({Up}));
         EXPECT_TRUE(Hears(one.next.isEmpty() ? one.first : one.next));
-        // A held move never carried a Timeout.
         EXPECT_TRUE(link->WritePtz({StartDown}));
         EXPECT_TRUE(link->WritePtz({Stop}));
         EXPECT_TRUE(Hears({"move PanTilt 0 -0.5", "stop"}));

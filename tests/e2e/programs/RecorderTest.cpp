@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "core/config/SettingsStore.h"
+#include "core/optolink/Library.h"
 #include "core/remote/commands/RecorderClient.h"
 #include "core/storage/StorageSystem.h"
 #include "tests/e2e/support/DrivenProgram.h"
@@ -19,6 +20,7 @@
 #include "tests/support/SmtpServer.h"
 #include "tests/support/Sockets.h"
 #include "tests/support/StoreChecks.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/Wait.h"
 
 namespace kelvo::test {
@@ -656,6 +658,58 @@ TEST(RecorderOnADesktopTest, ARelayLatchedOnReadsAsTheCameraTellsAfterALostPullA
         EXPECT_TRUE(WaitFor([&] { return label() == "OFF"; })) << label().toStdString();
         EXPECT_EQ(recorder->Stop(), 0);
     }
+}
+
+// The camera's events are its relays' states at every moment: a relay that another program switches, and
+// the fall-back of one that pulses, show on the live window's label within a read, and the next click
+// starts from them.
+TEST(RecorderOnADesktopTest, ARelaySwitchedByAnotherProgramShowsOnItsLabel) {
+    OnvifCamera onvif;
+    ASSERT_TRUE(onvif.Ready());
+    Screen screen;
+    RecorderHome home;
+    const QProcessEnvironment environment = ServeOnvifCamera(home, onvif, FreePort(), screen);
+    DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+    ASSERT_TRUE(home.Logs("Ch 01 - Connect\r") && home.Logs("Ch 02 - Connect\r"));
+    ASSERT_TRUE(ShowOnePaneLoggedIn(recorder));
+    const auto label = [&] { return recorder.Ask("text LabelOutput1").value_or(""); };
+    ASSERT_TRUE(WaitFor([&] { return label() == "OFF"; })) << label().toStdString();
+
+    const TempFolder elsewhere;
+    optolink::Library library(elsewhere.Path());
+    const std::unique_ptr<optolink::Driver> other =
+        library.Open({"127.0.0.1", onvif.Port(), 1, "guard", "pw"}, 0, [](int, FramePtr) {});
+    ASSERT_TRUE(WaitFor([&] { return other->ReadOutputs().has_value(); }));
+    for (const bool on : {true, false}) {
+        const qsizetype mark = onvif.heard.size();
+        ASSERT_TRUE(other->SwitchOutputs({{on}}));
+        ASSERT_TRUE(WaitFor([&] {
+            return onvif.heard.indexOf(on ? "relay relayA active" : "relay relayA inactive", mark) >= 0;
+        }));
+        QElapsedTimer shown;
+        shown.start();
+        EXPECT_TRUE(WaitFor([&] { return label() == (on ? "ON" : "OFF"); }, 5s)) << label().toStdString();
+        std::cout << "label " << (on ? "ON" : "OFF") << " shown " << shown.elapsed() << " ms after the switch"
+                  << std::endl;
+    }
+    // Switched off elsewhere, a click switches it on: the camera hears it.
+    qsizetype mark = onvif.heard.size();
+    ASSERT_TRUE(recorder.Do("click BitBtnOutput1"));
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.indexOf("relay relayA active", mark) >= 0; }));
+    EXPECT_TRUE(WaitFor([&] { return label() == "ON"; })) << label().toStdString();
+
+    // A switch off that the camera holds past its answer's time is not sent again, and leaves the label
+    // not known until the camera tells the relay; a click then switches it as asked.
+    onvif.Slow("SetRelayOutputState", 9);
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.contains("will be slow on SetRelayOutputState"); }));
+    mark = onvif.heard.size();
+    ASSERT_TRUE(recorder.Do("click BitBtnOutput1"));
+    EXPECT_TRUE(WaitFor([&] { return label() == "?"; }, 10s)) << label().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.indexOf("relay relayA inactive", mark) >= 0; }, 10s));
+    EXPECT_TRUE(WaitFor([&] { return label() == "OFF"; }, 5s)) << label().toStdString();
+    (void)WaitFor([] { return false; }, 3s);
+    EXPECT_EQ(onvif.heard.mid(mark).filter("relay relayA").size(), 1) << onvif.heard.join('|').toStdString();
+    EXPECT_EQ(label(), "OFF");
 }
 
 // The lines of the system log that end so, by the second in which each was written.

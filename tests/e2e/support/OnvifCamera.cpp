@@ -55,6 +55,10 @@ void OnvifCamera::Fail(const QString& operation, int times) {
     process_.write(QString("fail %1 %2\n").arg(operation).arg(times).toUtf8());
 }
 
+void OnvifCamera::Slow(const QString& operation, int seconds) {
+    process_.write(QString("slow %1 %2\n").arg(operation).arg(seconds).toUtf8());
+}
+
 void OnvifCamera::Raise(const QString& topicAndSource, bool on) {
     process_.write(QString("%1 %2\n").arg(topicAndSource, on ? "true" : "false").toUtf8());
     process_.waitForBytesWritten();

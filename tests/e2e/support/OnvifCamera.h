@@ -25,11 +25,15 @@ public:
     void FailOnce(const QString& operation);
     // The next `times` of them, as a write and its second try.
     void Fail(const QString& operation, int times);
+    // Carries out the next such request only after that long, as a busy camera does.
+    void Slow(const QString& operation, int seconds);
     // Raises or ends an event: "VideoSource/MotionAlarm lens", "Device/Trigger/DigitalInput door".
     void Raise(const QString& topicAndSource, bool on);
     // Holds the camera as a hung one is: it answers nothing, until Resume.
     void Hold();
     void Resume();
+
+    int Port() const { return port_; }
 
     QStringList heard;
 

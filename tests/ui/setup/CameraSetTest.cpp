@@ -458,7 +458,8 @@ TEST_F(CameraSet, SavesOutputsAndCopiesMotionActionsToAllChannels) {
     Shoot("Io");
     Save();
 
-    const optolink::Outputs delayed{.mode = 1, .triggerSeconds = 60, .states = {false, true}};
+    // At rest in delay mode, normally closed output too: a state set there would be a pulse.
+    const optolink::Outputs delayed{.mode = 1, .triggerSeconds = 60};
     EXPECT_TRUE(
         WaitFor([&] { return std::ranges::count(Simulated(0)->Received<optolink::Outputs>(), delayed); }));
     EXPECT_EQ(Stored(20).Motion,
