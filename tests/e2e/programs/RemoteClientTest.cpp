@@ -6,12 +6,14 @@
 #include "core/foundation/IniFile.h"
 #include "core/foundation/Product.h"
 #include "core/remote/commands/RecorderClient.h"
+#include "core/storage/format/Names.h"
 #include "tests/core/commands/FaultyLine.h"
 #include "tests/e2e/support/DrivenProgram.h"
 #include "tests/e2e/support/OnvifCamera.h"
 #include "tests/e2e/support/RecorderHome.h"
 #include "tests/e2e/support/Screen.h"
 #include "tests/support/Paths.h"
+#include "tests/support/RecordedStore.h"
 #include "tests/support/RtspCameras.h"
 #include "tests/support/Sockets.h"
 #include "tests/support/Wait.h"
@@ -479,6 +481,49 @@ TEST(RemoteClientTest, KeepVideoDaysSavedInTheClientReachTheRecordersSettings) {
     ASSERT_TRUE(openPage());
     EXPECT_TRUE(WaitFor([&] { return client.Ask("text EditKeepDays") == "12"; }));
     remote.Keep("DiskTool", "client-keep-days");
+    EXPECT_EQ(client.Stop(), 0);
+}
+
+// A year-old day, chosen in the playback, is purged by Keep Video Days saved in the client meanwhile: the
+// playback's Refresh lists only what is left, and the day's bars go with it.
+TEST(RemoteClientTest, ThePlaybackCalendarFollowsAPurgeOfTheDayItHadChosen) {
+    ClientOfARecorder remote;
+    const QDate yearAgo = QDate::currentDate().addDays(-400);
+    const QString yearAgoFolder =
+        VornStorage::DateFolderPath(remote.recorder.folder.Path("Record"), VornStorage::ToDateCode(yearAgo));
+    {
+        StorageSystem store({.channelCount = EditionChannels()}, remote.recorder.folder.Path());
+        RecordedStore::RecordClip(store, 0, MakeClip(), FileTime::From(yearAgo, QTime(12, 0)), 2s);
+    }
+    ASSERT_TRUE(QFileInfo::exists(yearAgoFolder));
+    ASSERT_TRUE(remote.Start());
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(remote.OpenLogin());
+    ASSERT_TRUE(remote.LogIn("admin", RecorderHome::kAdminPassword));
+    const auto years = [&] { return client.Ask("rows PlayBack/Calendar").value_or("").toInt(); };
+    ASSERT_TRUE(client.Do("click BitBtnPlay"));
+    // Each Refresh reads the calendar again: today's day comes with the first minute recorded.
+    const auto refreshesTo = [&](int expected) {
+        return client.Do("click PlayBack/BtnRefresh") && WaitFor([&] { return years() == expected; }, 2s);
+    };
+    ASSERT_TRUE(WaitFor([&] { return refreshesTo(2); })) << "last year's day and today's";
+    ASSERT_TRUE(client.Do("click PlayBack/Calendar 0/0/0"));
+    remote.Keep("PlayBack", "client-playback-before-a-purge");
+
+    ASSERT_TRUE(client.Do("click BitBtnSetup"));
+    ASSERT_TRUE(client.Do("click BitBtnDiskTool"));
+    ASSERT_TRUE(client.Place("DiskTool"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text CheckKeepDays") == "Keep Video Days"; }));
+    ASSERT_TRUE(client.Do("click CheckKeepDays"));
+    ASSERT_TRUE(client.Do("type EditKeepDays 30"));
+    ASSERT_TRUE(client.Do("click BitBtnSave"));
+    ASSERT_EQ(client.Ask("text QMessageBox"), "Saved successfully");
+    ASSERT_TRUE(client.Do("key QMessageBox Return"));
+    ASSERT_TRUE(client.Do("click SelSetupForm/BitBtnClose"));
+    ASSERT_TRUE(WaitFor([&] { return !QFileInfo::exists(yearAgoFolder); }));
+
+    EXPECT_TRUE(refreshesTo(1));
+    remote.Keep("PlayBack", "client-playback-after-a-purge");
     EXPECT_EQ(client.Stop(), 0);
 }
 
