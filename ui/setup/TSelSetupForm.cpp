@@ -224,40 +224,52 @@ void TSelSetupForm::CloseAllPages() {
         Page(*last)->Leave();
 }
 
+// The open windows save side by side, so that none waits for another's round trips, and the outcome is
+// told once all have ended, in the order of the windows. One that fails stays open, with its edits; one
+// that was refused a part has stored the rest and shows what is in force.
 void TSelSetupForm::SaveAll(bool thenClose) {
-    if (!std::exchange(isWaiting_, true))
-        SaveFrom(entries_.begin(), {}, thenClose);
-}
-
-// One window after the other. One that fails stays open, with its edits; one that was refused a part has
-// stored the rest and shows what is in force.
-void TSelSetupForm::SaveFrom(Entries::iterator entry, SaveOutcome outcome, bool thenClose) {
-    entry = std::find_if(entry, entries_.end(), [](const auto& next) { return next.second.IsOpen(); });
-    if (entry == entries_.end())
-        return FinishSaving(outcome, thenClose);
-
-    const auto proceed = [=, this](const Status& saved) {
-        const bool isStored = saved || saved.IsPartlyDone();
-        if (isStored && entry->second.savedLogLine)
-            Log(*entry->second.savedLogLine);
-        if (isStored && entry->first != current_)
-            ClosePage(entry->first);
-        SaveOutcome next = outcome;
-        if (saved.IsPartlyDone())
-            next.refusals << saved.Message();
-        else if (!saved) {
-            next.failures << saved.Message();
-            next.isAnyFailureSure |= !saved.IsUnconfirmed();
-        }
-        SaveFrom(std::next(entry), next, thenClose);
+    if (std::exchange(isWaiting_, true))
+        return;
+    struct Round {
+        std::map<SetupWindow, Status> ends;
+        int open = 1;  // and one more until every save has started, as a save may end at once
     };
-    if (SetupPage* page = entry->second.page; page->isEnabled())
-        page->Save(WhileAlive(this, proceed));
-    else
-        proceed(Status::Failure(UiText(Text::SetupFailed)));
+    const auto round = std::make_shared<Round>();
+    const auto endOne = [=, this] {
+        if (--round->open == 0)
+            FinishSaving(round->ends, thenClose);
+    };
+    const auto end = [=](SetupWindow window, const Status& saved) {
+        round->ends.insert_or_assign(window, saved);
+        endOne();
+    };
+    for (const auto& [window, entry] : entries_) {
+        if (!entry.IsOpen())
+            continue;
+        ++round->open;
+        if (entry.page->isEnabled())
+            entry.page->Save(WhileAlive(this, std::bind_front(end, window)));
+        else
+            end(window, Status::Failure(UiText(Text::SetupFailed)));
+    }
+    endOne();
 }
 
-void TSelSetupForm::FinishSaving(const SaveOutcome& outcome, bool thenClose) {
+void TSelSetupForm::FinishSaving(const std::map<SetupWindow, Status>& ends, bool thenClose) {
+    SaveOutcome outcome;
+    for (const auto& [window, saved] : ends) {
+        const bool isStored = saved || saved.IsPartlyDone();
+        if (isStored && entries_.at(window).savedLogLine)
+            Log(*entries_.at(window).savedLogLine);
+        if (isStored && window != current_)
+            ClosePage(window);
+        if (saved.IsPartlyDone())
+            outcome.refusals << saved.Message();
+        else if (!saved) {
+            outcome.failures << saved.Message();
+            outcome.isAnyFailureSure |= !saved.IsUnconfirmed();
+        }
+    }
     QWidget* front = current_ ? static_cast<QWidget*>(Page(*current_)) : this;
     if (!front->isEnabled())
         front = this;

@@ -10,7 +10,7 @@ namespace kelvo {
 
 class TVirtualKeyBoard;
 
-// In the order in which they are saved.
+// In the order in which the outcomes of their saves are told.
 enum class SetupWindow { System, Cameras, Users, Disks, Map, Detections, Reports, Servers };
 
 // The set-up bar: it opens the set-up windows beneath itself, saves them and closes them. Make one for
@@ -68,8 +68,7 @@ private:
         QStringList refusals;           // of a part, while the rest was stored
     };
     void SaveAll(bool thenClose);
-    void SaveFrom(Entries::iterator entry, SaveOutcome outcome, bool thenClose);
-    void FinishSaving(const SaveOutcome& outcome, bool thenClose);
+    void FinishSaving(const std::map<SetupWindow, Status>& ends, bool thenClose);
     void AskAndClose();
     void AskAndCloseForOther();
     void EndWaiting();

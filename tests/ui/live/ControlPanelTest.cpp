@@ -280,6 +280,24 @@ private:
     CCamera camera_;
 };
 
+// Channel 0's output panel over `camera`, and what it says.
+struct ShownOutputs {
+    ShownOutputs(Site& recorder, std::shared_ptr<CCameraImpl> camera) : site(recorder, std::move(camera)) {
+        panel.SetChannel(0);
+    }
+    QString Label(int output) const {
+        return Find<QLabel>(panel, QString("LabelOutput%1").arg(output))->text();
+    }
+    // The text of the box that stands, if any.
+    QString Word() const {
+        const auto* box = panel.findChild<QMessageBox*>();
+        return box && box->isVisible() ? box->text() : QString();
+    }
+
+    SiteWithCamera site;
+    OutputPanel panel{site, nullptr};
+};
+
 // A "?" left by a click that got no answer shows nothing that a click could do: a click on it switches
 // nothing and says that the output's state is not known, not that somebody changed it, while the line is
 // up again and no read has told the output yet. A "?" for an output that the camera has not told is
@@ -289,37 +307,29 @@ TEST_F(ControlPanelTest, AClickOnTheQuestionMarkOfAnUnansweredClickSaysItsStateI
     ASSERT_TRUE(TheSite().Accounts().Login("admin", TestRecorder::kAdminPassword));
     const auto camera = std::make_shared<LossyOutputs>();
     camera->untold[1] = true;
-    SiteWithCamera site(TheSite(), camera);
-    OutputPanel panel(site, nullptr);
-    panel.SetChannel(0);
-    ASSERT_TRUE(WaitFor([&] { return panel.isVisible(); }));
-    const auto label = [&](int output) {
-        return Find<QLabel>(panel, QString("LabelOutput%1").arg(output))->text();
-    };
-    const auto word = [&] {
-        const auto* box = panel.findChild<QMessageBox*>();
-        return box && box->isVisible() ? box->text() : QString();
-    };
-    ASSERT_EQ(label(1), "OFF");
-    ASSERT_EQ(label(2), "?");
+    ShownOutputs shown(TheSite(), camera);
+    ASSERT_TRUE(WaitFor([&] { return shown.panel.isVisible(); }));
+    ASSERT_EQ(shown.Label(1), "OFF");
+    ASSERT_EQ(shown.Label(2), "?");
 
-    Click(panel, "BitBtnOutput1");
-    ASSERT_TRUE(WaitFor([&] { return label(1) == "?"; }));
-    ASSERT_TRUE(WaitFor([&] { return word().startsWith("The switch of output 1 has not been confirmed"); }));
-    panel.findChild<QMessageBox*>()->close();
-    Click(panel, "BitBtnOutput1");
-    ASSERT_TRUE(WaitFor([&] { return !word().isEmpty(); }));
-    EXPECT_EQ(word(), "Output 1 has not been switched: its state is not known yet.");
-    EXPECT_EQ(label(1), "?");
-    Screenshot(*panel.findChild<QMessageBox*>(), "output-unknown-click");
-    panel.findChild<QMessageBox*>()->close();
+    Click(shown.panel, "BitBtnOutput1");
+    ASSERT_TRUE(WaitFor([&] { return shown.Label(1) == "?"; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return shown.Word().startsWith("The switch of output 1 has not been confirmed"); }));
+    shown.panel.findChild<QMessageBox*>()->close();
+    Click(shown.panel, "BitBtnOutput1");
+    ASSERT_TRUE(WaitFor([&] { return !shown.Word().isEmpty(); }));
+    EXPECT_EQ(shown.Word(), "Output 1 has not been switched: its state is not known yet.");
+    EXPECT_EQ(shown.Label(1), "?");
+    Screenshot(*shown.panel.findChild<QMessageBox*>(), "output-unknown-click");
+    shown.panel.findChild<QMessageBox*>()->close();
 
     camera->answers = true;
-    Click(panel, "BitBtnOutput2");
-    ASSERT_TRUE(WaitFor([&] { return label(2) == "ON"; }));
+    Click(shown.panel, "BitBtnOutput2");
+    ASSERT_TRUE(WaitFor([&] { return shown.Label(2) == "ON"; }));
     EXPECT_THAT(camera->Sent(),
                 ElementsAre(ElementsAre(true, false, false, false), ElementsAre(false, true, false, false)));
-    EXPECT_EQ(word(), QString());
+    EXPECT_EQ(shown.Word(), QString());
 }
 
 // A camera whose far end carries out clicks that name what they do, and tells the outputs after each.
@@ -376,40 +386,32 @@ TEST_F(ControlPanelTest, AClickGoesAtOnceAndEachBoxSaysWhatIsKnown) {
     recorder->Start();
     ASSERT_TRUE(TheSite().Accounts().Login("admin", TestRecorder::kAdminPassword));
     const auto camera = std::make_shared<NamedClicks>();
-    SiteWithCamera site(TheSite(), camera);
-    OutputPanel panel(site, nullptr);
-    panel.SetChannel(0);
-    ASSERT_TRUE(WaitFor([&] { return panel.isVisible(); }));
-    const auto label = [&](int output) {
-        return Find<QLabel>(panel, QString("LabelOutput%1").arg(output))->text();
-    };
-    const auto word = [&] {
-        const auto* box = panel.findChild<QMessageBox*>();
-        return box && box->isVisible() ? box->text() : QString();
-    };
-    ASSERT_EQ(label(1), "OFF");
+    ShownOutputs shown(TheSite(), camera);
+    ASSERT_TRUE(WaitFor([&] { return shown.panel.isVisible(); }));
+    ASSERT_EQ(shown.Label(1), "OFF");
     camera->HoldReads(true);
-    Click(panel, "BitBtnOutput1");
-    EXPECT_TRUE(WaitFor([&] { return label(1) == "ON"; }, std::chrono::seconds(1)));
-    Click(panel, "BitBtnOutput1");
-    EXPECT_TRUE(WaitFor([&] { return label(1) == "OFF"; }, std::chrono::seconds(1)));
+    Click(shown.panel, "BitBtnOutput1");
+    EXPECT_TRUE(WaitFor([&] { return shown.Label(1) == "ON"; }, std::chrono::seconds(1)));
+    Click(shown.panel, "BitBtnOutput1");
+    EXPECT_TRUE(WaitFor([&] { return shown.Label(1) == "OFF"; }, std::chrono::seconds(1)));
     EXPECT_EQ(camera->clicks,
               (std::vector<std::tuple<int, bool, bool>>{{0, false, false}, {0, false, true}}));
-    EXPECT_EQ(word(), QString());
+    EXPECT_EQ(shown.Word(), QString());
 
     camera->ends = OutputOutcome::NotMade;
-    Click(panel, "BitBtnOutput2");
-    ASSERT_TRUE(WaitFor([&] { return !word().isEmpty(); }));
+    Click(shown.panel, "BitBtnOutput2");
+    ASSERT_TRUE(WaitFor([&] { return !shown.Word().isEmpty(); }));
     EXPECT_TRUE(
-        word().startsWith("Output 2 has not been switched: the recorder did not carry out the click"));
-    EXPECT_EQ(label(2), "OFF");
-    Screenshot(*panel.findChild<QMessageBox*>(), "output-click-not-made");
-    panel.findChild<QMessageBox*>()->close();
+        shown.Word().startsWith("Output 2 has not been switched: the recorder did not carry out the click"));
+    EXPECT_EQ(shown.Label(2), "OFF");
+    Screenshot(*shown.panel.findChild<QMessageBox*>(), "output-click-not-made");
+    shown.panel.findChild<QMessageBox*>()->close();
 
     camera->ends = OutputOutcome::NotConfirmed;
-    Click(panel, "BitBtnOutput3");
-    ASSERT_TRUE(WaitFor([&] { return !word().isEmpty(); }));
-    EXPECT_TRUE(word().startsWith("The switch of output 3 has not been confirmed, so it may have been made"));
+    Click(shown.panel, "BitBtnOutput3");
+    ASSERT_TRUE(WaitFor([&] { return !shown.Word().isEmpty(); }));
+    EXPECT_TRUE(
+        shown.Word().startsWith("The switch of output 3 has not been confirmed, so it may have been made"));
     camera->HoldReads(false);
 }
 

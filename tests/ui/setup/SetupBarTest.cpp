@@ -268,6 +268,45 @@ TEST_F(SetupBarTest, SaveStoresEveryOpenWindowAndKeepsOnlyTheFrontOne) {
     EXPECT_EQ(system.size(), 1);
 }
 
+// As on a slow line, no window waits for another's answers: each sends its save at Save, and the one box
+// comes once all have ended, in the order of the windows, whichever answered first.
+TEST_F(SetupBarTest, EveryOpenWindowSavesAtOnceAndOneBoxTellsOnceAllHaveEnded) {
+    bar.close();
+    TSelSetupForm slow{*site};
+    const std::pair<SetupWindow, const char*> windows[] = {{SetupWindow::System, "BitBtnSystem"},
+                                                           {SetupWindow::Cameras, "BitBtnCamera"},
+                                                           {SetupWindow::Map, "BitBtnMap"}};
+    for (const auto& [window, button] : windows)
+        slow.AddPage(window, [this] { return std::make_unique<SlowPage>(calls); });
+    slow.show();
+    const auto page = [&](SetupWindow window) { return static_cast<SlowPage*>(slow.Page(window)); };
+    for (const auto& [window, button] : windows) {
+        ASSERT_TRUE(WaitFor([&] { return Find<QAbstractButton>(slow, button)->isEnabled(); }));
+        Find<QAbstractButton>(slow, button)->click();
+        ASSERT_TRUE(WaitFor([&] { return page(window) && page(window)->isActiveWindow(); }));
+    }
+
+    Click(slow, "BitBtnSave");
+    for (const auto& [window, button] : windows)
+        ASSERT_TRUE(page(window)->finishSave) << button;
+    std::exchange(page(SetupWindow::Map)->finishSave, {})(Status::PartlyDone("The port is taken."));
+    std::exchange(page(SetupWindow::Cameras)->finishSave, {})(Status::Failure("The camera is gone."));
+    QCoreApplication::processEvents();
+    EXPECT_THAT(boxes.texts, IsEmpty());
+    EXPECT_EQ(LogCount("User", "setup saved"), 0);
+    // A second Save meanwhile starts nothing anew.
+    Click(slow, "BitBtnSave");
+    EXPECT_FALSE(page(SetupWindow::Map)->finishSave || page(SetupWindow::Cameras)->finishSave);
+
+    std::exchange(page(SetupWindow::System)->finishSave, {})(Status::Ok());
+    EXPECT_THAT(boxes.texts, ElementsAre("The camera is gone.\n\nThe port is taken."));
+    EXPECT_FALSE(page(SetupWindow::System)->isVisible());
+    EXPECT_TRUE(page(SetupWindow::Cameras)->isVisible() && page(SetupWindow::Map)->isVisible());
+    EXPECT_EQ(LogCount("User", "System setup saved") + LogCount("User", "Map setup saved"), 2);
+    EXPECT_EQ(LogCount("User", "Camera setup saved"), 0);
+    slow.close();
+}
+
 TEST_F(SetupBarTest, AFailedSaveIsToldAndKeepsTheBarOpenButALogoutDiscards) {
     SlowPage& page = OpenSlowPage();
     Click(bar, "BitBtnClose");
