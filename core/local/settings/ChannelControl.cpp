@@ -359,15 +359,20 @@ void ChannelControl::LearnOutputs(int channel) {
             // next.
             const bool isTaken = read && readRound == reader_.Round(channel);
             const auto tellAwaited = qScopeGuard([this, channel, isTaken, failed = !read, asked] {
-                for (const auto& then : std::exchange(outputsAwaited_[channel], {}))
-                    then(AreOutputsKnown(channel));
+                // A read that the camera overtook by telling a relay otherwise, as it does when a link
+                // opens, leaves the outputs unknown: those who wait for them wait for the next read.
+                const bool isOvertaken = !failed && !AreOutputsKnown(channel);
+                if (!isOvertaken || !live_.Camera(channel).IsConnected()) {
+                    for (const auto& then : std::exchange(outputsAwaited_[channel], {}))
+                        then(AreOutputsKnown(channel));
+                }
                 if (isTaken || failed) {
                     for (const auto& then : asked)
                         then(isTaken);
                 } else {
                     outputsAsked_[channel].insert(outputsAsked_[channel].begin(), asked.begin(), asked.end());
                 }
-                if (!outputsAsked_[channel].empty())
+                if (!outputsAsked_[channel].empty() || !outputsAwaited_[channel].empty())
                     LearnOutputs(channel);
             });
             if (!read)

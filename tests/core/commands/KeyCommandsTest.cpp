@@ -720,6 +720,24 @@ TEST_F(KeyCommandsTest, AClickWaitsForTheOutputsToBeReadButNoLongerThanItMayWait
     // answer's place, that the one before was not carried out.
     EXPECT_EQ(ClickTelling(camera, client, 1), OutputOutcome::Switched);
     EXPECT_TRUE(recorder.Store().Camera(kCamera)->OutputState[1]);
+
+    // The camera tells its relays otherwise while their read is on its way, as it does when its link has
+    // just opened: the click waits for the read that this calls for, within its time, and is carried out.
+    simulated->HoldRequests(true);
+    simulated->LoseOutputs();
+    (void)WaitFor([] { return false; }, 300ms);
+    shown = *client.cameras.Camera(kCamera);
+    shown.OutputState[2] = true;
+    const size_t before = Relays().size();
+    ended.reset();
+    camera.SetOutputStateTelling(shown, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+    (void)WaitFor([] { return false; }, 300ms);
+    simulated->LoseOutputs();
+    simulated->HoldRequests(false);
+    ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 10s));
+    EXPECT_EQ(*ended, OutputOutcome::Switched);
+    EXPECT_GT(Relays().size(), before);
+    EXPECT_EQ(recorder.LogCount("System", "have not been read since it came on line"), 0);
 }
 
 // The recorder tells each output's contact with the states, so that the client's labels tell which state
