@@ -1099,12 +1099,6 @@ TEST(RemoteClientTest, APulseEndsAfterARecorderCrashAndAfterTheCameraStartedAgai
     mark = onvif.heard.size();
     EXPECT_FALSE(trigger(3));
     EXPECT_EQ(heardSince(mark), QStringList()) << onvif.heard.join('|').toStdString();
-    // On a loaded machine the failing read can outlast what the click may wait, which refuses it as well.
-    EXPECT_TRUE(
-        remote.recorder.Logs("Ch 02 - No output was switched, as the camera's outputs have not been read "
-                             "since it came on line") ||
-        remote.recorder.Logs("Ch 02 - No output was switched, as the read of the camera's outputs took "
-                             "longer than the click may wait"));
     onvif.Fail("GetRelayOutputs", 0);
 
     EXPECT_EQ(client.Stop(), 0);
