@@ -1536,6 +1536,12 @@ TEST_F(KeyCommandsTest, ClicksAndSavesGoAtOnceWhileAReadsAnswerIsOnItsWay) {
     recorder.Connect(quick, "admin", line.Port());
     RemoteCamera camera(quick, kCamera);
     ASSERT_TRUE(WaitFor([&] { return camera.IsConnected() && camera.NamesClicks(); }));
+    // The reads that the link's coming asked for are answered first: only the test's read is held.
+    (void)WaitFor([] { return false; }, 300ms);
+    ASSERT_TRUE(WaitFor([&] {
+        return quick.control.AnswersOf(kCamera, Command::GetCameraSet_Output_State) ==
+               PendingAnswers::AnswersState::Settled;
+    }));
     line.Hold("AckCameraSet_Output_State");
     quick.cameras.ReadOutputs(kCamera);
     for (const bool wasOn : {false, true, false}) {
