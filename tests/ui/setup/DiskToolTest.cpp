@@ -77,15 +77,18 @@ TEST_F(DiskToolTest, DaysToKeepMustBeANumberAndCanBeSwitchedOff) {
     }
     EXPECT_FALSE(Settings().System()->KeepVideoDaysEnable);
 
-    const auto keepsOldDay = [&] {
+    // The purge runs on the store's own thread: the old day goes some time after the save.
+    const auto saveWithAnOldDay = [&] {
         video.Write("20200101/FileIndex.idx", "");
         EXPECT_EQ(Save(), "Saved successfully");
-        return QFile::exists(video.Path("20200101"));
     };
+    const auto hasOldDay = [&] { return QFile::exists(video.Path("20200101")); };
     Type(Find(page, "EditKeepDays"), "30");
-    EXPECT_FALSE(keepsOldDay());
+    saveWithAnOldDay();
+    EXPECT_TRUE(WaitFor([&] { return !hasOldDay(); }));
     Click(page, "CheckKeepDays");
-    EXPECT_TRUE(keepsOldDay());
+    saveWithAnOldDay();
+    EXPECT_FALSE(WaitFor([&] { return !hasOldDay(); }, 1500ms));
 }
 
 TEST(StorageTotals, ALimitCountsOnlyAsFarAsTheDiskGoes) {
