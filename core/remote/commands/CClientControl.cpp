@@ -57,7 +57,13 @@ CClientControl::CClientControl(std::chrono::milliseconds answerTime)
           .onStateChanged = std::bind_front(&CClientControl::OnStateChanged, this),
           .onFileFailed = [this](const QString& reason) { Post([=, this] { emit FileFailed(reason); }); },
       }) {
-    Listen(kDeleteConnectionNotice, [this](int, Bytes) { Dismiss("Server deletes the connection."); });
+    // The notice comes on every connection that logged in on channel 0, the control connection among
+    // them, where it follows the answers sent before it: taken from another, it could end the requests
+    // whose answers are still on their way on the control connection.
+    Listen(kDeleteConnectionNotice, [this](int link, Bytes) {
+        if (link == kControlLink || keeper_.State(kControlLink) != ClientState::Connected)
+            Dismiss("Server deletes the connection.");
+    });
     Listen(RowOf(Command::GetLineBeat).reply, std::bind_front(&CClientControl::OnBeatAnswer, this));
     Listen(kNotCarriedOutNotice, std::bind_front(&CClientControl::OnNotCarriedOut, this));
 }
