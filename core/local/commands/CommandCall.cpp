@@ -21,9 +21,18 @@ void CommandCall::LogNotCarriedOut(const QString& why) const {
 }
 
 void CommandCall::RefuseAsLate(const QString& why) const {
-    const QByteArray name(row_->name.data(), qsizetype(row_->name.size()));
     LogNotCarriedOut(why);
-    SendReplyPacket(from_.Client, EncodeCommand(CommandKind::Answer, kNotCarriedOutNotice, name,
+    SendNotCarriedOut(kNotCarriedOutNotice);
+}
+
+void CommandCall::TellGivenUp(const QString& why) const {
+    LogNotCarriedOut(why);
+    SendNotCarriedOut(kGivenUpNotice);
+}
+
+void CommandCall::SendNotCarriedOut(const char* notice) const {
+    const QByteArray name(row_->name.data(), qsizetype(row_->name.size()));
+    SendReplyPacket(from_.Client, EncodeCommand(CommandKind::Answer, notice, name,
                                                 int32_t(row_->NamesChannel() ? channel_ : kNoChannelNamed)));
 }
 
@@ -39,7 +48,7 @@ void ReplyOnceSent(const CommandCall& call, const std::function<void()>& act) {
             if (sent && !isAnsweredAtOnce)
                 call.Reply();
             else if (!sent && isAnsweredAtOnce)
-                call.LogNotCarriedOut(kWhy);
+                call.TellGivenUp(kWhy);
             else if (!sent)
                 call.RefuseAsLate(kWhy);
         });
