@@ -1,6 +1,7 @@
 #include "core/local/commands/CommandCall.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include "core/foundation/Texts.h"
 #include "core/video/camera/ClickFate.h"
@@ -59,6 +60,17 @@ void ReplyOnceSent(const CommandCall& call, const std::function<void()>& act) {
     }
     if (isAnsweredAtOnce || !fate->IsUsed())
         call.Reply();
+    // One that still waits in its camera's queue when its client gives it up is told so then, not only once
+    // the camera is done with what came before it.
+    if (fate->IsUsed()) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(fate->GivenUpAt() - ClickFate::Clock::now());
+        QTimer::singleShot(std::max(left, std::chrono::milliseconds(0)), QCoreApplication::instance(),
+                           [waiting = std::weak_ptr(fate)] {
+                               if (const auto fate = waiting.lock())
+                                   fate->Tell(false);
+                           });
+    }
 }
 
 }  // namespace kelvo::VORN_NET

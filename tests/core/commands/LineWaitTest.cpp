@@ -123,8 +123,8 @@ TEST_F(LineWaitTest, AStepThatItsCamerasQueueHeldPastItsWaitIsNotCarriedOut) {
     EXPECT_TRUE(WaitFor([&] { return Heard() == (std::vector{Up, Down}); }));
 }
 
-// A step, a move or a DVR key that its camera's queue held until its client had given it up is answered at
-// once all the same, as the client times its line by that answer, and the user is told afterwards, once for
+// A step, a move or a DVR key that its camera's queue holds when its client gives it up is answered at
+// once all the same, as the client times its line by that answer, and the user is told then, once for
 // the PTZ and once for the keys, that the camera has not done it. What the camera did in time is told of by
 // nothing, nor is a move whose key is still held, and a step made after goes as ever.
 TEST_F(LineWaitTest, AClickThatItsCamerasQueueGaveUpIsToldAsNotCarriedOut) {
@@ -162,14 +162,16 @@ TEST_F(LineWaitTest, AClickThatItsCamerasQueueGaveUpIsToldAsNotCarriedOut) {
     ASSERT_TRUE(WaitFor([&] { return down->has_value() && left->has_value(); }, 1s));
     EXPECT_EQ(std::tuple(**up, **down, **left), std::tuple(true, true, true));
     EXPECT_LT(Clock::now() - held, 1s);
-    (void)WaitFor([] { return false; }, kMostLineWait + 500ms);
-    EXPECT_TRUE(told.empty());
-    simulated->HoldRequests(false);
+    // Told once their client has given them up, while the camera still holds the step before them.
     const QString ptz = QString("PTZ %1").arg(kCamera);
     const QString dvr = QString("DVR %1").arg(kCamera);
     const std::set<std::pair<QString, std::optional<PtzRefusal>>> expected{{ptz, PtzRefusal::GivenUp},
                                                                            {dvr, PtzRefusal::GivenUp}};
-    EXPECT_TRUE(WaitFor([&] { return std::set(told.begin(), told.end()) == expected; }));
+    EXPECT_TRUE(WaitFor([&] { return std::set(told.begin(), told.end()) == expected; }, kMostLineWait + 1s));
+    EXPECT_GT(Clock::now() - held, kMostLineWait - kLineBeat);
+    EXPECT_LT(Clock::now() - held, kMostLineWait + 1s);
+    (void)WaitFor([] { return false; }, 500ms);
+    simulated->HoldRequests(false);
     (void)WaitFor([] { return false; }, 500ms);
     EXPECT_EQ(std::set(told.begin(), told.end()), expected);
     EXPECT_LE(told.size(), 3u);

@@ -808,9 +808,8 @@ TEST(RemoteClientTest, AStepHeldBehindASlowSwitchIsNeverMadeAndSaysSo) {
     (void)WaitFor([] { return false; }, 300ms);
     const auto stepped = Clock::now();
     ASSERT_TRUE(client.Do("click BitBtnDown"));
-    ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay relayA active"); }));
-    const auto switched = Clock::now();
-    // The switch's own answer comes after the click's wait, and has its box too.
+    // The step is told of once its click is given up, while the camera still holds the switch; the switch's
+    // own answer comes after the click's wait, and has its box too.
     const QString given =
         "The PTZ command for channel 2 was not carried out: the camera was busy with an earlier command "
         "until "
@@ -828,6 +827,9 @@ TEST(RemoteClientTest, AStepHeldBehindASlowSwitchIsNeverMadeAndSaysSo) {
     }
     ASSERT_TRUE(told.has_value()) << boxes.join('|').toStdString();
     EXPECT_EQ(boxes.filter(given).size(), 1) << boxes.join('|').toStdString();
+    EXPECT_LT(*told - stepped, 5s);
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay relayA active"); }));
+    const auto switched = Clock::now();
     std::cout << "switched " << std::chrono::duration<double>(switched - stepped).count() << " s, told "
               << std::chrono::duration<double>(*told - stepped).count()
               << " s after the step; boxes: " << boxes.join(" | ").toStdString() << "\n";
