@@ -403,7 +403,7 @@ TEST_F(LineWaitTest, ClicksOfAClientWhoseClockStoodStillAreCarriedOut) {
 }
 
 // A step into a stalled line that the recorder did not carry out, as it came out of the stall too late, is
-// told once as not carried out, not as one that the camera may have carried out.
+// told once as not carried out, not as one that the camera may have carried out; a DVR key too.
 TEST_F(LineWaitTest, AStepThatCameTooLateIsToldOnceAsNotCarriedOut) {
     using VORN_NET::KeyClient;
     using VORN_NET::PtzRefusal;
@@ -430,6 +430,20 @@ TEST_F(LineWaitTest, AStepThatCameTooLateIsToldOnceAsNotCarriedOut) {
         EXPECT_EQ(told, (std::vector<std::optional<PtzRefusal>>{PtzRefusal::NotCarriedOut}));
     }
     EXPECT_EQ(Heard(), std::vector<PtzOperation>());
+
+    // A DVR key, which goes unawaited, is told so too.
+    std::vector<PtzRefusal> keys;
+    QObject::connect(&client.keys, &KeyClient::DvrKeyRefused,
+                     [&](int, PtzRefusal why) { keys.push_back(why); });
+    ASSERT_TRUE(WaitFor([&] { return !client.control.IsLineSilent(kCamera, kLineBeat); }));
+    line.Freeze();
+    client.keys.SendDVRKey(kCamera, DvrKey::Quad);
+    std::this_thread::sleep_for(kStall);
+    line.Thaw();
+    EXPECT_TRUE(WaitFor([&] { return !keys.empty(); }, 10s));
+    (void)WaitFor([] { return false; }, 500ms);
+    EXPECT_EQ(keys, std::vector{PtzRefusal::NotCarriedOut});
+    EXPECT_TRUE(recorder.Simulated(kCamera)->Received<optolink::DvrCommand>().empty());
 }
 
 }  // namespace
