@@ -145,9 +145,11 @@ void KeyClient::RepeatHeld(int channel, uint64_t hold, ClientHandle connection) 
     const std::optional<Hold>& held = holds_.at(channel);
     if (!held || held->id != hold || control_.ChannelConnection(channel) != connection)
         return;
-    if (!control_.IsLineSilent(channel, kLineBeat * 3 / 2) && !control_.Send(Request(channel, held->start)))
-        return;
-    repeated_.at(channel) = held->start;
+    if (!control_.IsLineSilent(channel, kLineBeat * 3 / 2)) {
+        if (!control_.Send(Request(channel, held->start)))
+            return;
+        repeated_.at(channel) = held->start;
+    }
     repeats_.At(StepTimer::Clock::now() + kHeldMoveRepeat,
                 [=, this] { RepeatHeld(channel, hold, connection); });
 }
