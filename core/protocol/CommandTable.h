@@ -92,5 +92,9 @@ inline constexpr char kDeleteConnectionNotice[] = "ServerReqDeleteConnection";
 // (kNoChannelNamed for one that names none).
 inline constexpr char kNotCarriedOutNotice[] = "AckNotCarriedOut";
 inline constexpr int32_t kNoChannelNamed = -1;
+// Our own: tells, after its answer, that a request answered at once (as its client times the line by that
+// answer) was not carried out after all, as its camera's queue held it until after its client had given it
+// up. Its values are those of kNotCarriedOutNotice. A client that does not know it ignores it.
+inline constexpr char kGivenUpNotice[] = "ServerReqNotCarriedOut";
 
 }  // namespace kelvo::VORN_NET

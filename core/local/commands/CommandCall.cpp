@@ -1,6 +1,7 @@
 #include "core/local/commands/CommandCall.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include "core/foundation/Texts.h"
 #include "core/video/camera/ClickFate.h"
@@ -21,9 +22,18 @@ void CommandCall::LogNotCarriedOut(const QString& why) const {
 }
 
 void CommandCall::RefuseAsLate(const QString& why) const {
-    const QByteArray name(row_->name.data(), qsizetype(row_->name.size()));
     LogNotCarriedOut(why);
-    SendReplyPacket(from_.Client, EncodeCommand(CommandKind::Answer, kNotCarriedOutNotice, name,
+    SendNotCarriedOut(kNotCarriedOutNotice);
+}
+
+void CommandCall::TellGivenUp(const QString& why) const {
+    LogNotCarriedOut(why);
+    SendNotCarriedOut(kGivenUpNotice);
+}
+
+void CommandCall::SendNotCarriedOut(const char* notice) const {
+    const QByteArray name(row_->name.data(), qsizetype(row_->name.size()));
+    SendReplyPacket(from_.Client, EncodeCommand(CommandKind::Answer, notice, name,
                                                 int32_t(row_->NamesChannel() ? channel_ : kNoChannelNamed)));
 }
 
@@ -39,7 +49,7 @@ void ReplyOnceSent(const CommandCall& call, const std::function<void()>& act) {
             if (sent && !isAnsweredAtOnce)
                 call.Reply();
             else if (!sent && isAnsweredAtOnce)
-                call.LogNotCarriedOut(kWhy);
+                call.TellGivenUp(kWhy);
             else if (!sent)
                 call.RefuseAsLate(kWhy);
         });
@@ -50,6 +60,17 @@ void ReplyOnceSent(const CommandCall& call, const std::function<void()>& act) {
     }
     if (isAnsweredAtOnce || !fate->IsUsed())
         call.Reply();
+    // One that still waits in its camera's queue when its client gives it up is told so then, not only once
+    // the camera is done with what came before it.
+    if (fate->IsUsed()) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(fate->GivenUpAt() - ClickFate::Clock::now());
+        QTimer::singleShot(std::max(left, std::chrono::milliseconds(0)), QCoreApplication::instance(),
+                           [waiting = std::weak_ptr(fate)] {
+                               if (const auto fate = waiting.lock())
+                                   fate->Tell(false);
+                           });
+    }
 }
 
 }  // namespace kelvo::VORN_NET

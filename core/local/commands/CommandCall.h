@@ -50,8 +50,12 @@ public:
     void LogNotCarriedOut(const QString& why) const;
     // The same, and kNotCarriedOutNotice in the reply's place.
     void RefuseAsLate(const QString& why) const;
+    // The same, and kGivenUpNotice after the reply that went at once.
+    void TellGivenUp(const QString& why) const;
 
 private:
+    void SendNotCarriedOut(const char* notice) const;
+
     const CommandRow* row_;
     Connect_Info from_;
     int channel_;
@@ -62,10 +66,11 @@ private:
 };
 
 // Runs `act`, whose camera writes are the call's click where its row may not come late (see ClickFate):
-// one that its camera's queue held until after its client gave it up is not sent, and is noted in the
-// server log. A row that the recorder answers after its work is answered once the first write has gone
+// one that its camera's queue still holds when its client gives it up is not sent, and is noted in the
+// server log then. A row that the recorder answers after its work is answered once the first write has gone
 // out to its camera, or, where that was given up, with kNotCarriedOutNotice; one answered at once, as
-// its client times the line by it, and one that made no write, at once.
+// its client times the line by it, and one that made no write, at once, and where its write was given up,
+// kGivenUpNotice follows.
 void ReplyOnceSent(const CommandCall& call, const std::function<void()>& act);
 
 }  // namespace kelvo::VORN_NET

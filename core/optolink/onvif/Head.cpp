@@ -1,6 +1,7 @@
 #include "core/optolink/onvif/Head.h"
 
 #include <QRegularExpression>
+#include <condition_variable>
 
 #include "core/optolink/PtzProtocols.h"
 #include "core/optolink/Sleep.h"
@@ -15,6 +16,9 @@ constexpr auto kStepTime = 300ms;
 // How long the stop of a step may take once the link is closing: the closing of every camera waits for it.
 constexpr auto kLastStopTime = 400ms;
 constexpr auto kStopAgainAfter = 10ms;
+// How long the answer to a move is heard after its own wait: a camera may hold a move that long, and
+// carry it out after its stop.
+constexpr auto kLateMoveWatch = 60s;
 
 struct Move {
     PtzOperation operation;
@@ -61,6 +65,13 @@ std::optional<PtzState> Head::Read(const Device& device) {
 }
 
 bool Head::Write(const Device& device, const PtzCommand& command) {
+    const std::lock_guard writing(writeMutex_);
+    std::erase_if(watches_, [](const Watch& watch) { return watch.isDone->load(); });
+    if (command.operation == Home || command.operation == GoToPreset) {
+        const std::lock_guard lock(mutex_);
+        ++moves_;
+        isStoppedSince_ = false;
+    }
     // The writes of a camera go in turn, and one that fails is tried once more at once: a step that moved
     // the head, or may have, goes again as its stop alone. It is taken only when the camera took its move.
     const std::optional<UnstoppedStep> unstopped = [this] {
@@ -82,30 +93,30 @@ bool Head::Write(const Device& device, const PtzCommand& command) {
         if (!move->isHeld && stop_.stop_requested())
             return false;
         // So that a stop that is lost, or a move that lands after its stop, leaves no head turning.
-        Element started;
+        MoveAnswer started;
         if (device.moveTimeouts && takesTimeouts_) {
             const auto [least, most] = *device.moveTimeouts;
             std::vector<Element> bounded = arguments;
             bounded.emplace_back(tptz("Timeout"),
                                  Duration(std::clamp<std::chrono::milliseconds>(
                                      move->isHeld ? kHeldMoveBound : kStepTime, least, most)));
-            started = Send(device, "ContinuousMove", std::move(bounded));
+            started = SendMove(device, std::move(bounded));
             // A head may tell a range and still refuse every Timeout: its steps go without one, and end
             // by their stop alone.
-            if (!started && SoapClient::LastFault()) {
-                started = Send(device, "ContinuousMove", arguments);
-                if (started)
+            if (!started.answer && started.fault) {
+                started = SendMove(device, arguments);
+                if (started.answer)
                     takesTimeouts_ = false;
             }
         } else {
-            started = Send(device, "ContinuousMove", std::move(arguments));
+            started = SendMove(device, std::move(arguments));
         }
-        if (move->isHeld || (!started && SoapClient::LastFault()))
-            return bool(started);
+        if (move->isHeld || (!started.answer && started.fault))
+            return bool(started.answer);
         // Also when the answer was lost, or the link closes: the head may be moving all the same, and a
         // second step would move it twice.
         WaitOutStep();
-        return StopStep(device, false) && started ? true : Unstopped(command, bool(started));
+        return StopStep(device, false) && started.answer ? true : Unstopped(command, bool(started.answer));
     }
     switch (command.operation) {
         case PtzOperation::Stop:
@@ -133,6 +144,59 @@ Element Head::Send(const Device& device, const char* operation, std::vector<Elem
     return client_.Call(device.ptz, Element(tptz(operation), std::move(arguments)));
 }
 
+Head::MoveAnswer Head::SendMove(const Device& device, std::vector<Element> arguments) {
+    arguments.insert(arguments.begin(), Element(tptz("ProfileToken"), device.profile));
+    const Element request(tptz("ContinuousMove"), std::move(arguments));
+    uint64_t move = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        move = ++moves_;
+        isStoppedSince_ = false;
+    }
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable heard;
+        std::optional<MoveAnswer> answer;
+        bool isLate = false;
+    };
+    const auto shared = std::make_shared<Shared>();
+    const auto isDone = std::make_shared<std::atomic<bool>>(false);
+    // Its call ends soon once the link stops, and the head outlives it.
+    watches_.push_back({isDone, std::jthread([this, device, request, move, shared, isDone] {
+                            MoveAnswer answer{client_.Call(device.ptz, request, {}, kLateMoveWatch),
+                                              SoapClient::LastFault()};
+                            const bool isMoved = bool(answer.answer);
+                            bool isLate = false;
+                            {
+                                const std::lock_guard lock(shared->mutex);
+                                shared->answer = std::move(answer);
+                                isLate = shared->isLate;
+                            }
+                            shared->heard.notify_all();
+                            if (isLate && isMoved)
+                                StopLateMove(device, move);
+                            *isDone = true;
+                        })});
+    std::unique_lock lock(shared->mutex);
+    if (!shared->heard.wait_for(lock, client_.Timeout(), [&] { return shared->answer.has_value(); })) {
+        shared->isLate = true;
+        SoapClient::TakeFault(std::nullopt);
+        return {};
+    }
+    SoapClient::TakeFault(shared->answer->fault);
+    return std::move(*shared->answer);
+}
+
+void Head::StopLateMove(const Device& device, uint64_t move) {
+    const std::lock_guard writing(writeMutex_);
+    {
+        const std::lock_guard lock(mutex_);
+        if (moves_ != move || !isStoppedSince_)
+            return;
+    }
+    Stop(device);
+}
+
 Element Head::SendLast(const QUrl& service, const Element& request) {
     if (!stop_.stop_requested()) {
         if (Element answer = client_.Call(service, request); answer || !stop_.stop_requested())
@@ -142,6 +206,10 @@ Element Head::SendLast(const QUrl& service, const Element& request) {
 }
 
 bool Head::Stop(const Device& device, bool isLast) {
+    {
+        const std::lock_guard lock(mutex_);
+        isStoppedSince_ = true;
+    }
     const Element stop(tptz("Stop"), {Element(tptz("ProfileToken"), device.profile),
                                       Element(tptz("PanTilt"), "true"), Element(tptz("Zoom"), "true")});
     return bool(isLast ? SendLast(device.ptz, stop) : client_.Call(device.ptz, stop));

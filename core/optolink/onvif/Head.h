@@ -1,6 +1,8 @@
 #pragma once
 
+#include <list>
 #include <mutex>
+#include <thread>
 
 #include "core/optolink/Requests.h"
 #include "core/optolink/onvif/Device.h"
@@ -10,6 +12,7 @@ namespace kelvo::optolink::onvif {
 // A camera's PTZ head and its focus. Any thread may call it.
 class Head {
 public:
+    // The link's `stop` must have been requested before it goes.
     Head(SoapClient& client, std::stop_token stop) : client_(client), stop_(std::move(stop)) {}
 
     std::optional<PtzState> Read(const Device& device);
@@ -23,6 +26,15 @@ private:
     using Presets = std::map<int, Preset>;
 
     Element Send(const Device& device, const char* operation, std::vector<Element> arguments = {});
+    struct MoveAnswer {
+        Element answer;
+        std::optional<QString> fault;
+    };
+    // A ContinuousMove, whose answer is awaited as long as any other. One that comes later is still heard:
+    // the camera has carried out the move then, maybe after its stop went, which then goes again, unless
+    // another move has gone since.
+    MoveAnswer SendMove(const Device& device, std::vector<Element> arguments);
+    void StopLateMove(const Device& device, uint64_t move);
     // Also while the link closes, as the head would go on moving, but then only briefly.
     Element SendLast(const QUrl& service, const Element& request);
     bool Stop(const Device& device, bool isLast = false);
@@ -47,6 +59,17 @@ private:
         bool isMoved;  // the camera took its move
     };
     std::optional<UnstoppedStep> unstoppedStep_;  // the last write, when it was a step that failed so
+    uint64_t moves_ = 0;                          // the moves sent, go-tos too
+    bool isStoppedSince_ = false;                 // a stop has gone since the last move
+
+    // Held through a write, so that a late move's second stop goes between the writes of the camera.
+    std::mutex writeMutex_;
+    // The moves whose answers are still heard; on the writes' thread.
+    struct Watch {
+        std::shared_ptr<std::atomic<bool>> isDone;
+        std::jthread thread;
+    };
+    std::list<Watch> watches_;
 };
 
 }  // namespace kelvo::optolink::onvif

@@ -122,6 +122,10 @@ std::optional<QString> SoapClient::LastFault() {
     return lastFault;
 }
 
+void SoapClient::TakeFault(const std::optional<QString>& fault) {
+    lastFault = fault;
+}
+
 std::optional<Element> SoapClient::TryCall(const QUrl& service, const Element& request,
                                            std::vector<Element> headers, std::chrono::milliseconds timeout,
                                            const std::stop_token& stop) const {

@@ -22,6 +22,8 @@ public:
     // `schemes`.
     QUrl AtOurHost(const QString& address, const QStringList& schemes = {"http", "https"}) const;
     const QUrl& DeviceService() const { return deviceService_; }
+    // How long a call waits for its answer.
+    std::chrono::milliseconds Timeout() const { return timeout_; }
 
     // Learns the camera's clock, by which it judges a login's age. False when nothing answers.
     bool Greet();
@@ -38,6 +40,8 @@ public:
     // The fault that the last call made on this thread got, as "ONVIF fault ter:NotReady"; nothing when
     // it was answered, or not at all.
     static std::optional<QString> LastFault();
+    // Makes `fault` the calling thread's last, for a call that another thread made for it.
+    static void TakeFault(const std::optional<QString>& fault);
 
 private:
     struct Response {

@@ -79,6 +79,14 @@ KeyClient::KeyClient(CClientControl& control, const LiveClient& live) : control_
             AskFittings(channel);
     });
     connect(&control, &CClientControl::ChannelConnected, this, &KeyClient::SendOwedStops);
+    // A step, a move or a key is answered at once, as the client times its line by that answer; the camera's
+    // queue may still give it up afterwards, which the recorder tells after the answer.
+    control.Listen(kGivenUpNotice,
+                   [this](int link, Bytes payload) { OnNotCarriedOut(link, payload, PtzRefusal::GivenUp); });
+    // PTZ requests learn this from their own end; DVR keys go unawaited.
+    control.Listen(kNotCarriedOutNotice, [this](int link, Bytes payload) {
+        OnNotCarriedOut(link, payload, PtzRefusal::NotCarriedOut);
+    });
     connect(&control, &CClientControl::Cleared, this, [this] {
         for (int channel = 0; channel < kMaxChannels; ++channel)
             SetFittings(channel, {});
@@ -86,6 +94,7 @@ KeyClient::KeyClient(CClientControl& control, const LiveClient& live) : control_
         for (std::vector<Command>& owed : owedStops_)
             owed.clear();
         holds_.fill(std::nullopt);
+        repeated_.fill(std::nullopt);
     });
 }
 
@@ -116,6 +125,7 @@ void KeyClient::PTZControl(int channel, PtzOperation operation, const PtzArgumen
             const std::lock_guard lock(ptzMutex_);
             const uint64_t hold = ++lastHold_;
             holds_.at(channel) = Hold{command, hold};
+            repeated_.at(channel).reset();
             // Under the lock of the requests: it only notes the connection, and sets a time.
             sent = [this, channel, hold] {
                 const ClientHandle connection = control_.ChannelConnection(channel);
@@ -135,8 +145,11 @@ void KeyClient::RepeatHeld(int channel, uint64_t hold, ClientHandle connection) 
     const std::optional<Hold>& held = holds_.at(channel);
     if (!held || held->id != hold || control_.ChannelConnection(channel) != connection)
         return;
-    if (!control_.IsLineSilent(channel, kLineBeat * 3 / 2) && !control_.Send(Request(channel, held->start)))
-        return;
+    if (!control_.IsLineSilent(channel, kLineBeat * 3 / 2)) {
+        if (!control_.Send(Request(channel, held->start)))
+            return;
+        repeated_.at(channel) = held->start;
+    }
     repeats_.At(StepTimer::Clock::now() + kHeldMoveRepeat,
                 [=, this] { RepeatHeld(channel, hold, connection); });
 }
@@ -255,16 +268,43 @@ void KeyClient::Write(int channel, const std::optional<Request>& request, WriteD
     control_.AskTellingEnd<Receipt>(*request, finished, std::move(sent));
 }
 
+void KeyClient::OnNotCarriedOut(int link, Bytes payload, PtzRefusal why) {
+    const auto values = ReadValues<QByteArray, int32_t>(payload, false, control_.ChannelCount());
+    const CommandRow* row = values ? FindCommand(std::get<0>(*values).toStdString()) : nullptr;
+    if (!row || !row->NamesChannel() || std::get<1>(*values) != link)
+        return;
+    const bool isPtz = std::ranges::count(kPtzKeys, row->code, &PtzKeyRow::command) > 0;
+    const bool isDvr = std::ranges::count(kDvrKeys, row->code, &DvrKeyRow::command) > 0;
+    if (isDvr)
+        return TellRefused(link, why, true);
+    if (!isPtz || why != PtzRefusal::GivenUp || MayComeLate(row->cost))
+        return;
+    {
+        // The start of a move whose key is still held goes again, and its next repeat moves the head; one
+        // that has gone again may have moved it.
+        const std::lock_guard lock(ptzMutex_);
+        const auto& hold = holds_.at(link);
+        if ((hold && hold->start == row->code) || repeated_.at(link) == row->code)
+            return;
+    }
+    TellRefused(link, why);
+}
+
 // The clicks refused together, as those behind the first are refused with it, are told of once.
-void KeyClient::TellRefused(int channel, std::optional<PtzRefusal> why) {
-    bool& toTell = refusalToTell_.at(channel).at(why ? size_t(*why) : refusalToTell_[channel].size() - 1);
+void KeyClient::TellRefused(int channel, std::optional<PtzRefusal> why, bool isDvr) {
+    const size_t slot = isDvr ? kDvrToTell + (why == PtzRefusal::GivenUp)
+                        : why ? size_t(*why)
+                              : kUnansweredToTell;
+    bool& toTell = refusalToTell_.at(channel).at(slot);
     if (std::exchange(toTell, true))
         return;
     QMetaObject::invokeMethod(
         this,
-        [this, channel, why, &toTell] {
+        [this, channel, why, isDvr, &toTell] {
             toTell = false;
-            if (why)
+            if (isDvr)
+                emit DvrKeyRefused(channel, *why);
+            else if (why)
                 emit PtzRefused(channel, *why);
             else
                 emit PtzUnconfirmed(channel);

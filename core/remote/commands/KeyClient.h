@@ -24,6 +24,7 @@ enum class PtzRefusal {
     Unanswered,     // the answer before it is missing
     NotAllowed,     // the login's rights do not let it control the camera
     NotCarriedOut,  // it went, and the recorder did not carry it out, as it came too late
+    GivenUp,        // the recorder answered it, but the camera's queue held it until it was too late
 };
 
 // Sends PTZ operations, presets, DVR keys and outputs, and mirrors each camera's fittings whenever it
@@ -82,6 +83,9 @@ signals:
     // A PTZ click went out and got no answer in time: the camera may have carried it out. Told once for
     // the clicks given up together; not for a stop, which goes again.
     void PtzUnconfirmed(int channel);
+    // A DVR key reached the recorder and was not carried out, for NotCarriedOut or GivenUp. Told once for
+    // the keys refused together.
+    void DvrKeyRefused(int channel, kelvo::VORN_NET::PtzRefusal why);
 
 private:
     void Write(int channel, const std::optional<Request>& request, WriteDone done,
@@ -89,7 +93,9 @@ private:
     void SendOwedStops(int channel);
     void RepeatHeld(int channel, uint64_t hold, ClientHandle connection);
     // Without `why`, that a click went unanswered.
-    void TellRefused(int channel, std::optional<PtzRefusal> why);
+    void TellRefused(int channel, std::optional<PtzRefusal> why, bool isDvr = false);
+    // From a notice that the recorder did not carry out a request of `link`.
+    void OnNotCarriedOut(int link, Bytes payload, PtzRefusal why);
     void Follow(Command command, int CameraFittings::*count);
     void AskFittings(int channel) const;
     void SetFittings(int channel, const CameraFittings& fittings);
@@ -112,10 +118,14 @@ private:
         uint64_t id;
     };
     std::array<std::optional<Hold>, kMaxChannels> holds_;
+    // Per channel, the start of the last held move, once it has gone again.
+    std::array<std::optional<Command>, kMaxChannels> repeated_;
     uint64_t lastHold_ = 0;
-    std::mutex ptzMutex_;  // for ptzWrites_, the flags, owedStops_ and holds_
-    // On the GUI thread, by PtzRefusal, and last for a click that went unanswered.
-    std::array<std::array<bool, 4>, kMaxChannels> refusalToTell_{};
+    std::mutex ptzMutex_;  // for ptzWrites_, the flags, owedStops_, holds_ and repeated_
+    // On the GUI thread, by PtzRefusal, and last for a click that went unanswered; then for DVR keys.
+    static constexpr size_t kUnansweredToTell = 4;
+    static constexpr size_t kDvrToTell = 5;
+    std::array<std::array<bool, 7>, kMaxChannels> refusalToTell_{};
 
     void SendOutputs(int channel, const sys_camera_set& block, OutputSet clicked, OutputDone done,
                      std::function<bool()> mayGo = {});

@@ -50,11 +50,28 @@ RemoteSite::RemoteSite(VORN_NET::RecorderClient& client, const QString& folder, 
                 emit Warning(Translate("The PTZ command for channel %1 was not carried out: it reached the "
                                        "recorder too late, so the camera has not done it.")
                                  .arg(channel + 1));
+            else if (why == VORN_NET::PtzRefusal::GivenUp)
+                emit Warning(
+                    Translate("The PTZ command for channel %1 was not carried out: the camera was busy "
+                              "with an earlier command until it was too late, so it has not done it.")
+                        .arg(channel + 1));
             else
                 emit Warning(Translate("The PTZ command for channel %1 was not sent, as the recorder's "
                                        "answers are overdue.")
                                  .arg(channel + 1));
         });
+    connect(&client.keys, &VORN_NET::KeyClient::DvrKeyRefused, this,
+            [this](int channel, VORN_NET::PtzRefusal why) {
+                emit Warning(
+                    (why == VORN_NET::PtzRefusal::GivenUp
+                         ? Translate(
+                               "The DVR key for channel %1 was not carried out: the camera was busy with an "
+                               "earlier command until it was too late, so it has not done it.")
+                         : Translate(
+                               "The DVR key for channel %1 was not carried out: it reached the recorder too "
+                               "late, so the camera has not done it."))
+                        .arg(channel + 1));
+            });
     connect(&client.keys, &VORN_NET::KeyClient::PtzUnconfirmed, this, [this](int channel) {
         emit Warning(Translate("The PTZ command for channel %1 has not been confirmed: the recorder did not "
                                "answer in time, so the camera may have carried it out.")

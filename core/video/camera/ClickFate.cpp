@@ -8,8 +8,16 @@ thread_local std::shared_ptr<ClickFate> current;
 }  // namespace
 
 void ClickFate::Tell(bool sent) {
-    if (!isTold_.exchange(true) && told_)
+    Told untold = Told::Not;
+    if (toldAs_.compare_exchange_strong(untold, sent ? Told::Sent : Told::GivenUp) && told_)
         told_(sent);
+}
+
+bool ClickFate::MaySend() {
+    if (IsGivenUp())
+        return false;
+    Tell(true);
+    return toldAs_ == Told::Sent;
 }
 
 std::shared_ptr<ClickFate> ClickFate::Current() {

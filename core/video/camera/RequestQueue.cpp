@@ -73,11 +73,9 @@ void RequestQueue::Run(std::stop_token stop) {
         sending_ = true;
         lock.unlock();
 
-        if (request.click && request.click->IsGivenUp()) {
+        if (request.click && !request.click->MaySend()) {
             Refuse(request);
         } else {
-            if (request.click)
-                request.click->Tell(true);
             Sent sent = request.send();
             // Where unanswered, only a setting goes again; a click's write only while the click stands.
             const bool again = sent != Sent::Taken &&

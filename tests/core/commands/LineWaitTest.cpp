@@ -1,3 +1,4 @@
+#include <set>
 #include <thread>
 
 #include "core/commands/CameraKeys.h"
@@ -38,6 +39,8 @@ protected:
     LineWaitTest() {
         recorder.AddUser("guard", {Right::Control});
         recorder.AddCamera(kCamera);
+        recorder.site->Store().EditCamera(
+            kCamera, [](sys_camera_set& camera) { camera.IP = "sim:size=320x240&dvr=4"; });
         recorder.Start();
     }
 
@@ -96,7 +99,8 @@ TEST_F(LineWaitTest, AClickThatWaitedInAStalledLineIsNotCarriedOut) {
 
 // A camera that is slow to take one write holds those behind it in its queue, and the client's wait for a
 // click counts there too: a step that comes to the front after its client gave it up is not sent, and the
-// server log tells so. Steps are answered at once, as their client times the line by them.
+// server log tells so. Steps are answered at once, as their client times the line by them, and the
+// client is told afterwards.
 TEST_F(LineWaitTest, AStepThatItsCamerasQueueHeldPastItsWaitIsNotCarriedOut) {
     RawClient plain(recorder.LoginOf("guard", kCamera));
     ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
@@ -109,12 +113,93 @@ TEST_F(LineWaitTest, AStepThatItsCamerasQueueHeldPastItsWaitIsNotCarriedOut) {
     (void)WaitFor([] { return false; }, kMostLineWait + 500ms);
     simulated->HoldRequests(false);
     EXPECT_EQ(ReadCommandName(AsBytes(plain.Next())), "AckSetPTZ_DOWN");
+    EXPECT_EQ(plain.Next(), EncodeCommand(CommandKind::Answer, kGivenUpNotice, QByteArray("SetPTZ_DOWN"),
+                                          int32_t(kCamera)));
     (void)WaitFor([&] { return Heard().size() > 1; }, 1s);
     EXPECT_EQ(Heard(), std::vector{Up});
     EXPECT_EQ(recorder.LogCount("Server", "Command: SetPTZ_DOWN was not carried out, as its camera's queue"),
               1);
     plain.Send(Key("SetPTZ_DOWN"));
     EXPECT_TRUE(WaitFor([&] { return Heard() == (std::vector{Up, Down}); }));
+}
+
+// A step, a move or a DVR key that its camera's queue holds when its client gives it up is answered at
+// once all the same, as the client times its line by that answer, and the user is told then, once for
+// the PTZ and once for the keys, that the camera has not done it. What the camera did in time is told of by
+// nothing, nor is a move whose key is still held, and a step made after goes as ever.
+TEST_F(LineWaitTest, AClickThatItsCamerasQueueGaveUpIsToldAsNotCarriedOut) {
+    using VORN_NET::KeyClient;
+    using VORN_NET::PtzRefusal;
+    RecorderClient client;
+    recorder.Connect(client, "guard");
+    std::vector<std::pair<QString, std::optional<PtzRefusal>>> told;
+    QObject::connect(&client.keys, &KeyClient::PtzRefused, [&](int channel, PtzRefusal why) {
+        told.emplace_back(QString("PTZ %1").arg(channel), why);
+    });
+    QObject::connect(&client.keys, &KeyClient::PtzUnconfirmed,
+                     [&](int channel) { told.emplace_back(QString("PTZ %1").arg(channel), std::nullopt); });
+    QObject::connect(&client.keys, &KeyClient::DvrKeyRefused, [&](int channel, PtzRefusal why) {
+        told.emplace_back(QString("DVR %1").arg(channel), why);
+    });
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
+    ASSERT_TRUE(WaitFor([&] { return client.control.IsChannelConnected(kCamera); }));
+    const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
+    const auto step = [&](PtzOperation operation) {
+        auto taken = std::make_shared<std::optional<bool>>();
+        client.keys.PTZControl(kCamera, operation, {}, [taken](bool isTaken) { *taken = isTaken; });
+        return taken;
+    };
+
+    simulated->HoldRequests(true);
+    const auto up = step(Up);
+    ASSERT_TRUE(WaitFor([&] { return up->has_value(); }, 1s));
+    (void)WaitFor([] { return false; }, 300ms);
+    const auto held = Clock::now();
+    const auto down = step(Down);
+    const auto left = step(StartLeft);
+    client.keys.PTZControl(kCamera, Stop);
+    client.keys.SendDVRKey(kCamera, DvrKey::Quad);
+    ASSERT_TRUE(WaitFor([&] { return down->has_value() && left->has_value(); }, 1s));
+    EXPECT_EQ(std::tuple(**up, **down, **left), std::tuple(true, true, true));
+    EXPECT_LT(Clock::now() - held, 1s);
+    // Told once their client has given them up, while the camera still holds the step before them.
+    const QString ptz = QString("PTZ %1").arg(kCamera);
+    const QString dvr = QString("DVR %1").arg(kCamera);
+    const std::set<std::pair<QString, std::optional<PtzRefusal>>> expected{{ptz, PtzRefusal::GivenUp},
+                                                                           {dvr, PtzRefusal::GivenUp}};
+    EXPECT_TRUE(WaitFor([&] { return std::set(told.begin(), told.end()) == expected; }, kMostLineWait + 1s));
+    EXPECT_GT(Clock::now() - held, kMostLineWait - kLineBeat);
+    EXPECT_LT(Clock::now() - held, kMostLineWait + 1s);
+    (void)WaitFor([] { return false; }, 500ms);
+    simulated->HoldRequests(false);
+    (void)WaitFor([] { return false; }, 500ms);
+    EXPECT_EQ(std::set(told.begin(), told.end()), expected);
+    EXPECT_LE(told.size(), 3u);
+    EXPECT_EQ(Heard(), (std::vector{Up, Stop}));
+    EXPECT_TRUE(simulated->Received<optolink::DvrCommand>().empty());
+    EXPECT_EQ(recorder.LogCount("Server", "was not carried out, as its camera's queue"), 3);
+
+    // A move whose key is still held is told of by nothing: the key's next repeat moves the head.
+    told.clear();
+    simulated->HoldRequests(true);
+    (void)step(Up);
+    (void)WaitFor([] { return false; }, 300ms);
+    client.keys.PTZControl(kCamera, StartRight);
+    (void)WaitFor([] { return false; }, kMostLineWait + 500ms);
+    simulated->HoldRequests(false);
+    EXPECT_TRUE(WaitFor([&] { return Heard().back() == StartRight; }, 5s));
+    client.keys.PTZControl(kCamera, Stop);
+    EXPECT_TRUE(WaitFor([&] { return Heard().back() == Stop; }));
+    (void)WaitFor([] { return false; }, 500ms);
+    EXPECT_TRUE(told.empty());
+
+    const auto again = step(Down);
+    client.keys.SendDVRKey(kCamera, DvrKey::Quad);
+    EXPECT_TRUE(WaitFor([&] { return again->value_or(false) && Heard().back() == Down; }));
+    EXPECT_EQ(std::ranges::count(Heard(), StartLeft), 0);
+    EXPECT_TRUE(WaitFor([&] { return simulated->Received<optolink::DvrCommand>().size() == 1; }));
+    (void)WaitFor([] { return false; }, 500ms);
+    EXPECT_TRUE(told.empty());
 }
 
 // Quick clicks that a stall held together each waited through it: only the beats that came before one
@@ -318,7 +403,7 @@ TEST_F(LineWaitTest, ClicksOfAClientWhoseClockStoodStillAreCarriedOut) {
 }
 
 // A step into a stalled line that the recorder did not carry out, as it came out of the stall too late, is
-// told once as not carried out, not as one that the camera may have carried out.
+// told once as not carried out, not as one that the camera may have carried out; a DVR key too.
 TEST_F(LineWaitTest, AStepThatCameTooLateIsToldOnceAsNotCarriedOut) {
     using VORN_NET::KeyClient;
     using VORN_NET::PtzRefusal;
@@ -345,6 +430,20 @@ TEST_F(LineWaitTest, AStepThatCameTooLateIsToldOnceAsNotCarriedOut) {
         EXPECT_EQ(told, (std::vector<std::optional<PtzRefusal>>{PtzRefusal::NotCarriedOut}));
     }
     EXPECT_EQ(Heard(), std::vector<PtzOperation>());
+
+    // A DVR key, which goes unawaited, is told so too.
+    std::vector<PtzRefusal> keys;
+    QObject::connect(&client.keys, &KeyClient::DvrKeyRefused,
+                     [&](int, PtzRefusal why) { keys.push_back(why); });
+    ASSERT_TRUE(WaitFor([&] { return !client.control.IsLineSilent(kCamera, kLineBeat); }));
+    line.Freeze();
+    client.keys.SendDVRKey(kCamera, DvrKey::Quad);
+    std::this_thread::sleep_for(kStall);
+    line.Thaw();
+    EXPECT_TRUE(WaitFor([&] { return !keys.empty(); }, 10s));
+    (void)WaitFor([] { return false; }, 500ms);
+    EXPECT_EQ(keys, std::vector{PtzRefusal::NotCarriedOut});
+    EXPECT_TRUE(recorder.Simulated(kCamera)->Received<optolink::DvrCommand>().empty());
 }
 
 }  // namespace

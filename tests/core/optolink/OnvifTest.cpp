@@ -58,6 +58,22 @@ protected:
                                                                << camera.readAllStandardError().toStdString();
     }
 
+    // Whether the camera prints nothing but its renewals for this long.
+    testing::AssertionResult Quiet(std::chrono::milliseconds time) {
+        QStringList heard;
+        (void)WaitFor(
+            [&] {
+                while (camera.canReadLine()) {
+                    if (const QString line = camera.readLine().trimmed(); line != "renewed")
+                        heard << line;
+                }
+                return !heard.isEmpty();
+            },
+            time);
+        return heard.isEmpty() ? testing::AssertionSuccess()
+                               : testing::AssertionFailure() << heard.join('|').toStdString();
+    }
+
     // Whether the event frames of a type have these as their first two bytes.
     bool Reports(FrameType type, const QByteArrayList& expected) {
         return WaitFor([&] {
@@ -462,6 +478,48 @@ TEST_F(Onvif, AStepEndsEvenWhenItsStopIsLostOrItsLinkCloses) {
             ASSERT_TRUE(Hears({"stream cam2", "subscribed"}));
         }
     }
+}
+
+// A camera that holds a move past its answer time may carry it out after its stop has gone: once its answer
+// comes, the stop goes again, and the head stands at once, not at the end of the move's Timeout. A step's
+// move too, and on a head that takes no Timeout, which would turn on for good. A move that another has
+// followed before its answer came is left to the camera.
+TEST_F(Onvif, AMoveThatLandsAfterItsStopIsStoppedAgain) {
+    using enum PtzOperation;
+    using Clock = std::chrono::steady_clock;
+    for (const QStringList& options : {QStringList(), QStringList{"--refuse-timeouts"}}) {
+        SCOPED_TRACE(options.join(' ').toStdString());
+        StartAndOpen(options);
+        if (!options.isEmpty()) {
+            EXPECT_TRUE(link->WritePtz({StartLeft}));
+            EXPECT_TRUE(link->WritePtz({Stop}));
+            ASSERT_TRUE(Hears({"refused timeout", "move PanTilt -0.5 0", "stop"}));
+        }
+        camera.write("slow ContinuousMove 8\n");
+        ASSERT_TRUE(Hears({"will be slow on ContinuousMove"}));
+        const auto pressed = Clock::now();
+        EXPECT_FALSE(link->WritePtz({StartLeft}));
+        EXPECT_TRUE(link->WritePtz({Stop}));
+        EXPECT_TRUE(Hears({"stop", "move PanTilt -0.5 0", "stop"}));
+        EXPECT_LT(Clock::now() - pressed, 8s + kHeldMoveBound / 2);
+        EXPECT_TRUE(Quiet(kHeldMoveBound + 500ms));
+
+        camera.write("slow ContinuousMove 8\n");
+        ASSERT_TRUE(Hears({"will be slow on ContinuousMove"}));
+        EXPECT_FALSE(link->WritePtz({Left}));
+        EXPECT_TRUE(Hears({"stop", "move PanTilt -0.5 0", "stop"}));
+        EXPECT_TRUE(Quiet(1s));
+        link.reset();
+        Kill();
+    }
+
+    StartAndOpen();
+    camera.write("slow ContinuousMove 8\n");
+    ASSERT_TRUE(Hears({"will be slow on ContinuousMove"}));
+    EXPECT_FALSE(link->WritePtz({StartLeft}));
+    EXPECT_TRUE(link->WritePtz({Stop}));
+    EXPECT_TRUE(link->WritePtz({StartRight}));
+    EXPECT_TRUE(Hears({"stop", "move PanTilt 0.5 0", "move PanTilt -0.5 0", "stop timeout"}));
 }
 
 // A step moves and stops on a head that refuses its stop once, whose Timeouts are zero, or that refuses

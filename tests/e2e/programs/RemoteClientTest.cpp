@@ -792,6 +792,97 @@ TEST(RemoteClientTest, AHeldMoveEndsWithItsClient) {
         << onvif.heard.join('|').toStdString();
 }
 
+// A step clicked just after an output, whose switch the camera is slow to take, waits behind it in the
+// camera's queue: once its click is given up it is never sent, and the client says so after its answer.
+TEST(RemoteClientTest, AStepHeldBehindASlowSwitchIsNeverMadeAndSaysSo) {
+    using Clock = std::chrono::steady_clock;
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }));
+    const qsizetype mark = onvif.heard.size();
+    onvif.Slow("SetRelayOutputState", 5.8);
+
+    ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+    (void)WaitFor([] { return false; }, 300ms);
+    const auto stepped = Clock::now();
+    ASSERT_TRUE(client.Do("click BitBtnDown"));
+    // The step is told of once its click is given up, while the camera still holds the switch; the switch's
+    // own answer comes after the click's wait, and has its box too.
+    const QString given =
+        "The PTZ command for channel 2 was not carried out: the camera was busy with an earlier command "
+        "until "
+        "it was too late, so it has not done it.";
+    QStringList boxes;
+    std::optional<Clock::time_point> told;
+    while (boxes.size() < 2 && WaitFor([&] { return client.Ask("text QMessageBox").has_value(); }, 10s)) {
+        boxes << client.Ask("text QMessageBox").value_or("");
+        if (boxes.back() == given) {
+            told = Clock::now();
+            remote.Keep("QMessageBox", "client-step-given-up-at-the-camera");
+        }
+        ASSERT_TRUE(client.Do("key QMessageBox Return"));
+        (void)WaitFor([] { return false; }, 500ms);
+    }
+    ASSERT_TRUE(told.has_value()) << boxes.join('|').toStdString();
+    EXPECT_EQ(boxes.filter(given).size(), 1) << boxes.join('|').toStdString();
+    EXPECT_LT(*told - stepped, 5s);
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay relayA active"); }));
+    const auto switched = Clock::now();
+    std::cout << "switched " << std::chrono::duration<double>(switched - stepped).count() << " s, told "
+              << std::chrono::duration<double>(*told - stepped).count()
+              << " s after the step; boxes: " << boxes.join(" | ").toStdString() << "\n";
+    (void)WaitFor([] { return false; }, 2s);
+    EXPECT_EQ(onvif.heard.mid(mark).filter(QRegularExpression("^(move|stop)")), QStringList())
+        << onvif.heard.join('|').toStdString();
+    EXPECT_TRUE(remote.recorder.folder.Read("Server.log")
+                    .contains("Command: SetPTZ_DOWN was not carried out, as its camera's queue held it"));
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "ON"; }));
+
+    // A step with nothing before it goes as ever, with no box.
+    ASSERT_TRUE(client.Do("click BitBtnDown"));
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("move PanTilt 0 -0.5"); }));
+    (void)WaitFor([] { return false; }, 1s);
+    EXPECT_FALSE(client.Ask("names").value_or("").contains("QMessageBox"));
+    EXPECT_EQ(client.Stop(), 0);
+}
+
+// A held move that the camera holds past its answer time, and carries out only after its key was let go and
+// its stop went, is stopped again as soon as the camera answers it: the head does not turn on until the
+// move's own Timeout.
+TEST(RemoteClientTest, AHeldMoveThatTheCameraCarriesOutAfterItsStopIsStoppedAgain) {
+    using Clock = std::chrono::steady_clock;
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    remote.recorder.EditCameras([](CameraList& cameras) {
+        for (sys_camera_set& camera : cameras)
+            camera.Continuous = true;
+    });
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    const qsizetype mark = onvif.heard.size();
+    onvif.Slow("ContinuousMove", 8);
+    const auto moves = [&] { return onvif.heard.mid(mark).filter(QRegularExpression("^(move|stop)")); };
+
+    const auto pressed = Clock::now();
+    ASSERT_TRUE(client.Do("press BitBtnUp"));
+    (void)WaitFor([] { return false; }, 1s);
+    ASSERT_TRUE(client.Do("release BitBtnUp"));
+    ASSERT_TRUE(WaitFor([&] { return moves().contains("move PanTilt 0 0.5"); }, 15s))
+        << onvif.heard.join('|').toStdString();
+    const auto moved = Clock::now();
+    ASSERT_TRUE(WaitFor([&] { return moves().size() >= 3; }, 5s)) << moves().join('|').toStdString();
+    const auto stopped = Clock::now();
+    std::cout << "moved " << std::chrono::duration<double>(moved - pressed).count() << " s after the press, "
+              << "stopped again " << std::chrono::duration<double>(stopped - moved).count() << " s after\n";
+    (void)WaitFor([] { return false; }, 4s);
+    EXPECT_EQ(moves(), (QStringList{"stop", "move PanTilt 0 0.5", "stop"}))
+        << onvif.heard.join('|').toStdString();
+    EXPECT_LT(stopped - moved, 1s);
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 TEST(RemoteClientTest, AnOutputSwitchThatTheCameraRefusesIsNeitherShownNorTakenAsMade) {
     OnvifCamera onvif;
     ClientOfARecorder remote;

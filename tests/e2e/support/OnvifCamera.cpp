@@ -55,7 +55,7 @@ void OnvifCamera::Fail(const QString& operation, int times) {
     process_.write(QString("fail %1 %2\n").arg(operation).arg(times).toUtf8());
 }
 
-void OnvifCamera::Slow(const QString& operation, int seconds) {
+void OnvifCamera::Slow(const QString& operation, double seconds) {
     process_.write(QString("slow %1 %2\n").arg(operation).arg(seconds).toUtf8());
 }
 

@@ -26,7 +26,7 @@ public:
     // The next `times` of them, as a write and its second try.
     void Fail(const QString& operation, int times);
     // Carries out the next such request only after that long, as a busy camera does.
-    void Slow(const QString& operation, int seconds);
+    void Slow(const QString& operation, double seconds);
     // Raises or ends an event: "VideoSource/MotionAlarm lens", "Device/Trigger/DigitalInput door".
     void Raise(const QString& topicAndSource, bool on);
     // Holds the camera as a hung one is: it answers nothing, until Resume.
