@@ -19,6 +19,9 @@ public:
     bool Ready() const;
     // Ends it and starts it again on the same port, as after a loss of power: its relays are at rest.
     bool Restart();
+    // Cuts its power, streams and all, until PowerOn starts them again on the same ports.
+    void PowerOff();
+    bool PowerOn();
     // Puts the camera on the first `channels` channels.
     void Serve(CameraList& cameras, int channels) const;
     // Fails the next request of this operation, as "GetRelayOutputs", once.
@@ -40,7 +43,7 @@ public:
 private:
     void Start();
 
-    const RtspCameras streams_;
+    RtspCameras streams_;
     const int port_;
     const QStringList options_;
     StoppingProcess process_;
