@@ -658,11 +658,13 @@ bool OpenSetUp(DrivenProgram& recorder, const QString& button, const QString& wi
            recorder.Do("click " + button) && recorder.Place(window).has_value();
 }
 
-// The door is open before its channel records, and the operator saves a schedule in the camera window that
-// records from this hour on: after a clean stop the store holds the alarm from the first recorded picture
-// on, and the Event Lists of the recorder and the backup player list it.
-TEST(RecorderOnADesktopTest, AnInputOnWhenASavedScheduleBeginsToRecordIsListedFromTheFirstRecordedPicture) {
-    OnvifCamera onvif({"--active", "Device/Trigger/DigitalInput", "door"});
+// The door is open, and the motion on, before their channel records, and the operator saves a schedule in
+// the camera window that records from this hour on: after a clean stop the store holds both from the first
+// recorded picture on, the Event Lists of the recorder and the backup player list them, and the bars of
+// those and of the remote client mark them.
+TEST(RecorderOnADesktopTest, EventsOnWhenASavedScheduleBeginsToRecordAreListedFromTheFirstRecordedPicture) {
+    OnvifCamera onvif(
+        {"--active", "Device/Trigger/DigitalInput", "door", "--active", "VideoSource/MotionAlarm", "lens"});
     ASSERT_TRUE(onvif.Ready());
     Screen screen;
     RecorderHome home;
@@ -713,26 +715,35 @@ TEST(RecorderOnADesktopTest, AnInputOnWhenASavedScheduleBeginsToRecordIsListedFr
         }
         ASSERT_TRUE(first);
         EXPECT_GE(first->time, saved - 5s) << "the channel recorded before the save";
-        const std::vector<RecordEvent> events = store.GetRecordTimeList(0, start, end, FrameType::Alarm);
-        ASSERT_EQ(events.size(), 2);
-        EXPECT_EQ(events[0].state, 1);
-        EXPECT_GE(events[0].time, first->time);
-        EXPECT_LT(events[0].time - first->time, 5s);
-        EXPECT_EQ(events[1].state, 0);
-        std::cout << "saved at " << saved.ToDateTime().toString("HH:mm:ss.zzz").toStdString()
-                  << ", first picture at " << first->time.ToDateTime().toString("HH:mm:ss.zzz").toStdString()
-                  << ", alarm from " << events[0].time.ToDateTime().toString("HH:mm:ss.zzz").toStdString()
-                  << " to " << events[1].time.ToDateTime().toString("HH:mm:ss.zzz").toStdString() << "\n";
+        for (const FrameType type : {FrameType::Alarm, FrameType::Motion}) {
+            SCOPED_TRACE(int(type));
+            const std::vector<RecordEvent> events = store.GetRecordTimeList(0, start, end, type);
+            ASSERT_EQ(events.size(), 2);
+            EXPECT_EQ(events[0].state, 1);
+            EXPECT_GE(events[0].time, first->time);
+            EXPECT_LT(events[0].time - first->time, 5s);
+            EXPECT_EQ(events[1].state, 0);
+            std::cout << "saved at " << saved.ToDateTime().toString("HH:mm:ss.zzz").toStdString()
+                      << ", first picture at "
+                      << first->time.ToDateTime().toString("HH:mm:ss.zzz").toStdString() << ", "
+                      << (type == FrameType::Alarm ? "alarm" : "motion") << " from "
+                      << events[0].time.ToDateTime().toString("HH:mm:ss.zzz").toStdString() << " to "
+                      << events[1].time.ToDateTime().toString("HH:mm:ss.zzz").toStdString() << "\n";
+        }
     }
     const auto listsTheAlarm = [&](DrivenProgram& program, const QString& shot) {
         EXPECT_TRUE(program.Do("click PlayBack/CheckEventList"));
+        const bool motionListed =
+            WaitFor([&] { return program.Ask("rows MotionEventListBox").value_or("0").toInt() >= 1; });
+        if (const std::optional<QRect> list = program.Place("EventListBoxForm"))
+            KeepPicture(screen.Grab(*list), shot + "-motion-list");
         EXPECT_TRUE(program.Do("key EventListPage Ctrl+Tab"));
         const bool listed =
             WaitFor([&] { return program.Ask("rows AlarmEventListBox").value_or("0").toInt() >= 1; });
         if (const std::optional<QRect> list = program.Place("EventListBoxForm"))
             KeepPicture(screen.Grab(*list), shot + "-event-list");
         KeepPicture(screen.Grab({{0, 0}, Screen::kSize}), shot);
-        return listed;
+        return motionListed && listed;
     };
     {
         DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder-2.err"));
