@@ -409,6 +409,49 @@ TEST_F(RecorderTest, AnInputHeldOnMailsOnceThroughLostPullsAndOnceMoreWhenTheCam
               << ", power on at " << powerOn.ToDateTime().toString("HH:mm:ss.zzz").toStdString() << "\n";
 }
 
+// The door is held open while only the camera's picture is lost, its events going on: the period ends with
+// the picture, and one more begins when the picture is back, as the camera still holds the door open.
+TEST_F(RecorderTest, AnInputHeldOnWhileOnlyThePictureIsLostBeginsAgainWithThePicture) {
+    OnvifCamera onvif({"--active", "Device/Trigger/DigitalInput", "door"});
+    ASSERT_TRUE(onvif.Ready());
+    home.RecordAlways({"127.0.0.1"});
+    home.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 1); });
+    home.EditSystem([](system_configure& system) { system.SensorLog = true; });
+    const FileTime start = SystemClock().Now();
+    home.Start(recorder);
+    const auto lines = [&](const QByteArray& text) { return home.folder.Read("Sensor.log").count(text); };
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Start") == 1; }));
+    QTest::qWait(2000);
+
+    const qsizetype subscriptions = onvif.heard.count("subscribed");
+    const FileTime cut = SystemClock().Now();
+    const qsizetype linkLines = home.folder.Read("System.log").count("Ch 01 - ");
+    onvif.CutVideo();
+    // The link's loss, which ends the events, is told in the system log.
+    ASSERT_TRUE(WaitFor([&] { return home.folder.Read("System.log").count("Ch 01 - ") > linkLines; }, 60s));
+    QTest::qWait(2000);
+    const FileTime restored = SystemClock().Now();
+    onvif.RestoreVideo();
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Start") == 2; }, 60s));
+    QTest::qWait(3000);
+    EXPECT_EQ(lines("Ch 01 - Alarm Start"), 2);
+    onvif.Raise("Device/Trigger/DigitalInput door", false);
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Stop") == 1; }));
+    QTest::qWait(1000);
+    ASSERT_EQ(RecorderHome::Stop(recorder), 0);
+    EXPECT_EQ(onvif.heard.count("subscribed"), subscriptions) << "the events went on meanwhile";
+
+    const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
+    const std::vector<RecordEvent> events =
+        store.GetRecordTimeList(0, start, SystemClock().Now(), FrameType::Alarm);
+    ASSERT_EQ(events.size(), 4);
+    EXPECT_EQ(std::vector({events[0].state, events[1].state, events[2].state, events[3].state}),
+              std::vector<uint8_t>({1, 0, 1, 0}));
+    EXPECT_GE(events[1].time, cut);
+    EXPECT_LE(events[1].time, restored);
+    EXPECT_GT(events[2].time, restored);
+}
+
 // The camera's input is on before the recorder starts: the playback window's Event List has its alarm
 // row for today, as it has for one that came later.
 TEST(RecorderOnADesktopTest, AnInputOnBeforeTheStartIsInTheEventList) {

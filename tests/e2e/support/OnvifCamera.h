@@ -22,6 +22,9 @@ public:
     // Cuts its power, streams and all, until PowerOn starts them again on the same ports.
     void PowerOff();
     bool PowerOn();
+    // Ends its streams alone, as a broken encoder does, until RestoreVideo; its events go on.
+    void CutVideo() { streams_.Kill(); }
+    void RestoreVideo() { streams_.Start(); }
     // Puts the camera on the first `channels` channels.
     void Serve(CameraList& cameras, int channels) const;
     // Fails the next request of this operation, as "GetRelayOutputs", once.
