@@ -27,6 +27,9 @@ public:
     // Of the last attempt that failed, since the last link; nothing while linked or before one has failed.
     virtual std::optional<LinkFailure> LastFailure() const { return {}; }
     virtual Capabilities GetCapabilities() const { return {}; }
+    // The events were ended behind the driver's back, as their picture was lost: those that it holds on
+    // are told on once more. False where the driver follows no events of the camera.
+    virtual bool TellEventsAgain() { return false; }
     // Off at first. System frames describe the camera's sound either way.
     virtual void SetAudioDelivery(bool on) = 0;
     virtual bool EnableTalkBack(bool /*on*/) { return false; }

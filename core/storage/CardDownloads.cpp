@@ -53,7 +53,7 @@ bool PurgeSDChannelFolder(const QString& folder, SearchUnit last) {
 }  // namespace
 
 QString SDFolderPath(const QString& storageFolder, DateCode date) {
-    return DateFolderPath(storageFolder, date) + "/SD";
+    return DateFolderPath(storageFolder, date) + '/' + kCardFolderName;
 }
 
 QString SDChannelFolderPath(const QString& storageFolder, DateCode date, int channel) {

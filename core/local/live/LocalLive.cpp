@@ -52,7 +52,14 @@ LocalLive::LocalLive(const SettingsStore& settings, optolink::Library& library, 
     connect(&poll_, &StatusPoll::LinkFailed, this, [this](int channel, LinkStatus status) {
         channels_[channel].intake.Interrupt();
         RecordAll(channel, events_.HandleLinkFailure(channel, status, clock_.Now()));
+        channels_[channel].eventsEndedByLoss = true;
         recording_.EndStream(channel);
+    });
+    // Where only the picture was lost, the camera's events went on, and it tells them only as they change:
+    // it is asked for those that are still on.
+    connect(&poll_, &StatusPoll::LinkOpened, this, [this](int channel) {
+        if (std::exchange(channels_[channel].eventsEndedByLoss, false))
+            Camera(channel).TellEventsAgain();
     });
 }
 

@@ -61,6 +61,7 @@ private:
         ChannelIntake intake;
         Subscribers subscribers;
         std::atomic<bool> isStarting = false;  // no picture has come since the last system frame
+        bool eventsEndedByLoss = false;        // since the link last opened; the GUI thread's
     };
 
     bool PassEvent(int channel, const tagFrame& frame);

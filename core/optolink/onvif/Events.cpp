@@ -97,6 +97,13 @@ void EventStates::Take(const Element& notification) {
         Report(*subject, true);
 }
 
+void EventStates::TellAgain() const {
+    for (const auto& [subject, rules] : activeRules_) {
+        if (!rules.empty())
+            Report(subject, true);
+    }
+}
+
 std::optional<int> EventStates::InputNamed(const QString& token) {
     const qsizetype known = device_.inputs.indexOf(token);
     const qsizetype index = known >= 0 ? known : device_.inputs.indexOf(QString());
@@ -113,7 +120,8 @@ void EventStates::Report(int subject, bool on) const {
                                              : AlarmFrame(now, subject, on));
 }
 
-void PullEvents(SoapClient& client, const Device& device, EventStates& states, std::stop_token stop) {
+void PullEvents(SoapClient& client, const Device& device, EventStates& states, std::stop_token stop,
+                const std::function<bool()>& isAskedAgain) {
     const Element subscribe(tev("CreatePullPointSubscription"),
                             {Element(tev("InitialTerminationTime"), kLifetime)});
     const Element reference = client.Call(device.events, subscribe)[tev("SubscriptionReference")];
@@ -138,6 +146,8 @@ void PullEvents(SoapClient& client, const Device& device, EventStates& states, s
             return;
         for (const Element& notification : answer.All(wsnt("NotificationMessage")))
             states.Take(notification);
+        if (isAskedAgain())
+            states.TellAgain();
         // A camera that knows no renewal prolongs the subscription at each pull; the next pull tells.
         if (RealNow() - renewed >= kRenewEvery) {
             send(renew, "http://docs.oasis-open.org/wsn/bw-2/SubscriptionManager/RenewRequest");

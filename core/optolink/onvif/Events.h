@@ -27,6 +27,8 @@ public:
     // on once more all the same, for whoever ended it meanwhile as the picture was lost.
     void Subscribed() { toldAgain_.clear(); }
     void Take(const Element& notification);
+    // Tells what is on once more, for whoever ended it meanwhile.
+    void TellAgain() const;
     // The camera cannot be reached: what is on ends.
     void LinkLost();
 
@@ -45,6 +47,9 @@ private:
 };
 
 // Pulls events into `states` until the subscription fails or `stop` is requested, renewing it on the way.
-void PullEvents(SoapClient& client, const Device& device, EventStates& states, std::stop_token stop);
+// After each pull, tells what is on again when `isAskedAgain` says so.
+void PullEvents(
+    SoapClient& client, const Device& device, EventStates& states, std::stop_token stop,
+    const std::function<bool()>& isAskedAgain = [] { return false; });
 
 }  // namespace kelvo::optolink::onvif

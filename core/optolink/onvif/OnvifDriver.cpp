@@ -84,11 +84,16 @@ void OnvifDriver::WatchEvents() {
                 relays_.Lose();
                 ++outputsRound_;
             }
-            PullEvents(client_, *Known(), states, stop);
+            PullEvents(client_, *Known(), states, stop, [this] { return tellEventsAgain_.exchange(false); });
         } else {
             states.LinkLost();
         }
     } while (SleepUntil(RealNow() + kPauseBeforeSubscribing, stop));
+}
+
+bool OnvifDriver::TellEventsAgain() {
+    tellEventsAgain_ = true;
+    return true;
 }
 
 std::shared_ptr<const Device> OnvifDriver::Known() const {

@@ -19,6 +19,7 @@ public:
     LinkStatus GetStatus() const override;
     std::optional<LinkFailure> LastFailure() const override { return stream_->LastFailure(); }
     Capabilities GetCapabilities() const override;
+    bool TellEventsAgain() override;
     void SetAudioDelivery(bool on) override { stream_->SetAudioDelivery(on); }
 
     std::optional<VideoState> ReadVideo() override;
@@ -56,6 +57,7 @@ private:
     std::shared_ptr<const Device> device_;
     std::atomic<bool> loginRefused_ = false;
     std::atomic<uint32_t> outputsRound_ = 0;
+    std::atomic<bool> tellEventsAgain_ = false;
 
     std::optional<StreamDriver> stream_;
     TVornThread events_;

@@ -199,8 +199,11 @@ bool CDateFolder::DeleteThrough(TimeCode last, SteadyTime until) {
 bool CDateFolder::Delete(SteadyTime until) {
     if (!files_) {
         // Nothing of it is open, and nobody reads it: a reader would have looked at it.
-        if (!DeleteDataFiles(directory_, *options_.clock, until))
+        if (!deletion_)
+            deletion_.emplace(directory_);
+        if (!deletion_->Continue(*options_.clock, until))
             return false;
+        deletion_.reset();
         for (const char* name : {kVideoIndexName, kEventIndexName, kFileIndexName, kJournalName})
             directory_.Remove(name);
         QDir().rmdir(directory_.path);

@@ -26,8 +26,8 @@ public:
     // Stops after the file during which `until` came: false while some of them are left.
     bool DeleteThrough(TimeCode last, SteadyTime until = SteadyTime::max());
     // Deletes the store's own files, and the folder when nothing else is in it, in steps, its oldest files
-    // first: false when `until` came before the last. A day not looked at is not looked at for it. Nothing
-    // may follow but another step.
+    // first: false when `until` came before the last. A day not looked at is not looked at for it, and its
+    // folder is listed once, at the first step. Nothing may follow but another step.
     bool Delete(SteadyTime until = SteadyTime::max());
     // For a folder that is no longer the one at its path: from now on nothing is written.
     void Abandon();
@@ -79,6 +79,7 @@ private:
     const DateCode date_;
     const StoreOptions& options_;
     mutable std::unique_ptr<DateFiles> files_;
+    std::optional<DataFileDeletion> deletion_;  // of a day not looked at, once begun
     std::optional<uint64_t> measuredSize_;
     bool sizeIsKept_ = false;
     mutable int64_t foundSize_ = 0;

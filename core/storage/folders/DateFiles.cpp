@@ -31,9 +31,40 @@ uint64_t MeasureDataFiles(const QString& dateFolder) {
     return total;
 }
 
-bool DeleteDataFiles(const DateDirectory& directory, const Clock& clock, SteadyTime until) {
-    for (const QString& name : QDir(directory.path).entryList(QDir::Files, QDir::Name)) {
-        if (ParseDataFileName(name) && directory.Remove(name) && clock.Steady() >= until)
+bool IsStoreEntry(const QString& name) {
+    static const QString kOwnNames[] = {kVideoIndexName, kEventIndexName, kFileIndexName, kJournalName,
+                                        kCardFolderName};
+    return ParseDataFileName(name) || std::ranges::find(kOwnNames, name) != std::end(kOwnNames);
+}
+
+Leftovers FindLeftovers(const QString& dateFolder) {
+    Leftovers left;
+    for (QDirIterator entries(dateFolder,
+                              QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+         entries.hasNext();) {
+        entries.next();
+        if (IsStoreEntry(entries.fileName()))
+            left.storeFiles = true;
+        else if (!left.foreign)
+            left.foreign = entries.fileName();
+    }
+    return left;
+}
+
+DataFileDeletion::DataFileDeletion(DateDirectory directory) : directory_(std::move(directory)) {
+    for (QDirIterator entries(directory_.path, QDir::Files); entries.hasNext();) {
+        entries.next();
+        if (const std::optional<TimeCode> minute = ParseDataFileName(entries.fileName()))
+            minutes_.push_back(*minute);
+    }
+    std::ranges::sort(minutes_, std::greater());
+}
+
+bool DataFileDeletion::Continue(const Clock& clock, SteadyTime until) {
+    while (!minutes_.empty()) {
+        const bool removed = directory_.Remove(DataFileName(minutes_.back()));
+        minutes_.pop_back();
+        if (removed && !minutes_.empty() && clock.Steady() >= until)
             return false;
     }
     return true;

@@ -10,9 +10,28 @@ namespace kelvo::VornStorage {
 
 // What the data files of a date folder take, found as DateFiles finds them.
 uint64_t MeasureDataFiles(const QString& dateFolder);
-// The data files of a date folder, oldest first, without a look at its indexes, until `until`; true once
-// none is left. For a folder that nobody reads.
-bool DeleteDataFiles(const DateDirectory& directory, const Clock& clock, SteadyTime until);
+// Whether `name`, in a date folder, is one of the store's own: a data file, an index, the journal or the
+// downloads' folder.
+bool IsStoreEntry(const QString& name);
+// What a date folder holds: whether any of the store's entries, and the first entry that is not, if any.
+struct Leftovers {
+    bool storeFiles = false;
+    std::optional<QString> foreign;
+};
+Leftovers FindLeftovers(const QString& dateFolder);
+
+// The data files of a date folder that nobody reads, listed once and deleted oldest first in steps,
+// without a look at its indexes.
+class DataFileDeletion {
+public:
+    explicit DataFileDeletion(DateDirectory directory);
+    // Deletes them until `until`: true once none is left.
+    bool Continue(const Clock& clock, SteadyTime until);
+
+private:
+    DateDirectory directory_;
+    std::vector<TimeCode> minutes_;  // newest first
+};
 
 // The files of one date folder, shared by its recovery and its daily work.
 struct DateFiles {

@@ -341,8 +341,16 @@ bool FolderManager::DeleteDate(DateCode date, SteadyTime until) {
     if (!found->second.Delete(until))
         return false;
     dates_.erase(found);
-    // A disk mounted read-only, or files of another owner: the next start finds the day again.
-    if (QFileInfo::exists(DateFolderPath(Path(), date)) && !std::exchange(deletionRefusedTold_, true)) {
+    const QString path = DateFolderPath(Path(), date);
+    if (!QFileInfo::exists(path))
+        return true;
+    // A disk mounted read-only, or files of another owner: the next start finds the day again. A file that
+    // the store did not write stays, and with it the folder.
+    if (const Leftovers left = FindLeftovers(path); !left.storeFiles && left.foreign) {
+        if (!std::exchange(foreignFilesTold_, true))
+            options_.reportFault(QString("The folder %1 is kept, as it holds %2, which is not a recording")
+                                     .arg(QDir::toNativeSeparators(path), *left.foreign));
+    } else if (!std::exchange(deletionRefusedTold_, true)) {
         options_.reportFault(QString("Recordings of %1 in %2 could not be deleted")
                                  .arg(QString::number(date), QDir::toNativeSeparators(Path())));
     }

@@ -103,6 +103,7 @@ private:
     std::set<DateCode> unendedEventDates_;
     bool eventDatesSettled_ = false;
     bool deletionRefusedTold_ = false;
+    bool foreignFilesTold_ = false;
     std::optional<std::set<DateCode>> settledAtClose_;
 };
 

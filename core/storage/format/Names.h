@@ -18,6 +18,8 @@ constexpr char kFileIndexName[] = "FileIndex.idx";
 constexpr char kEventIndexName[] = "EventIndex.idx";
 constexpr char kVideoIndexName[] = "VideoIndex.idx";
 constexpr char kJournalName[] = "StorageMonitor.log";
+// The SD-card downloads of the date.
+constexpr char kCardFolderName[] = "SD";
 // In the storage folder, beside the dates.
 constexpr char kEventDatesName[] = "EventDates.idx";
 constexpr char kDateSizesName[] = "DateSizes.idx";

@@ -28,6 +28,7 @@ public:
     bool IsConnected() const { return Camera()->IsConnected(); }
     LinkStatus GetLinkStatus() const { return Camera()->GetLinkStatus(); }
     std::optional<LinkFailure> LastLinkFailure() const { return Camera()->LastLinkFailure(); }
+    void TellEventsAgain() const { Camera()->TellEventsAgain(); }
 
     // The bit of the protocol in use (see PtzProtocolOfBit); 0 without PTZ.
     uint32_t SupportsPTZ() const { return Camera()->SupportsPTZ(); }

@@ -72,6 +72,9 @@ public:
     virtual LinkStatus GetLinkStatus() { return LinkStatus::NoLink; }
     // Why the link's last attempt failed, where the camera library can tell.
     virtual std::optional<LinkFailure> LastLinkFailure() { return {}; }
+    // The recorder has ended the channel's events as its picture was lost, and the link is back: the
+    // camera's events that are still on are told on once more.
+    virtual void TellEventsAgain() {}
 
     virtual uint32_t SupportsPTZ() { return 0; }
     virtual PtzProtocol PtzKeys() { return PtzProtocolOfBit(SupportsPTZ()); }

@@ -35,6 +35,7 @@ public:
     std::optional<LinkFailure> LastLinkFailure() override {
         return link_.Ask(&optolink::Driver::LastFailure);
     }
+    void TellEventsAgain() override { link_.Ask(&optolink::Driver::TellEventsAgain); }
 
     uint32_t SupportsPTZ() override { return Capabilities().ptzProtocol; }
     PtzProtocol PtzKeys() override;

@@ -417,8 +417,8 @@ TEST_F(Onvif, EventsBecomeFramesEndWithTheCameraAndReturnWithIt) {
 }
 
 // A lost pull ends the subscription to the camera's events, not the events: an input that is on is told
-// again as the next subscription that the camera answers begins, and ends only with the camera's own
-// word or its loss.
+// again as the next subscription that the camera answers begins, and when the recorder asks, and ends
+// only with the camera's own word or its loss.
 TEST_F(Onvif, AnInputOnOutlastsLostPullsAndEndsWithTheCamera) {
     StartAndOpen({"--active", "Device/Trigger/DigitalInput", "door"});
     EXPECT_TRUE(Reports(FrameType::Alarm, {"0100"}));
@@ -428,9 +428,12 @@ TEST_F(Onvif, AnInputOnOutlastsLostPullsAndEndsWithTheCamera) {
     EXPECT_TRUE(Reports(FrameType::Alarm, {"0100", "0100"}));
     camera.write("Device/Trigger/DigitalInput door false\nDevice/Trigger/DigitalInput door true\n");
     EXPECT_TRUE(Reports(FrameType::Alarm, {"0100", "0100", "0000", "0100"}));
+    // The recorder ended it, as only the picture was lost: asked, the driver tells it once more.
+    EXPECT_TRUE(link->TellEventsAgain());
+    EXPECT_TRUE(Reports(FrameType::Alarm, {"0100", "0100", "0000", "0100", "0100"}));
 
     Kill();
-    EXPECT_TRUE(Reports(FrameType::Alarm, {"0100", "0100", "0000", "0100", "0000"}));
+    EXPECT_TRUE(Reports(FrameType::Alarm, {"0100", "0100", "0000", "0100", "0100", "0000"}));
 }
 
 TEST_F(Onvif, SettingTheCamerasClockLosesNoRequest) {

@@ -218,6 +218,43 @@ TEST_F(WritePathTest, DeletesOnlyItsOwnFiles) {
     for (const auto& [name, content] : Snapshot())
         left << name.mid(2);
     EXPECT_EQ(left, foreign + QStringList{"DateSizes.idx"});
+    // The two dates whose folders stay are told of once.
+    EXPECT_EQ(faultLines, QStringList{"The folder " + QDir::toNativeSeparators(temp.Path("a/20090102")) +
+                                      " is kept, as it holds photo.jpg, which is not a recording"});
+}
+
+// The keep-days purge deletes the store's files of a day, its downloads too, and leaves a folder that
+// holds anything else, as a file put beside them or a folder of copies, with what is in it; the system
+// log says so once a run.
+TEST_F(WritePathTest, KeepDaysLeavesADayFolderThatHoldsWhatTheStoreDidNotWrite) {
+    Open();
+    for (int day = 4; day >= 1; --day)
+        ASSERT_EQ(store->WriteGOP(0, Gop(Today("12:00:00") - day * 24h)), StorageError::None);
+    store.reset();
+    const QStringList foreign = {"20090109/notes.txt", "20090110/copies/D00T120000.dat", "20090111/.hidden"};
+    for (const QString& name : foreign)
+        temp.Write("a/" + name, "mine");
+    temp.Write("a/20090109/SD/CH01/120000M.avi", "downloaded");
+    Open();
+    KeepDays(1);
+    QStringList left;
+    for (const auto& [name, content] : Snapshot()) {
+        if (name < "a/20090112")
+            left << name.mid(2);
+    }
+    EXPECT_EQ(left, foreign.mid(0, 2));
+    EXPECT_TRUE(temp.Has("a/" + foreign[2]));
+    EXPECT_EQ(List("a/20090111"), QStringList());
+    ASSERT_EQ(faultLines.size(), 1);
+    EXPECT_EQ(faultLines[0], "The folder " + QDir::toNativeSeparators(temp.Path("a/20090109")) +
+                                 " is kept, as it holds notes.txt, which is not a recording");
+
+    // The next run finds them as days without recordings, and says so once again.
+    faultLines.clear();
+    Open();
+    KeepDays(1);
+    EXPECT_EQ(List("a", "2009*").mid(0, 3), (QStringList{"20090109", "20090110", "20090111"}));
+    EXPECT_EQ(faultLines.size(), 1);
 }
 
 TEST_F(WritePathTest, KeepDaysDeletesWhatLiesWhollyBeforeTheCutoffAndSparesReadOnlyFolders) {

@@ -337,6 +337,121 @@ TEST_F(RecorderTest, AnInputHeldOnIsOnePeriodThroughLostPullsAndAnotherInputsClo
     EXPECT_GT(events[2].time, lost);
 }
 
+// The door is held open, and each start of its alarm mails at once: pulls that fail mail nothing more,
+// and a camera without power for 8 s ends the period at its loss and begins one more, with its mail, at its
+// return.
+TEST_F(RecorderTest, AnInputHeldOnMailsOnceThroughLostPullsAndOnceMoreWhenTheCameraIsBackFromALossOfPower) {
+    const SmtpServer server;
+    OnvifCamera onvif({"--active", "Device/Trigger/DigitalInput", "door"});
+    ASSERT_TRUE(onvif.Ready());
+    home.RecordAlways({"127.0.0.1"});
+    home.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 1); });
+    home.EditDetections([](CameraList& cameras) {
+        cameras[0].AlarmActions[0] = {{ActionType::SendMail, ""}};
+    });
+    home.EditSystem([&](system_configure& system) {
+        system.SensorLog = true;
+        system.UseEmail = true;
+        system.SMTPServerHost = "127.0.0.1";
+        system.Port = server.Port();
+        system.ContactList = {{"v@x.org", "guard@x.org", "Door", "Look", false, 0, true}};
+    });
+    const FileTime start = SystemClock().Now();
+    home.Start(recorder);
+    const auto lines = [&](const QByteArray& text) { return home.folder.Read("Sensor.log").count(text); };
+    const auto mails = [&] { return server.Mails().size(); };
+    // The mail job composes every 3 s and hands over every 10 s: a mail that is due has come by then.
+    constexpr auto kMailDue = 20s;
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Start") == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return mails() == 1; }, 90s));
+
+    const qsizetype subscriptions = onvif.heard.count("subscribed");
+    onvif.Fail("PullMessages", 3);
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.count("subscribed") >= subscriptions + 3; }));
+    QTest::qWait(int(std::chrono::milliseconds(kMailDue).count()));
+    EXPECT_EQ(mails(), 1);
+    EXPECT_EQ(lines("Ch 01 - Alarm Start"), 1);
+    EXPECT_EQ(lines("Ch 01 - Alarm Stop"), 0);
+
+    const FileTime powerOff = SystemClock().Now();
+    onvif.PowerOff();
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Stop") == 1; }, 8s));
+    const FileTime lossTold = SystemClock().Now();
+    QTest::qWait(
+        int(std::chrono::duration_cast<std::chrono::milliseconds>(powerOff + 8s - lossTold).count()));
+    const FileTime powerOn = SystemClock().Now();
+    ASSERT_TRUE(onvif.PowerOn());
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Start") == 2; }, 60s));
+    ASSERT_TRUE(WaitFor([&] { return mails() == 2; }, 60s));
+    QTest::qWait(int(std::chrono::milliseconds(kMailDue).count()));
+    EXPECT_EQ(mails(), 2);
+    onvif.Raise("Device/Trigger/DigitalInput door", false);
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Stop") == 2; }));
+    QTest::qWait(1000);
+    ASSERT_EQ(RecorderHome::Stop(recorder), 0);
+
+    EXPECT_EQ(lines("Ch 01 - Alarm Start"), 2);
+    EXPECT_EQ(mails(), 2);
+    const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
+    const std::vector<RecordEvent> events =
+        store.GetRecordTimeList(0, start, SystemClock().Now(), FrameType::Alarm);
+    ASSERT_EQ(events.size(), 4);
+    EXPECT_EQ(std::vector({events[0].state, events[1].state, events[2].state, events[3].state}),
+              std::vector<uint8_t>({1, 0, 1, 0}));
+    EXPECT_GE(events[1].time, powerOff);
+    EXPECT_LE(events[1].time, lossTold);
+    EXPECT_GT(events[2].time, powerOn);
+    for (int i = 0; i < 4; ++i)
+        std::cout << "alarm " << int(events[i].state) << " at "
+                  << events[i].time.ToDateTime().toString("HH:mm:ss.zzz").toStdString() << "\n";
+    std::cout << "power off at " << powerOff.ToDateTime().toString("HH:mm:ss.zzz").toStdString()
+              << ", the loss told at " << lossTold.ToDateTime().toString("HH:mm:ss.zzz").toStdString()
+              << ", power on at " << powerOn.ToDateTime().toString("HH:mm:ss.zzz").toStdString() << "\n";
+}
+
+// The door is held open while only the camera's picture is lost, its events going on: the period ends with
+// the picture, and one more begins when the picture is back, as the camera still holds the door open.
+TEST_F(RecorderTest, AnInputHeldOnWhileOnlyThePictureIsLostBeginsAgainWithThePicture) {
+    OnvifCamera onvif({"--active", "Device/Trigger/DigitalInput", "door"});
+    ASSERT_TRUE(onvif.Ready());
+    home.RecordAlways({"127.0.0.1"});
+    home.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 1); });
+    home.EditSystem([](system_configure& system) { system.SensorLog = true; });
+    const FileTime start = SystemClock().Now();
+    home.Start(recorder);
+    const auto lines = [&](const QByteArray& text) { return home.folder.Read("Sensor.log").count(text); };
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Start") == 1; }));
+    QTest::qWait(2000);
+
+    const qsizetype subscriptions = onvif.heard.count("subscribed");
+    const FileTime cut = SystemClock().Now();
+    const qsizetype linkLines = home.folder.Read("System.log").count("Ch 01 - ");
+    onvif.CutVideo();
+    // The link's loss, which ends the events, is told in the system log.
+    ASSERT_TRUE(WaitFor([&] { return home.folder.Read("System.log").count("Ch 01 - ") > linkLines; }, 60s));
+    QTest::qWait(2000);
+    const FileTime restored = SystemClock().Now();
+    onvif.RestoreVideo();
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Start") == 2; }, 60s));
+    QTest::qWait(3000);
+    EXPECT_EQ(lines("Ch 01 - Alarm Start"), 2);
+    onvif.Raise("Device/Trigger/DigitalInput door", false);
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Stop") == 1; }));
+    QTest::qWait(1000);
+    ASSERT_EQ(RecorderHome::Stop(recorder), 0);
+    EXPECT_EQ(onvif.heard.count("subscribed"), subscriptions) << "the events went on meanwhile";
+
+    const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
+    const std::vector<RecordEvent> events =
+        store.GetRecordTimeList(0, start, SystemClock().Now(), FrameType::Alarm);
+    ASSERT_EQ(events.size(), 4);
+    EXPECT_EQ(std::vector({events[0].state, events[1].state, events[2].state, events[3].state}),
+              std::vector<uint8_t>({1, 0, 1, 0}));
+    EXPECT_GE(events[1].time, cut);
+    EXPECT_LE(events[1].time, restored);
+    EXPECT_GT(events[2].time, restored);
+}
+
 // The camera's input is on before the recorder starts: the playback window's Event List has its alarm
 // row for today, as it has for one that came later.
 TEST(RecorderOnADesktopTest, AnInputOnBeforeTheStartIsInTheEventList) {
@@ -584,6 +699,141 @@ bool OpenSetUp(DrivenProgram& recorder, const QString& button, const QString& wi
            recorder.Do(QString("type UserCheck/PassWord ") + RecorderHome::kAdminPassword) &&
            recorder.Do("click UserCheck/BitBtnOk") && recorder.Do("click BitBtnSetup") &&
            recorder.Do("click " + button) && recorder.Place(window).has_value();
+}
+
+// The door is open, and the motion on, before their channel records, and the operator saves a schedule in
+// the camera window that records from this hour on: after a clean stop the store holds both from the first
+// recorded picture on, the Event Lists of the recorder and the backup player list them, and the bars of
+// those and of the remote client mark them.
+TEST(RecorderOnADesktopTest, EventsOnWhenASavedScheduleBeginsToRecordAreListedFromTheFirstRecordedPicture) {
+    OnvifCamera onvif(
+        {"--active", "Device/Trigger/DigitalInput", "door", "--active", "VideoSource/MotionAlarm", "lens"});
+    ASSERT_TRUE(onvif.Ready());
+    Screen screen;
+    RecorderHome home;
+    const int port = FreePort();
+    home.RecordAlways({"127.0.0.1"});
+    home.Serve(port);
+    home.EditCameras([&](CameraList& cameras) {
+        onvif.Serve(cameras, 1);
+        for (auto& hour : cameras[0].Scheduale.Modes)
+            hour.fill(RecordMode::None);
+    });
+    home.EditSystem([](system_configure& system) { system.SensorLog = true; });
+    QProcessEnvironment environment = home.Environment();
+    screen.Use(environment);
+    const FileTime start = SystemClock().Now();
+    FileTime saved;
+    {
+        DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+        ASSERT_TRUE(home.Logs("Ch 01 - Connect\r"));
+        ASSERT_TRUE(WaitFor([&] { return home.folder.Read("Sensor.log").contains("Ch 01 - Alarm Start"); }));
+        QTest::qWait(3000);
+        ASSERT_TRUE(OpenSetUp(recorder, "BitBtnCamera", "CameraSet"));
+        const auto shows = [&] { return recorder.Ask("names").value_or("").contains("CertainBitBtnAdd:"); };
+        for (int tab = 0; tab < 8 && !shows(); ++tab)
+            recorder.Do("key CameraSetupPage Ctrl+Tab");
+        ASSERT_TRUE(shows());
+        ASSERT_TRUE(recorder.Do("click BitBtnNormal"));
+        ASSERT_TRUE(recorder.Do("click CertainBitBtnAdd"));
+        ASSERT_TRUE(WaitFor([&] { return recorder.Ask("rows CertainStringGrid") == "1"; }));
+        if (const std::optional<QRect> place = recorder.Place("CameraSet"))
+            KeepPicture(screen.Grab(*place), "recorder-schedule-saved-while-the-door-is-open");
+        ASSERT_TRUE(recorder.Do("click SelSetupForm/BitBtnSave"));
+        ASSERT_EQ(recorder.Ask("text QMessageBox"), "Saved successfully");
+        saved = SystemClock().Now();
+        ASSERT_TRUE(recorder.Do("key QMessageBox Return"));
+        // Into the next minute, so that the bar shows the alarm's first minute beside the one chosen.
+        const FileTime nextMinute = saved.Floor(1min) + 1min;
+        ASSERT_TRUE(WaitFor([&] { return SystemClock().Now() > nextMinute + 5s; }, 70s));
+        ASSERT_EQ(recorder.Stop(), 0);
+    }
+    const FileTime end = SystemClock().Now();
+    {
+        const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
+        const auto search = store.OpenSearch(0, start, end, Trim::No);
+        ASSERT_TRUE(search);
+        FramePtr first;
+        while ((first = search->ReadNextFrame()) && !first->IsVideo()) {
+        }
+        ASSERT_TRUE(first);
+        EXPECT_GE(first->time, saved - 5s) << "the channel recorded before the save";
+        for (const FrameType type : {FrameType::Alarm, FrameType::Motion}) {
+            SCOPED_TRACE(int(type));
+            const std::vector<RecordEvent> events = store.GetRecordTimeList(0, start, end, type);
+            ASSERT_EQ(events.size(), 2);
+            EXPECT_EQ(events[0].state, 1);
+            EXPECT_GE(events[0].time, first->time);
+            EXPECT_LT(events[0].time - first->time, 5s);
+            EXPECT_EQ(events[1].state, 0);
+            std::cout << "saved at " << saved.ToDateTime().toString("HH:mm:ss.zzz").toStdString()
+                      << ", first picture at "
+                      << first->time.ToDateTime().toString("HH:mm:ss.zzz").toStdString() << ", "
+                      << (type == FrameType::Alarm ? "alarm" : "motion") << " from "
+                      << events[0].time.ToDateTime().toString("HH:mm:ss.zzz").toStdString() << " to "
+                      << events[1].time.ToDateTime().toString("HH:mm:ss.zzz").toStdString() << "\n";
+        }
+    }
+    const auto listsTheAlarm = [&](DrivenProgram& program, const QString& shot) {
+        EXPECT_TRUE(program.Do("click PlayBack/CheckEventList"));
+        const bool motionListed =
+            WaitFor([&] { return program.Ask("rows MotionEventListBox").value_or("0").toInt() >= 1; });
+        if (const std::optional<QRect> list = program.Place("EventListBoxForm"))
+            KeepPicture(screen.Grab(*list), shot + "-motion-list");
+        EXPECT_TRUE(program.Do("key EventListPage Ctrl+Tab"));
+        const bool listed =
+            WaitFor([&] { return program.Ask("rows AlarmEventListBox").value_or("0").toInt() >= 1; });
+        if (const std::optional<QRect> list = program.Place("EventListBoxForm"))
+            KeepPicture(screen.Grab(*list), shot + "-event-list");
+        KeepPicture(screen.Grab({{0, 0}, Screen::kSize}), shot);
+        return motionListed && listed;
+    };
+    {
+        DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder-2.err"));
+        ASSERT_TRUE(home.Logs("Ch 01 - Connect\r"));
+        ASSERT_TRUE(recorder.Do("click BitBtnPlay"));
+        ASSERT_TRUE(recorder.Do("type UserCheck/LogName admin"));
+        ASSERT_TRUE(recorder.Do(QString("type UserCheck/PassWord ") + RecorderHome::kAdminPassword));
+        ASSERT_TRUE(recorder.Do("click UserCheck/BitBtnOk"));
+        ASSERT_TRUE(recorder.Do("click PlayBack/Calendar 0/0/0"));
+        EXPECT_TRUE(listsTheAlarm(recorder, "recorder-playback-alarm-from-a-saved-schedule"));
+
+        const TempFolder clientHome;
+        clientHome.Write("teleview.ini",
+                         QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n").arg(port).toUtf8());
+        QProcessEnvironment clientEnvironment = QProcessEnvironment::systemEnvironment();
+        clientEnvironment.insert("KELVO_HOME", clientHome.Path());
+        screen.Use(clientEnvironment);
+        DrivenProgram client("teleview", {}, clientEnvironment, clientHome.Path("teleview.err"));
+        ASSERT_TRUE(client.Do("double LogListBox 0"));
+        ASSERT_TRUE(client.Do("type ConnectServerForm/EditName admin"));
+        ASSERT_TRUE(
+            client.Do(QString("type ConnectServerForm/EditPassword ") + RecorderHome::kAdminPassword));
+        ASSERT_TRUE(client.Do("click ConnectServerForm/FlatBitBtnConnect"));
+        ASSERT_TRUE(client.Do("click BitBtnPlay"));
+        // The client plays in step and has no Event List: its bars mark the alarm.
+        ASSERT_TRUE(client.Do("click PlayBack/Calendar 0/0/0"));
+        ASSERT_TRUE(client.Do("click PlayBack/BtnRefresh"));
+        QTest::qWait(2000);
+        KeepPicture(screen.Grab({{0, 0}, Screen::kSize}), "client-playback-alarm-from-a-saved-schedule");
+        EXPECT_EQ(client.Stop(), 0);
+        EXPECT_EQ(recorder.Stop(), 0);
+    }
+    const TempFolder playerHome;
+    QProcessEnvironment playerEnvironment = QProcessEnvironment::systemEnvironment();
+    playerEnvironment.insert("KELVO_HOME", playerHome.Path());
+    screen.Use(playerEnvironment);
+    DrivenProgram player("backupview", {}, playerEnvironment, playerHome.Path("backupview.err"));
+    ASSERT_TRUE(player.Do("click LanguageForm/ButtonOK"));
+    ASSERT_TRUE(player.Do("click PlayBack/BtnVideoFolders"));
+    ASSERT_TRUE(player.Do("click DiskTool/NewFolderBtn"));
+    ASSERT_TRUE(player.Do("type fileNameEdit " + home.folder.Path("Record")));
+    ASSERT_TRUE(player.Do("key fileNameEdit Return"));
+    ASSERT_TRUE(player.Do("click DiskTool/BitBtnSave"));
+    ASSERT_TRUE(player.Do("click DiskTool/BitBtnClose"));
+    ASSERT_TRUE(player.Do("click PlayBack/Calendar 0/0/0"));
+    EXPECT_TRUE(listsTheAlarm(player, "backup-player-alarm-from-a-saved-schedule"));
+    EXPECT_EQ(player.Stop(), 0);
 }
 
 // After a lost pull of the camera's events, and after a kill of the recorder and its start again, the live

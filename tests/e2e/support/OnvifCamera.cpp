@@ -39,6 +39,19 @@ bool OnvifCamera::Restart() {
     return WaitFor([&] { return heard.count("ready") > started; });
 }
 
+void OnvifCamera::PowerOff() {
+    process_.kill();
+    process_.waitForFinished();
+    streams_.Kill();
+}
+
+bool OnvifCamera::PowerOn() {
+    const qsizetype started = heard.count("ready");
+    streams_.Start();
+    Start();
+    return WaitFor([&] { return heard.count("ready") > started; });
+}
+
 void OnvifCamera::Serve(CameraList& cameras, int channels) const {
     for (sys_camera_set& camera : std::span(cameras).first(channels)) {
         camera.HttpPort = port_;

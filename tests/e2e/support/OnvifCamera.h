@@ -19,6 +19,12 @@ public:
     bool Ready() const;
     // Ends it and starts it again on the same port, as after a loss of power: its relays are at rest.
     bool Restart();
+    // Cuts its power, streams and all, until PowerOn starts them again on the same ports.
+    void PowerOff();
+    bool PowerOn();
+    // Ends its streams alone, as a broken encoder does, until RestoreVideo; its events go on.
+    void CutVideo() { streams_.Kill(); }
+    void RestoreVideo() { streams_.Start(); }
     // Puts the camera on the first `channels` channels.
     void Serve(CameraList& cameras, int channels) const;
     // Fails the next request of this operation, as "GetRelayOutputs", once.
@@ -40,7 +46,7 @@ public:
 private:
     void Start();
 
-    const RtspCameras streams_;
+    RtspCameras streams_;
     const int port_;
     const QStringList options_;
     StoppingProcess process_;

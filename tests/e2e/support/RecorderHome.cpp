@@ -63,6 +63,10 @@ void RecorderHome::EditCameras(const std::function<void(CameraList&)>& edit) con
     Change(folder.Path(), [&](SettingsStore& store) { return store.SaveCameraSettings(edit); });
 }
 
+void RecorderHome::EditDetections(const std::function<void(CameraList&)>& edit) const {
+    Change(folder.Path(), [&](SettingsStore& store) { return store.SaveDetectConfig(edit); });
+}
+
 void RecorderHome::EditSchedules(const std::function<void(CertainSchedules&)>& edit) const {
     Change(folder.Path(), [&](SettingsStore& store) { return store.SaveSchedule(edit); });
 }

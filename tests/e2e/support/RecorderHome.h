@@ -31,6 +31,8 @@ public:
     void Serve(int port) const;
     void EditSystem(const std::function<void(system_configure&)>& edit) const;
     // Changes the certain-time schedules in the folder.
+    // The cameras' detections and the actions of their alarm inputs.
+    void EditDetections(const std::function<void(CameraList&)>& edit) const;
     void EditSchedules(const std::function<void(CertainSchedules&)>& edit) const;
 
     // A user in a group of its own, with these rights.
