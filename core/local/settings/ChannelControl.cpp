@@ -170,22 +170,23 @@ void ChannelControl::SetOutputs(int channel, const sys_camera_set& outputs) {
 // The recorder holds a switch once the camera has made it, so that what it tells meanwhile is what the
 // relays were, and a switch that the camera refused changes nothing.
 void ChannelControl::SwitchOutputs(int channel, const std::array<bool, 4>& wanted,
-                                   const optolink::OutputSwitch& states, std::function<void(bool)> done) {
+                                   const optolink::OutputSwitch& states, OutputDone done) {
     reader_.Outdate(channel);
     const int mode = store_.Camera(channel)->OutputMode;
-    const auto switched = [this, channel, wanted, states, mode, done = std::move(done)](bool taken) {
-        if (!taken)
-            return done ? done(false) : void();
+    const auto switched = [this, channel, wanted, states, mode,
+                           done = std::move(done)](const OutputOutcome& outcome) {
+        if (outcome.kind != OutputOutcome::Switched)
+            return done ? done(outcome) : void();
         std::array<bool, 4> touched{};
         for (size_t output = 0; output < touched.size(); ++output)
             touched[output] = states.states[output].has_value();
-        ReadBackOn(channel, wanted, touched, mode, [done] {
+        ReadBackOn(channel, wanted, touched, mode, [done, outcome] {
             if (done)
-                done(true);
+                done(outcome);
         });
     };
-    live_.Camera(channel).SwitchOutputs(states, [this, switched](bool taken) {
-        QMetaObject::invokeMethod(&reader_, std::bind(switched, taken));
+    live_.Camera(channel).SwitchOutputsTelling(states, [this, switched](const OutputOutcome& outcome) {
+        QMetaObject::invokeMethod(&reader_, std::bind(switched, outcome));
     });
 }
 

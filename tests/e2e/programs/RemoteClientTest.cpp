@@ -1004,13 +1004,19 @@ TEST(RemoteClientTest, APulseEndsAfterARecorderCrashAndAfterTheCameraStartedAgai
         return WaitFor(
             [&] { return fields::OutputTiming(*clicker.cameras.Camera(1)) == std::tuple(mode, interval); });
     };
-    // A click of "Trigger" on output 1, as its label showed; true once the recorder has answered.
+    // A click of "Trigger" on output 1, as its label showed; true once the recorder has answered. How the
+    // last one ended is kept.
+    std::optional<VORN_NET::RequestEnd> ended;
     const auto trigger = [&](int interval) {
         sys_camera_set block = *clicker.cameras.Camera(1);
         fields::OutputTiming(block) = std::tuple(optolink::Outputs::kTriggerMode, interval);
         block.OutputState = {true, false, false, false};
         std::optional<bool> taken;
-        clicker.keys.SetOutputState(1, block, OutputSet().set(0), [&](bool was, bool) { taken = was; });
+        ended.reset();
+        clicker.keys.SetOutputState(1, block, OutputSet().set(0), [&](bool was, VORN_NET::RequestEnd end) {
+            taken = was;
+            ended = end;
+        });
         return WaitFor([&] { return taken.has_value(); }, 10s) && *taken;
     };
     const auto heardSince = [&](qsizetype mark) { return onvif.heard.mid(mark).filter("relay relayA"); };
@@ -1089,7 +1095,9 @@ TEST(RemoteClientTest, APulseEndsAfterARecorderCrashAndAfterTheCameraStartedAgai
               << "\n";
 
     // Until the recorder has read the relays again, as where the camera fails the reads after it came
-    // back, it switches none on: the click is not carried out, and not answered.
+    // back, it switches none on: the click is answered as not carried out, and the system log says why.
+    // Where the recorder has not noticed the restart yet, the camera refuses the switch itself, as it
+    // cannot list its relays.
     ASSERT_TRUE(save(optolink::Outputs::kTriggerMode, 3));
     ASSERT_TRUE(shows(optolink::Outputs::kTriggerMode, 3));
     ASSERT_TRUE(onvif.Restart());
@@ -1097,8 +1105,25 @@ TEST(RemoteClientTest, APulseEndsAfterARecorderCrashAndAfterTheCameraStartedAgai
     const qsizetype failed = onvif.heard.count("failed GetRelayOutputs");
     ASSERT_TRUE(WaitFor([&] { return onvif.heard.count("failed GetRelayOutputs") >= failed + 2; }, 15s));
     mark = onvif.heard.size();
+    const QByteArray logBefore = remote.recorder.folder.Read("System.log");
     EXPECT_FALSE(trigger(3));
+    EXPECT_EQ(ended, VORN_NET::RequestEnd::NotCarriedOut);
     EXPECT_EQ(heardSince(mark), QStringList()) << onvif.heard.join('|').toStdString();
+    const auto reason = [&] {
+        const QByteArray since = remote.recorder.folder.Read("System.log").mid(logBefore.size());
+        for (const char* why : {"Ch 02 - No output was switched, as the camera's outputs have not been read "
+                                "since it came on line",
+                                "Ch 02 - No output was switched, as the read of the camera's outputs took "
+                                "longer than the click may wait",
+                                "Ch 02 - The camera refused the switch of output 1: "}) {
+            if (since.contains(why))
+                return QByteArray(why);
+        }
+        return QByteArray();
+    };
+    EXPECT_TRUE(WaitFor([&] { return !reason().isEmpty(); }))
+        << remote.recorder.folder.Read("System.log").mid(logBefore.size()).toStdString();
+    std::cout << "the click was refused: " << reason().toStdString() << "\n";
     onvif.Fail("GetRelayOutputs", 0);
 
     EXPECT_EQ(client.Stop(), 0);
