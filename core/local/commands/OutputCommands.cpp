@@ -582,6 +582,10 @@ OutputBlock ClickBlock(const sys_camera_set& held, const OutputClickBlock& click
         sent.OutputState = from.states;
         const bool asksOn = click.shown == OutputShown::Off;
         sent.OutputState[output] = asksOn != held.OutputIsNC[output];
+        // An output that the recorder does not know, as its camera may have started anew, holds no state
+        // that the click could find already made: it is switched as asked.
+        if (held.OutputMode != kDelaySwitch && held.OutputStateUnknown[output])
+            from.states[output] = !sent.OutputState[output];
     }
     return block;
 }

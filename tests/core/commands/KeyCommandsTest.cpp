@@ -510,6 +510,32 @@ TEST_F(KeyCommandsTest, AClickLeavesAnOutputSwitchedElsewhereSinceItsClientWasTo
     EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, (std::array{true, true, false, false}));
 }
 
+// A click on an output that the recorder holds as not known, as its camera may have started anew since the
+// client read it, is carried out as its label asked: the camera hears it, and the recorder's guess of the
+// relay does not make it seem made already.
+TEST_F(KeyCommandsTest, AClickOnAnOutputThatTheRecorderDoesNotKnowReachesTheCamera) {
+    RecorderClient other;
+    recorder.Connect(client, "guard");
+    recorder.Connect(other);
+    RemoteCamera camera(client, kCamera);
+    RemoteCamera others(other, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected() && others.IsConnected(); }));
+    sys_camera_set shown = *client.cameras.Camera(kCamera);
+    ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(shown); }));
+    ASSERT_FALSE(shown.OutputState[1]);  // the label reads "OFF"
+    ASSERT_EQ(Click(others, other, 1).states, (std::array{false, true, false, false}));
+    recorder.Simulated(kCamera)->LoseOutputs();
+    ASSERT_TRUE(WaitFor([&] { return recorder.Store().Camera(kCamera)->OutputStateUnknown[1]; }));
+
+    const size_t mark = Relays().size();
+    std::optional<OutputOutcome::Kind> ended;
+    camera.ClickOutput(1, false, false, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+    ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 10s));
+    EXPECT_EQ(*ended, OutputOutcome::Switched);
+    EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{false, true, false, false}}));
+    EXPECT_FALSE(recorder.Store().Camera(kCamera)->OutputStateUnknown[1]);
+}
+
 // The recorder judges a click against what it told the click's connection last, which the client has only
 // once that answer has come. A click made while a read's answer is on its way waits for it, and so leaves
 // alone the output that another party latched before the recorder answered; one whose answer does not

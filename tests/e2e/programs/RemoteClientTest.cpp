@@ -586,7 +586,8 @@ TEST(RemoteClientTest, AClickedRelayOfAnOnvifCameraSwitchesAloneAndKeepsItsModeA
     ASSERT_TRUE(client.Do("click LiveShape/kelvo::CViewer"));
     EXPECT_EQ(client.Ask("text LabelOutput1"), "OFF");
     ASSERT_TRUE(client.Do("click BitBtnOutput1"));
-    EXPECT_TRUE(WaitFor([&] { return onvif.heard.contains("relay relayA active"); }));
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.contains("relay relayA active"); }))
+        << client.Ask("text QMessageBox").value_or("").toStdString();
     EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "ON"; }));
     remote.Keep("LiveForm", "outputs-after-a-recorder-restart");
 
@@ -596,8 +597,20 @@ TEST(RemoteClientTest, AClickedRelayOfAnOnvifCameraSwitchesAloneAndKeepsItsModeA
     const qsizetype switchedA = switchesOfA();
     ASSERT_TRUE(client.Do("click BitBtnOutput3"));
     EXPECT_TRUE(WaitFor([&] { return pulses() == 4; })) << onvif.heard.join('|').toStdString();
-    ASSERT_TRUE(client.Do("click BitBtnOutput2"));
-    EXPECT_TRUE(WaitFor([&] { return onvif.heard.contains("relay relayB active"); }));
+    // The recorder learns of the restart as it subscribes to the camera's events again: until the camera
+    // has told it the relays, they are not known, and a click on one still showing "OFF" switches it as
+    // asked. One on a label that reads "?" meanwhile is refused, and is made once the label reads "OFF".
+    const auto clickB = [&] {
+        EXPECT_TRUE(client.Do("click BitBtnOutput2"));
+        return WaitFor([&] { return onvif.heard.contains("relay relayB active"); }, 5s);
+    };
+    if (!clickB()) {
+        EXPECT_EQ(client.Ask("text QMessageBox"),
+                  "Output 2 has not been switched: its state is not known yet.");
+        ASSERT_TRUE(client.Do("key QMessageBox Return"));
+        EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == "OFF"; }, 10s));
+        EXPECT_TRUE(clickB()) << onvif.heard.join('|').toStdString();
+    }
     EXPECT_EQ(switchesOfA(), switchedA) << onvif.heard.join('|').toStdString();
     EXPECT_EQ(pulses(), 4) << onvif.heard.join('|').toStdString();
     EXPECT_EQ(onvif.heard.filter("relay-settings"), QStringList()) << onvif.heard.join('|').toStdString();
@@ -1116,8 +1129,8 @@ TEST(RemoteClientTest, APulseEndsAfterARecorderCrashAndAfterTheCameraStartedAgai
                                 "Ch 02 - No output was switched, as the read of the camera's outputs took "
                                 "longer than the click may wait",
                                 "Ch 02 - The camera refused the switch of output 1: "}) {
-            if (since.contains(why))
-                return QByteArray(why);
+            if (const qsizetype at = since.indexOf(why); at >= 0)
+                return since.mid(at, since.indexOf('\r', at) - at);
         }
         return QByteArray();
     };
