@@ -118,15 +118,16 @@ public:
         if (const QCoreApplication* application = QCoreApplication::instance())
             connect(application, &QCoreApplication::aboutToQuit, this, &Pulses::EndAtStop);
     }
-    // After the cameras' links have closed: no end of a pulse is told after that.
+    // After the cameras' links have closed: no end of a pulse is told after that. The file is left as
+    // the pulses stand, whatever writes had yet to start.
     ~Pulses() override {
         disk_.reset();
-        if (!endedAtStop_)
-            return;
-        const std::lock_guard lock(endedAtStop_->mutex);
-        for (const auto& output : endedAtStop_->confirmed) {
-            ending_.erase(output);
-            left_.erase(output);
+        if (endedAtStop_) {
+            const std::lock_guard lock(endedAtStop_->mutex);
+            for (const auto& output : endedAtStop_->confirmed) {
+                ending_.erase(output);
+                left_.erase(output);
+            }
         }
         std::ignore = WriteFileAtomically(path_, Lines());
     }

@@ -617,9 +617,6 @@ TEST(RemoteClientTest, AClickedRelayOfAnOnvifCameraSwitchesAloneAndKeepsItsModeA
     EXPECT_EQ(client.Stop(), 0);
 }
 
-// A switch that the camera refuses leaves the relays as they were, an output that reads "?" and one line
-// in the recorder's system log; a confirmed click of another output leaves it so, and a click on it asks
-// again.
 // The set-up asks for the right Setting, its PTZ keys for none of their own: a key that the user may not
 // press goes nowhere and says so over the set-up, where a window manager would otherwise raise the live
 // window with the box.
@@ -805,6 +802,9 @@ TEST(RemoteClientTest, AHeldMoveEndsWithItsClient) {
         << onvif.heard.join('|').toStdString();
 }
 
+// A switch that the camera refuses leaves the relays as they were and one line in the recorder's system
+// log; its client is told at once that it was not carried out, its label keeps its state, and the next
+// click goes at once.
 TEST(RemoteClientTest, AnOutputSwitchThatTheCameraRefusesIsNeitherShownNorTakenAsMade) {
     OnvifCamera onvif;
     ClientOfARecorder remote;
@@ -834,35 +834,30 @@ TEST(RemoteClientTest, AnOutputSwitchThatTheCameraRefusesIsNeitherShownNorTakenA
     ASSERT_TRUE(WaitFor([&] { return onvif.heard.contains("will fail SetRelayOutputState 2"); }));
     mark = onvif.heard.size();
     ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+    // The recorder answers that it did not carry the click out, well before the client would give it up.
+    QElapsedTimer sinceClick;
+    sinceClick.start();
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text QMessageBox").has_value(); }, 20s));
+    EXPECT_LT(sinceClick.elapsed(), 3000);
     EXPECT_TRUE(client.Ask("text QMessageBox")
                     .value_or("")
-                    .startsWith("The switch of output 1 has not been confirmed"));
-    remote.Keep("QMessageBox", "client-output-not-confirmed");
+                    .startsWith("Output 1 has not been switched: the recorder did not carry out the click"))
+        << client.Ask("text QMessageBox").value_or("").toStdString();
+    remote.Keep("QMessageBox", "client-output-refused-by-the-camera");
     ASSERT_TRUE(client.Do("key QMessageBox Return"));
-    // The recorder tells the states again: the relay is as it was, and the label says so.
-    EXPECT_TRUE(WaitFor([&] { return label(1) == "OFF"; }));
+    // The relay is as it was, and the label says so.
+    EXPECT_EQ(label(1), "OFF");
     EXPECT_EQ(label(2), "ON");
     const QString refused = "The camera refused the switch of output 1: ONVIF fault ter:NotReady\r";
     EXPECT_EQ(remote.recorder.folder.Read("System.log").count(refused.toUtf8()), 1);
     EXPECT_EQ(onvif.heard.mid(mark).filter("relay relayA active"), QStringList())
         << onvif.heard.join('|').toStdString();
 
-    // The clicks that follow may first have to wait for the answer that never came.
-    const auto clickUntilHeard = [&](int output, const QString& relay) {
-        return WaitFor(
-            [&] {
-                const qsizetype before = onvif.heard.size();
-                if (!client.Do(QString("click BitBtnOutput%1").arg(output)))
-                    return false;
-                if (WaitFor([&] { return heard(relay, before); }, 4s))
-                    return true;
-                client.Do("key QMessageBox Return");
-                return false;
-            },
-            30s);
-    };
-    EXPECT_TRUE(clickUntilHeard(1, "relay relayA active"));
+    // The next click goes at once, as no answer is overdue.
+    mark = onvif.heard.size();
+    ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+    EXPECT_TRUE(WaitFor([&] { return heard("relay relayA active", mark); }, 4s))
+        << client.Ask("text QMessageBox").value_or("").toStdString();
     EXPECT_TRUE(WaitFor([&] { return label(1) == "ON"; }));
     EXPECT_EQ(client.Stop(), 0);
 }
@@ -1567,4 +1562,5 @@ TEST(RemoteClientTest, TwoRecordClicksAtOnceStartOneRecordingAndWriteItOnce) {
 }
 
 }  // namespace
+
 }  // namespace kelvo::test
