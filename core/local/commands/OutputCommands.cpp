@@ -4,6 +4,7 @@
 #include "core/commands/DetectionBlocks.h"
 #include "core/commands/OutputBlock.h"
 #include "core/config/CameraFields.h"
+#include "core/foundation/BackgroundWork.h"
 #include "core/local/commands/Families.h"
 #include "core/local/commands/OutputRules.h"
 #include "core/local/settings/CameraWrites.h"
@@ -99,7 +100,8 @@ constexpr char kPulsesFile[] = "OutputPulses.txt";
 // been switched again since. Each is noted on disk before its relay is switched. So is a pulse that the
 // camera ends itself, as a camera that has started anew unseen may latch where the recorder holds its
 // relays pulsing: at its interval's end the outputs are read again, and one that the camera then holds
-// latched on is switched off; one that pulsed gets no second write.
+// latched on is switched off; one that pulsed gets no second write. The file is written aside and synced on
+// a thread of its own, so that the thread that answers the clients never waits for the disk.
 class Pulses : public QObject {
 public:
     explicit Pulses(LocalSite& site) : site_(site), path_(site.Folder() + '/' + kPulsesFile) {
@@ -116,33 +118,47 @@ public:
         if (const QCoreApplication* application = QCoreApplication::instance())
             connect(application, &QCoreApplication::aboutToQuit, this, &Pulses::EndAtStop);
     }
-    // After the cameras' links have closed: no end of a pulse is told after that.
+    // After the cameras' links have closed: no end of a pulse is told after that. The file is left as
+    // the pulses stand, whatever writes had yet to start.
     ~Pulses() override {
-        if (!endedAtStop_)
-            return;
-        const std::lock_guard lock(endedAtStop_->mutex);
-        for (const auto& output : endedAtStop_->confirmed) {
-            ending_.erase(output);
-            left_.erase(output);
+        disk_.reset();
+        if (endedAtStop_) {
+            const std::lock_guard lock(endedAtStop_->mutex);
+            for (const auto& output : endedAtStop_->confirmed) {
+                ending_.erase(output);
+                left_.erase(output);
+            }
         }
-        std::ignore = Write();
+        std::ignore = WriteFileAtomically(path_, Lines());
     }
 
-    // The mark of a switch of `output` that starts now: a pulse before it is over.
+    // The mark of a switch of `output` that starts now: a pulse before it is over. The pulse before it is
+    // gone from the file with the next Save.
     uint64_t Start(int channel, size_t output) {
-        if (ending_.erase({channel, output}) + left_.erase({channel, output}) > 0)
-            std::ignore = Write();
+        ending_.erase({channel, output});
+        left_.erase({channel, output});
         return ++marks_[{channel, output}];
     }
-    // False when it could not be noted: then a pulse that the recorder ends must not start. One that the
-    // camera ends is looked at all the same, unless the recorder stops first.
-    bool Note(int channel, size_t output, uint64_t mark, bool isCameras = false) {
+    // A pulse under way, in the file from the next Save on. One that the camera ends is looked at all the
+    // same, unless the recorder stops first.
+    void Note(int channel, size_t output, uint64_t mark, bool isCameras = false) {
         ending_[{channel, output}] = {mark, isCameras};
-        if (Write())
-            return true;
-        if (!isCameras)
+    }
+    // How many times the recorder has begun to stop: no switch asked before is made after that.
+    unsigned Stops() const { return stops_; }
+    // A pulse noted that did not start after all.
+    void Unnote(int channel, size_t output, uint64_t mark) {
+        if (IsUnderWay(channel, output, mark))
             ending_.erase({channel, output});
-        return false;
+    }
+    // Writes the file as the pulses stand now, after the writes before; `written` is told whether it is on
+    // disk. A pulse that the recorder ends must not start before.
+    void Save(std::function<void(bool written)> written = {}) {
+        disk_->Run([path = path_, lines = Lines()] { return bool(WriteFileAtomically(path, lines)); },
+                   [written = std::move(written)](bool isWritten) {
+                       if (written)
+                           written(isWritten);
+                   });
     }
     // Whether a pulse's end is on its way to the camera: the camera takes the writes in order, so the
     // output is off by the time a switch made now reaches it.
@@ -199,7 +215,8 @@ private:
     void EndAtStop() {
         if (!endedAtStop_)
             endedAtStop_ = std::make_shared<EndedAtStop>();
-        std::ignore = Write();
+        ++stops_;
+        Save();
         for (const auto& [output, ending] : ending_) {
             // As Switch holds it once the camera has taken it: nothing reads it after the stop.
             site_.Store().EditCamera(
@@ -271,33 +288,35 @@ private:
         off.states[output] = false;
         const uint64_t mark = marks_[{channel, output}];
         ++endsOnTheirWay_[{channel, output}];
-        site_.Settings().SwitchOutputs(channel, wanted, off, [this, channel, output, mark](bool switched) {
-            if (const auto ending = endsOnTheirWay_.find({channel, output}); --ending->second == 0)
-                endsOnTheirWay_.erase(ending);
-            if (marks_[{channel, output}] != mark)
-                return;
-            if (switched)
-                return Forget(channel, output);
-            // For the next link, in the file still.
-            ending_.erase({channel, output});
-            left_.insert({channel, output});
-            std::ignore = Write();
-        });
+        site_.Settings().SwitchOutputs(
+            channel, wanted, off, [this, channel, output, mark](const auto& outcome) {
+                const bool switched = outcome.kind == OutputOutcome::Switched;
+                if (const auto ending = endsOnTheirWay_.find({channel, output}); --ending->second == 0)
+                    endsOnTheirWay_.erase(ending);
+                if (marks_[{channel, output}] != mark)
+                    return;
+                if (switched)
+                    return Forget(channel, output);
+                // For the next link, in the file still.
+                ending_.erase({channel, output});
+                left_.insert({channel, output});
+                Save();
+            });
     }
 
     void Forget(int channel, size_t output) {
         ending_.erase({channel, output});
-        std::ignore = Write();
+        Save();
     }
 
-    bool Write() const {
+    QByteArray Lines() const {
         QByteArray lines;
         std::set<std::pair<int, size_t>> all = left_;
         for (const auto& [output, ending] : ending_)
             all.insert(output);
         for (const auto& [channel, output] : all)
             lines += QByteArray::number(channel) + ' ' + QByteArray::number(qulonglong(output)) + '\n';
-        return bool(WriteFileAtomically(path_, lines));
+        return lines;
     }
 
     LocalSite& site_;
@@ -307,6 +326,8 @@ private:
     std::set<std::pair<int, size_t>> left_;            // by a crash, or by an end that was refused
     std::map<std::pair<int, size_t>, int> endsOnTheirWay_;
     std::shared_ptr<EndedAtStop> endedAtStop_;  // from the stop on
+    unsigned stops_ = 0;
+    std::optional<BackgroundWork> disk_{std::in_place};
 };
 
 // The states that each channel's outputs had when they last latched.
@@ -427,6 +448,7 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
         int seconds;
     };
     std::vector<Timed> pulsesTimed;
+    bool endsPulses = false;  // the recorder ends one of them
     for (size_t output = 0; output < effect.outputs.size(); ++output) {
         switch (effect.outputs[output]) {
             case OutputEffect::Nothing:
@@ -440,15 +462,15 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
                 break;
             case OutputEffect::CameraPulse: {
                 const uint64_t mark = pulses.Start(channel, output);
-                std::ignore = pulses.Note(channel, output, mark, true);
+                pulses.Note(channel, output, mark, true);
                 switching.states[output] = true;
                 pulsesTimed.push_back({output, mark, held.OutputInterval});
                 break;
             }
             case OutputEffect::RecorderPulse: {
                 const uint64_t mark = pulses.Start(channel, output);
-                if (!pulses.Note(channel, output, mark))
-                    return;  // not carried out: no answer
+                pulses.Note(channel, output, mark);
+                endsPulses = true;
                 wanted[output] = true;
                 switching.states[output] = true;
                 pulsesTimed.push_back({output, mark, sent.OutputInterval});
@@ -463,23 +485,68 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
                                          .arg(output + 1)));
         }
     }
-    // A switch that the camera did not make gets no answer, so that the client does not show it as made.
+    // A switch that the camera refused, or that was not sent, is answered as not made; one that the camera
+    // did not answer gets no answer, as it may have been made, and the client says so.
     // A pulse's interval runs from the camera's answer, as a camera that is slow to take the switch opens
     // the door as late; one that did not answer may have switched all the same.
     // The switch is the click's: one that its camera's queue holds until after the client gave it up is
-    // not made.
-    const ClickFate::Scope click(std::make_shared<ClickFate>(call.GivenUpAt(), [call](bool isSent) {
-        if (!isSent)
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [call] {
-                call.RefuseAsLate("its camera's queue held it until after its client had given it up");
+    // not made, and its fate tells the client so.
+    const auto send = [&site, &pulses, call, sent, wanted, switching, pulsesTimed, answers] {
+        const auto isGivenUp = std::make_shared<std::atomic<bool>>(false);
+        const ClickFate::Scope click(std::make_shared<ClickFate>(call.GivenUpAt(), [call,
+                                                                                    isGivenUp](bool isSent) {
+            *isGivenUp = !isSent;
+            if (!isSent)
+                QMetaObject::invokeMethod(QCoreApplication::instance(), [call] {
+                    call.RefuseAsLate("its camera's queue held it until after its client had given it up");
+                });
+        }));
+        site.Settings().SwitchOutputs(
+            call.Channel(), wanted, switching,
+            [&site, &pulses, call, sent, pulsesTimed, answers, isGivenUp](const OutputOutcome& outcome) {
+                for (const Timed& pulse : pulsesTimed)
+                    pulses.EndAfter(call.Channel(), pulse.output, pulse.mark, pulse.seconds);
+                switch (outcome.kind) {
+                    case OutputOutcome::Switched:
+                        return answers.made(sent);
+                    case OutputOutcome::NotConfirmed:
+                        site.Logs().WriteLog(LogKind::System,
+                                             ChannelLine(call.Channel(),
+                                                         "The camera did not answer a switch "
+                                                         "of its outputs, which may have been "
+                                                         "made"));
+                        return;
+                    case OutputOutcome::NotSent:
+                    case OutputOutcome::HeldBack:
+                        // One that its camera's queue gave up has been answered so.
+                        if (*isGivenUp)
+                            return;
+                        break;
+                    case OutputOutcome::Refused:  // the camera's reason is in the log
+                    case OutputOutcome::NotMade:
+                        break;
+                }
+                answers.notMade();
             });
-    }));
-    site.Settings().SwitchOutputs(
-        channel, wanted, switching, [&pulses, call, sent, pulsesTimed, made = answers.made](bool taken) {
+    };
+    // A pulse that the recorder ends is on disk before its relay is switched, so that a crash leaves no
+    // door open; one that cannot be noted is not made. Every switch waits for the file as it stands, so
+    // that the switches reach the camera in the order of their clicks.
+    pulses.Save(
+        [&site, &pulses, call, pulsesTimed, answers, send, endsPulses, stops = pulses.Stops()](bool written) {
+            const bool isStopping = pulses.Stops() != stops;
+            if ((written || !endsPulses) && !isStopping)
+                return send();
             for (const Timed& pulse : pulsesTimed)
-                pulses.EndAfter(call.Channel(), pulse.output, pulse.mark, pulse.seconds);
-            if (taken)
-                made(sent);
+                pulses.Unnote(call.Channel(), pulse.output, pulse.mark);
+            pulses.Save();
+            site.Logs().WriteLog(
+                LogKind::System,
+                ChannelLine(call.Channel(), isStopping ? "No output was switched, as the recorder "
+                                                         "is stopping"
+                                                       : "No output was switched, as its pulse could "
+                                                         "not be noted on disk"));
+            answers.notMade();
         });
 }
 
@@ -516,6 +583,10 @@ OutputBlock ClickBlock(const sys_camera_set& held, const OutputClickBlock& click
         sent.OutputState = from.states;
         const bool asksOn = click.shown == OutputShown::Off;
         sent.OutputState[output] = asksOn != held.OutputIsNC[output];
+        // An output that the recorder does not know, as its camera may have started anew, holds no state
+        // that the click could find already made: it is switched as asked.
+        if (held.OutputMode != kDelaySwitch && held.OutputStateUnknown[output])
+            from.states[output] = !sent.OutputState[output];
     }
     return block;
 }

@@ -170,22 +170,23 @@ void ChannelControl::SetOutputs(int channel, const sys_camera_set& outputs) {
 // The recorder holds a switch once the camera has made it, so that what it tells meanwhile is what the
 // relays were, and a switch that the camera refused changes nothing.
 void ChannelControl::SwitchOutputs(int channel, const std::array<bool, 4>& wanted,
-                                   const optolink::OutputSwitch& states, std::function<void(bool)> done) {
+                                   const optolink::OutputSwitch& states, OutputDone done) {
     reader_.Outdate(channel);
     const int mode = store_.Camera(channel)->OutputMode;
-    const auto switched = [this, channel, wanted, states, mode, done = std::move(done)](bool taken) {
-        if (!taken)
-            return done ? done(false) : void();
+    const auto switched = [this, channel, wanted, states, mode,
+                           done = std::move(done)](const OutputOutcome& outcome) {
+        if (outcome.kind != OutputOutcome::Switched)
+            return done ? done(outcome) : void();
         std::array<bool, 4> touched{};
         for (size_t output = 0; output < touched.size(); ++output)
             touched[output] = states.states[output].has_value();
-        ReadBackOn(channel, wanted, touched, mode, [done] {
+        ReadBackOn(channel, wanted, touched, mode, [done, outcome] {
             if (done)
-                done(true);
+                done(outcome);
         });
     };
-    live_.Camera(channel).SwitchOutputs(states, [this, switched](bool taken) {
-        QMetaObject::invokeMethod(&reader_, std::bind(switched, taken));
+    live_.Camera(channel).SwitchOutputsTelling(states, [this, switched](const OutputOutcome& outcome) {
+        QMetaObject::invokeMethod(&reader_, std::bind(switched, outcome));
     });
 }
 
@@ -194,18 +195,24 @@ void ChannelControl::SwitchOutputs(int channel, const std::array<bool, 4>& wante
 void ChannelControl::ReadBackOn(int channel, const std::array<bool, 4>& wanted,
                                 const std::array<bool, 4>& touched, int mode, std::function<void()> then) {
     // Under the store's lock, so that a new mode that brought every output to rest meanwhile stays so, and
-    // an output that another switch wrote meanwhile keeps what that wrote.
+    // an output that another switch wrote meanwhile keeps what that wrote. One that was not known is known
+    // once the camera has taken its switch, whatever the guess of it was.
     const auto hold = [this, channel, mode, touched](const std::array<bool, 4>& read) {
         bool isHeld = false;
         store_.EditCamera(channel, [&](sys_camera_set& camera) {
             std::array<bool, 4> held = camera.OutputState;
+            bool becomesKnown = false;
             for (size_t output = 0; output < held.size(); ++output) {
-                if (touched[output])
+                if (touched[output]) {
                     held[output] = read[output];
+                    becomesKnown |= camera.OutputStateUnknown[output];
+                }
             }
-            isHeld = camera.OutputMode == mode && camera.OutputState != held;
+            isHeld = camera.OutputMode == mode && (camera.OutputState != held || becomesKnown);
             if (isHeld) {
                 KnowSwitched(camera, held, false);
+                for (size_t output = 0; output < held.size(); ++output)
+                    camera.OutputStateUnknown[output] = camera.OutputStateUnknown[output] && !touched[output];
                 camera.OutputState = held;
             }
         });

@@ -41,10 +41,10 @@ public:
     // Reads the outputs from the camera, known or not, in a read that begins after this call, and then
     // tells on the GUI thread whether the record holds what that read found.
     void ReadOutputsAgain(int channel, std::function<void(bool read)> then);
-    // `done` is told on the GUI thread whether the camera switched them. An output switched on is read
-    // again first, as its relay may pulse by itself: it is then held at rest.
+    // `done` is told on the GUI thread how the switch ended. An output switched on is read again first, as
+    // its relay may pulse by itself: it is then held at rest.
     void SwitchOutputs(int channel, const std::array<bool, 4>& wanted, const optolink::OutputSwitch& states,
-                       std::function<void(bool switched)> done = {});
+                       OutputDone done = {});
 
     // A save has two steps: Write fills in `changes`, and PutInForce takes each of them.
     Status Write(const std::map<int, SettingsService::ChannelEdit>& edits, std::vector<Change>& changes);

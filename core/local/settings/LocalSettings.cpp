@@ -50,7 +50,7 @@ void LocalSettings::Save(std::function<Status()> write, std::function<void()> an
 }
 
 void LocalSettings::SwitchOutputs(int channel, const std::array<bool, 4>& wanted,
-                                  const optolink::OutputSwitch& states, std::function<void(bool)> done) {
+                                  const optolink::OutputSwitch& states, OutputDone done) {
     const bool switchesOn =
         std::ranges::any_of(states.states, [](const auto& state) { return state == true; });
     if (switchesOn && !channels_->AreOutputsKnown(channel)) {
@@ -59,7 +59,7 @@ void LocalSettings::SwitchOutputs(int channel, const std::array<bool, 4>& wanted
                                    "No output was switched, as the camera's outputs have not been read "
                                    "since it came on line"));
         if (done)
-            done(false);
+            done({OutputOutcome::NotSent, {}, {}});
         return;
     }
     channels_->SwitchOutputs(channel, wanted, states, std::move(done));

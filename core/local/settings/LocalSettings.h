@@ -58,11 +58,12 @@ public:
     // Sends the camera the record's output mode, interval and states, and notes them. Nothing is written.
     void SetOutputs(int channel, const sys_camera_set& outputs) { channels_->SetOutputs(channel, outputs); }
     // Notes the wanted states, and sends the camera `states`, to be switched as the camera's own modes
-    // and times have them; `done` is told on the GUI thread whether the camera switched them, and where it
-    // did not, the states noted are those from before. No relay is switched on while the outputs' modes
-    // are not known, as after the camera has started anew, until they have been read again.
+    // and times have them; `done` is told on the GUI thread how the switch ended, and where the camera did
+    // not switch them, the states noted are those from before. No relay is switched on while the outputs'
+    // modes are not known, as after the camera has started anew, until they have been read again: that
+    // switch is logged and not sent.
     void SwitchOutputs(int channel, const std::array<bool, 4>& wanted, const optolink::OutputSwitch& states,
-                       std::function<void(bool switched)> done = {});
+                       OutputDone done = {});
     ChannelControl::TakeRead BeginRead(int channel) { return channels_->BeginRead(channel); }
     // Tells on the GUI thread whether the outputs' modes are known, reading them first where they are not.
     void WhenOutputsKnown(int channel, std::function<void(bool known)> then) {

@@ -182,4 +182,10 @@ bool OnvifDriver::SwitchOutputs(const OutputSwitch& states) {
     return GetCapabilities().outputs > 0 && relays_.Switch(states);
 }
 
+// A relay write that found no relays to switch, as the camera did not answer for them, was not made.
+std::optional<QString> OnvifDriver::LastRefusal() const {
+    const std::optional<QString> unsent = Relays::LastUnsent();
+    return unsent ? unsent : SoapClient::LastFault();
+}
+
 }  // namespace kelvo::optolink::onvif

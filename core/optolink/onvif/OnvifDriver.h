@@ -37,7 +37,7 @@ public:
     bool WritePtz(const PtzCommand& command) override;
     bool WriteOutputs(const Outputs& outputs) override;
     bool SwitchOutputs(const OutputSwitch& states) override;
-    std::optional<QString> LastRefusal() const override { return SoapClient::LastFault(); }
+    std::optional<QString> LastRefusal() const override;
 
 private:
     StreamDriver::Located Locate();

@@ -21,11 +21,21 @@ bool SameTiming(const Outputs& current, const Outputs& wanted) {
            (wanted.mode != Outputs::kTriggerMode || current.triggerSeconds == wanted.triggerSeconds);
 }
 
+thread_local std::optional<QString> unsent;
+
 }  // namespace
 
+std::optional<QString> Relays::LastUnsent() {
+    return std::exchange(unsent, std::nullopt);
+}
+
 std::vector<Element> Relays::List() {
-    std::vector<Element> relays =
-        client_.Call(client_.DeviceService(), Element(tds("GetRelayOutputs"))).All(tds("RelayOutputs"));
+    const Element answer = client_.Call(client_.DeviceService(), Element(tds("GetRelayOutputs")));
+    std::vector<Element> relays = answer.All(tds("RelayOutputs"));
+    if (!answer && !SoapClient::LastFault())
+        unsent = "it did not answer the request for its relays, so nothing was sent";
+    else
+        unsent.reset();
     relays.resize(std::min(relays.size(), states_.size()));
     if (!relays.empty()) {
         const std::lock_guard lock(mutex_);
@@ -49,6 +59,7 @@ std::vector<Element> Relays::List() {
 
 std::optional<Outputs> Relays::Read() {
     const std::vector<Element> relays = List();
+    unsent.reset();
     if (relays.empty())
         return std::nullopt;
     Outputs outputs = ModeOf(relays.front());

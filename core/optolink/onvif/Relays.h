@@ -27,6 +27,9 @@ public:
     bool Write(const Outputs& outputs);
     // Leaves each relay's mode and time as the camera has them.
     bool Switch(const OutputSwitch& wanted);
+    // Why the last Write or Switch on the calling thread sent nothing, where the camera did not answer
+    // the request for its relays, which comes first: then no relay was switched. Told once.
+    static std::optional<QString> LastUnsent();
     // The camera may have started anew, or only its events may have been missed: a relay's state is lost
     // until the camera tells it or a switch writes it.
     void Lose();

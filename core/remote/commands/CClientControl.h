@@ -113,7 +113,8 @@ public:
     template <class Answer>
     void AskTellingEnd(const Request& request,
                        std::type_identity_t<std::function<void(std::optional<Answer>, RequestEnd end)>> done,
-                       std::function<void()> sent = {}, bool asReceipt = std::is_same_v<Answer, Receipt>) {
+                       std::function<void()> sent = {}, bool asReceipt = std::is_same_v<Answer, Receipt>,
+                       std::function<bool()> mayGo = {}) {
         AskPayload(
             request, answerTime_, asReceipt,
             [this, row = &request.Row(), done](const std::optional<QByteArray>& payload, RequestEnd end) {
@@ -122,7 +123,7 @@ public:
                     done(std::move(answer),
                          end == RequestEnd::Answered && !answer ? RequestEnd::Unanswered : end);
             },
-            std::move(sent));
+            std::move(sent), std::move(mayGo));
     }
     template <class Answer = Receipt>
     std::optional<Answer> Wait(const Request& request) {

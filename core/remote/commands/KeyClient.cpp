@@ -194,31 +194,37 @@ void KeyClient::ClickOutput(int channel, const OutputClickBlock& click, ClickDon
     control_.AskTellingEnd<OutputsAfter>(Request(channel, Command::SetOutputClick, click), ended, {}, true);
 }
 
-void KeyClient::SetOutputState(int channel, const sys_camera_set& settings, OutputSet clicked,
-                               OutputDone done, std::function<bool()> mayGo) {
+void KeyClient::SetOutputState(int channel, const sys_camera_set& settings, OutputSet clicked, OutputEnd done,
+                               std::function<bool()> mayGo) {
     SendOutputs(channel, settings, clicked, std::move(done), std::move(mayGo));
 }
 
 void KeyClient::SaveOutputs(int channel, const sys_camera_set& settings, OutputDone done,
                             std::function<bool()> mayGo) {
-    SendOutputs(channel, settings, {}, std::move(done), std::move(mayGo));
+    SendOutputs(
+        channel, settings, {},
+        [done = std::move(done)](bool taken, RequestEnd end) {
+            if (done)
+                done(taken, end != RequestEnd::NotSent);
+        },
+        std::move(mayGo));
 }
 
 // The recorder carries out what reaches it, answered or not: a click that went out without an answer
-// may have been made.
-void KeyClient::SendOutputs(int channel, const sys_camera_set& block, OutputSet clicked, OutputDone done,
+// may have been made, and one that the recorder said it did not carry out was not.
+void KeyClient::SendOutputs(int channel, const sys_camera_set& block, OutputSet clicked, OutputEnd done,
                             std::function<bool()> mayGo) {
-    const auto taken = [=, this](std::optional<Receipt> receipt, bool isSent) {
-        if (!receipt && isSent && clicked.any()) {
+    const auto taken = [=, this](std::optional<Receipt> receipt, RequestEnd end) {
+        if (!receipt && end == RequestEnd::Unanswered && clicked.any()) {
             const std::lock_guard lock(outputMutex_);
             unknownOutputs_.at(channel) |= clicked;
             ++unknownMarks_.at(channel);
         }
         if (done)
-            done(receipt.has_value(), isSent);
+            done(receipt.has_value(), end);
     };
-    control_.AskTellingSent(Request(channel, Command::SetGPIO, OutputBlock{block}), taken, {},
-                            std::move(mayGo));
+    control_.AskTellingEnd<Receipt>(Request(channel, Command::SetGPIO, OutputBlock{block}), taken, {}, true,
+                                    std::move(mayGo));
 }
 
 void KeyClient::Write(int channel, const std::optional<Request>& request, WriteDone done,

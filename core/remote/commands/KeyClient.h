@@ -46,13 +46,15 @@ public:
     void SendDVRKey(int channel, DvrKey key);
     // The outputs. The recorder tells how it holds them (CameraClient reads that), and judges each
     // "SetGPIO" against it. With the right Setting it also stores the record's reactions to motion and
-    // alarm inputs: `settings` must be one that has come from the recorder. `done` also tells whether
-    // the request went out, and so may have been carried out without an answer.
+    // alarm inputs: `settings` must be one that has come from the recorder. `done` also tells how the
+    // request ended: one that went out unanswered may have been carried out.
+    using OutputEnd = std::function<void(bool taken, RequestEnd end)>;
+    // The same, telling only whether the request went out.
     using OutputDone = std::function<void(bool taken, bool isSent)>;
     // A click of the outputs in `clicked`: the states of `settings` are those that the click asks for.
     // Those clicked of one that went out unanswered are not known until the recorder tells them again.
     // Where `mayGo` says no as the click would go out, it is not sent.
-    void SetOutputState(int channel, const sys_camera_set& settings, OutputSet clicked, OutputDone done = {},
+    void SetOutputState(int channel, const sys_camera_set& settings, OutputSet clicked, OutputEnd done = {},
                         std::function<bool()> mayGo = {});
     // A save of the mode, the interval and the reactions of `settings`, with the states that the recorder
     // holds, all at rest in delay mode, so that it switches no output. Where `mayGo` says no as the save
@@ -127,7 +129,7 @@ private:
     static constexpr size_t kDvrToTell = 5;
     std::array<std::array<bool, 7>, kMaxChannels> refusalToTell_{};
 
-    void SendOutputs(int channel, const sys_camera_set& block, OutputSet clicked, OutputDone done,
+    void SendOutputs(int channel, const sys_camera_set& block, OutputSet clicked, OutputEnd done,
                      std::function<bool()> mayGo = {});
 
     mutable std::mutex outputMutex_;  // for unknownOutputs_ and unknownMarks_

@@ -124,16 +124,19 @@ void RemoteCamera::SetOutputStateFrom(const sys_camera_set& from, const sys_came
     }
     client_.keys.SetOutputState(
         channel_, settings, clicked,
-        [&control = client_.control, channel = channel_, done = std::move(done)](bool ok, bool isSent) {
+        [&control = client_.control, channel = channel_, done = std::move(done)](bool ok,
+                                                                                 VORN_NET::RequestEnd end) {
+            using enum VORN_NET::RequestEnd;
             // A click that the rights allow, on a line that is up, is held back only by an overdue answer,
             // or by a read of the outputs on its way.
-            const bool isHeldBack =
-                !isSent && control.Allows(VORN_NET::Command::SetGPIO) && control.IsChannelConnected(channel);
+            const bool isHeldBack = end == NotSent && control.Allows(VORN_NET::Command::SetGPIO) &&
+                                    control.IsChannelConnected(channel);
             if (done)
-                done({ok           ? OutputOutcome::Switched
-                      : isSent     ? OutputOutcome::NotConfirmed
-                      : isHeldBack ? OutputOutcome::HeldBack
-                                   : OutputOutcome::NotSent,
+                done({ok                     ? OutputOutcome::Switched
+                      : end == NotCarriedOut ? OutputOutcome::NotMade
+                      : end != NotSent       ? OutputOutcome::NotConfirmed
+                      : isHeldBack           ? OutputOutcome::HeldBack
+                                             : OutputOutcome::NotSent,
                       {}});
         },
         std::move(mayGo));

@@ -74,7 +74,14 @@ void CCamera::ClickOutput(size_t output, bool pulses, bool wasOn, OutputDone don
 }
 
 void CCamera::SwitchOutputs(const optolink::OutputSwitch& states, WriteDone done) {
-    Camera()->SwitchOutputs(states, OrIgnored(std::move(done)));
+    Camera()->SwitchOutputs(states, [done = OrIgnored(std::move(done))](const OutputOutcome& outcome) {
+        done(outcome.kind == OutputOutcome::Switched);
+    });
+}
+
+void CCamera::SwitchOutputsTelling(const optolink::OutputSwitch& states, OutputDone done) {
+    Camera()->SwitchOutputs(
+        states, done ? std::move(done) : [](const OutputOutcome&) {});
 }
 
 void CCamera::SetDetectInfo(const std::vector<detect_info>& detections, WriteDone done) {

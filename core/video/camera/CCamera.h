@@ -117,6 +117,8 @@ public:
     void ClickOutput(size_t output, bool pulses, bool wasOn, OutputDone done);
     // Switches outputs as the camera's own modes and times have them, and leaves those.
     void SwitchOutputs(const optolink::OutputSwitch& states, WriteDone done = {});
+    // The same, telling how the switch ended.
+    void SwitchOutputsTelling(const optolink::OutputSwitch& states, OutputDone done);
     // Taken when the camera took every one.
     void SetDetectInfo(const std::vector<detect_info>& detections, WriteDone done = {});
     // An operation that lacks its argument is not sent. One that takes the head (TakesHead), from whoever

@@ -137,7 +137,9 @@ public:
     virtual void ClickOutput(size_t /*output*/, bool /*pulses*/, bool /*wasOn*/, OutputDone done) {
         done({OutputOutcome::NotSent, {}, {}});
     }
-    virtual void SwitchOutputs(const optolink::OutputSwitch&, WriteDone done) { done(false); }
+    virtual void SwitchOutputs(const optolink::OutputSwitch&, OutputDone done) {
+        done({OutputOutcome::NotSent, {}, {}});
+    }
     virtual void SetDetectInfo(const std::vector<detect_info>&, WriteDone done) { done(false); }
     virtual void PTZControl(PtzOperation, const PtzArgument&, WriteDone done) { done(false); }
     virtual void SendDVRKey(DvrKey, FileTime) {}

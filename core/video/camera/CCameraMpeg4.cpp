@@ -217,17 +217,14 @@ void CCameraMpeg4::SetOutputStateTelling(const sys_camera_set& settings, OutputD
                 }));
 }
 
-void CCameraMpeg4::SwitchOutputs(const optolink::OutputSwitch& states, WriteDone done) {
+void CCameraMpeg4::SwitchOutputs(const optolink::OutputSwitch& states, OutputDone done) {
     std::vector<size_t> switched;
     for (size_t output = 0; output < states.states.size(); ++output) {
         if (states.states[output])
             switched.push_back(output);
     }
     Remember(outputStates_, {});
-    const auto told = [done = std::move(done)](const OutputOutcome& outcome) {
-        done(outcome.kind == OutputOutcome::Switched);
-    };
-    link_.Write("", &Driver::SwitchOutputs, states, OutputsTold(SwitchText(switched), told));
+    link_.Write("", &Driver::SwitchOutputs, states, OutputsTold(SwitchText(switched), std::move(done)));
 }
 
 QString CCameraMpeg4::SwitchText(const std::vector<size_t>& outputs) {

@@ -74,7 +74,7 @@ public:
     void SetMotionAreas(const MotionAreaSet& areas, WriteDone done) override;
     void SetOutputState(const sys_camera_set& settings, WriteDone done) override;
     void SetOutputStateTelling(const sys_camera_set& settings, OutputDone done) override;
-    void SwitchOutputs(const optolink::OutputSwitch& states, WriteDone done) override;
+    void SwitchOutputs(const optolink::OutputSwitch& states, OutputDone done) override;
     void SetDetectInfo(const std::vector<detect_info>& detections, WriteDone done) override;
     void PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) override;
     void SendDVRKey(DvrKey key, FileTime playFrom) override;

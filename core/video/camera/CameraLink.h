@@ -45,7 +45,9 @@ public:
             const std::shared_lock lock(driverMutex_);
             if (!driver_)
                 return RequestQueue::Sent::Refused;
-            return Outcome(std::invoke(operation, *driver_, value), driver_->LastRefusal());
+            // The refusal is that of the write, which comes first.
+            const bool taken = std::invoke(operation, *driver_, value);
+            return Outcome(taken, taken ? std::nullopt : driver_->LastRefusal());
         };
         requests_.Submit({subject, send, std::move(done), ClickFate::Current(), subject.isEmpty()});
     }

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QTimer>
 #include <thread>
 
@@ -509,6 +510,32 @@ TEST_F(KeyCommandsTest, AClickLeavesAnOutputSwitchedElsewhereSinceItsClientWasTo
     EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, (std::array{true, true, false, false}));
 }
 
+// A click on an output that the recorder holds as not known, as its camera may have started anew since the
+// client read it, is carried out as its label asked: the camera hears it, and the recorder's guess of the
+// relay does not make it seem made already.
+TEST_F(KeyCommandsTest, AClickOnAnOutputThatTheRecorderDoesNotKnowReachesTheCamera) {
+    RecorderClient other;
+    recorder.Connect(client, "guard");
+    recorder.Connect(other);
+    RemoteCamera camera(client, kCamera);
+    RemoteCamera others(other, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected() && others.IsConnected(); }));
+    sys_camera_set shown = *client.cameras.Camera(kCamera);
+    ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(shown); }));
+    ASSERT_FALSE(shown.OutputState[1]);  // the label reads "OFF"
+    ASSERT_EQ(Click(others, other, 1).states, (std::array{false, true, false, false}));
+    recorder.Simulated(kCamera)->LoseOutputs();
+    ASSERT_TRUE(WaitFor([&] { return recorder.Store().Camera(kCamera)->OutputStateUnknown[1]; }));
+
+    const size_t mark = Relays().size();
+    std::optional<OutputOutcome::Kind> ended;
+    camera.ClickOutput(1, false, false, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+    ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 10s));
+    EXPECT_EQ(*ended, OutputOutcome::Switched);
+    EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{false, true, false, false}}));
+    EXPECT_FALSE(recorder.Store().Camera(kCamera)->OutputStateUnknown[1]);
+}
+
 // The recorder judges a click against what it told the click's connection last, which the client has only
 // once that answer has come. A click made while a read's answer is on its way waits for it, and so leaves
 // alone the output that another party latched before the recorder answered; one whose answer does not
@@ -658,7 +685,8 @@ TEST_F(KeyCommandsTest, AnOutputThatAClickLeftUnknownIsToldOnlyByAReadAskedAfter
     line.Lose("AckSetGPIO");
     shown.OutputState[1] = true;
     std::optional<bool> isSent;
-    quick.keys.SetOutputState(kCamera, shown, OutputSet().set(1), [&](bool, bool sent) { isSent = sent; });
+    quick.keys.SetOutputState(kCamera, shown, OutputSet().set(1),
+                              [&](bool, RequestEnd end) { isSent = end != RequestEnd::NotSent; });
     ASSERT_TRUE(WaitFor([&] { return isSent.has_value(); }, 10s));
     ASSERT_TRUE(*isSent);
     EXPECT_TRUE(recorder.Store().Camera(kCamera)->OutputState[1]);
@@ -691,7 +719,8 @@ TEST_F(KeyCommandsTest, ReadsOfTheOutputsLeftUnansweredAtFirstAreFollowedByOther
 }
 
 // A click that finds the camera's outputs unread, as when its link has opened again, waits for their read;
-// one whose read takes longer than a click may wait is not carried out, and the system log says why.
+// one whose read takes longer than a click may wait is not carried out, its client is told so, and the
+// system log says why.
 TEST_F(KeyCommandsTest, AClickWaitsForTheOutputsToBeReadButNoLongerThanItMayWait) {
     recorder.Connect(client, "guard");
     RemoteCamera camera(client, kCamera);
@@ -711,7 +740,7 @@ TEST_F(KeyCommandsTest, AClickWaitsForTheOutputsToBeReadButNoLongerThanItMayWait
     (void)WaitFor([] { return false; }, 4500ms);
     simulated->HoldRequests(false);
     ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 10s));
-    EXPECT_EQ(*ended, OutputOutcome::NotConfirmed);
+    EXPECT_EQ(*ended, OutputOutcome::NotMade);
     (void)WaitFor([] { return false; }, 500ms);
     EXPECT_EQ(Relays().size(), mark);
     EXPECT_EQ(recorder.LogCount("System", "took longer than the click may wait"), 1);
@@ -755,28 +784,36 @@ TEST_F(KeyCommandsTest, TheClientReadsEachOutputsContactWithTheStates) {
     EXPECT_TRUE(WaitFor([&] { return client.cameras.Camera(kCamera)->OutputIsNC[1]; }));
 }
 
-// The client shows a switch as made only when it is acknowledged: one that the camera refused is not, and
-// reads "?" until the recorder has told the states again, which are those before it.
-TEST_F(KeyCommandsTest, AnOutputSwitchThatTheCameraRefusesIsNotKnownUntilTheNextRead) {
+// The client shows a switch as made only when it is acknowledged: one that the camera refused is answered
+// as not carried out, so that its client says so and knows the output as it was, and the recorder's
+// system log gives the camera's reason. The next click is confirmed.
+TEST_F(KeyCommandsTest, AnOutputSwitchThatTheCameraRefusesIsAnsweredAsNotCarriedOut) {
     recorder.Connect(client, "guard");
     ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
     RemoteCamera camera(client, kCamera);
     const std::array<bool, 4> before = recorder.Store().Camera(kCamera)->OutputState;
-    recorder.Simulated(kCamera)->RefuseRequests(2);  // the switch and its second try
-    EXPECT_EQ(ClickTelling(camera, client, 1), OutputOutcome::NotConfirmed);
-    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, before);
-    EXPECT_EQ(recorder.LogCount("System",
-                                "Ch 03 - The camera refused the switch of output 2: refused by the "
-                                "simulated camera"),
-              1);
-    EXPECT_EQ(camera.UnknownOutputs(), OutputSet().set(1));
-    // As the panel reads again after each click.
-    sys_camera_set read;
-    ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(read); }));
-    EXPECT_EQ(camera.UnknownOutputs(), OutputSet());
-    EXPECT_EQ(read.OutputState, before);
-    // Once the claim of the answer that never came is over, the next click is confirmed.
-    (void)WaitFor([] { return false; }, 6s);
+    for (const bool namesClick : {false, true}) {
+        SCOPED_TRACE(namesClick ? "a click that names what it does" : "a block of the outputs");
+        const size_t lines = recorder.LogCount("System", "The camera refused the switch of output 2");
+        recorder.Simulated(kCamera)->RefuseRequests(2);  // the switch and its second try
+        std::optional<OutputOutcome::Kind> ended;
+        if (namesClick) {
+            camera.ClickOutput(1, false, false, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+        } else {
+            const ClickMade made = Clicked(camera, client, 1);
+            camera.SetOutputStateFrom(made.from, made.states,
+                                      [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+        }
+        // In the answer's place, well before the client would give the click up.
+        ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 2s));
+        EXPECT_EQ(*ended, OutputOutcome::NotMade);
+        EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, before);
+        EXPECT_EQ(recorder.LogCount("System",
+                                    "Ch 03 - The camera refused the switch of output 2: refused by the "
+                                    "simulated camera"),
+                  lines + 1);
+        EXPECT_EQ(camera.UnknownOutputs(), OutputSet());
+    }
     EXPECT_EQ(ClickTelling(camera, client, 1), OutputOutcome::Switched);
     EXPECT_TRUE(recorder.Store().Camera(kCamera)->OutputState[1]);
 }
@@ -888,6 +925,46 @@ TEST_F(KeyCommandsTest, APulseUnderWayAtTheStopEndsWithoutWaitingForTheCamera) {
             EXPECT_THAT(since, testing::ElementsAre(std::array<bool, 4>{}));
         }
     }
+}
+
+// A pulse that the recorder ends is on disk before its relay is switched on: one whose note cannot be
+// written is not made, its client is told so at once, and the system log says why.
+TEST_F(KeyCommandsTest, APulseWhoseNoteCannotBeWrittenIsRefusedPlainly) {
+    RecorderClient other;
+    recorder.Connect(client, "guard");
+    recorder.Connect(other);
+    RemoteCamera camera(client, kCamera);
+    ASSERT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, 2));
+    sys_camera_set trigger = *client.cameras.Camera(kCamera);  // as the client showed it
+    fields::OutputTiming(trigger) = std::tuple(Outputs::kTriggerMode, 2);
+    trigger.OutputState = {true, false, false, false};
+    // The relays latch since, so that the recorder ends the pulse itself.
+    ASSERT_TRUE(SaveOutputs(other, 0, 2));
+    const auto click = [&] {
+        std::optional<OutputOutcome::Kind> ended;
+        camera.SetOutputStateTelling(trigger, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+        EXPECT_TRUE(WaitFor([&] { return ended.has_value(); }, 2s));
+        return ended.value_or(OutputOutcome::NotSent);
+    };
+
+    // A folder where the note goes.
+    ASSERT_TRUE(QDir(recorder.folder.Path()).mkdir("OutputPulses.txt"));
+    const size_t mark = Relays().size();
+    EXPECT_EQ(click(), OutputOutcome::NotMade);
+    (void)WaitFor([] { return false; }, 300ms);
+    EXPECT_EQ(Relays().size(), mark);
+    EXPECT_EQ(recorder.LogCount("System",
+                                "Ch 03 - No output was switched, as its pulse could not be noted "
+                                "on disk"),
+              1);
+    EXPECT_FALSE(recorder.Store().Camera(kCamera)->OutputState[0]);
+
+    ASSERT_TRUE(QDir(recorder.folder.Path()).rmdir("OutputPulses.txt"));
+    EXPECT_EQ(click(), OutputOutcome::Switched);
+    EXPECT_EQ(recorder.folder.Read("OutputPulses.txt"), "2 0\n");
+    EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, false, false, false}}));
+    EXPECT_TRUE(WaitFor([&] { return recorder.folder.Read("OutputPulses.txt").isEmpty(); }, 5s));
+    EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, false, false, false}, std::array<bool, 4>{}}));
 }
 
 // No stop of the recorder leaves a relay on that a pulse switched on: each pulse under way is switched off

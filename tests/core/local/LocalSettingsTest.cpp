@@ -211,7 +211,9 @@ TEST_F(LocalSettingsTest, TwoSwitchesInARowEachHoldTheOutputThatTheyWrote) {
     ASSERT_TRUE(WaitFor([&] { return known.has_value(); }));
     ASSERT_EQ(settings.StoredChannel(0).camera.OutputMode, 0);
     int done = 0;
-    const auto count = [&](bool taken) { done += taken ? 1 : 100; };
+    const auto count = [&](const OutputOutcome& outcome) {
+        done += outcome.kind == OutputOutcome::Switched ? 1 : 100;
+    };
     settings.SwitchOutputs(0, {false, true, false, false}, {{std::nullopt, true}}, count);
     settings.SwitchOutputs(0, {true, false, false, false}, {{true}}, count);
     ASSERT_TRUE(WaitFor([&] { return done >= 2; }));

@@ -95,7 +95,8 @@ TEST(LocalSite, StopsWithCameraWritesUnderWayInItsBoundAndKeepsTheLastVideo) {
         WaitFor([&] { return !recorder.site->Storage().GetRecordPeriods(1, RecordKind::Video).empty(); }));
     for (int channel = 0; channel < TestRecorder::kChannels; ++channel) {
         recorder.Simulated(channel)->HoldRequests(true);
-        recorder.site->Settings().SwitchOutputs(channel, {true, false, false, false}, {{true}}, [](bool) {});
+        recorder.site->Settings().SwitchOutputs(channel, {true, false, false, false}, {{true}},
+                                                [](const OutputOutcome&) {});
     }
 
     const FileTime stopping = Now();

@@ -350,12 +350,23 @@ TEST_F(Onvif, AnUnansweredSwitchLeavesTheRelayUnknownUntilTheCameraTellsIt) {
     camera.write("slow SetRelayOutputState 3\n");
     ASSERT_TRUE(Hears({"will be slow on SetRelayOutputState"}));
     EXPECT_FALSE(link->SwitchOutputs({{true}}));
+    EXPECT_EQ(link->LastRefusal(), std::nullopt);
     EXPECT_GT(link->GetCapabilities().outputsRound, round);
     EXPECT_EQ(link->ReadOutputs(), (Outputs{.states = {true}, .unknown = {true}}));
     ASSERT_TRUE(Hears({"relay relayA active"}));
     EXPECT_TRUE(WaitFor([&] { return link->ReadOutputs() == Outputs{.states = {true}}; }, 10s));
     EXPECT_TRUE(link->SwitchOutputs({{false}}));
     EXPECT_TRUE(Hears({"relay relayA inactive"}));
+
+    // A switch whose camera does not answer for its relays, which it asks first, sends nothing: it is
+    // refused with the reason, and the relay stays known.
+    camera.write("slow GetRelayOutputs 3\n");
+    ASSERT_TRUE(Hears({"will be slow on GetRelayOutputs"}));
+    EXPECT_FALSE(link->SwitchOutputs({{true}}));
+    EXPECT_EQ(link->LastRefusal(), "it did not answer the request for its relays, so nothing was sent");
+    (void)WaitFor([] { return false; }, 3500ms);
+    EXPECT_FALSE(camera.readAllStandardOutput().contains("relay relayA")) << "its late answer switched none";
+    EXPECT_EQ(link->ReadOutputs(), Outputs{});
 }
 
 // A switch that the camera refused is not taken for done: the next try writes it.

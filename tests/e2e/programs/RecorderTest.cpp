@@ -1018,7 +1018,8 @@ TEST(RecorderOnADesktopTest, AModeChangeInItsSetUpSwitchesNoRelayOn) {
     sys_camera_set clicked;
     clicked.OutputState[0] = true;
     std::optional<bool> taken;
-    client.keys.SetOutputState(0, clicked, OutputSet(0b0001), [&](bool was, bool) { taken = was; });
+    client.keys.SetOutputState(0, clicked, OutputSet(0b0001),
+                               [&](bool was, VORN_NET::RequestEnd) { taken = was; });
     EXPECT_TRUE(WaitFor([&] { return taken.has_value(); }, 10s));
     EXPECT_EQ(taken, true) << "answered, as the relay pulsed as the click asked";
     EXPECT_EQ(onvif.heard.mid(mark).filter("relay relay"), QStringList{"relay relayA active"})

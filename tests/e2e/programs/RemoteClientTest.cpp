@@ -586,7 +586,8 @@ TEST(RemoteClientTest, AClickedRelayOfAnOnvifCameraSwitchesAloneAndKeepsItsModeA
     ASSERT_TRUE(client.Do("click LiveShape/kelvo::CViewer"));
     EXPECT_EQ(client.Ask("text LabelOutput1"), "OFF");
     ASSERT_TRUE(client.Do("click BitBtnOutput1"));
-    EXPECT_TRUE(WaitFor([&] { return onvif.heard.contains("relay relayA active"); }));
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.contains("relay relayA active"); }))
+        << client.Ask("text QMessageBox").value_or("").toStdString();
     EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "ON"; }));
     remote.Keep("LiveForm", "outputs-after-a-recorder-restart");
 
@@ -596,17 +597,26 @@ TEST(RemoteClientTest, AClickedRelayOfAnOnvifCameraSwitchesAloneAndKeepsItsModeA
     const qsizetype switchedA = switchesOfA();
     ASSERT_TRUE(client.Do("click BitBtnOutput3"));
     EXPECT_TRUE(WaitFor([&] { return pulses() == 4; })) << onvif.heard.join('|').toStdString();
-    ASSERT_TRUE(client.Do("click BitBtnOutput2"));
-    EXPECT_TRUE(WaitFor([&] { return onvif.heard.contains("relay relayB active"); }));
+    // The recorder learns of the restart as it subscribes to the camera's events again: until the camera
+    // has told it the relays, they are not known, and a click on one still showing "OFF" switches it as
+    // asked. One on a label that reads "?" meanwhile is refused, and is made once the label reads "OFF".
+    const auto clickB = [&] {
+        EXPECT_TRUE(client.Do("click BitBtnOutput2"));
+        return WaitFor([&] { return onvif.heard.contains("relay relayB active"); }, 5s);
+    };
+    if (!clickB()) {
+        EXPECT_EQ(client.Ask("text QMessageBox"),
+                  "Output 2 has not been switched: its state is not known yet.");
+        ASSERT_TRUE(client.Do("key QMessageBox Return"));
+        EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == "OFF"; }, 10s));
+        EXPECT_TRUE(clickB()) << onvif.heard.join('|').toStdString();
+    }
     EXPECT_EQ(switchesOfA(), switchedA) << onvif.heard.join('|').toStdString();
     EXPECT_EQ(pulses(), 4) << onvif.heard.join('|').toStdString();
     EXPECT_EQ(onvif.heard.filter("relay-settings"), QStringList()) << onvif.heard.join('|').toStdString();
     EXPECT_EQ(client.Stop(), 0);
 }
 
-// A switch that the camera refuses leaves the relays as they were, an output that reads "?" and one line
-// in the recorder's system log; a confirmed click of another output leaves it so, and a click on it asks
-// again.
 // The set-up asks for the right Setting, its PTZ keys for none of their own: a key that the user may not
 // press goes nowhere and says so over the set-up, where a window manager would otherwise raise the live
 // window with the box.
@@ -883,6 +893,9 @@ TEST(RemoteClientTest, AHeldMoveThatTheCameraCarriesOutAfterItsStopIsStoppedAgai
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// A switch that the camera refuses leaves the relays as they were and one line in the recorder's system
+// log; its client is told at once that it was not carried out, its label keeps its state, and the next
+// click goes at once.
 TEST(RemoteClientTest, AnOutputSwitchThatTheCameraRefusesIsNeitherShownNorTakenAsMade) {
     OnvifCamera onvif;
     ClientOfARecorder remote;
@@ -912,35 +925,30 @@ TEST(RemoteClientTest, AnOutputSwitchThatTheCameraRefusesIsNeitherShownNorTakenA
     ASSERT_TRUE(WaitFor([&] { return onvif.heard.contains("will fail SetRelayOutputState 2"); }));
     mark = onvif.heard.size();
     ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+    // The recorder answers that it did not carry the click out, well before the client would give it up.
+    QElapsedTimer sinceClick;
+    sinceClick.start();
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text QMessageBox").has_value(); }, 20s));
+    EXPECT_LT(sinceClick.elapsed(), 3000);
     EXPECT_TRUE(client.Ask("text QMessageBox")
                     .value_or("")
-                    .startsWith("The switch of output 1 has not been confirmed"));
-    remote.Keep("QMessageBox", "client-output-not-confirmed");
+                    .startsWith("Output 1 has not been switched: the recorder did not carry out the click"))
+        << client.Ask("text QMessageBox").value_or("").toStdString();
+    remote.Keep("QMessageBox", "client-output-refused-by-the-camera");
     ASSERT_TRUE(client.Do("key QMessageBox Return"));
-    // The recorder tells the states again: the relay is as it was, and the label says so.
-    EXPECT_TRUE(WaitFor([&] { return label(1) == "OFF"; }));
+    // The relay is as it was, and the label says so.
+    EXPECT_EQ(label(1), "OFF");
     EXPECT_EQ(label(2), "ON");
     const QString refused = "The camera refused the switch of output 1: ONVIF fault ter:NotReady\r";
     EXPECT_EQ(remote.recorder.folder.Read("System.log").count(refused.toUtf8()), 1);
     EXPECT_EQ(onvif.heard.mid(mark).filter("relay relayA active"), QStringList())
         << onvif.heard.join('|').toStdString();
 
-    // The clicks that follow may first have to wait for the answer that never came.
-    const auto clickUntilHeard = [&](int output, const QString& relay) {
-        return WaitFor(
-            [&] {
-                const qsizetype before = onvif.heard.size();
-                if (!client.Do(QString("click BitBtnOutput%1").arg(output)))
-                    return false;
-                if (WaitFor([&] { return heard(relay, before); }, 4s))
-                    return true;
-                client.Do("key QMessageBox Return");
-                return false;
-            },
-            30s);
-    };
-    EXPECT_TRUE(clickUntilHeard(1, "relay relayA active"));
+    // The next click goes at once, as no answer is overdue.
+    mark = onvif.heard.size();
+    ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+    EXPECT_TRUE(WaitFor([&] { return heard("relay relayA active", mark); }, 4s))
+        << client.Ask("text QMessageBox").value_or("").toStdString();
     EXPECT_TRUE(WaitFor([&] { return label(1) == "ON"; }));
     EXPECT_EQ(client.Stop(), 0);
 }
@@ -1095,13 +1103,19 @@ TEST(RemoteClientTest, APulseEndsAfterARecorderCrashAndAfterTheCameraStartedAgai
         return WaitFor(
             [&] { return fields::OutputTiming(*clicker.cameras.Camera(1)) == std::tuple(mode, interval); });
     };
-    // A click of "Trigger" on output 1, as its label showed; true once the recorder has answered.
+    // A click of "Trigger" on output 1, as its label showed; true once the recorder has answered. How the
+    // last one ended is kept.
+    std::optional<VORN_NET::RequestEnd> ended;
     const auto trigger = [&](int interval) {
         sys_camera_set block = *clicker.cameras.Camera(1);
         fields::OutputTiming(block) = std::tuple(optolink::Outputs::kTriggerMode, interval);
         block.OutputState = {true, false, false, false};
         std::optional<bool> taken;
-        clicker.keys.SetOutputState(1, block, OutputSet().set(0), [&](bool was, bool) { taken = was; });
+        ended.reset();
+        clicker.keys.SetOutputState(1, block, OutputSet().set(0), [&](bool was, VORN_NET::RequestEnd end) {
+            taken = was;
+            ended = end;
+        });
         return WaitFor([&] { return taken.has_value(); }, 10s) && *taken;
     };
     const auto heardSince = [&](qsizetype mark) { return onvif.heard.mid(mark).filter("relay relayA"); };
@@ -1180,7 +1194,9 @@ TEST(RemoteClientTest, APulseEndsAfterARecorderCrashAndAfterTheCameraStartedAgai
               << "\n";
 
     // Until the recorder has read the relays again, as where the camera fails the reads after it came
-    // back, it switches none on: the click is not carried out, and not answered.
+    // back, it switches none on: the click is answered as not carried out, and the system log says why.
+    // Where the recorder has not noticed the restart yet, the camera refuses the switch itself, as it
+    // cannot list its relays.
     ASSERT_TRUE(save(optolink::Outputs::kTriggerMode, 3));
     ASSERT_TRUE(shows(optolink::Outputs::kTriggerMode, 3));
     ASSERT_TRUE(onvif.Restart());
@@ -1188,8 +1204,25 @@ TEST(RemoteClientTest, APulseEndsAfterARecorderCrashAndAfterTheCameraStartedAgai
     const qsizetype failed = onvif.heard.count("failed GetRelayOutputs");
     ASSERT_TRUE(WaitFor([&] { return onvif.heard.count("failed GetRelayOutputs") >= failed + 2; }, 15s));
     mark = onvif.heard.size();
+    const QByteArray logBefore = remote.recorder.folder.Read("System.log");
     EXPECT_FALSE(trigger(3));
+    EXPECT_EQ(ended, VORN_NET::RequestEnd::NotCarriedOut);
     EXPECT_EQ(heardSince(mark), QStringList()) << onvif.heard.join('|').toStdString();
+    const auto reason = [&] {
+        const QByteArray since = remote.recorder.folder.Read("System.log").mid(logBefore.size());
+        for (const char* why : {"Ch 02 - No output was switched, as the camera's outputs have not been read "
+                                "since it came on line",
+                                "Ch 02 - No output was switched, as the read of the camera's outputs took "
+                                "longer than the click may wait",
+                                "Ch 02 - The camera refused the switch of output 1: "}) {
+            if (const qsizetype at = since.indexOf(why); at >= 0)
+                return since.mid(at, since.indexOf('\r', at) - at);
+        }
+        return QByteArray();
+    };
+    EXPECT_TRUE(WaitFor([&] { return !reason().isEmpty(); }))
+        << remote.recorder.folder.Read("System.log").mid(logBefore.size()).toStdString();
+    std::cout << "the click was refused: " << reason().toStdString() << "\n";
     onvif.Fail("GetRelayOutputs", 0);
 
     EXPECT_EQ(client.Stop(), 0);
@@ -1620,4 +1653,5 @@ TEST(RemoteClientTest, TwoRecordClicksAtOnceStartOneRecordingAndWriteItOnce) {
 }
 
 }  // namespace
+
 }  // namespace kelvo::test

@@ -261,8 +261,9 @@ void OutputPanel::Tell(size_t output, const OutputOutcome& outcome, const Output
                     .arg(number));
         case OutputOutcome::NotMade:
             return Say(Translate("Output %1 has not been switched: the recorder did not carry out the click, "
-                                 "as it reached the recorder too late or the camera's outputs could not be "
-                                 "read. The relay is as it was.")
+                                 "as it reached the recorder too late, the camera's outputs could not be "
+                                 "read or the camera refused it. The relay is as it was, and the recorder's "
+                                 "system log says why.")
                            .arg(number));
         case OutputOutcome::Refused:
             return Say(Translate("The camera refused the switch of output %1: %2. The relay is as it was.")
