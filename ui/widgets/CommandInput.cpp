@@ -197,9 +197,14 @@ private:
                 return retry_.start();
             if (line.verb == "names") {
                 QStringList names;
-                for (const QWidget* widget : QApplication::allWidgets())
+                // A window without a name goes by its class, as it is found by it: so a box shows here.
+                for (const QWidget* widget : QApplication::allWidgets()) {
+                    const QString className = widget->metaObject()->className();
                     if (widget->isVisible() && !widget->objectName().isEmpty())
-                        names << widget->objectName() + ':' + widget->metaObject()->className();
+                        names << widget->objectName() + ':' + className;
+                    else if (widget->isVisible() && widget->isWindow())
+                        names << className + ':' + className;
+                }
                 Answer("ok " + names.join(' '));
                 continue;
             }

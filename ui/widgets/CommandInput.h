@@ -20,7 +20,8 @@ namespace kelvo {
 //   text NAME           answers with the widget's text or the window's title
 //   rect NAME           answers with the widget's place on the screen: x y width height
 //   rows NAME           answers with the number of rows of a list or table
-//   names               answers with the names of all visible widgets
+//   names               answers with the names of all visible widgets, and of each visible window that
+//                       has none its class twice, as "QMessageBox:QMessageBox"
 //
 // An action answers before it happens, since it may open a dialog that waits for the next line; a question
 // about what is shown waits until the actions before it have begun.

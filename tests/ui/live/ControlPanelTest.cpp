@@ -340,6 +340,10 @@ struct NamedClicks : CCameraImpl {
     bool GetOutputState(sys_camera_set& settings) override {
         std::unique_lock lock(mutex);
         released.wait(lock, [&] { return !holdsReads; });
+        if (failsReads > 0) {
+            --failsReads;
+            return false;
+        }
         settings.OutputMode = 0;
         settings.OutputState = states;
         ++reads;
@@ -372,6 +376,7 @@ struct NamedClicks : CCameraImpl {
     std::mutex mutex;
     std::condition_variable released;
     bool holdsReads = false;
+    int failsReads = 0;
     int reads = 0;
     std::atomic<int> outputs = sys_camera_set::kOutputCount;
     std::atomic<OutputOutcome::Kind> ends = OutputOutcome::Switched;
@@ -431,6 +436,26 @@ TEST_F(ControlPanelTest, TheOutputKeysComeOnceTheOutputsAreKnown) {
     EXPECT_TRUE(WaitFor([&] { return panel.isVisible(); }, std::chrono::seconds(5)));
     EXPECT_TRUE(Find<QWidget>(panel, "BitBtnOutput2")->isVisible());
     EXPECT_FALSE(Find<QWidget>(panel, "BitBtnOutput3")->isVisible());
+}
+
+// A read that fails as the channel is chosen, as one lost to a connection made anew after a frozen line,
+// hides the keys only until the next read at the period: the reads go on whatever became of one.
+TEST_F(ControlPanelTest, TheOutputKeysComeBackWithTheReadAfterOneThatFailed) {
+    recorder->Start();
+    ASSERT_TRUE(TheSite().Accounts().Login("admin", TestRecorder::kAdminPassword));
+    const auto camera = std::make_shared<NamedClicks>();
+    camera->failsReads = 1;
+    SiteWithCamera site(TheSite(), camera);
+    OutputPanel panel(site, nullptr);
+    panel.SetChannel(0);
+    ASSERT_TRUE(WaitFor([&] {
+        const std::lock_guard lock(camera->mutex);
+        return camera->failsReads == 0;
+    }));
+    (void)WaitFor([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_FALSE(panel.isVisible());
+    EXPECT_TRUE(WaitFor([&] { return panel.isVisible(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(Find<QLabel>(panel, "LabelOutput1")->text(), "OFF");
 }
 
 TEST_F(ControlPanelTest, EachDeviceGetsItsOwnControls) {

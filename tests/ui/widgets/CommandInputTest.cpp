@@ -161,5 +161,31 @@ TEST(CommandInput, AnActionWaitsForTheModalWindowInItsWay) {
     EXPECT_EQ(streams.Answers(), QStringList(std::size(cases), "ok"));
 }
 
+// A window without a name, as a box, shows among the names by its class, so that a test can see that it
+// is there, or is not; a widget without a name inside a window does not.
+TEST(CommandInput, TheNamesTellAShownBoxThatHasNoName) {
+    qputenv("KELVO_DRIVE", "1");
+    DrivenStreams streams;
+    AcceptCommandInput();
+
+    QWidget owner;
+    owner.setObjectName("Owner");
+    new QPushButton("Unnamed", &owner);
+    owner.show();
+    auto* box = new QMessageBox(QMessageBox::Warning, "Warning", "Said", QMessageBox::Ok, &owner);
+    box->setModal(false);
+    box->show();
+    streams.Send("names\n");
+    ASSERT_TRUE(WaitFor([&] { return streams.Answers().size() == 1; }));
+    const QStringList names = streams.Answers().value(0).split(' ');
+    EXPECT_TRUE(names.contains("Owner:QWidget")) << names.join(' ').toStdString();
+    EXPECT_TRUE(names.contains("QMessageBox:QMessageBox")) << names.join(' ').toStdString();
+    EXPECT_FALSE(names.contains("QPushButton:QPushButton")) << names.join(' ').toStdString();
+    delete box;
+    streams.Send("names\n");
+    ASSERT_TRUE(WaitFor([&] { return streams.Answers().size() == 2; }));
+    EXPECT_FALSE(streams.Answers().value(1).contains("QMessageBox:"));
+}
+
 }  // namespace
 }  // namespace kelvo::test

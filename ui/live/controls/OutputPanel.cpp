@@ -89,14 +89,14 @@ void OutputPanel::ReadStates() {
     };
     ++readsUnderWay_;
     // The panel shows a channel first once its read has come, which on a slow line is after its fit has
-    // left it: it looks again from then on.
+    // left it: it looks again from then on, also where that read failed, as one lost to a connection made
+    // anew, so that the keys come back with the next read. The answers of a channel left are dropped.
     reads_.Run(read, [this](const std::optional<Known>& known) {
         readsUnderWay_ = std::max(readsUnderWay_ - 1, 0);
-        if (known) {
+        if (known)
             ShowStates(*known);
-            if (!lookAgain_.isActive())
-                lookAgain_.start();
-        }
+        if (!lookAgain_.isActive())
+            lookAgain_.start();
         SetShown(known.has_value());
     });
 }
