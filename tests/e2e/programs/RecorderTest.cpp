@@ -50,6 +50,18 @@ bool ShowOnePaneLoggedIn(DrivenProgram& recorder) {
 // The real program, without a screen, in a folder of its own.
 class RecorderTest : public testing::Test {
 protected:
+    // The states of channel 1's alarm records from `start` on, as the stopped recorder's store holds them.
+    std::vector<RecordEvent> StoredAlarms(const FileTime& start) const {
+        const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
+        return store.GetRecordTimeList(0, start, SystemClock().Now(), FrameType::Alarm);
+    }
+    static std::vector<uint8_t> States(const std::vector<RecordEvent>& events) {
+        std::vector<uint8_t> states;
+        for (const RecordEvent& event : events)
+            states.push_back(event.state);
+        return states;
+    }
+
     RecorderHome home;
     StoppingProcess recorder;
 };
@@ -326,12 +338,8 @@ TEST_F(RecorderTest, AnInputHeldOnIsOnePeriodThroughLostPullsAndAnotherInputsClo
     ASSERT_EQ(RecorderHome::Stop(recorder), 0);
 
     EXPECT_EQ(lines("Ch 01 - Alarm Start"), 3);
-    const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
-    const std::vector<RecordEvent> events =
-        store.GetRecordTimeList(0, start, SystemClock().Now(), FrameType::Alarm);
-    ASSERT_EQ(events.size(), 4);
-    EXPECT_EQ(std::vector({events[0].state, events[1].state, events[2].state, events[3].state}),
-              std::vector<uint8_t>({1, 0, 1, 0}));
+    const std::vector<RecordEvent> events = StoredAlarms(start);
+    ASSERT_EQ(States(events), std::vector<uint8_t>({1, 0, 1, 0}));
     EXPECT_GT(events[1].time, doorStillOpen);
     EXPECT_LE(events[1].time, lost);
     EXPECT_GT(events[2].time, lost);
@@ -392,12 +400,8 @@ TEST_F(RecorderTest, AnInputHeldOnMailsOnceThroughLostPullsAndOnceMoreWhenTheCam
 
     EXPECT_EQ(lines("Ch 01 - Alarm Start"), 2);
     EXPECT_EQ(mails(), 2);
-    const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
-    const std::vector<RecordEvent> events =
-        store.GetRecordTimeList(0, start, SystemClock().Now(), FrameType::Alarm);
-    ASSERT_EQ(events.size(), 4);
-    EXPECT_EQ(std::vector({events[0].state, events[1].state, events[2].state, events[3].state}),
-              std::vector<uint8_t>({1, 0, 1, 0}));
+    const std::vector<RecordEvent> events = StoredAlarms(start);
+    ASSERT_EQ(States(events), std::vector<uint8_t>({1, 0, 1, 0}));
     EXPECT_GE(events[1].time, powerOff);
     EXPECT_LE(events[1].time, lossTold);
     EXPECT_GT(events[2].time, powerOn);
@@ -441,12 +445,8 @@ TEST_F(RecorderTest, AnInputHeldOnWhileOnlyThePictureIsLostBeginsAgainWithThePic
     ASSERT_EQ(RecorderHome::Stop(recorder), 0);
     EXPECT_EQ(onvif.heard.count("subscribed"), subscriptions) << "the events went on meanwhile";
 
-    const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
-    const std::vector<RecordEvent> events =
-        store.GetRecordTimeList(0, start, SystemClock().Now(), FrameType::Alarm);
-    ASSERT_EQ(events.size(), 4);
-    EXPECT_EQ(std::vector({events[0].state, events[1].state, events[2].state, events[3].state}),
-              std::vector<uint8_t>({1, 0, 1, 0}));
+    const std::vector<RecordEvent> events = StoredAlarms(start);
+    ASSERT_EQ(States(events), std::vector<uint8_t>({1, 0, 1, 0}));
     EXPECT_GE(events[1].time, cut);
     EXPECT_LE(events[1].time, restored);
     EXPECT_GT(events[2].time, restored);
