@@ -967,6 +967,39 @@ TEST_F(KeyCommandsTest, APulseWhoseNoteCannotBeWrittenIsRefusedPlainly) {
     EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, false, false, false}, std::array<bool, 4>{}}));
 }
 
+// A pulse stays until the switch that replaces it has been taken by the camera: an "OFF" click that the
+// camera refuses leaves the pulse noted on disk, and its end switches the relay off all the same.
+TEST_F(KeyCommandsTest, APulseOutlivesAClickOfItsOutputThatTheCameraRefuses) {
+    RecorderClient other;
+    recorder.Connect(client, "guard");
+    recorder.Connect(other);
+    RemoteCamera camera(client, kCamera);
+    ASSERT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, 2));
+    // The relays latch since, so that the recorder ends the pulse itself.
+    ASSERT_TRUE(SaveOutputs(other, 0, 2));
+    const size_t mark = Relays().size();
+    std::optional<OutputOutcome::Kind> ended;
+    camera.ClickOutput(0, true, false, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+    ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 5s));
+    ASSERT_EQ(*ended, OutputOutcome::Switched);
+    EXPECT_EQ(recorder.folder.Read("OutputPulses.txt"), "2 0\n");
+    ASSERT_TRUE(WaitFor([&] {
+        return client.cameras.Camera(kCamera)->OutputState[0] ||
+               recorder.Store().Camera(kCamera)->OutputState[0];
+    }));
+
+    recorder.Simulated(kCamera)->RefuseRequests(2);  // the "OFF" and its second try
+    ended.reset();
+    camera.ClickOutput(0, false, true, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+    ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 5s));
+    EXPECT_EQ(*ended, OutputOutcome::NotMade);
+    (void)WaitFor([] { return false; }, 200ms);
+    EXPECT_EQ(recorder.folder.Read("OutputPulses.txt"), "2 0\n");
+    EXPECT_TRUE(WaitFor([&] { return recorder.folder.Read("OutputPulses.txt").isEmpty(); }, 5s));
+    EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, false, false, false}, std::array<bool, 4>{}}));
+    EXPECT_FALSE(recorder.Store().Camera(kCamera)->OutputState[0]);
+}
+
 // No stop of the recorder leaves a relay on that a pulse switched on: each pulse under way is switched off
 // as the cameras close, whatever mode the recorder holds, and the note of it goes once the camera has
 // taken that end; one that the camera did not take stays noted for the next link.
