@@ -1000,6 +1000,36 @@ TEST_F(KeyCommandsTest, APulseOutlivesAClickOfItsOutputThatTheCameraRefuses) {
     EXPECT_FALSE(recorder.Store().Camera(kCamera)->OutputState[0]);
 }
 
+// A pulse's end that the camera refused is tried again at the stop, where the camera is on line, and the
+// note of it goes once the camera has taken it.
+TEST_F(KeyCommandsTest, APulseWhoseEndTheCameraRefusedEndsAtTheStop) {
+    RecorderClient other;
+    recorder.Connect(client, "guard");
+    recorder.Connect(other);
+    RemoteCamera camera(client, kCamera);
+    ASSERT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, 1));
+    // The relays latch since, so that the recorder ends the pulse itself.
+    ASSERT_TRUE(SaveOutputs(other, 0, 1));
+    const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
+    const size_t mark = Relays().size();
+    std::optional<OutputOutcome::Kind> ended;
+    camera.ClickOutput(0, true, false, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+    ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 5s));
+    ASSERT_EQ(*ended, OutputOutcome::Switched);
+    simulated->RefuseRequests(2);  // the pulse's end and its second try
+    EXPECT_TRUE(WaitFor(
+        [&] { return recorder.LogCount("System", "The camera refused the switch of output 1") > 0; }, 5s));
+    (void)WaitFor([] { return false; }, 300ms);
+    EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, false, false, false}}));
+    EXPECT_EQ(recorder.folder.Read("OutputPulses.txt"), "2 0\n");
+
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    recorder.site.reset();
+    EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, false, false, false}, std::array<bool, 4>{}}));
+    EXPECT_EQ(recorder.folder.Read("OutputPulses.txt"), "");
+}
+
 // No stop of the recorder leaves a relay on that a pulse switched on: each pulse under way is switched off
 // as the cameras close, whatever mode the recorder holds, and the note of it goes once the camera has
 // taken that end; one that the camera did not take stays noted for the next link.
