@@ -546,14 +546,14 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
     };
     const auto send = [&site, &pulses, call, sent, wanted, switching, pulsesTimed, answers, settle] {
         const auto isGivenUp = std::make_shared<std::atomic<bool>>(false);
-        const ClickFate::Scope click(std::make_shared<ClickFate>(call.GivenUpAt(), [call,
-                                                                                    isGivenUp](bool isSent) {
+        const auto fate = std::make_shared<ClickFate>(call.GivenUpAt(), [call, isGivenUp](bool isSent) {
             *isGivenUp = !isSent;
             if (!isSent)
                 QMetaObject::invokeMethod(QCoreApplication::instance(), [call] {
                     call.RefuseAsLate("its camera's queue held it until after its client had given it up");
                 });
-        }));
+        });
+        const ClickFate::Scope click(fate);
         site.Settings().SwitchOutputs(
             call.Channel(), wanted, switching,
             [&site, &pulses, call, sent, pulsesTimed, answers, isGivenUp,
@@ -583,6 +583,17 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
                 }
                 answers.notMade();
             });
+        if (!fate->IsUsed())
+            return;
+        // One that still waits in its camera's queue when its client gives it up is told so then, and
+        // never sent after.
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(fate->GivenUpAt() - ClickFate::Clock::now());
+        QTimer::singleShot(std::max(left, std::chrono::milliseconds(0)), QCoreApplication::instance(),
+                           [waiting = std::weak_ptr(fate)] {
+                               if (const auto fate = waiting.lock())
+                                   fate->Tell(false);
+                           });
     };
     // A pulse that the recorder ends is on disk before its relay is switched, so that a crash leaves no
     // door open; one that cannot be noted is not made. Every switch waits for the file as it stands, so

@@ -1139,7 +1139,8 @@ TEST_F(KeyCommandsTest, AClickWhileAPulsesEndIsOnItsWayPulsesAgain) {
 }
 
 // A camera that is slow to take one switch holds those behind it in its queue: a switch that comes to the
-// front after its client gave it up is not made, and its client is told so, with a line in the server log.
+// front after its client gave it up is not made, and its client is told so as it gives it up, with a line
+// in the server log.
 TEST_F(KeyCommandsTest, ASwitchThatItsCamerasQueueHeldPastItsWaitIsNotMade) {
     // Output 1, then output 2, on.
     const auto click = [](const char* states) {
@@ -1160,11 +1161,10 @@ TEST_F(KeyCommandsTest, ASwitchThatItsCamerasQueueHeldPastItsWaitIsNotMade) {
     (void)WaitFor([] { return false; }, 300ms);
     guard.Send(click("00010000"));
     (void)WaitFor([] { return false; }, kMostLineWait + 500ms);
+    // Told at the moment it was given up, while the first still holds the camera.
+    EXPECT_EQ(ReadCommandName(AsBytes(guard.Next())), kNotCarriedOutNotice);
     simulated->HoldRequests(false);
-    QStringList answers;
-    for (int answer = 0; answer < 2; ++answer)
-        answers << QString::fromStdString(std::string(ReadCommandName(AsBytes(guard.Next()))));
-    EXPECT_THAT(answers, testing::UnorderedElementsAre("AckSetGPIO", kNotCarriedOutNotice));
+    EXPECT_EQ(ReadCommandName(AsBytes(guard.Next())), "AckSetGPIO");
     (void)WaitFor([&] { return RelaysSince(mark).size() > 1; }, 1s);
     EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, false, false, false}}));
     EXPECT_EQ(
