@@ -124,33 +124,48 @@ public:
         disk_.reset();
         if (endedAtStop_) {
             const std::lock_guard lock(endedAtStop_->mutex);
-            for (const auto& output : endedAtStop_->confirmed) {
-                ending_.erase(output);
-                left_.erase(output);
-            }
+            for (const auto& output : endedAtStop_->confirmed)
+                Drop(output.first, output.second);
         }
         std::ignore = WriteFileAtomically(path_, Lines());
     }
 
-    // The mark of a switch of `output` that starts now: a pulse before it is over. The pulse before it is
-    // gone from the file with the next Save.
+    // The mark of a switch of `output` that starts now. The pulses before it stay, in memory and in the
+    // file, until the camera has taken it (Taken); one that it did not take leaves them as they were
+    // (NotTaken), and one due meanwhile ends then.
     uint64_t Start(int channel, size_t output) {
-        ending_.erase({channel, output});
+        const uint64_t mark = ++marks_[{channel, output}];
+        switching_.insert({channel, output, mark});
+        return mark;
+    }
+    void Taken(int channel, size_t output, uint64_t mark) {
+        switching_.erase({channel, output, mark});
+        std::erase_if(ending_, [&](const auto& entry) {
+            const auto& [at, itsMark] = entry.first;
+            return at == std::pair(channel, output) && itsMark < mark;
+        });
         left_.erase({channel, output});
-        return ++marks_[{channel, output}];
+        Save();
+    }
+    void NotTaken(int channel, size_t output, uint64_t mark) {
+        switching_.erase({channel, output, mark});
+        std::vector<uint64_t> due;
+        for (const auto& [key, ending] : ending_) {
+            if (key.first == std::pair(channel, output) && key.second < mark && ending.isDue)
+                due.push_back(key.second);
+        }
+        for (const uint64_t itsMark : due)
+            Due(channel, output, itsMark);
     }
     // A pulse under way, in the file from the next Save on. One that the camera ends is looked at all the
     // same, unless the recorder stops first.
     void Note(int channel, size_t output, uint64_t mark, bool isCameras = false) {
-        ending_[{channel, output}] = {mark, isCameras};
+        ending_[{{channel, output}, mark}] = {isCameras};
     }
     // How many times the recorder has begun to stop: no switch asked before is made after that.
     unsigned Stops() const { return stops_; }
     // A pulse noted that did not start after all.
-    void Unnote(int channel, size_t output, uint64_t mark) {
-        if (IsUnderWay(channel, output, mark))
-            ending_.erase({channel, output});
-    }
+    void Unnote(int channel, size_t output, uint64_t mark) { ending_.erase({{channel, output}, mark}); }
     // Writes the file as the pulses stand now, after the writes before; `written` is told whether it is on
     // disk. A pulse that the recorder ends must not start before.
     void Save(std::function<void(bool written)> written = {}) {
@@ -165,59 +180,84 @@ public:
     bool IsEnding(int channel, size_t output) const { return endsOnTheirWay_.contains({channel, output}); }
     // A precise timer, as a coarse one may end a pulse a twentieth of its interval early.
     void EndAfter(int channel, size_t output, uint64_t mark, int seconds) {
-        QTimer::singleShot(
-            std::chrono::seconds(std::clamp(seconds, 1, kLongestPulse)), Qt::PreciseTimer, this,
-            [this, channel, output, mark] {
-                const auto ending = ending_.find({channel, output});
-                if (ending == ending_.end() || ending->second.mark != mark)
-                    return;
-                if (!ending->second.isCameras)
-                    return End(channel, output, mark);
-                site_.Settings().ReadOutputsAgain(channel, [this, channel, output, mark](bool read) {
-                    if (!IsUnderWay(channel, output, mark))
-                        return;
-                    if (!read && site_.Live().Camera(channel).IsConnected())
-                        return EndAfter(channel, output, mark, 1);
-                    if (!read) {
-                        // Looked at again at the next link.
-                        ending_.erase({channel, output});
-                        left_.insert({channel, output});
-                        return;
-                    }
-                    if (IsLatchedOn(channel, output))
-                        site_.Logs().WriteLog(
-                            LogKind::System,
-                            ChannelLine(channel, QString("Output %1 was switched off at the end "
-                                                         "of its pulse, as its camera's "
-                                                         "outputs latch")
-                                                     .arg(output + 1)));
-                    End(channel, output, mark);
-                });
-            });
+        QTimer::singleShot(std::chrono::seconds(std::clamp(seconds, 1, kLongestPulse)), Qt::PreciseTimer,
+                           this, [this, channel, output, mark] { Due(channel, output, mark); });
     }
 
 private:
     struct Ending {
-        uint64_t mark;
-        bool isCameras;  // the camera's relay pulses, and is to fall back by itself
+        bool isCameras;      // the camera's relay pulses, and is to fall back by itself
+        bool isDue = false;  // while a switch after it is on its way
     };
     // The pulses whose ends the cameras took as the recorder stopped, told on the cameras' threads.
     struct EndedAtStop {
         std::mutex mutex;
         std::set<std::pair<int, size_t>> confirmed;
     };
+    using Key = std::pair<std::pair<int, size_t>, uint64_t>;
+
+    // A pulse at the end of its interval; while a switch after it is on its way, at that switch's fate.
+    void Due(int channel, size_t output, uint64_t mark) {
+        const auto ending = ending_.find({{channel, output}, mark});
+        if (ending == ending_.end())
+            return;
+        if (IsSwitchedAfter(channel, output, mark)) {
+            ending->second.isDue = true;
+            return;
+        }
+        if (!ending->second.isCameras)
+            return End(channel, output, mark);
+        site_.Settings().ReadOutputsAgain(channel, [this, channel, output, mark](bool read) {
+            if (!IsUnderWay(channel, output, mark))
+                return;
+            if (!read && site_.Live().Camera(channel).IsConnected())
+                return EndAfter(channel, output, mark, 1);
+            if (!read) {
+                // Looked at again at the next link.
+                ending_.erase({{channel, output}, mark});
+                left_.insert({channel, output});
+                return;
+            }
+            if (IsLatchedOn(channel, output))
+                site_.Logs().WriteLog(LogKind::System,
+                                      ChannelLine(channel, QString("Output %1 was switched off at the end "
+                                                                   "of its pulse, as its camera's "
+                                                                   "outputs latch")
+                                                               .arg(output + 1)));
+            End(channel, output, mark);
+        });
+    }
+    // Whether a switch of the output made after the pulse `mark` is on its way to the camera.
+    bool IsSwitchedAfter(int channel, size_t output, uint64_t mark) const {
+        const auto after = switching_.upper_bound({channel, output, mark});
+        return after != switching_.end() && std::get<0>(*after) == channel && std::get<1>(*after) == output;
+    }
+    // The pulses of an output, under way or left.
+    void Drop(int channel, size_t output) {
+        std::erase_if(ending_,
+                      [&](const auto& entry) { return entry.first.first == std::pair(channel, output); });
+        left_.erase({channel, output});
+    }
 
     // Every pulse under way is switched off as the recorder stops, whatever mode the recorder holds, as
     // a camera may latch unseen where it holds them pulsing; a relay that pulses is at rest for it
-    // already. The cameras' links close right after, and give the writes that wait a moment to leave;
-    // nothing here waits for a camera, so that one that does not answer holds up no stop. A pulse stays
-    // in the file until its camera has taken its end, for the next link.
+    // already. So is one whose end its camera did not take, where the camera is on line. The cameras' links
+    // close right after, and give the writes that wait a moment to leave; nothing here waits for a camera, so
+    // that one that does not answer holds up no stop. A pulse stays in the file until its camera has taken
+    // its end, for the next link.
     void EndAtStop() {
         if (!endedAtStop_)
             endedAtStop_ = std::make_shared<EndedAtStop>();
         ++stops_;
         Save();
-        for (const auto& [output, ending] : ending_) {
+        std::set<std::pair<int, size_t>> all;
+        for (const auto& [key, ending] : ending_)
+            all.insert(key.first);
+        for (const auto& output : left_) {
+            if (site_.Live().Camera(output.first).IsConnected())
+                all.insert(output);
+        }
+        for (const auto& output : all) {
             // As Switch holds it once the camera has taken it: nothing reads it after the stop.
             site_.Store().EditCamera(
                 output.first, [&](sys_camera_set& camera) { camera.OutputState[output.second] = false; });
@@ -235,8 +275,7 @@ private:
     }
 
     bool IsUnderWay(int channel, size_t output, uint64_t mark) const {
-        const auto ending = ending_.find({channel, output});
-        return ending != ending_.end() && ending->second.mark == mark;
+        return ending_.contains({{channel, output}, mark});
     }
     bool IsLatchedOn(int channel, size_t output) const {
         const auto cameras = site_.Store().Cameras();
@@ -245,9 +284,9 @@ private:
     }
 
     void End(int channel, size_t output, uint64_t mark) {
-        if (marks_[{channel, output}] != mark || !IsLatchedOn(channel, output))
-            return Forget(channel, output);
-        Switch(channel, output, site_.Store().Cameras()->at(channel).OutputState);
+        if (!IsLatchedOn(channel, output))
+            return Forget(channel, output, mark);
+        Switch(channel, output, mark, site_.Store().Cameras()->at(channel).OutputState);
     }
 
     // Those that a crash left under way: their relays may still be latched, whatever the record says.
@@ -259,10 +298,12 @@ private:
             }
             const size_t output = left->second;
             left = left_.erase(left);
-            if (ending_.contains({channel, output}))
+            if (std::ranges::any_of(ending_, [&](const auto& entry) {
+                    return entry.first.first == std::pair(channel, output);
+                }))
                 continue;
-            const uint64_t mark = Start(channel, output);
-            ending_[{channel, output}] = {mark, false};
+            const uint64_t mark = ++marks_[{channel, output}];
+            ending_[{{channel, output}, mark}] = {false};
             // Where the relays pulse, the pulse has ended by itself. Where their modes cannot be read, the
             // relay is brought to rest all the same.
             site_.Settings().WhenOutputsKnown(channel, [this, channel, output, mark](bool known) {
@@ -270,50 +311,49 @@ private:
                     return;
                 const sys_camera_set now = site_.Store().Cameras()->at(channel);
                 if (known && now.OutputMode == kDelaySwitch)
-                    return Forget(channel, output);
+                    return Forget(channel, output, mark);
                 site_.Logs().WriteLog(
                     LogKind::System,
                     ChannelLine(channel,
                                 QString("Output %1 was switched off, as its pulse was under way when the "
                                         "recorder stopped")
                                     .arg(output + 1)));
-                Switch(channel, output, now.OutputState);
+                Switch(channel, output, mark, now.OutputState);
             });
         }
     }
 
-    void Switch(int channel, size_t output, States wanted) {
+    void Switch(int channel, size_t output, uint64_t mark, States wanted) {
         wanted[output] = false;
         optolink::OutputSwitch off;
         off.states[output] = false;
-        const uint64_t mark = marks_[{channel, output}];
         ++endsOnTheirWay_[{channel, output}];
         site_.Settings().SwitchOutputs(
             channel, wanted, off, [this, channel, output, mark](const auto& outcome) {
                 const bool switched = outcome.kind == OutputOutcome::Switched;
                 if (const auto ending = endsOnTheirWay_.find({channel, output}); --ending->second == 0)
                     endsOnTheirWay_.erase(ending);
-                if (marks_[{channel, output}] != mark)
+                if (!IsUnderWay(channel, output, mark))
                     return;
                 if (switched)
-                    return Forget(channel, output);
-                // For the next link, in the file still.
-                ending_.erase({channel, output});
+                    return Forget(channel, output, mark);
+                // For the next link, or the stop, in the file still.
+                ending_.erase({{channel, output}, mark});
                 left_.insert({channel, output});
                 Save();
             });
     }
 
-    void Forget(int channel, size_t output) {
-        ending_.erase({channel, output});
+    void Forget(int channel, size_t output, uint64_t mark) {
+        ending_.erase({{channel, output}, mark});
         Save();
     }
 
     QByteArray Lines() const {
         QByteArray lines;
         std::set<std::pair<int, size_t>> all = left_;
-        for (const auto& [output, ending] : ending_)
-            all.insert(output);
+        for (const auto& [key, ending] : ending_)
+            all.insert(key.first);
         for (const auto& [channel, output] : all)
             lines += QByteArray::number(channel) + ' ' + QByteArray::number(qulonglong(output)) + '\n';
         return lines;
@@ -322,8 +362,9 @@ private:
     LocalSite& site_;
     const QString path_;
     std::map<std::pair<int, size_t>, uint64_t> marks_;
-    std::map<std::pair<int, size_t>, Ending> ending_;  // the pulses under way
-    std::set<std::pair<int, size_t>> left_;            // by a crash, or by an end that was refused
+    std::map<Key, Ending> ending_;                           // the pulses under way, by their marks
+    std::set<std::tuple<int, size_t, uint64_t>> switching_;  // the switches on their way
+    std::set<std::pair<int, size_t>> left_;                  // by a crash, or by an end that was refused
     std::map<std::pair<int, size_t>, int> endsOnTheirWay_;
     std::shared_ptr<EndedAtStop> endedAtStop_;  // from the stop on
     unsigned stops_ = 0;
@@ -448,7 +489,8 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
         int seconds;
     };
     std::vector<Timed> pulsesTimed;
-    bool endsPulses = false;  // the recorder ends one of them
+    std::vector<std::pair<size_t, uint64_t>> started;  // every output switched, with its mark
+    bool endsPulses = false;                           // the recorder ends one of them
     for (size_t output = 0; output < effect.outputs.size(); ++output) {
         switch (effect.outputs[output]) {
             case OutputEffect::Nothing:
@@ -458,10 +500,11 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
                 wanted[output] = effect.outputs[output] == OutputEffect::SwitchOn ? !held.OutputIsNC[output]
                                                                                   : held.OutputIsNC[output];
                 switching.states[output] = wanted[output];
-                pulses.Start(channel, output);
+                started.emplace_back(output, pulses.Start(channel, output));
                 break;
             case OutputEffect::CameraPulse: {
                 const uint64_t mark = pulses.Start(channel, output);
+                started.emplace_back(output, mark);
                 pulses.Note(channel, output, mark, true);
                 switching.states[output] = true;
                 pulsesTimed.push_back({output, mark, held.OutputInterval});
@@ -469,6 +512,7 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
             }
             case OutputEffect::RecorderPulse: {
                 const uint64_t mark = pulses.Start(channel, output);
+                started.emplace_back(output, mark);
                 pulses.Note(channel, output, mark);
                 endsPulses = true;
                 wanted[output] = true;
@@ -491,21 +535,32 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
     // the door as late; one that did not answer may have switched all the same.
     // The switch is the click's: one that its camera's queue holds until after the client gave it up is
     // not made, and its fate tells the client so.
-    const auto send = [&site, &pulses, call, sent, wanted, switching, pulsesTimed, answers] {
+    // The pulses that the switch ends are kept until the camera has taken it.
+    const auto settle = [&pulses, channel, started](bool isTaken) {
+        for (const auto& [output, mark] : started) {
+            if (isTaken)
+                pulses.Taken(channel, output, mark);
+            else
+                pulses.NotTaken(channel, output, mark);
+        }
+    };
+    const auto send = [&site, &pulses, call, sent, wanted, switching, pulsesTimed, answers, settle] {
         const auto isGivenUp = std::make_shared<std::atomic<bool>>(false);
-        const ClickFate::Scope click(std::make_shared<ClickFate>(call.GivenUpAt(), [call,
-                                                                                    isGivenUp](bool isSent) {
+        const auto fate = std::make_shared<ClickFate>(call.GivenUpAt(), [call, isGivenUp](bool isSent) {
             *isGivenUp = !isSent;
             if (!isSent)
                 QMetaObject::invokeMethod(QCoreApplication::instance(), [call] {
                     call.RefuseAsLate("its camera's queue held it until after its client had given it up");
                 });
-        }));
+        });
+        const ClickFate::Scope click(fate);
         site.Settings().SwitchOutputs(
             call.Channel(), wanted, switching,
-            [&site, &pulses, call, sent, pulsesTimed, answers, isGivenUp](const OutputOutcome& outcome) {
+            [&site, &pulses, call, sent, pulsesTimed, answers, isGivenUp,
+             settle](const OutputOutcome& outcome) {
                 for (const Timed& pulse : pulsesTimed)
                     pulses.EndAfter(call.Channel(), pulse.output, pulse.mark, pulse.seconds);
+                settle(outcome.kind == OutputOutcome::Switched);
                 switch (outcome.kind) {
                     case OutputOutcome::Switched:
                         return answers.made(sent);
@@ -528,26 +583,38 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
                 }
                 answers.notMade();
             });
+        if (!fate->IsUsed())
+            return;
+        // One that still waits in its camera's queue when its client gives it up is told so then, and
+        // never sent after.
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(fate->GivenUpAt() - ClickFate::Clock::now());
+        QTimer::singleShot(std::max(left, std::chrono::milliseconds(0)), QCoreApplication::instance(),
+                           [waiting = std::weak_ptr(fate)] {
+                               if (const auto fate = waiting.lock())
+                                   fate->Tell(false);
+                           });
     };
     // A pulse that the recorder ends is on disk before its relay is switched, so that a crash leaves no
     // door open; one that cannot be noted is not made. Every switch waits for the file as it stands, so
     // that the switches reach the camera in the order of their clicks.
-    pulses.Save(
-        [&site, &pulses, call, pulsesTimed, answers, send, endsPulses, stops = pulses.Stops()](bool written) {
-            const bool isStopping = pulses.Stops() != stops;
-            if ((written || !endsPulses) && !isStopping)
-                return send();
-            for (const Timed& pulse : pulsesTimed)
-                pulses.Unnote(call.Channel(), pulse.output, pulse.mark);
-            pulses.Save();
-            site.Logs().WriteLog(
-                LogKind::System,
-                ChannelLine(call.Channel(), isStopping ? "No output was switched, as the recorder "
-                                                         "is stopping"
-                                                       : "No output was switched, as its pulse could "
-                                                         "not be noted on disk"));
-            answers.notMade();
-        });
+    pulses.Save([&site, &pulses, call, pulsesTimed, answers, send, settle, endsPulses,
+                 stops = pulses.Stops()](bool written) {
+        const bool isStopping = pulses.Stops() != stops;
+        if ((written || !endsPulses) && !isStopping)
+            return send();
+        for (const Timed& pulse : pulsesTimed)
+            pulses.Unnote(call.Channel(), pulse.output, pulse.mark);
+        settle(false);
+        pulses.Save();
+        site.Logs().WriteLog(
+            LogKind::System,
+            ChannelLine(call.Channel(), isStopping ? "No output was switched, as the recorder "
+                                                     "is stopping"
+                                                   : "No output was switched, as its pulse could "
+                                                     "not be noted on disk"));
+        answers.notMade();
+    });
 }
 
 // What the recorder holds is what it last switched, with pulses at rest once they end.
@@ -624,6 +691,13 @@ void HandleOutputTiming(LocalSite& site, const CommandCall& call, const OutputTi
         return;
     for (event_message* event : {&sent.Motion, &sent.Alarm})
         event->SoundType = event->SoundType == SoundKind::Buzzer ? SoundKind::Buzzer : SoundKind::File;
+    // A new mode switches the relays to rest: it is not made once its client has given the save up, as
+    // it may have been made since in another way.
+    if (site.Store().Cameras()->at(channel).OutputMode != sent.OutputMode && call.Waited() > kMostLineWait) {
+        return call.RefuseAsLate(QString("it would have switched the outputs, and it reached the recorder at "
+                                         "least %1 s after it was sent")
+                                     .arg(double(call.Waited().count()) / 1000, 0, 'f', 1));
+    }
     if (fields::OutputTiming(site.Store().Cameras()->at(channel)) != fields::OutputTiming(sent))
         SetTiming(site, channel, sent);
     const auto answer = [&site, call] { call.Reply(OutputsAfter{true, HeldOutputs(site, call.Channel())}); };

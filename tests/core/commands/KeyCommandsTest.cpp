@@ -967,6 +967,69 @@ TEST_F(KeyCommandsTest, APulseWhoseNoteCannotBeWrittenIsRefusedPlainly) {
     EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, false, false, false}, std::array<bool, 4>{}}));
 }
 
+// A pulse stays until the switch that replaces it has been taken by the camera: an "OFF" click that the
+// camera refuses leaves the pulse noted on disk, and its end switches the relay off all the same.
+TEST_F(KeyCommandsTest, APulseOutlivesAClickOfItsOutputThatTheCameraRefuses) {
+    RecorderClient other;
+    recorder.Connect(client, "guard");
+    recorder.Connect(other);
+    RemoteCamera camera(client, kCamera);
+    ASSERT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, 2));
+    // The relays latch since, so that the recorder ends the pulse itself.
+    ASSERT_TRUE(SaveOutputs(other, 0, 2));
+    const size_t mark = Relays().size();
+    std::optional<OutputOutcome::Kind> ended;
+    camera.ClickOutput(0, true, false, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+    ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 5s));
+    ASSERT_EQ(*ended, OutputOutcome::Switched);
+    EXPECT_EQ(recorder.folder.Read("OutputPulses.txt"), "2 0\n");
+    ASSERT_TRUE(WaitFor([&] {
+        return client.cameras.Camera(kCamera)->OutputState[0] ||
+               recorder.Store().Camera(kCamera)->OutputState[0];
+    }));
+
+    recorder.Simulated(kCamera)->RefuseRequests(2);  // the "OFF" and its second try
+    ended.reset();
+    camera.ClickOutput(0, false, true, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+    ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 5s));
+    EXPECT_EQ(*ended, OutputOutcome::NotMade);
+    (void)WaitFor([] { return false; }, 200ms);
+    EXPECT_EQ(recorder.folder.Read("OutputPulses.txt"), "2 0\n");
+    EXPECT_TRUE(WaitFor([&] { return recorder.folder.Read("OutputPulses.txt").isEmpty(); }, 5s));
+    EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, false, false, false}, std::array<bool, 4>{}}));
+    EXPECT_FALSE(recorder.Store().Camera(kCamera)->OutputState[0]);
+}
+
+// A pulse's end that the camera refused is tried again at the stop, where the camera is on line, and the
+// note of it goes once the camera has taken it.
+TEST_F(KeyCommandsTest, APulseWhoseEndTheCameraRefusedEndsAtTheStop) {
+    RecorderClient other;
+    recorder.Connect(client, "guard");
+    recorder.Connect(other);
+    RemoteCamera camera(client, kCamera);
+    ASSERT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, 1));
+    // The relays latch since, so that the recorder ends the pulse itself.
+    ASSERT_TRUE(SaveOutputs(other, 0, 1));
+    const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
+    const size_t mark = Relays().size();
+    std::optional<OutputOutcome::Kind> ended;
+    camera.ClickOutput(0, true, false, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+    ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 5s));
+    ASSERT_EQ(*ended, OutputOutcome::Switched);
+    simulated->RefuseRequests(2);  // the pulse's end and its second try
+    EXPECT_TRUE(WaitFor(
+        [&] { return recorder.LogCount("System", "The camera refused the switch of output 1") > 0; }, 5s));
+    (void)WaitFor([] { return false; }, 300ms);
+    EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, false, false, false}}));
+    EXPECT_EQ(recorder.folder.Read("OutputPulses.txt"), "2 0\n");
+
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    recorder.site.reset();
+    EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, false, false, false}, std::array<bool, 4>{}}));
+    EXPECT_EQ(recorder.folder.Read("OutputPulses.txt"), "");
+}
+
 // No stop of the recorder leaves a relay on that a pulse switched on: each pulse under way is switched off
 // as the cameras close, whatever mode the recorder holds, and the note of it goes once the camera has
 // taken that end; one that the camera did not take stays noted for the next link.
@@ -1076,7 +1139,8 @@ TEST_F(KeyCommandsTest, AClickWhileAPulsesEndIsOnItsWayPulsesAgain) {
 }
 
 // A camera that is slow to take one switch holds those behind it in its queue: a switch that comes to the
-// front after its client gave it up is not made, and its client is told so, with a line in the server log.
+// front after its client gave it up is not made, and its client is told so as it gives it up, with a line
+// in the server log.
 TEST_F(KeyCommandsTest, ASwitchThatItsCamerasQueueHeldPastItsWaitIsNotMade) {
     // Output 1, then output 2, on.
     const auto click = [](const char* states) {
@@ -1097,11 +1161,10 @@ TEST_F(KeyCommandsTest, ASwitchThatItsCamerasQueueHeldPastItsWaitIsNotMade) {
     (void)WaitFor([] { return false; }, 300ms);
     guard.Send(click("00010000"));
     (void)WaitFor([] { return false; }, kMostLineWait + 500ms);
+    // Told at the moment it was given up, while the first still holds the camera.
+    EXPECT_EQ(ReadCommandName(AsBytes(guard.Next())), kNotCarriedOutNotice);
     simulated->HoldRequests(false);
-    QStringList answers;
-    for (int answer = 0; answer < 2; ++answer)
-        answers << QString::fromStdString(std::string(ReadCommandName(AsBytes(guard.Next()))));
-    EXPECT_THAT(answers, testing::UnorderedElementsAre("AckSetGPIO", kNotCarriedOutNotice));
+    EXPECT_EQ(ReadCommandName(AsBytes(guard.Next())), "AckSetGPIO");
     (void)WaitFor([&] { return RelaysSince(mark).size() > 1; }, 1s);
     EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, false, false, false}}));
     EXPECT_EQ(
@@ -1702,6 +1765,42 @@ TEST_F(KeyCommandsTest, AClickThatCameTooLateIsKnownNotToHaveBeenMade) {
     EXPECT_EQ(camera.UnknownOutputs(), OutputSet());
     EXPECT_EQ(Relays().size(), mark);
     EXPECT_EQ(recorder.LogCount("Server", "Command: SetOutputClick was not carried out"), 1);
+}
+
+// An I/O save that changes the outputs' mode would switch the relays: one that reaches the recorder after
+// its client gave it up is not made, and its client is told so; one of a new interval alone still goes.
+TEST_F(KeyCommandsTest, AnIoSaveThatCameTooLateIsMadeOnlyWhereItSwitchesNothing) {
+    FaultyLine line(recorder.port);
+    RecorderClient patient(8s);
+    recorder.Connect(patient, "guard", line.Port());
+    RemoteCamera camera(patient, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected() && camera.NamesClicks(); }));
+    for (const bool changesMode : {true, false}) {
+        SCOPED_TRACE(changesMode);
+        const size_t mark = Relays().size();
+        const int interval = recorder.Store().Camera(kCamera)->OutputInterval;
+        line.Freeze();
+        std::optional<Status> saved;
+        SaveOutputs(patient, changesMode ? Outputs::kTriggerMode : 0, 7,
+                    [&](const Status& status) { saved = status; });
+        std::this_thread::sleep_for(kMostLineWait + kLineBeat * 3 / 2);
+        line.Thaw();
+        ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }, 10s));
+        EXPECT_EQ(bool(*saved), !changesMode);
+        if (changesMode) {
+            EXPECT_THAT(saved->Message().toStdString(),
+                        testing::HasSubstr("The I/O page was not saved: the recorder did not carry it out."));
+        }
+        EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, 0);
+        EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputInterval, changesMode ? interval : 7);
+        if (changesMode) {
+            EXPECT_EQ(Relays().size(), mark);
+        }
+        EXPECT_EQ(recorder.LogCount("Server",
+                                    "Command: SetOutputTiming was not carried out, as it would have "
+                                    "switched the outputs"),
+                  1);
+    }
 }
 
 }  // namespace
