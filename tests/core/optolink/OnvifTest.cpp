@@ -491,9 +491,10 @@ TEST_F(Onvif, AStepEndsEvenWhenItsStopIsLostOrItsLinkCloses) {
     ASSERT_TRUE(Hears({"will fail Stop 2"}));
     EXPECT_FALSE(link->WritePtz({Up}));
     EXPECT_TRUE(Hears({"move PanTilt 0 0.5", "failed Stop", "failed Stop", "stop timeout"}));
+    // The stop that the step owes goes first.
     EXPECT_TRUE(link->WritePtz({StartLeft}));
     EXPECT_TRUE(link->WritePtz({Stop}));
-    EXPECT_TRUE(Hears({"move PanTilt -0.5 0", "stop"}));
+    EXPECT_TRUE(Hears({"stop", "move PanTilt -0.5 0", "stop"}));
     const auto held = Clock::now();
     EXPECT_TRUE(link->WritePtz({StartRight}));
     EXPECT_TRUE(Hears({"move PanTilt 0.5 0", "stop timeout"}));
@@ -561,15 +562,15 @@ TEST_F(Onvif, AMoveThatLandsAfterItsStopIsStoppedAgain) {
 }
 
 // A step moves and stops on a head that refuses its stop once, whose Timeouts are zero, or that refuses
-// every Timeout. The second try of a step that failed, as the writes of a camera have it, is its stop
-// alone, also where the answer to its move was lost, and the head may have moved: that step is not taken;
-// a head that refused a Timeout gets none again on that link.
+// every Timeout; a head that refused a Timeout gets none again on that link. A step whose move went
+// unanswered is not tried again, as the head may have moved: the same step clicked next is made, after the
+// stop that the last one owes.
 TEST_F(Onvif, AStepMovesAndStopsOnAnyHead) {
     using enum PtzOperation;
     const struct {
         const char* head;
         QStringList options;
-        std::vector<bool> taken;  // by the step and its second try, if any
+        std::vector<bool> taken;  // by the step and, where it failed, by the same step clicked again
         QStringList first, next;
     } heads[] = {
         {"refusing one stop",
@@ -579,8 +580,8 @@ TEST_F(Onvif, AStepMovesAndStopsOnAnyHead) {
          {"move PanTilt 0 0.5", "stop"}},
         {"losing the answer to a move",
          {"--lose", "ContinuousMove"},
-         {false, false},
-         {"move PanTilt 0 0.5", "lost answer ContinuousMove", "stop", "stop"},
+         {false, true},
+         {"move PanTilt 0 0.5", "lost answer ContinuousMove", "stop", "stop", "move PanTilt 0 0.5", "stop"},
          {"move PanTilt 0 0.5", "stop"}},
         {"of zero Timeouts", {"--timeouts", "PT0S", "PT0S"}, {true}, {"move PanTilt 0 0.5", "stop"}, {}},
         {"refusing every Timeout",
