@@ -7,6 +7,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "core/config/Detection.h"
@@ -171,8 +172,15 @@ struct Outputs {
     // and has not told them since. Their states read on, so that a click on one brings it to rest. Of a
     // write: those that its writer read so; one still asked on is left as the camera has it by then.
     std::array<bool, 4> unknown{};
+    // Of a write: a click on outputs as they were read, which leaves each relay's mode and time as the
+    // camera has them. Any other write is a save, which gives every relay the mode and time written.
+    bool isClick = false;
 
-    bool operator==(const Outputs&) const = default;
+    // What the outputs are, whoever writes them.
+    bool operator==(const Outputs& other) const {
+        return std::tie(mode, triggerSeconds, states, unknown) ==
+               std::tie(other.mode, other.triggerSeconds, other.states, other.unknown);
+    }
 };
 
 // Outputs switched in the camera's own modes and times, which stay as they are: an output that triggers

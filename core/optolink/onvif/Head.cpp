@@ -16,6 +16,8 @@ constexpr auto kStepTime = 300ms;
 // How long the stop of a step may take once the link is closing: the closing of every camera waits for it.
 constexpr auto kLastStopTime = 400ms;
 constexpr auto kStopAgainAfter = 10ms;
+// A failed write that is tried again comes at once.
+constexpr auto kTriedAgainWithin = 100ms;
 // How long the answer to a move is heard after its own wait: a camera may hold a move that long, and
 // carry it out after its stop.
 constexpr auto kLateMoveWatch = 60s;
@@ -72,15 +74,21 @@ bool Head::Write(const Device& device, const PtzCommand& command) {
         ++moves_;
         isStoppedSince_ = false;
     }
-    // The writes of a camera go in turn, and one that fails is tried once more at once: a step that moved
-    // the head, or may have, goes again as its stop alone. It is taken only when the camera took its move.
+    // The writes of a camera go in turn, and one that the camera refused is tried once more at once: a
+    // step that moved the head, or may have, goes again as its stop alone. It is taken only when the camera
+    // took its move. One that went unanswered is not tried again, so that the same step clicked later is a
+    // step of its own: the stop that the last one still owes goes before whatever comes next.
     const std::optional<UnstoppedStep> unstopped = [this] {
         const std::lock_guard lock(mutex_);
         return std::exchange(unstoppedStep_, std::nullopt);
     }();
-    if (unstopped && unstopped->step == command) {
-        const bool stopped = IsFocus(command.operation) ? StopFocus(device) : Stop(device, true);
-        return stopped && unstopped->isMoved;
+    if (unstopped) {
+        const bool isFocus = IsFocus(unstopped->step.operation);
+        const bool stopped = isFocus ? StopFocus(device) : Stop(device, true);
+        if (unstopped->isTriedAgain && unstopped->step == command && RealNow() < unstopped->triedBy)
+            return stopped && unstopped->isMoved;
+        if (command.operation == PtzOperation::Stop && !isFocus)
+            return stopped || Stop(device, true);
     }
 
     if (const Move* move = std::ranges::find(kMoves, command.operation, &Move::operation);
@@ -240,9 +248,11 @@ bool Head::StopFocus(const Device& device) {
     return bool(SendLast(device.imaging, Element(timg("Stop"), {source})));
 }
 
+// The camera's refusal is what the writes of a camera try again, at once.
 bool Head::Unstopped(const PtzCommand& step, bool isMoved) {
+    const bool isRefused = SoapClient::LastFault().has_value();
     const std::lock_guard lock(mutex_);
-    unstoppedStep_ = UnstoppedStep{step, isMoved};
+    unstoppedStep_ = UnstoppedStep{step, isMoved, isRefused, RealNow() + kTriedAgainWithin};
     return false;
 }
 

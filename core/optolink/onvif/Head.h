@@ -6,6 +6,7 @@
 
 #include "core/optolink/Requests.h"
 #include "core/optolink/onvif/Device.h"
+#include "core/platform/Clock.h"
 
 namespace kelvo::optolink::onvif {
 
@@ -42,7 +43,8 @@ private:
     bool StopFocus(const Device& device);
     bool StopStep(const Device& device, bool isFocus);
     // A step that failed once it may have moved the head, by its stop or by the answer to its move: false,
-    // and its second try is its stop alone.
+    // and its second try, where the camera refused its stop, is its stop alone; its stop goes before the
+    // next write in any case.
     bool Unstopped(const PtzCommand& step, bool isMoved);
     void WaitOutStep() const;
     QString Velocity(int direction) const;
@@ -56,7 +58,9 @@ private:
     std::mutex mutex_;
     struct UnstoppedStep {
         PtzCommand step;
-        bool isMoved;  // the camera took its move
+        bool isMoved;       // the camera took its move
+        bool isTriedAgain;  // the camera refused its stop, so the write goes once more at once
+        SteadyTime triedBy;
     };
     std::optional<UnstoppedStep> unstoppedStep_;  // the last write, when it was a step that failed so
     uint64_t moves_ = 0;                          // the moves sent, go-tos too

@@ -97,20 +97,26 @@ bool Relays::SetState(const Element& relay, bool on) {
     return false;
 }
 
-// Read tells the first relay's mode and time: a block that has those sets no relay's, so that a click
-// on one output never makes a pulse relay latch, nor a latched one pulse.
+// A save judges each relay on its own, as the camera's own page may have set one to pulse and another to
+// latch: each whose mode or time differs from those written is set to them, so that no relay pulses where
+// the outputs are plain switches. A save of on and off mode, whose states are those at rest, where
+// normally closed outputs are on, would else pulse a door strike open.
 bool Relays::Write(const Outputs& outputs) {
     const std::vector<Element> relays = List();
     if (relays.empty())
         return false;
-    const bool setsTiming = !SameTiming(ModeOf(relays.front()), outputs);
-    // A new mode writes every relay's state, as their states are not known where a relay pulsed, or
-    // another program or a restart came between.
-    const bool setsMode = ModeOf(relays.front()).mode != outputs.mode;
+    if (outputs.isClick)
+        return WriteClick(relays, outputs);
+    // In delay mode a relay on is a pulse, which only a click asks for: a save brings every relay to rest
+    // where any relay's mode is new, as what a relay did before, or another program or a restart, is not
+    // known, and else leaves them.
+    const bool isNewMode =
+        std::ranges::any_of(relays, [&](const Element& relay) { return ModeOf(relay).mode != outputs.mode; });
     const bool triggers = outputs.mode == Outputs::kTriggerMode;
     for (size_t index = 0; index < relays.size(); ++index) {
-        Outputs own = ModeOf(relays[index]);
-        if (setsTiming && !SameTiming(own, outputs)) {
+        const Outputs own = ModeOf(relays[index]);
+        const bool setsMode = own.mode != outputs.mode;
+        if (!SameTiming(own, outputs)) {
             const Element token(tds("RelayOutputToken"), relays[index].Token());
             const Element properties(tds("Properties"),
                                      {Element(tt("Mode"), triggers ? "Monostable" : "Bistable"),
@@ -119,23 +125,11 @@ bool Relays::Write(const Outputs& outputs) {
             if (!client_.Call(client_.DeviceService(),
                               Element(tds("SetRelayOutputSettings"), {token, properties})))
                 return false;
-            own = outputs;
         }
 
-        // Only what changes is switched: the others may have been set from elsewhere. A relay that
-        // pulses by itself among switches pulses when its output is set on, and is at rest between.
         const bool on = outputs.states[index];
-        const bool pulsesAlone = !triggers && own.mode == Outputs::kTriggerMode;
-        if (pulsesAlone) {
-            if (on && !SetState(relays[index], true))
-                return false;
-            states_[index] = false;
-            continue;
-        }
-        // In delay mode a relay on is a pulse, which only a click asks for: a block that sets a new mode
-        // or time is a save, which brings the relays to rest where it sets the mode, and else leaves them.
-        if (triggers && setsTiming) {
-            if (setsMode) {
+        if (triggers) {
+            if (isNewMode) {
                 if (!SetState(relays[index], false))
                     return false;
                 isKnown_[index] = true;
@@ -144,10 +138,39 @@ bool Relays::Write(const Outputs& outputs) {
             states_[index] = false;
             continue;
         }
-        // Read as not known and asked on, it is left alone: the camera may have told it at rest since.
+        // Only what changes is switched: the others may have been set from elsewhere. Read as not known
+        // and asked on, it is left alone: the camera may have told it at rest since.
         if (!setsMode && on && outputs.unknown[index])
             continue;
-        if (setsMode || on != IsHeldOn(index, own.mode == Outputs::kTriggerMode)) {
+        if (setsMode || on != IsHeldOn(index, triggers)) {
+            if (!SetState(relays[index], on))
+                return false;
+            isKnown_[index] = true;
+            isLost_[index] = false;
+        }
+        states_[index] = on && !triggers;
+    }
+    return true;
+}
+
+// A click on outputs as they were read leaves each relay's mode and time, so that it never makes a pulse
+// relay latch, nor a latched one pulse. Only what changes is switched: the others may have been set from
+// elsewhere. A relay that pulses among switches pulses when its output is set on, and is at rest between.
+bool Relays::WriteClick(const std::vector<Element>& relays, const Outputs& outputs) {
+    const bool triggers = outputs.mode == Outputs::kTriggerMode;
+    for (size_t index = 0; index < relays.size(); ++index) {
+        const bool pulses = ModeOf(relays[index]).mode == Outputs::kTriggerMode;
+        const bool on = outputs.states[index];
+        if (pulses && !triggers) {
+            if (on && !SetState(relays[index], true))
+                return false;
+            states_[index] = false;
+            continue;
+        }
+        // Read as not known and asked on, it is left alone: the camera may have told it at rest since.
+        if (on && outputs.unknown[index])
+            continue;
+        if (on != IsHeldOn(index, pulses)) {
             if (!SetState(relays[index], on))
                 return false;
             isKnown_[index] = true;

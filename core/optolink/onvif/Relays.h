@@ -22,8 +22,8 @@ public:
     }
 
     std::optional<Outputs> Read();
-    // Sets the modes and times of all relays where they differ from those that Read tells, and switches
-    // them: all of them where the mode is new.
+    // Sets the mode and time of each relay where they differ from those written, and switches them: each
+    // of them whose mode is new. A click leaves each relay's mode and time as the camera has them.
     bool Write(const Outputs& outputs);
     // Leaves each relay's mode and time as the camera has them.
     bool Switch(const OutputSwitch& wanted);
@@ -42,6 +42,7 @@ public:
 
 private:
     std::vector<Element> List();
+    bool WriteClick(const std::vector<Element>& relays, const Outputs& outputs);
     bool SetState(const Element& relay, bool on);
     bool IsHeldOn(size_t index, bool pulses) const;
 

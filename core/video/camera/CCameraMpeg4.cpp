@@ -192,10 +192,22 @@ void CCameraMpeg4::SetOutputState(const sys_camera_set& settings, WriteDone done
     });
 }
 
-// A write names the outputs that it switches, where the states before it are known.
 void CCameraMpeg4::SetOutputStateTelling(const sys_camera_set& settings, OutputDone done) {
-    const optolink::Outputs outputs{settings.OutputMode, settings.OutputInterval, settings.OutputState,
-                                    settings.OutputStateUnknown};
+    WriteOutputs(settings, false, std::move(done));
+}
+
+void CCameraMpeg4::SetOutputStateFrom(const sys_camera_set& /*from*/, const sys_camera_set& settings,
+                                      OutputDone done) {
+    WriteOutputs(settings, true, std::move(done));
+}
+
+// A write names the outputs that it switches, where the states before it are known.
+void CCameraMpeg4::WriteOutputs(const sys_camera_set& settings, bool isClick, OutputDone done) {
+    const optolink::Outputs outputs{.mode = settings.OutputMode,
+                                    .triggerSeconds = settings.OutputInterval,
+                                    .states = settings.OutputState,
+                                    .unknown = settings.OutputStateUnknown,
+                                    .isClick = isClick};
     std::vector<size_t> switched;
     if (const auto before = Recall(outputStates_)) {
         for (size_t output = 0; output < outputs.states.size(); ++output) {

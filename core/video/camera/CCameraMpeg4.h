@@ -74,6 +74,9 @@ public:
     void SetMotionAreas(const MotionAreaSet& areas, WriteDone done) override;
     void SetOutputState(const sys_camera_set& settings, WriteDone done) override;
     void SetOutputStateTelling(const sys_camera_set& settings, OutputDone done) override;
+    // A click, on the outputs as `from` read them: each relay keeps its own mode and time.
+    void SetOutputStateFrom(const sys_camera_set& from, const sys_camera_set& settings,
+                            OutputDone done) override;
     void SwitchOutputs(const optolink::OutputSwitch& states, OutputDone done) override;
     void SetDetectInfo(const std::vector<detect_info>& detections, WriteDone done) override;
     void PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) override;
@@ -84,6 +87,7 @@ public:
     int SendAudioOut(Bytes block) override;
 
 private:
+    void WriteOutputs(const sys_camera_set& settings, bool isClick, OutputDone done);
     optolink::Capabilities Capabilities() { return link_.Ask(&optolink::Driver::GetCapabilities); }
 
     // What the last reads found is reached only through these two.

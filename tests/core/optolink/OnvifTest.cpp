@@ -164,21 +164,25 @@ TEST_F(Onvif, MovesPresetsAndOutputsReachTheCamera) {
     // A new mode pulses no relay, whatever states come with it; a click in that mode pulses.
     EXPECT_TRUE(link->WriteOutputs({Outputs::kTriggerMode, 90, {true}}));
     EXPECT_EQ(link->ReadOutputs(), (Outputs{Outputs::kTriggerMode, 90}));
-    EXPECT_TRUE(link->WriteOutputs({Outputs::kTriggerMode, 90, {true}}));
+    EXPECT_TRUE(link->WriteOutputs(
+        {.mode = Outputs::kTriggerMode, .triggerSeconds = 90, .states = {true}, .isClick = true}));
     EXPECT_TRUE(
-        Hears({"preset 12-Door & gate", "relay relayB active", "relay-settings relayA Monostable PT90S",
-               "relay relayA inactive", "relay-settings relayB Monostable PT90S", "relay relayB inactive",
+        Hears({"preset 12-Door & gate", "relay relayB active", "relay-settings relayC Bistable PT5S",
+               "relay relayC inactive", "relay-settings relayA Monostable PT90S", "relay relayA inactive",
+               "relay-settings relayB Monostable PT90S", "relay relayB inactive",
                "relay-settings relayC Monostable PT90S", "relay relayC inactive", "relay relayA active"}));
 }
 
-// Relays A and B latch, C pulses: what the camera tells is A's mode, and written back it leaves each relay
-// as it is, as the live window's buttons do. C reads at rest, so it pulses at every click of its button.
+// Relays A and B latch, C pulses: what the camera tells is A's mode, and a click on the outputs as read
+// leaves each relay as it is, as the live window's buttons do. C reads at rest, so it pulses at every click
+// of its button.
 TEST_F(Onvif, OutputsWrittenAsTheyWereReadKeepTheModeAndTimeOfEachRelay) {
     StartAndOpen();
     EXPECT_EQ(link->ReadOutputs(), (Outputs{0, 5}));
     for (const size_t clicked : {2, 2, 1, 2, 1}) {
         Outputs outputs = link->ReadOutputs().value();
         outputs.states[clicked] = !outputs.states[clicked];
+        outputs.isClick = true;
         EXPECT_TRUE(link->WriteOutputs(outputs));
         outputs.states[2] = false;
         EXPECT_EQ(link->ReadOutputs(), outputs);
@@ -186,6 +190,25 @@ TEST_F(Onvif, OutputsWrittenAsTheyWereReadKeepTheModeAndTimeOfEachRelay) {
     EXPECT_TRUE(link->WritePtz({PtzOperation::Stop}));
     EXPECT_TRUE(Hears({"relay relayC active", "relay relayC active", "relay relayB active",
                        "relay relayC active", "relay relayB inactive", "stop"}));
+}
+
+// The camera's own page may set a relay to pulse among latches, as C is: a save gives it the mode saved
+// before its state, so that no save pulses it. Output 3 normally closed is on at rest in on and off mode,
+// and a save that only sets the interval writes the outputs at rest: a pulse would open a door. A save of
+// delay mode, here on relays that all pulse and outputs noted on, pulses none either.
+TEST_F(Onvif, ASaveSetsEveryRelayThatDiffersAndPulsesNone) {
+    StartAndOpen();
+    EXPECT_TRUE(link->WriteOutputs({0, 7, {false, false, true}}));
+    EXPECT_EQ(link->ReadOutputs(), (Outputs{0, 5, {false, false, true}}));
+    EXPECT_TRUE(link->WriteOutputs({0, 9, {false, false, true}}));
+    EXPECT_TRUE(link->WriteOutputs({Outputs::kTriggerMode, 3, {true, true, true}}));
+    EXPECT_TRUE(link->WriteOutputs({Outputs::kTriggerMode, 3, {true, true, true}}));
+    EXPECT_TRUE(link->WritePtz({PtzOperation::Stop}));
+    EXPECT_TRUE(Hears({"relay-settings relayC Bistable PT7S", "relay relayC active",
+                       "relay-settings relayA Monostable PT3S", "relay relayA inactive",
+                       "relay-settings relayB Monostable PT3S", "relay relayB inactive",
+                       "relay-settings relayC Monostable PT3S", "relay relayC inactive", "stop"}));
+    EXPECT_EQ(link->ReadOutputs(), (Outputs{Outputs::kTriggerMode, 3}));
 }
 
 // Relays A and B latch, C pulses: a switch leaves each as it is, and one that switches C off switches
@@ -211,7 +234,7 @@ TEST_F(Onvif, RelaysUnlistedAtLinkOpenAreReadLaterAndAComebackPutsThemAtRest) {
     EXPECT_EQ(link->GetCapabilities().outputs, 3);
     // At rest, as the camera told its relays unlisted.
     EXPECT_TRUE(WaitFor([&] { return link->ReadOutputs() == Outputs{0, 5}; }));
-    ASSERT_TRUE(link->WriteOutputs({.states = {false, true}}));
+    ASSERT_TRUE(link->WriteOutputs({.states = {false, true}, .isClick = true}));
     ASSERT_EQ(link->ReadOutputs(), (Outputs{.states = {false, true}}));
 
     const uint32_t round = link->GetCapabilities().outputsRound;
@@ -238,7 +261,7 @@ TEST_F(Onvif, ARelayLatchedOnIsAsTheCameraTellsAfterALostPull) {
             tells ? Outputs{.states = {true}} : Outputs{.states = {true, true}, .unknown = {true, true}};
         EXPECT_TRUE(WaitFor([&] { return link->ReadOutputs() == lost; }));
 
-        EXPECT_TRUE(link->WriteOutputs({.states = {false, true}}));
+        EXPECT_TRUE(link->WriteOutputs({.states = {false, true}, .isClick = true}));
         EXPECT_TRUE(link->SwitchOutputs({{std::nullopt, tells}}));
         EXPECT_TRUE(link->WritePtz({PtzOperation::Stop}));
         EXPECT_TRUE(tells ? Hears({"relay relayA inactive", "relay relayB active", "stop"})
@@ -266,7 +289,7 @@ TEST_F(Onvif, ARelayLatchedOnIsAsTheCameraTellsToALinkOpenedAnew) {
         EXPECT_TRUE(
             WaitFor([&] { return link->ReadOutputs() == (tells ? Outputs{.states = {true}} : untold); }));
         // A write from a read in which relay B was not known, as before the camera told it, leaves it as is.
-        EXPECT_TRUE(link->WriteOutputs({.states = {false, true}, .unknown = {true, true}}));
+        EXPECT_TRUE(link->WriteOutputs({.states = {false, true}, .unknown = {true, true}, .isClick = true}));
         EXPECT_TRUE(link->WritePtz({PtzOperation::Stop}));
         EXPECT_TRUE(Hears({"relay relayA inactive", "stop"}));
         EXPECT_EQ(link->ReadOutputs(),
@@ -281,7 +304,8 @@ TEST_F(Onvif, ARelayLatchedOnIsAsTheCameraTellsToALinkOpenedAnew) {
 TEST_F(Onvif, ANewModeSetsEveryRelayAtRest) {
     StartAndOpen();
     EXPECT_TRUE(link->WriteOutputs({.states = {true}}));
-    ASSERT_TRUE(Hears({"relay relayA active"}));
+    ASSERT_TRUE(
+        Hears({"relay relayA active", "relay-settings relayC Bistable PT5S", "relay relayC inactive"}));
     link.reset();
     Open();
     ASSERT_TRUE(Hears({"stream cam2", "subscribed"}));
@@ -467,9 +491,10 @@ TEST_F(Onvif, AStepEndsEvenWhenItsStopIsLostOrItsLinkCloses) {
     ASSERT_TRUE(Hears({"will fail Stop 2"}));
     EXPECT_FALSE(link->WritePtz({Up}));
     EXPECT_TRUE(Hears({"move PanTilt 0 0.5", "failed Stop", "failed Stop", "stop timeout"}));
+    // The stop that the step owes goes first.
     EXPECT_TRUE(link->WritePtz({StartLeft}));
     EXPECT_TRUE(link->WritePtz({Stop}));
-    EXPECT_TRUE(Hears({"move PanTilt -0.5 0", "stop"}));
+    EXPECT_TRUE(Hears({"stop", "move PanTilt -0.5 0", "stop"}));
     const auto held = Clock::now();
     EXPECT_TRUE(link->WritePtz({StartRight}));
     EXPECT_TRUE(Hears({"move PanTilt 0.5 0", "stop timeout"}));
@@ -537,15 +562,15 @@ TEST_F(Onvif, AMoveThatLandsAfterItsStopIsStoppedAgain) {
 }
 
 // A step moves and stops on a head that refuses its stop once, whose Timeouts are zero, or that refuses
-// every Timeout. The second try of a step that failed, as the writes of a camera have it, is its stop
-// alone, also where the answer to its move was lost, and the head may have moved: that step is not taken;
-// a head that refused a Timeout gets none again on that link.
+// every Timeout; a head that refused a Timeout gets none again on that link. A step whose move went
+// unanswered is not tried again, as the head may have moved: the same step clicked next is made, after the
+// stop that the last one owes.
 TEST_F(Onvif, AStepMovesAndStopsOnAnyHead) {
     using enum PtzOperation;
     const struct {
         const char* head;
         QStringList options;
-        std::vector<bool> taken;  // by the step and its second try, if any
+        std::vector<bool> taken;  // by the step and, where it failed, by the same step clicked again
         QStringList first, next;
     } heads[] = {
         {"refusing one stop",
@@ -555,8 +580,8 @@ TEST_F(Onvif, AStepMovesAndStopsOnAnyHead) {
          {"move PanTilt 0 0.5", "stop"}},
         {"losing the answer to a move",
          {"--lose", "ContinuousMove"},
-         {false, false},
-         {"move PanTilt 0 0.5", "lost answer ContinuousMove", "stop", "stop"},
+         {false, true},
+         {"move PanTilt 0 0.5", "lost answer ContinuousMove", "stop", "stop", "move PanTilt 0 0.5", "stop"},
          {"move PanTilt 0 0.5", "stop"}},
         {"of zero Timeouts", {"--timeouts", "PT0S", "PT0S"}, {true}, {"move PanTilt 0 0.5", "stop"}, {}},
         {"refusing every Timeout",

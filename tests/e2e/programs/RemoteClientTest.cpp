@@ -1604,14 +1604,17 @@ TEST(RemoteClientTest, ASaveOfTheIoPageSwitchesNoRelayAndTheNextClickOnlyTheOneC
     ASSERT_TRUE(client.Do("click BitBtnOutput2"));
     EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == "ON"; }));
     EXPECT_TRUE(WaitFor([&] { return !switchedSince(mark).isEmpty(); }));
-    EXPECT_EQ(switchedSince(mark), QStringList{"relay relayB active"}) << onvif.heard.join('|').toStdString();
+    // The save gives relay C, which pulses by itself, the mode saved, at rest as its output is.
+    EXPECT_EQ(switchedSince(mark), (QStringList{"relay relayC inactive", "relay relayB active"}))
+        << onvif.heard.join('|').toStdString();
+    EXPECT_TRUE(onvif.heard.mid(mark).contains("relay-settings relayC Bistable PT7S"));
 
     // Delay switch: the relays come to rest, and a save of the interval pulses none of them.
     ASSERT_TRUE(remote.SaveIoPage({"click OutputRadio2"}, "client-io-delay"));
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "Trigger"; }));
-    EXPECT_TRUE(WaitFor([&] { return switchedSince(mark).size() == 4; }))
+    EXPECT_TRUE(WaitFor([&] { return switchedSince(mark).size() == 5; }))
         << onvif.heard.join('|').toStdString();
-    EXPECT_EQ(switchedSince(mark).mid(1),
+    EXPECT_EQ(switchedSince(mark).mid(2),
               (QStringList{"relay relayA inactive", "relay relayB inactive", "relay relayC inactive"}));
     mark = onvif.heard.size();
     ASSERT_TRUE(remote.SaveIoPage({interval(9)}, "client-io-delay-interval"));
