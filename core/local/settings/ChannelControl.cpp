@@ -195,24 +195,18 @@ void ChannelControl::SwitchOutputs(int channel, const std::array<bool, 4>& wante
 void ChannelControl::ReadBackOn(int channel, const std::array<bool, 4>& wanted,
                                 const std::array<bool, 4>& touched, int mode, std::function<void()> then) {
     // Under the store's lock, so that a new mode that brought every output to rest meanwhile stays so, and
-    // an output that another switch wrote meanwhile keeps what that wrote. One that was not known is known
-    // once the camera has taken its switch, whatever the guess of it was.
+    // an output that another switch wrote meanwhile keeps what that wrote.
     const auto hold = [this, channel, mode, touched](const std::array<bool, 4>& read) {
         bool isHeld = false;
         store_.EditCamera(channel, [&](sys_camera_set& camera) {
             std::array<bool, 4> held = camera.OutputState;
-            bool becomesKnown = false;
             for (size_t output = 0; output < held.size(); ++output) {
-                if (touched[output]) {
+                if (touched[output])
                     held[output] = read[output];
-                    becomesKnown |= camera.OutputStateUnknown[output];
-                }
             }
-            isHeld = camera.OutputMode == mode && (camera.OutputState != held || becomesKnown);
+            isHeld = camera.OutputMode == mode && camera.OutputState != held;
             if (isHeld) {
                 KnowSwitched(camera, held, false);
-                for (size_t output = 0; output < held.size(); ++output)
-                    camera.OutputStateUnknown[output] = camera.OutputStateUnknown[output] && !touched[output];
                 camera.OutputState = held;
             }
         });

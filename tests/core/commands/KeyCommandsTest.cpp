@@ -533,7 +533,6 @@ TEST_F(KeyCommandsTest, AClickOnAnOutputThatTheRecorderDoesNotKnowReachesTheCame
     ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 10s));
     EXPECT_EQ(*ended, OutputOutcome::Switched);
     EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{false, true, false, false}}));
-    EXPECT_FALSE(recorder.Store().Camera(kCamera)->OutputStateUnknown[1]);
 }
 
 // The recorder judges a click against what it told the click's connection last, which the client has only
