@@ -35,11 +35,13 @@ bool ChannelEvents::Admit(const tagFrame& event) {
     if (!IsState(event))
         return true;
     if (event.type == FrameType::Alarm) {
+        // Only a frame of two bytes names its input.
+        const uint8_t input = event.Data().size() == 2 ? DataByte(event, 1) : 0;
         const bool wasOn = !inputsOn_.empty();
         if (IsOn(event))
-            inputsOn_.insert(DataByte(event, 1));
+            inputsOn_.insert(input);
         else
-            inputsOn_.erase(DataByte(event, 1));
+            inputsOn_.erase(input);
         return wasOn != !inputsOn_.empty();
     }
     const bool changes = IsOn(event) ? on_.insert(SubjectOf(event)).second : on_.erase(SubjectOf(event)) > 0;
