@@ -40,13 +40,16 @@ std::optional<EventReport> EventReport::From(int channel, const tagFrame& frame)
     EventReport report{.event = {.channel = channel, .on = data.Read<uint8_t>() != 0, .time = frame.time}};
     if (frame.type == FrameType::Alarm) {
         report.event.kind = EventKind::AlarmInput;
+        // Only a frame of two bytes names the input whose actions are due; a longer one names the sensor
+        // on the map all the same, and its actions are input 0's.
         if (!data.Rest().empty())
-            report.event.detail = data.Read<uint8_t>();
-        if (!data.Rest().empty())
-            data.Fail();
+            report.event.mapId = data.Read<uint8_t>();
+        if (frame.Data().size() == 2)
+            report.event.detail = report.event.mapId;
     } else if (frame.type == FrameType::Detection) {
         report.event.kind = EventKind::Detection;
         ReadDetection(data, report);
+        report.event.mapId = report.event.detail;
     }
     return frame.IsEvent() && data.Ok() ? std::optional(report) : std::nullopt;
 }

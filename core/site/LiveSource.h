@@ -29,6 +29,7 @@ struct ChannelEvent {
     int detail = 0;  // the alarm input's number, or the DetectType
     bool on = false;
     FileTime time;
+    int mapId = 0;  // the sensor that the e-map shows it on: the input the camera names, or the DetectType
 };
 
 // Where a camera that plays its own recordings stands.

@@ -41,13 +41,14 @@ EventHandler::EventHandler(const SettingsStore& settings, LiveSource& live, Chan
 
 bool EventHandler::IsChange(const EventReport& report) {
     const ChannelEvent& event = report.event;
-    // A detection that stays on may tell where its object has moved to.
-    if (event.kind == EventKind::Detection || event.channel < 0 || event.channel >= std::ssize(told_))
+    if (report.IsCount() || event.channel < 0 || event.channel >= std::ssize(told_))
         return true;
     const Subject subject(event.kind, event.kind == EventKind::Motion ? 0 : event.detail);
     const std::lock_guard lock(toldMutex_);
     std::set<Subject>& told = told_[event.channel];
-    return event.on ? told.insert(subject).second : told.erase(subject) > 0;
+    const bool changes = event.on ? told.insert(subject).second : told.erase(subject) > 0;
+    // A detection that stays on may tell where its object has moved to.
+    return changes || report.object.has_value();
 }
 
 void EventHandler::Handle(const EventReport& report) {

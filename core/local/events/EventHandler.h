@@ -17,8 +17,9 @@ class EventHandler : public QObject {
 public:
     EventHandler(const SettingsStore& settings, LiveSource& live, ChannelBoard& board, CLogFileManager& logs);
 
-    // Whether the report changes how the channel's motion and inputs stand, as a camera that is subscribed
-    // to again tells again what is on. One that does not is of no use to anybody. Any thread.
+    // Whether the report changes how the channel's motion, inputs and detections stand, as a camera that is
+    // subscribed to again tells again what is on. One that does not is of no use to anybody, unless it tells
+    // where a detected object now is. Any thread.
     bool IsChange(const EventReport& report);
     // A motion or input that begins while it is on, or ends while it is off, changes nothing.
     void Handle(const EventReport& report);

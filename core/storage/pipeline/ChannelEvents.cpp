@@ -17,6 +17,14 @@ bool IsOn(const tagFrame& event) {
     return DataByte(event, 0) != 0;
 }
 
+// A missing or foreign object's or a boundary's start may tell where its object has moved to.
+bool TellsObject(const tagFrame& event) {
+    constexpr uint8_t kMissingObject = 2, kForeignObject = 3, kBoundary = 7;
+    const uint8_t type = DataByte(event, 1);
+    return event.type == FrameType::Detection && IsOn(event) && event.Data().size() > 2 &&
+           (type == kMissingObject || type == kForeignObject || type == kBoundary);
+}
+
 }  // namespace
 
 EventSubject SubjectOf(const tagFrame& event) {
@@ -27,16 +35,17 @@ bool ChannelEvents::Admit(const tagFrame& event) {
     if (!IsState(event))
         return true;
     if (event.type == FrameType::Alarm) {
+        // Only a frame of two bytes names its input.
+        const uint8_t input = event.Data().size() == 2 ? DataByte(event, 1) : 0;
         const bool wasOn = !inputsOn_.empty();
         if (IsOn(event))
-            inputsOn_.insert(DataByte(event, 1));
+            inputsOn_.insert(input);
         else
-            inputsOn_.erase(DataByte(event, 1));
+            inputsOn_.erase(input);
         return wasOn != !inputsOn_.empty();
     }
     const bool changes = IsOn(event) ? on_.insert(SubjectOf(event)).second : on_.erase(SubjectOf(event)) > 0;
-    // A detection that stays on may tell where its object has moved to.
-    return changes || event.type == FrameType::Detection;
+    return changes || TellsObject(event);
 }
 
 void ChannelEvents::Dropped(const VornGOP& gop) {

@@ -15,8 +15,9 @@ EventSubject SubjectOf(const tagFrame& event);
 // How one channel's events stand, as its recording is to hold them. Not thread-safe.
 class ChannelEvents {
 public:
-    // False where a motion or an alarm changes nothing: a start of what is on, an end of what is off, or an
-    // input that goes on or off while another stays on. Such a frame is not to be recorded.
+    // False where a motion, an alarm or a detection changes nothing: a start of what is on that tells no
+    // object's place, an end of what is off, or an input that goes on or off while another stays on. Such a
+    // frame is not to be recorded.
     bool Admit(const tagFrame& event);
 
     // Each GOP once, in the order of the stream, as it is dropped or to be written. An event under way whose

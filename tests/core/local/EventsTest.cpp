@@ -184,6 +184,74 @@ TEST_F(Events, AnEventToldAgainAsItStandsChangesNothingUntilTheLinkWasLost) {
     EXPECT_TRUE(recorder.Live().Events().IsAlarmOn(0));
 }
 
+// A tampering that is told again as it stands, at a new subscription or as the camera's link is lost after
+// the recorder has ended it, starts or ends nothing, while a detection's object is followed as it moves.
+TEST_F(Events, ADetectionToldAgainAsItStandsChangesNothingButItsObjectIsFollowed) {
+    recorder.Store().EditCamera(0, [](sys_camera_set& camera) {
+        camera.Detections[DetectType::Tampering].Actions = {{ActionType::SendMail, ""},
+                                                            {ActionType::PopUp, "Ch=1&Life=1"}};
+    });
+    Start();
+    std::vector<ChannelEvent> notices;
+    QObject::connect(&recorder.Live(), &LiveSource::EventOccurred,
+                     [&](const ChannelEvent& event) { notices.push_back(event); });
+    for (int told = 0; told < 4; ++told)
+        recorder.Send(0, DetectionFrame(now, DetectType::Tampering, true, {}));
+    EXPECT_THAT(mails, ElementsAre("Tampering"));
+    EXPECT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_EQ(recorder.LogCount("Sensor", "Ch 01 - Detect : Tampering Start"), 1);
+
+    for (const AreaRect& object : {AreaRect{1, 2, 30, 40}, AreaRect{5, 6, 70, 80}}) {
+        recorder.Send(0, DetectionFrame(now, DetectType::Boundary, true, object));
+        EXPECT_THAT(*overlay.zones, ElementsAre(testing::Field(&rect_info::Rect, object)));
+    }
+
+    emit recorder.Live().Poll().LinkFailed(0, LinkStatus::Unreachable);
+    recorder.Send(0, DetectionFrame(now, DetectType::Tampering, false, {}));
+    recorder.Send(0, DetectionFrame(now, DetectType::Boundary, false, {}));
+    EXPECT_EQ(recorder.LogCount("Sensor", "Stop"), 0);
+    EXPECT_EQ(notices.size(), 3u);
+
+    recorder.Send(0, DetectionFrame(now, DetectType::Tampering, true, {}));
+    EXPECT_THAT(mails, ElementsAre("Tampering", "Tampering"));
+    EXPECT_EQ(recorder.LogCount("Sensor", "Ch 01 - Detect : Tampering Start"), 2);
+}
+
+// Only an alarm frame of two bytes names the input whose actions are due; a longer one shows on the map's
+// sensor that it names, with input 0's actions.
+TEST_F(Events, AnAlarmFrameNamesItsInputOnlyWithTwoBytesAndItsSensorWithAnyMore) {
+    recorder.Store().EditCamera(0, [](sys_camera_set& camera) {
+        camera.AlarmActions[0] = {{ActionType::SendMail, ""}};
+        camera.AlarmActions[2] = {{ActionType::SendMail, ""}};
+    });
+    Start();
+    std::vector<ChannelEvent> notices;
+    QObject::connect(&recorder.Live(), &LiveSource::EventOccurred,
+                     [&](const ChannelEvent& event) { notices.push_back(event); });
+    struct Case {
+        std::vector<uint8_t> data;  // behind the state
+        QString mail;
+        int mapId;
+    };
+    const Case cases[] = {{{}, "Alarm In 0", 0}, {{2}, "Alarm In 2", 2}, {{2, 9}, "Alarm In 0", 2}};
+    for (const auto& [data, mail, mapId] : cases) {
+        for (const uint8_t on : {1, 0}) {
+            std::vector<uint8_t> frame{on};
+            frame.insert(frame.end(), data.begin(), data.end());
+            recorder.Send(0, FrameFactor::CreateFrame(FrameType::Alarm, now, frame));
+        }
+        ASSERT_EQ(notices.size(), 2u) << mail.toStdString();
+        EXPECT_EQ(std::tuple(notices[0].on, notices[0].mapId, notices[1].on), std::tuple(true, mapId, false));
+        EXPECT_THAT(mails, ElementsAre(mail));
+        EXPECT_FALSE(recorder.Live().Events().IsAlarmOn(0));
+        notices.clear();
+        mails.clear();
+    }
+    EXPECT_EQ(recorder.LogCount("Sensor", "Ch 01 - Alarm Start"), 3);
+    EXPECT_EQ(recorder.LogCount("Sensor", "Ch 01 - Alarm Stop"), 3);
+}
+
 // A channel's alarm is on while any of its inputs is: the door stays open as the gate closes.
 TEST_F(Events, AChannelsAlarmLastsWhileAnyOfItsInputsIsOn) {
     Start();

@@ -92,7 +92,7 @@ TEST_F(FrameHandler, DropsMalformedFrames) {
     QObject::connect(&recorder.Live(), &LiveSource::EventOccurred, [&] { ++reactions; });
     QObject::connect(&recorder.Live(), &LiveSource::OverlayChanged, [&] { ++reactions; });
     for (const FramePtr& frame :
-         {Frame(FrameType::Motion, ""), Frame(FrameType::Alarm, "\1\1\1"), Frame(FrameType::Detection, "\1"),
+         {Frame(FrameType::Motion, ""), Frame(FrameType::Alarm, ""), Frame(FrameType::Detection, "\1"),
           Frame(FrameType::Detection, "\1\17"), Frame(FrameType::Detection, "\1\10cut"),
           Frame(FrameType::Detection, "\1\7cut"), Frame(FrameType::System, "cut"),
           Frame(FrameType::StreamStatus, "cut")})

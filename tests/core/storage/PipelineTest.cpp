@@ -8,10 +8,22 @@ namespace kelvo::test {
 namespace {
 
 // "K1.5" is a key frame at 12:00:01.5; P predicted, A audio, | marker, S and J system frames of H.264 and
-// JPEG; M and m a motion's start and end, L and l those of alarm input 1, N and n those of input 2.
+// JPEG; M and m a motion's start and end, L and l those of alarm input 1, N and n those of input 2, T and t
+// those of a tampering, B and b those of a boundary crossed, whose start tells where its object is.
 const std::map<QChar, FrameType> kTypes = {
-    {'K', FrameType::Key},    {'P', FrameType::Predicted}, {'A', FrameType::Audio}, {'|', FrameType::Marker},
-    {'M', FrameType::Motion}, {'L', FrameType::Alarm},     {'N', FrameType::Alarm}};
+    {'K', FrameType::Key},    {'P', FrameType::Predicted}, {'A', FrameType::Audio},
+    {'|', FrameType::Marker}, {'M', FrameType::Motion},    {'L', FrameType::Alarm},
+    {'N', FrameType::Alarm},  {'T', FrameType::Detection}, {'B', FrameType::Detection}};
+constexpr uint8_t kTampering = 14;
+constexpr uint8_t kBoundary = 7;
+
+// As a camera's driver makes it: a tampering tells no place, and a boundary's start its object's.
+FramePtr DetectionFrame(FileTime time, uint8_t type, uint8_t on) {
+    std::array<uint8_t, 28> data{on, type};
+    if (type == kBoundary && on)
+        data[20] = data[22] = data[24] = data[26] = 9;
+    return FrameFactor::CreateFrame(FrameType::Detection, time, data);
+}
 
 FramePtr Frame(const QString& word) {
     const FileTime time =
@@ -22,6 +34,8 @@ FramePtr Frame(const QString& word) {
         return FrameFactor::CreateFrame(FrameType::Motion, time, std::array{on});
     if (letter == 'L' || letter == 'N')
         return FrameFactor::CreateFrame(FrameType::Alarm, time, std::array{on, uint8_t(letter == 'N')});
+    if (letter == 'T' || letter == 'B')
+        return DetectionFrame(time, letter == 'B' ? kBoundary : kTampering, on);
     if (kTypes.contains(letter))
         return Picture(kTypes.at(letter), time);
     return SystemFrame(time, word[0] == 'J' ? VideoCodec::MotionJpeg : VideoCodec::H264);
@@ -30,7 +44,10 @@ FramePtr Frame(const QString& word) {
 // The word of a frame that the queue made: an event, with its new time.
 QString WordOf(const tagFrame& event) {
     const auto found = std::ranges::find_if(kTypes, [&](const auto& type) {
-        return type.second == event.type && (type.first == 'N') == (VornStorage::DataByte(event, 1) == 1);
+        const uint8_t detail = VornStorage::DataByte(event, 1);
+        if (event.type == FrameType::Detection)
+            return (type.first == 'T' && detail == kTampering) || (type.first == 'B' && detail == kBoundary);
+        return type.second == event.type && (type.first == 'N') == (detail == 1);
     });
     const QChar letter = VornStorage::DataByte(event, 0) ? found->first : found->first.toLower();
     return letter + QString::number(double((event.time - Today("12:00:00")) / 1ms) / 1000);
@@ -98,6 +115,21 @@ TEST(ChannelQueueTest, AnEventBeforeTheFirstPictureBeginsWithIt) {
         {"S0 K1 L1.5 K2 l2.5 end", "[S0] [K1 L1.5] [K2 l2.5]"},
         {"S0 K1 L1.5 K2 l3 cut L4 P4.5 S5 K6 K7", "[S0] [K1 L1.5] [K2 l3] [S5] [K6 L6]"},
         {"S0 K1 L1.5 cut l2 L3 K4 K5", "[S0] [K1 L1.5] [K4 l4 L4]"},
+    };
+    for (const auto& [script, expected] : cases) {
+        ChannelQueue queue = Queue({.schedule = true});
+        EXPECT_EQ(Due(queue, script), expected) << script.toStdString();
+    }
+}
+
+// A detection told again as it stands, as at a camera's new subscription or after the recorder ended it
+// at a lost link, is not recorded again; a start that tells where its object has moved to is.
+TEST(ChannelQueueTest, ADetectionToldAgainAsItStandsIsNotRecordedAgain) {
+    const std::pair<QString, QString> cases[] = {
+        {"S0 K1 T1.2 T1.5 K2 T2.5 t2.6 t2.7 K3 T3.5 K4", "[S0] [K1 T1.2] [K2 t2.6] [K3 T3.5]"},
+        {"S0 T0.1 T0.2 K1 t1.5 K2 t2.5 K3", "[S0] [K1 T1 t1.5] [K2]"},
+        {"S0 K1 B1.2 B1.5 K2 b2.5 b2.6 K3 K4", "[S0] [K1 B1.2 B1.5] [K2 b2.5] [K3]"},
+        {"S0 K1 T1.2 B1.3 t1.4 K2 b2.5 T2.6 K3", "[S0] [K1 T1.2 B1.3 t1.4] [K2 b2.5 T2.6]"},
     };
     for (const auto& [script, expected] : cases) {
         ChannelQueue queue = Queue({.schedule = true});

@@ -350,7 +350,8 @@ TEST_F(RecorderTest, AnInputHeldOnIsOnePeriodThroughLostPullsAndAnotherInputsClo
 // return.
 TEST_F(RecorderTest, AnInputHeldOnMailsOnceThroughLostPullsAndOnceMoreWhenTheCameraIsBackFromALossOfPower) {
     const SmtpServer server;
-    OnvifCamera onvif({"--active", "Device/Trigger/DigitalInput", "door"});
+    OnvifCamera onvif({"--active", "Device/Trigger/DigitalInput", "door", "--active",
+                       "VideoSource/GlobalSceneChange/ImagingService", "lens"});
     ASSERT_TRUE(onvif.Ready());
     home.RecordAlways({"127.0.0.1"});
     home.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 1); });
@@ -380,6 +381,8 @@ TEST_F(RecorderTest, AnInputHeldOnMailsOnceThroughLostPullsAndOnceMoreWhenTheCam
     EXPECT_EQ(mails(), 1);
     EXPECT_EQ(lines("Ch 01 - Alarm Start"), 1);
     EXPECT_EQ(lines("Ch 01 - Alarm Stop"), 0);
+    EXPECT_EQ(lines("Ch 01 - Detect : Tampering Start"), 1);
+    EXPECT_EQ(lines("Ch 01 - Detect : Tampering Stop"), 0);
 
     const FileTime powerOff = SystemClock().Now();
     onvif.PowerOff();
@@ -396,6 +399,9 @@ TEST_F(RecorderTest, AnInputHeldOnMailsOnceThroughLostPullsAndOnceMoreWhenTheCam
     onvif.Raise("Device/Trigger/DigitalInput door", false);
     ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Stop") == 2; }));
     QTest::qWait(1000);
+    // The tampering is told ended once at most at the loss, and begins once more at the return.
+    EXPECT_EQ(lines("Ch 01 - Detect : Tampering Start"), 2);
+    EXPECT_LE(lines("Ch 01 - Detect : Tampering Stop"), 1);
     ASSERT_EQ(RecorderHome::Stop(recorder), 0);
 
     EXPECT_EQ(lines("Ch 01 - Alarm Start"), 2);

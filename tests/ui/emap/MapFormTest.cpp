@@ -37,7 +37,7 @@ protected:
     }
 
     void Report(int channel, EventKind kind, bool on, Ticks after = {}, int detail = 0) {
-        emit recorder.Live().EventOccurred({channel, kind, detail, on, kStart + after});
+        emit recorder.Live().EventOccurred({channel, kind, detail, on, kStart + after, detail});
     }
     // The captions of the icons that flash, each with M or A.
     QStringList Flashing() {

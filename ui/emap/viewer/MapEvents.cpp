@@ -12,9 +12,9 @@ MapEventKind KindOf(const ChannelEvent& event) {
 void MapEvents::EventStart(const ChannelEvent& event) {
     const MapEventKind kind = KindOf(event);
     open_.try_emplace({event.channel, kind},
-                      EventInfo{event.channel, kind, event.detail, event.time, {}, clock_.Steady()});
+                      EventInfo{event.channel, kind, event.mapId, event.time, {}, clock_.Steady()});
     if (kind == MapEventKind::Alarm)
-        unacknowledged_[event.channel].insert(event.detail);
+        unacknowledged_[event.channel].insert(event.mapId);
 }
 
 void MapEvents::EventStop(const ChannelEvent& event) {
