@@ -120,12 +120,16 @@ protected:
         return Outcome([&](auto done) { SaveOutputs(by, mode, interval, done); });
     }
     std::vector<Outputs> Relays() { return recorder.Simulated(kCamera)->Received<Outputs>(); }
-    // The relays' states that the camera noted from `mark` on.
-    std::vector<std::array<bool, 4>> RelaysSince(size_t mark) {
+    // The relays' states that the camera noted from `mark` on; the camera outlives the recorder.
+    static std::vector<std::array<bool, 4>> RelaysSince(const optolink::SimulatedCamera& camera,
+                                                        size_t mark) {
         std::vector<std::array<bool, 4>> states;
-        for (const Outputs& outputs : Relays() | std::views::drop(mark))
+        for (const Outputs& outputs : camera.Received<Outputs>() | std::views::drop(mark))
             states.push_back(outputs.states);
         return states;
+    }
+    std::vector<std::array<bool, 4>> RelaysSince(size_t mark) {
+        return RelaysSince(*recorder.Simulated(kCamera), mark);
     }
 
     // Ends every connection of the camera's channel; true once `client`'s has logged in again.
@@ -918,10 +922,7 @@ TEST_F(KeyCommandsTest, APulseUnderWayAtTheStopEndsWithoutWaitingForTheCamera) {
         if (answers) {
             recorder.site.reset();
             EXPECT_LT(std::chrono::steady_clock::now() - ending, 3s);
-            std::vector<std::array<bool, 4>> since;
-            for (const Outputs& outputs : simulated->Received<Outputs>() | std::views::drop(mark))
-                since.push_back(outputs.states);
-            EXPECT_THAT(since, testing::ElementsAre(std::array<bool, 4>{}));
+            EXPECT_THAT(RelaysSince(*simulated, mark), testing::ElementsAre(std::array<bool, 4>{}));
         }
     }
 }
@@ -1025,7 +1026,8 @@ TEST_F(KeyCommandsTest, APulseWhoseEndTheCameraRefusedEndsAtTheStop) {
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();
     recorder.site.reset();
-    EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, false, false, false}, std::array<bool, 4>{}}));
+    EXPECT_EQ(RelaysSince(*simulated, mark),
+              (std::vector{std::array{true, false, false, false}, std::array<bool, 4>{}}));
     EXPECT_EQ(recorder.folder.Read("OutputPulses.txt"), "");
 }
 
