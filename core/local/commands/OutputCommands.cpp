@@ -691,13 +691,6 @@ void HandleOutputTiming(LocalSite& site, const CommandCall& call, const OutputTi
         return;
     for (event_message* event : {&sent.Motion, &sent.Alarm})
         event->SoundType = event->SoundType == SoundKind::Buzzer ? SoundKind::Buzzer : SoundKind::File;
-    // A new mode switches the relays to rest: it is not made once its client has given the save up, as
-    // it may have been made since in another way.
-    if (site.Store().Cameras()->at(channel).OutputMode != sent.OutputMode && call.Waited() > kMostLineWait) {
-        return call.RefuseAsLate(QString("it would have switched the outputs, and it reached the recorder at "
-                                         "least %1 s after it was sent")
-                                     .arg(double(call.Waited().count()) / 1000, 0, 'f', 1));
-    }
     if (fields::OutputTiming(site.Store().Cameras()->at(channel)) != fields::OutputTiming(sent))
         SetTiming(site, channel, sent);
     const auto answer = [&site, call] { call.Reply(OutputsAfter{true, HeldOutputs(site, call.Channel())}); };

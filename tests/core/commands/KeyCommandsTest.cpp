@@ -1768,41 +1768,5 @@ TEST_F(KeyCommandsTest, AClickThatCameTooLateIsKnownNotToHaveBeenMade) {
     EXPECT_EQ(recorder.LogCount("Server", "Command: SetOutputClick was not carried out"), 1);
 }
 
-// An I/O save that changes the outputs' mode would switch the relays: one that reaches the recorder after
-// its client gave it up is not made, and its client is told so; one of a new interval alone still goes.
-TEST_F(KeyCommandsTest, AnIoSaveThatCameTooLateIsMadeOnlyWhereItSwitchesNothing) {
-    FaultyLine line(recorder.port);
-    RecorderClient patient(8s);
-    recorder.Connect(patient, "guard", line.Port());
-    RemoteCamera camera(patient, kCamera);
-    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected() && camera.NamesClicks(); }));
-    for (const bool changesMode : {true, false}) {
-        SCOPED_TRACE(changesMode);
-        const size_t mark = Relays().size();
-        const int interval = recorder.Store().Camera(kCamera)->OutputInterval;
-        line.Freeze();
-        std::optional<Status> saved;
-        SaveOutputs(patient, changesMode ? Outputs::kTriggerMode : 0, 7,
-                    [&](const Status& status) { saved = status; });
-        std::this_thread::sleep_for(kMostLineWait + kLineBeat * 3 / 2);
-        line.Thaw();
-        ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }, 10s));
-        EXPECT_EQ(bool(*saved), !changesMode);
-        if (changesMode) {
-            EXPECT_THAT(saved->Message().toStdString(),
-                        testing::HasSubstr("The I/O page was not saved: the recorder did not carry it out."));
-        }
-        EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, 0);
-        EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputInterval, changesMode ? interval : 7);
-        if (changesMode) {
-            EXPECT_EQ(Relays().size(), mark);
-        }
-        EXPECT_EQ(recorder.LogCount("Server",
-                                    "Command: SetOutputTiming was not carried out, as it would have "
-                                    "switched the outputs"),
-                  1);
-    }
-}
-
 }  // namespace
 }  // namespace kelvo::test
