@@ -8,11 +8,11 @@
 
 namespace kelvo::VORN_NET {
 
-// The beats of a client's connections: each sends a numbered one every kLineBeat and one before each
-// request that its client may give up, and the recorder answers it at once with its number, in order.
-// So a beat's answer times the line exactly, and a beat that has been out unanswered for a while tells
-// of a line that has slowed or stopped, before any answer can. A connection counts only once the
-// recorder has answered one of its beats, as one that does not know them answers none. Thread-safe.
+// The beats of a client's connections: each sends a numbered one every kLineBeat, and the recorder
+// answers it at once with its number, in order. So a beat's answer times the line exactly, and a beat
+// that has been out unanswered for a while tells of a line that has slowed or stopped, before any
+// answer can. A connection counts only once the recorder has answered one of its beats, as one that
+// does not know them answers none. Thread-safe.
 class LineBeats {
 public:
     using Clock = std::chrono::steady_clock;
