@@ -175,12 +175,7 @@ bool CClientControl::Send(const Request& request) {
                             [&] { return SendPacket(request); });
 }
 
-// A request that its client may give up goes behind a beat of its own, so that the recorder tells how long
-// it waited from the moment it went, not from a beat up to a second before: after the client's clock
-// stood still, the beats that show it then come as soon as the clicks.
-bool CClientControl::SendPacket(const Request& request) {
-    if (!MayComeLate(request.Row().cost) && keeper_.State(request.Link()) == ClientState::Connected)
-        SendBeat(request.Link());
+bool CClientControl::SendPacket(const Request& request) const {
     return keeper_.Send(request.Link(), TransportPacket(request.Payload()));
 }
 

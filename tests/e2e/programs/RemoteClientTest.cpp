@@ -1,6 +1,5 @@
 #include <QRegularExpression>
 #include <QUrl>
-#include <csignal>
 #include <iostream>
 
 #include "core/config/CameraFields.h"
@@ -225,8 +224,6 @@ struct ClientOfARecorder {
     std::optional<DrivenProgram> client;
     // Where the client reaches the recorder, if not at its port.
     std::optional<int> clientPort;
-    // Added to the client's environment.
-    QProcessEnvironment clientEnvironment;
 
     // Starts the recorder with `cameras`, then the client.
     bool Start(const QStringList& cameras = {"sim:size=320x240"}) {
@@ -237,7 +234,6 @@ struct ClientOfARecorder {
                                        .toUtf8());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("KELVO_HOME", home.Path());
-        environment.insert(clientEnvironment);
         screen.Use(environment);
         client.emplace("teleview", QStringList{}, environment, home.Path("teleview.err"));
         return true;
@@ -732,80 +728,6 @@ TEST(RemoteClientTest, OutputClicksGoAtOnceWhileTheReadsOfTheOutputsAreOnTheirWa
     }
     remote.Keep("LiveForm", "client-outputs-clicked-while-reads-are-held");
     line.Release();
-    EXPECT_EQ(client.Stop(), 0);
-}
-
-// A client whose clock stood still, as a suspended machine's does, keeps it behind from then on: here
-// teleview is stopped for 8 s and its clock set back by as much meanwhile. A click made as it comes back,
-// which the recorder cannot yet tell from one that a stalled line held, either switches within a second
-// or is refused and says so; the clicks after it switch within a second, with no box. A click into a line
-// that then stalls for 5 s is still not carried out when the line comes back, and says so.
-TEST(RemoteClientTest, ClicksOfAClientWhoseClockStoodStillAreCarriedOut) {
-    const QString fakeClock = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
-    ASSERT_TRUE(QFile::exists(fakeClock)) << "the libfaketime of packages.txt";
-    OnvifCamera onvif;
-    ClientOfARecorder remote;
-    FaultyLine line(uint16_t(remote.port));
-    remote.clientPort = line.Port();
-    remote.clientEnvironment.insert("LD_PRELOAD", fakeClock);
-    remote.clientEnvironment.insert("FAKETIME_TIMESTAMP_FILE", remote.home.Write("clock-offset", "+0\n"));
-    remote.clientEnvironment.insert("FAKETIME_CACHE_DURATION", "1");
-    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
-    DrivenProgram& client = *remote.client;
-    const auto label = [&] { return client.Ask("text LabelOutput1").value_or(""); };
-    ASSERT_TRUE(WaitFor([&] { return label() == "OFF"; }, 15s));
-    const auto notCarriedOut = [&] {
-        return client.Ask("text QMessageBox")
-            .value_or("")
-            .startsWith("Output 1 has not been switched: the recorder did not carry out the click");
-    };
-    // Whether the click switched relay A within a second, the label turning with it.
-    const auto clickSwitches = [&] {
-        const QString before = label();
-        const QString relay = before == "OFF" ? "relay relayA active" : "relay relayA inactive";
-        const qsizetype mark = onvif.heard.size();
-        QElapsedTimer since;
-        since.start();
-        if (!client.Do("click BitBtnOutput1"))
-            return false;
-        const bool switched = WaitFor([&] { return onvif.heard.mid(mark).contains(relay); }, 3s);
-        const QString after = before == "OFF" ? "ON" : "OFF";
-        return switched && since.elapsed() < 1000 && WaitFor([&] { return label() == after; }, 5s);
-    };
-
-    const pid_t pid = pid_t(client.Process().processId());
-    ::kill(pid, SIGSTOP);
-    remote.home.Write("clock-offset", "-8\n");
-    (void)WaitFor([] { return false; }, 8s);
-    ::kill(pid, SIGCONT);
-    QElapsedTimer resumed;
-    resumed.start();
-    const qsizetype mark = onvif.heard.size();
-    if (!clickSwitches()) {
-        EXPECT_TRUE(notCarriedOut());
-        EXPECT_EQ(label(), "OFF");
-        EXPECT_EQ(onvif.heard.mid(mark).filter("relay relayA"), QStringList());
-        ASSERT_TRUE(client.Do("key QMessageBox Return"));
-    }
-    // From 1.5 s on, when a beat has come since, and the click's own beat shows the clock behind again.
-    for (int click = 0; click < 4; ++click) {
-        (void)WaitFor([&] { return resumed.elapsed() >= 1500 + 2000 * click; }, 10s);
-        EXPECT_TRUE(clickSwitches()) << click;
-    }
-    EXPECT_FALSE(client.Ask("names").value_or("").contains("QMessageBox:"));
-
-    const QString before = label();
-    line.Freeze();
-    (void)WaitFor([] { return false; }, 1s);
-    ASSERT_TRUE(client.Do("click BitBtnOutput1"));
-    (void)WaitFor([] { return false; }, 4s);
-    const qsizetype thawed = onvif.heard.size();
-    line.Thaw();
-    EXPECT_TRUE(WaitFor(notCarriedOut, 10s));
-    EXPECT_EQ(label(), before);
-    (void)WaitFor([] { return false; }, 1s);
-    EXPECT_EQ(onvif.heard.mid(thawed).filter("relay relayA"), QStringList())
-        << onvif.heard.join('|').toStdString();
     EXPECT_EQ(client.Stop(), 0);
 }
 
