@@ -12,22 +12,10 @@ constexpr auto kLongestBeat = kLineBeat * 5 / 4;
 // How long the beats of a connection count for its clocks' difference: long enough to span any stall
 // that the line survives, short enough that clocks that drift apart part by little within it.
 constexpr auto kRecentBeats = 60s;
-// A rise of the difference by more than this, that holds within it over beats that span at least
-// kSteadySpan of the client's clock, over which the recorder's went on by as much to within a quarter,
-// is the client's clock having stood still. Beats that a held line lets out together came within
-// moments of one another, though the client sent them a beat or more apart.
+// A rise of the difference by more than this, that holds within it for kSteadyBeats beats, is the
+// client's clock having stood still.
 constexpr auto kSteadyRise = 250ms;
-constexpr auto kSteadySpan = 200ms;
-
-Clock::duration ClientTime(const TimedBeat& beat) {
-    return beat.came.time_since_epoch() - beat.apart;
-}
-
-bool BothClocksWentOn(const TimedBeat& first, const TimedBeat& last) {
-    const Clock::duration client = ClientTime(last) - ClientTime(first);
-    const Clock::duration recorder = last.came - first.came;
-    return client >= kSteadySpan && 4 * std::chrono::abs(recorder - client) <= client;
-}
+constexpr int kSteadyBeats = 3;
 
 void SendEventOccur(const Connect_Info& to, const ChannelEvent& event) {
     const int32_t kind = event.kind == EventKind::Motion ? 0 : 1;
@@ -82,7 +70,7 @@ Clock::duration ClocksApart(const std::deque<TimedBeat>& recent) {
     if (recent.empty())
         return {};
     // From the newest back: the oldest beat from which on every one lies within kSteadyRise of the least
-    // since, that lies above the least before it by more, and from which on both clocks went on alike.
+    // since, and that lies above the least before it by more.
     Clock::duration leastSince = Clock::duration::max();
     Clock::duration mostSince = Clock::duration::min();
     std::vector<Clock::duration> leastBefore(recent.size());
@@ -96,7 +84,7 @@ Clock::duration ClocksApart(const std::deque<TimedBeat>& recent) {
         if (mostSince - leastSince > kSteadyRise)
             break;
         const bool rose = beat > 0 && leastSince - leastBefore[beat] > kSteadyRise;
-        if (rose && BothClocksWentOn(recent[beat], recent.back()))
+        if (rose && recent.size() - beat >= size_t(kSteadyBeats))
             steady = leastSince;
     }
     return steady.value_or(std::min(leastBefore.back(), recent.back().apart));

@@ -15,11 +15,10 @@ struct TimedBeat {
     std::chrono::steady_clock::duration apart;
 };
 // How far the recorder's clock is ahead of the client's, by the connection's recent beats, oldest first:
-// the least that they show, but where the difference has risen and stayed so over beats between which
-// both clocks went on alike, as after a client's clock stood still through a suspend, the least since
-// that rise. A line that held beats lets them out together, each having waited less than the one before,
-// which is no such rise: what came in it is still placed by the beats from before. So is what comes
-// behind the first beat of a rise, as that beat cannot tell which it was.
+// the least that they show, but where the difference has risen and stayed steady for a few beats, as a
+// client's clock does after it stood still through a suspend, the least since that rise. A line that held
+// beats lets them out together, each having waited less than the one before, which is no steady rise:
+// what came in it is still placed by the beats from before.
 std::chrono::steady_clock::duration ClocksApart(const std::deque<TimedBeat>& recent);
 
 // The recorder's command service: hands each request and notice to the handler of its name.

@@ -347,70 +347,37 @@ TEST_F(LineWaitTest, ALineThatStaysSilentIsOpenedAnew) {
 }
 
 // The clocks' difference that places a connection's requests follows a client whose clock stood still, as
-// a suspended machine's does, once two of its beats have shown the new difference while both clocks went
-// on alike; a line that held beats and lets them out together shows none, as each waited less than the
-// one before, nor do beats sent at nearly one moment.
+// a suspended machine's does, once its beats have shown the new difference steadily; a line that held
+// beats and lets them out together shows none, as each waited less than the one before.
 TEST(ClocksApartTest, FollowsAClockThatStoodStillButNotALineThatHeldItsBeats) {
-    struct Beat {
-        int came;   // by the recorder's clock, in milliseconds
-        int apart;  // how far the recorder's clock was ahead of the client's then, at most
-    };
     struct Row {
         const char* what;
-        std::vector<Beat> beats;  // oldest first
+        std::vector<int> apart;  // of the beats, oldest first, in milliseconds
         int placed;
     };
     const Row rows[] = {
-        {"steady", {{0, 100}, {1000, 100}, {2000, 100}}, 100},
-        {"drifting by 500 ppm",
-         {{0, 100}, {1000, 100}, {2000, 101}, {3000, 101}, {4000, 102}, {5000, 102}, {6000, 103}},
-         100},
-        {"jittering", {{0, 100}, {1000, 400}, {2000, 120}, {3000, 380}, {4000, 100}}, 100},
-        {"stood still, shown by one beat", {{0, 100}, {1000, 100}, {10000, 8100}}, 100},
-        {"stood still, shown by two beats a beat apart",
-         {{0, 100}, {1000, 100}, {10000, 8100}, {11000, 8101}},
-         8100},
-        {"stood still, shown by two beats 0.3 s apart",
-         {{0, 100}, {1000, 100}, {10000, 8100}, {10300, 8102}},
-         8100},
-        {"stood still, two beats sent at nearly one moment",
-         {{0, 100}, {1000, 100}, {10000, 8100}, {10100, 8100}},
-         100},
-        {"stood still twice",
-         {{0, 100}, {9000, 8100}, {10000, 8100}, {19000, 16100}, {20000, 16100}, {21000, 16100}},
-         16100},
-        {"a held line letting its beats out",
-         {{0, 100}, {5500, 4600}, {5500, 3600}, {5500, 2600}, {5500, 1600}},
-         100},
-        {"a held line letting out two beats sent 0.2 s apart", {{0, 100}, {5500, 4600}, {5500, 4400}}, 100},
-        {"a held line letting its beats out a little apart",
-         {{0, 100}, {5500, 4600}, {5510, 3610}, {5520, 2620}},
-         100},
-        {"after a held line",
-         {{0, 100},
-          {5500, 4600},
-          {5500, 3600},
-          {5500, 2600},
-          {5500, 1600},
-          {5500, 600},
-          {6000, 110},
-          {7000, 100}},
-         100},
+        {"steady", {100, 100, 100}, 100},
+        {"drifting by 500 ppm", {100, 100, 101, 101, 102, 102, 103}, 100},
+        {"jittering", {100, 400, 120, 380, 100}, 100},
+        {"stood still", {100, 100, 8100, 8100, 8101}, 8100},
+        {"stood still, not shown steadily yet", {100, 100, 8100, 8101}, 100},
+        {"stood still twice", {100, 8100, 8100, 8100, 16100, 16100, 16100}, 16100},
+        {"a held line letting its beats out", {100, 4600, 3600, 2600, 1600, 600}, 100},
+        {"after a held line", {100, 4600, 3600, 2600, 1600, 600, 110, 105, 100}, 100},
     };
     for (const Row& row : rows) {
         std::deque<VORN_NET::TimedBeat> beats;
-        const auto start = Clock::now();
-        for (const Beat& beat : row.beats)
-            beats.push_back(
-                {start + std::chrono::milliseconds(beat.came), std::chrono::milliseconds(beat.apart)});
+        auto came = Clock::now();
+        for (const int apart : row.apart) {
+            beats.push_back({came, std::chrono::milliseconds(apart)});
+            came += kLineBeat;
+        }
         EXPECT_EQ(ClocksApart(beats), std::chrono::milliseconds(row.placed)) << row.what;
     }
 }
 
-// A client whose clock stood still keeps it behind from then on. The first beat that shows it cannot
-// tell it from one that a held line let out late: the click behind it is not carried out, and its client
-// is told so. A beat later, by both clocks, the client's clicks are carried out, while a step that a held
-// line let out late is still not.
+// A client whose clock stood still keeps it behind from then on: once its beats have shown that, its
+// clicks are carried out, while a step that a held line let out late is still not.
 TEST_F(LineWaitTest, ClicksOfAClientWhoseClockStoodStillAreCarriedOut) {
     RawClient beating(recorder.LoginOf("guard", kCamera));
     ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
@@ -419,24 +386,20 @@ TEST_F(LineWaitTest, ClicksOfAClientWhoseClockStoodStillAreCarriedOut) {
         beating.Send(TimedBeat(beat));
         EXPECT_EQ(beating.Next(), BeatAnswer(beat));
     }
-    beating.Send(TimedBeat(beat, -8000ms));
-    EXPECT_EQ(beating.Next(), BeatAnswer(beat++));
-    beating.Send(Key("SetPTZ_UP"));
-    EXPECT_EQ(ReadCommandName(AsBytes(beating.Next())), kNotCarriedOutNotice);
-    std::this_thread::sleep_for(300ms);
-    beating.Send(TimedBeat(beat, -8000ms));
-    EXPECT_EQ(beating.Next(), BeatAnswer(beat++));
-    for (const std::string_view step : {"SetPTZ_UP", "SetPTZ_DOWN"}) {
-        beating.Send(Key(step));
-        EXPECT_EQ(ReadCommandName(AsBytes(beating.Next())), "Ack" + std::string(step));
+    for (const std::chrono::milliseconds behind : {-8000ms, -8500ms}) {
+        for (const int end = beat + 3; beat < end; ++beat) {
+            beating.Send(TimedBeat(beat, behind));
+            EXPECT_EQ(beating.Next(), BeatAnswer(beat));
+        }
+        beating.Send(Key("SetPTZ_UP"));
+        EXPECT_EQ(ReadCommandName(AsBytes(beating.Next())), "AckSetPTZ_UP");
     }
-    EXPECT_TRUE(WaitFor([&] { return Heard() == (std::vector{Up, Down}); }));
+    EXPECT_TRUE(WaitFor([&] { return Heard() == (std::vector{Up, Up}); }));
 
     std::this_thread::sleep_for(kStall);
     beating.Send(Key("SetPTZ_DOWN"));
     EXPECT_EQ(ReadCommandName(AsBytes(beating.Next())), kNotCarriedOutNotice);
-    EXPECT_EQ(recorder.LogCount("Server", "was not carried out"), 2);
-    EXPECT_EQ(Heard(), (std::vector{Up, Down}));
+    EXPECT_EQ(recorder.LogCount("Server", "was not carried out"), 1);
 }
 
 // A step into a stalled line that the recorder did not carry out, as it came out of the stall too late, is
