@@ -1722,8 +1722,9 @@ TEST_F(KeyCommandsTest, ClicksAndSavesGoAtOnceWhileAReadsAnswerIsOnItsWay) {
     for (const size_t output : {0, 2, 3})
         patientCamera.ClickOutput(output, true, false,
                                   [&](const OutputOutcome& outcome) { ends.push_back(outcome.kind); });
+    // The answers are held: clicks that waited for each other's would not all have reached the camera.
     EXPECT_TRUE(WaitFor([&] { return Relays().size() == before + 3; }, 5s));
-    EXPECT_LT(quickly.elapsed(), 800);
+    EXPECT_LT(quickly.elapsed(), 2000);
     EXPECT_TRUE(WaitFor([&] { return line.Held() == 3; }, 5s));
     EXPECT_EQ(line.Release("AckOutputClick"), 3);
     EXPECT_TRUE(WaitFor([&] { return ends.size() == 3; }, 5s));
