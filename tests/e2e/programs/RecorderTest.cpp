@@ -62,6 +62,18 @@ protected:
         return states;
     }
 
+    // Starts the recorder on channel 1 of `onvif`, recording always, with the sensor log on.
+    [[nodiscard]] bool StartWithSensorLog(OnvifCamera& onvif) {
+        if (!onvif.Ready())
+            return false;
+        home.RecordAlways({"127.0.0.1"});
+        home.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 1); });
+        home.EditSystem([](system_configure& system) { system.SensorLog = true; });
+        home.Start(recorder);
+        return true;
+    }
+    qsizetype SensorLines(const QByteArray& text) const { return home.folder.Read("Sensor.log").count(text); }
+
     RecorderHome home;
     StoppingProcess recorder;
 };
@@ -307,13 +319,9 @@ TEST_F(RecorderTest, EventsOnBeforeTheirChannelRecordsAreStoredFromItsFirstRecor
 // still open at its return, begins one more.
 TEST_F(RecorderTest, AnInputHeldOnIsOnePeriodThroughLostPullsAndAnotherInputsCloseUntilTheCameraHangs) {
     OnvifCamera onvif({"--active", "Device/Trigger/DigitalInput", "door"});
-    ASSERT_TRUE(onvif.Ready());
-    home.RecordAlways({"127.0.0.1"});
-    home.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 1); });
-    home.EditSystem([](system_configure& system) { system.SensorLog = true; });
     const FileTime start = SystemClock().Now();
-    home.Start(recorder);
-    const auto lines = [&](const QByteArray& text) { return home.folder.Read("Sensor.log").count(text); };
+    ASSERT_TRUE(StartWithSensorLog(onvif));
+    const auto lines = [&](const QByteArray& text) { return SensorLines(text); };
     ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Start") == 1; }));
     const qsizetype subscriptions = onvif.heard.count("subscribed");
     onvif.Fail("PullMessages", 3);
@@ -423,13 +431,9 @@ TEST_F(RecorderTest, AnInputHeldOnMailsOnceThroughLostPullsAndOnceMoreWhenTheCam
 // the picture, and one more begins when the picture is back, as the camera still holds the door open.
 TEST_F(RecorderTest, AnInputHeldOnWhileOnlyThePictureIsLostBeginsAgainWithThePicture) {
     OnvifCamera onvif({"--active", "Device/Trigger/DigitalInput", "door"});
-    ASSERT_TRUE(onvif.Ready());
-    home.RecordAlways({"127.0.0.1"});
-    home.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 1); });
-    home.EditSystem([](system_configure& system) { system.SensorLog = true; });
     const FileTime start = SystemClock().Now();
-    home.Start(recorder);
-    const auto lines = [&](const QByteArray& text) { return home.folder.Read("Sensor.log").count(text); };
+    ASSERT_TRUE(StartWithSensorLog(onvif));
+    const auto lines = [&](const QByteArray& text) { return SensorLines(text); };
     ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Start") == 1; }));
     QTest::qWait(2000);
 
