@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tuple>
+
 #include "core/storage/StorageTypes.h"
 
 namespace kelvo {
@@ -9,6 +11,8 @@ struct StorageSettings {
     std::vector<FolderInfo> folders;
     bool keepDaysEnabled = false;
     int keepDays = 0;
+
+    static auto KeepDays(auto& storage) { return std::tie(storage.keepDaysEnabled, storage.keepDays); }
 };
 
 // Whether both lists are set up alike. What is free and used does not count.

@@ -1,9 +1,6 @@
 #include "ui/detection/model/DetectionTree.h"
 
-#include <optional>
-#include <ranges>
-#include <set>
-
+#include "core/foundation/Edits.h"
 #include "core/foundation/Translator.h"
 
 namespace kelvo {
@@ -32,35 +29,10 @@ QString DetectionNode::Caption() const {
     return TranslateItem(DetectTypeName(record.Type)) + (record.FromDevice ? " (Device)" : "");
 }
 
-namespace {
-
-// Each key on its own: one that `edited` has added, changed or removed.
-template <class Map>
-void TakeChangedKeys(const Map& base, const Map& edited, Map& stored) {
-    const auto at = [](const Map& map, const auto& key) {
-        const auto found = map.find(key);
-        return found == map.end() ? std::nullopt : std::optional(found->second);
-    };
-    std::set<typename Map::key_type> keys;
-    for (const Map* map : {&base, &edited})
-        std::ranges::copy(*map | std::views::keys, std::inserter(keys, keys.end()));
-    for (const auto& key : keys) {
-        const auto wanted = at(edited, key);
-        if (wanted == at(base, key))
-            continue;
-        if (wanted)
-            stored.insert_or_assign(key, *wanted);
-        else
-            stored.erase(key);
-    }
-}
-
-}  // namespace
-
 ChannelDetections MergedDetections(const ChannelDetections& base, const ChannelDetections& edited,
                                    ChannelDetections stored) {
-    TakeChangedKeys(base.detections, edited.detections, stored.detections);
-    TakeChangedKeys(base.alarmActions, edited.alarmActions, stored.alarmActions);
+    TakeEditedKeys(base.detections, edited.detections, stored.detections);
+    TakeEditedKeys(base.alarmActions, edited.alarmActions, stored.alarmActions);
     return stored;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/setup/camera/CameraEditSession.h"
 
 #include "core/config/CameraFields.h"
+#include "core/foundation/Edits.h"
 #include "core/site/SettingsChecks.h"
 #include "ui/widgets/SetupPage.h"
 
@@ -34,9 +35,11 @@ ChannelSettings Merged(const ChannelSettings& base, const ChannelSettings& edite
     ChannelSettings rest = edited;
     ForEachGroup([&](auto fieldsOf) { fieldsOf(rest) = fieldsOf(base); });
 
-    ChannelSettings merged = rest == base ? stored : edited;
+    ChannelSettings merged = stored;
+    TakeEdit(base, rest, merged);  // what belongs to no group, as a whole
     ForEachGroup([&](auto fieldsOf) {
-        fieldsOf(merged) = fieldsOf(fieldsOf(edited) == fieldsOf(base) ? stored : edited);
+        fieldsOf(merged) = fieldsOf(stored);
+        TakeEdit(fieldsOf(base), fieldsOf(edited), fieldsOf(merged));
     });
     return merged;
 }

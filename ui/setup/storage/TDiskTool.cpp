@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 
+#include "core/foundation/Edits.h"
 #include "core/site/SettingsChecks.h"
 #include "ui/setup/storage/FolderGrid.h"
 #include "ui/setup/storage/StorageTotals.h"
@@ -124,10 +125,8 @@ void TDiskTool::Save(Done done) {
         StorageSettings merged{*folders, system->KeepVideoDaysEnable, system->KeepVideoDays};
         if (!SameFolders(edited.folders, shown.folders))
             merged.folders = edited.folders;
-        if (edited.keepDaysEnabled != shown.keepDaysEnabled)
-            merged.keepDaysEnabled = edited.keepDaysEnabled;
-        if (edited.keepDays != shown.keepDays)
-            merged.keepDays = edited.keepDays;
+        TakeEachEdit(StorageSettings::KeepDays(shown), StorageSettings::KeepDays(edited),
+                     StorageSettings::KeepDays(merged));
         site_.Settings().SaveStorage(
             merged, WhileAlive(this, [=, this](const Status& saved) { saved ? Load(done) : done(saved); }));
     }));

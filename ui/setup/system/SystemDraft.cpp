@@ -2,21 +2,11 @@
 
 #include <algorithm>
 
+#include "core/foundation/Edits.h"
 #include "ui/widgets/Controls.h"
 
 namespace kelvo {
 namespace {
-
-// Each element of the tuples on its own.
-template <class Shown, class Edited, class Stored>
-void TakeChanged(const Shown& shown, const Edited& edited, const Stored& stored) {
-    [&]<size_t... I>(std::index_sequence<I...>) {
-        ((std::get<I>(edited) != std::get<I>(shown) ? void(std::get<I>(stored) = std::get<I>(edited))
-                                                    : void()),
-         ...);
-    }
-    (std::make_index_sequence<std::tuple_size_v<Stored>>{});
-}
 
 auto ContactFields(auto& c) {
     return std::tie(c.From, c.To, c.Subject, c.Content, c.AttachImg, c.SendInterval, c.ListEnable);
@@ -30,21 +20,20 @@ auto DayFields(auto& day) {
 
 system_configure MergedEdits(const system_configure& shown, const system_configure& edited,
                              system_configure stored) {
-    TakeChanged(system_configure::Scalars(shown), system_configure::Scalars(edited),
-                system_configure::Scalars(stored));
+    TakeEachEdit(system_configure::Scalars(shown), system_configure::Scalars(edited),
+                 system_configure::Scalars(stored));
     for (size_t day = 0; day < stored.Reboot.size(); ++day)
-        TakeChanged(DayFields(shown.Reboot[day]), DayFields(edited.Reboot[day]),
-                    DayFields(stored.Reboot[day]));
-    if (edited.SplitList != shown.SplitList)
-        stored.SplitList = edited.SplitList;
+        TakeEachEdit(DayFields(shown.Reboot[day]), DayFields(edited.Reboot[day]),
+                     DayFields(stored.Reboot[day]));
+    TakeEdit(shown.SplitList, edited.SplitList, stored.SplitList);
 
     const size_t contacts = shown.ContactList.size();
     if (edited.ContactList == shown.ContactList)
         return stored;
     if (edited.ContactList.size() == contacts && stored.ContactList.size() == contacts) {
         for (size_t i = 0; i < contacts; ++i)
-            TakeChanged(ContactFields(shown.ContactList[i]), ContactFields(edited.ContactList[i]),
-                        ContactFields(stored.ContactList[i]));
+            TakeEachEdit(ContactFields(shown.ContactList[i]), ContactFields(edited.ContactList[i]),
+                         ContactFields(stored.ContactList[i]));
         return stored;
     }
     // Entries were added or removed: rows no longer pair up by place, so each entry counts as a whole.
