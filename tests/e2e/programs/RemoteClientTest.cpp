@@ -558,6 +558,100 @@ TEST(RemoteClientTest, TheSiteNameAndLocationChangedInTheClientReachTheRecorders
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// The remote client's set-up shows the system, detection and disk windows, and leaves them open while a
+// second client saves the site's name, the date format, a reboot time, the mail server, a monitor, a
+// detection and the days to keep. The client's Save, with nothing changed, undoes none of that in the
+// recorder's files; with one value of its own changed, both operators' values stand, and its windows then
+// show what the recorder holds.
+TEST(RemoteClientTest, SetUpWindowsLeftOpenUndoNoSaveOfAnotherClient) {
+    ClientOfARecorder remote;
+    RecorderHome& recorder = remote.recorder;
+    recorder.EditSystem([](system_configure& system) { system.SiteName = "Xsite"; });
+    recorder.EditDetections([](CameraList& cameras) {
+        cameras[0].Detections[DetectType::MissingObj] = {.Type = DetectType::MissingObj, .Sensitivity = 5};
+    });
+    ASSERT_TRUE(remote.Start());
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(remote.OpenLogin());
+    ASSERT_TRUE(remote.LogIn("admin", RecorderHome::kAdminPassword));
+    ASSERT_TRUE(client.Do("click BitBtnSetup"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text Edit1") == "Xsite"; })) << "the system window";
+    ASSERT_TRUE(client.Do("click BitBtnDetect"));
+    ASSERT_TRUE(client.Place("DetectManagement"));
+    ASSERT_TRUE(client.Do("click BitBtnDiskTool"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text CheckKeepDays") == "Keep Video Days"; })) << "loaded";
+
+    VORN_NET::RecorderClient other;
+    ASSERT_TRUE(other.control.Connect({.recorder = {VORN_NET::kLoopbackAddress, uint16_t(remote.port)},
+                                       .user = "admin",
+                                       .password = RecorderHome::kAdminPassword,
+                                       .programName = "teleview",
+                                       .mapFolder = remote.home.Path("other-maps")}));
+    const auto theyDo = [&](const std::function<void(SettingsService::Done)>& save) {
+        std::optional<Status> saved;
+        save([&](const Status& status) { saved = status; });
+        return WaitFor([&] { return saved.has_value(); }) && *saved;
+    };
+    const auto theySave = [&](SettingsService::SystemEdit edit) {
+        return theyDo([&](SettingsService::Done done) { other.settings.SaveSystem(edit, done); });
+    };
+    ASSERT_TRUE(WaitFor([&] { return other.system.System()->SiteName == "Xsite"; }));
+    ASSERT_TRUE(theySave([](system_configure& system) { system.SiteName = "Zsite"; }));
+    ASSERT_TRUE(theySave([](system_configure& system) { system.DateFormat = 3; }));
+    ASSERT_TRUE(theySave([](system_configure& system) {
+        system.Reboot[2] = {true, 4, 15};
+        system.SMTPServerHost = "theirs.example";
+        system.EMapMon = 1;
+    }));
+    ASSERT_TRUE(theyDo([&](SettingsService::Done done) {
+        other.settings.SaveDetections(
+            {{0,
+              [](ChannelDetections& stored) { stored.detections[DetectType::MissingObj].Sensitivity = 8; }}},
+            done);
+    }));
+    ASSERT_TRUE(theyDo([&](SettingsService::Done done) { other.system.SaveKeepDays(true, 12, done); }));
+    const auto theirsStand = [&](const system_configure& stored) {
+        EXPECT_EQ(stored.DateFormat, 3);
+        EXPECT_EQ(stored.Reboot[2], (RebootTime{true, 4, 15}));
+        EXPECT_EQ(stored.SMTPServerHost, "theirs.example");
+        // Read back, the recorder's own monitor count bounds it.
+        EXPECT_TRUE(recorder.folder.Read("SystemConfig.xml").contains(R"(EMapMon="1")"));
+        EXPECT_TRUE(stored.KeepVideoDaysEnable);
+        EXPECT_EQ(stored.KeepVideoDays, 12);
+        EXPECT_EQ(recorder.Cameras()[0].Detections.at(DetectType::MissingObj).Sensitivity, 8);
+    };
+    ASSERT_NO_FATAL_FAILURE(theirsStand(recorder.System()));
+
+    const auto save = [&] {
+        return client.Do("click SelSetupForm/BitBtnSave") &&
+               client.Ask("text QMessageBox") == "Saved successfully" && client.Do("key QMessageBox Return");
+    };
+    ASSERT_TRUE(save());
+    EXPECT_EQ(recorder.System().SiteName, "Zsite");
+    theirsStand(recorder.System());
+    EXPECT_TRUE(recorder.folder.Read("SystemConfig.xml").contains(R"(SiteName="Zsite")"));
+    EXPECT_EQ(client.Ask("text EditKeepDays"), "12");
+    remote.Keep("DiskTool", "client-disk-tool-after-another-clients-save");
+    ASSERT_TRUE(client.Do("click BitBtnDetect"));
+    ASSERT_TRUE(client.Place("DetectManagement"));
+    remote.Keep("DetectManagement", "client-detections-after-another-clients-save");
+
+    // One value of each side: both stand, and the system window shows the other's too.
+    ASSERT_TRUE(client.Do("click BitBtnSystem"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text Edit1") == "Zsite"; }));
+    ASSERT_TRUE(theySave([](system_configure& system) { system.SiteName = "Ysite"; }));
+    ASSERT_TRUE(client.Do("type Edit2 Gatehouse 2"));
+    ASSERT_TRUE(save());
+    const system_configure both = recorder.System();
+    EXPECT_EQ(both.SiteName, "Ysite");
+    EXPECT_EQ(both.SiteLocation, "Gatehouse 2");
+    theirsStand(both);
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text Edit1") == "Ysite"; }));
+    EXPECT_EQ(client.Ask("text Edit2"), "Gatehouse 2");
+    remote.Keep("SystemConf", "client-system-after-both-saved");
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 // The recorder's ONVIF camera has a pulse relay, as for a door strike. The client never learns how its
 // outputs switch: its click pulses the relay, and the relay's mode and time stay as they were. A click
 // switches the relay clicked and no other, also after the recorder or the camera has started again.

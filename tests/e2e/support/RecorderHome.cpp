@@ -102,6 +102,15 @@ void RecorderHome::EditSystem(const std::function<void(system_configure&)>& edit
     Change(folder.Path(), [&](SettingsStore& store) { return store.SaveSystemConfig(edit); });
 }
 
+system_configure RecorderHome::System() const {
+    system_configure system;
+    Change(folder.Path(), [&](SettingsStore& store) {
+        system = *store.System();
+        return Status::Ok();
+    });
+    return system;
+}
+
 CameraList RecorderHome::Cameras() const {
     CameraList cameras;
     Change(folder.Path(), [&](SettingsStore& store) {

@@ -38,6 +38,8 @@ public:
     // A user in a group of its own, with these rights.
     void AddUser(const QString& name, const QString& password, const RightSet& rights) const;
 
+    // The system settings as the folder holds them now.
+    system_configure System() const;
     // The cameras' settings as the folder holds them now.
     CameraList Cameras() const;
     // The user table as the folder holds it now.
