@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace kelvo {
@@ -108,6 +109,13 @@ struct detect_info {
     bool FromDevice = false;  // the camera itself offers this detection; not stored
 
     bool operator==(const detect_info&) const = default;
+
+    // Every field but the actions, each a value of its own: a merge of two operators' edits goes by them.
+    // A new field belongs here too.
+    static auto Settings(auto& d) {
+        return std::tie(d.Type, d.Channel, d.Enable, d.Sensitivity, d.Interval, d.Areas, d.Lines,
+                        d.SizeFilter, d.AlarmNum, d.FromDevice);
+    }
 };
 
 // At most one detection of each kind; the key equals the entry's `Type`.

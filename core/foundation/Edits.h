@@ -1,7 +1,6 @@
 #pragma once
 
 #include <iterator>
-#include <optional>
 #include <ranges>
 #include <set>
 #include <tuple>
@@ -29,25 +28,34 @@ void TakeEachEdit(const Tuple& base, const Tuple& edited, Target&& stored) {
     (std::make_index_sequence<std::tuple_size_v<Tuple>>{});
 }
 
-// Each key of maps on its own: one that `edited` added, changed or removed.
-template <class Map>
-void TakeEditedKeys(const Map& base, const Map& edited, Map& stored) {
-    const auto at = [](const Map& map, const auto& key) {
-        const auto found = map.find(key);
-        return found == map.end() ? std::nullopt : std::optional(found->second);
-    };
+// Each key of maps on its own: one that `edited` added, changed or removed. Where `stored` still holds a
+// key whose value `edited` changed, `takeEdit(base value, edited value, stored value)` takes the change.
+template <class Map, class TakeValue>
+void TakeEditedKeys(const Map& base, const Map& edited, Map& stored, const TakeValue& takeEdit) {
     std::set<typename Map::key_type> keys;
     for (const Map* map : {&base, &edited})
         std::ranges::copy(*map | std::views::keys, std::inserter(keys, keys.end()));
     for (const auto& key : keys) {
-        const auto wanted = at(edited, key);
-        if (wanted == at(base, key))
+        const auto wanted = edited.find(key);
+        const auto was = base.find(key);
+        const bool isInEdited = wanted != edited.end(), isInBase = was != base.end();
+        if (isInEdited && isInBase && wanted->second == was->second)
             continue;
-        if (wanted)
-            stored.insert_or_assign(key, *wanted);
-        else
+        if (!isInEdited) {
             stored.erase(key);
+        } else if (const auto kept = stored.find(key); isInBase && kept != stored.end()) {
+            takeEdit(was->second, wanted->second, kept->second);
+        } else {
+            stored.insert_or_assign(key, wanted->second);
+        }
     }
+}
+
+// The same with each value as a whole.
+template <class Map>
+void TakeEditedKeys(const Map& base, const Map& edited, Map& stored) {
+    TakeEditedKeys(base, edited, stored,
+                   [](const auto&, const auto& changed, auto& value) { value = changed; });
 }
 
 }  // namespace kelvo

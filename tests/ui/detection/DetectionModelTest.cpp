@@ -118,7 +118,7 @@ TEST(DetectionTree, SavesEveryKindOfChangeAndOnlyItsChannel) {
 TEST(DetectionTree, ASaveTakesOnlyTheDetectionsAndInputsThatTheWindowChanged) {
     using Edit = std::function<void(ChannelDetections&)>;
     ChannelDetections base;
-    base.detections[VideoLoss] = {.Type = VideoLoss};
+    base.detections[VideoLoss] = {.Type = VideoLoss, .Actions = {{ActionType::SendMail, ""}}};
     base.detections[Counting] = {.Type = Counting};
     base.alarmActions[0] = {{ActionType::SendMail, ""}};
     const struct {
@@ -136,9 +136,24 @@ TEST(DetectionTree, ASaveTakesOnlyTheDetectionsAndInputsThatTheWindowChanged) {
         {"one removed here, changed there", [](auto& d) { d.detections.erase(Counting); },
          [](auto& d) { d.detections[Counting].Sensitivity = 3, d.alarmActions[1] = {}; },
          [](auto& d) { d.detections.erase(Counting), d.alarmActions[1] = {}; }},
-        {"the same detection", [](auto& d) { d.detections[VideoLoss].Sensitivity = 1; },
+        {"the same setting", [](auto& d) { d.detections[VideoLoss].Sensitivity = 1; },
          [](auto& d) { d.detections[VideoLoss].Sensitivity = 2; },
          [](auto& d) { d.detections[VideoLoss].Sensitivity = 1; }},
+        {"two settings of one detection",
+         [](auto& d) { d.detections[VideoLoss].Sensitivity = 1, d.detections[VideoLoss].Actions = {}; },
+         [](auto& d) {
+             d.detections[VideoLoss].Interval = 500;
+             d.detections[VideoLoss].Actions[ActionType::PopUp] = "Ch=2";
+         },
+         [](auto& d) {
+             d.detections[VideoLoss].Sensitivity = 1, d.detections[VideoLoss].Interval = 500;
+             d.detections[VideoLoss].Actions = {{ActionType::PopUp, "Ch=2"}};
+         }},
+        {"two actions of one input", [](auto& d) { d.alarmActions[0][ActionType::PopUp] = "Ch=1"; },
+         [](auto& d) { d.alarmActions[0][ActionType::SendMail] = "to=b"; },
+         [](auto& d) {
+             d.alarmActions[0] = {{ActionType::SendMail, "to=b"}, {ActionType::PopUp, "Ch=1"}};
+         }},
         {"inputs",
          [](auto& d) {
              d.alarmActions[2] = {{ActionType::PopUp, "Ch=1"}};

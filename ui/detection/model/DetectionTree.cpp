@@ -31,8 +31,17 @@ QString DetectionNode::Caption() const {
 
 ChannelDetections MergedDetections(const ChannelDetections& base, const ChannelDetections& edited,
                                    ChannelDetections stored) {
-    TakeEditedKeys(base.detections, edited.detections, stored.detections);
-    TakeEditedKeys(base.alarmActions, edited.alarmActions, stored.alarmActions);
+    // Within a detection, and within an input's actions, each setting on its own.
+    const auto takeActions = [](const ActionMap& was, const ActionMap& wanted, ActionMap& kept) {
+        TakeEditedKeys(was, wanted, kept);
+    };
+    TakeEditedKeys(base.detections, edited.detections, stored.detections,
+                   [&](const detect_info& was, const detect_info& wanted, detect_info& kept) {
+                       TakeEachEdit(detect_info::Settings(was), detect_info::Settings(wanted),
+                                    detect_info::Settings(kept));
+                       takeActions(was.Actions, wanted.Actions, kept.Actions);
+                   });
+    TakeEditedKeys(base.alarmActions, edited.alarmActions, stored.alarmActions, takeActions);
     return stored;
 }
 

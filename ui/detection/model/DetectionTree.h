@@ -23,8 +23,9 @@ struct AlarmInput {
     QString Caption() const;
 };
 
-// `stored` with each detection and each alarm input's actions in which `edited` differs from `base`, so that
-// a save undoes no change that somebody else made to the others meanwhile.
+// `stored` with each setting of a detection, and each action of an alarm input, in which `edited` differs
+// from `base`, so that a save undoes no change that somebody else made to the others meanwhile. A detection
+// or an input added or removed on one side counts as a whole.
 ChannelDetections MergedDetections(const ChannelDetections& base, const ChannelDetections& edited,
                                    ChannelDetections stored);
 
