@@ -298,6 +298,15 @@ struct ClientOfARecorder {
     }
 };
 
+// An in-process client of the remote's recorder, logged in as the administrator.
+bool ConnectAdmin(VORN_NET::RecorderClient& client, const ClientOfARecorder& remote, const QString& name) {
+    return bool(client.control.Connect({.recorder = {VORN_NET::kLoopbackAddress, uint16_t(remote.port)},
+                                        .user = "admin",
+                                        .password = RecorderHome::kAdminPassword,
+                                        .programName = "teleview",
+                                        .mapFolder = remote.home.Path(name)}));
+}
+
 bool HoldsUser(const UserTable& table, const QString& name) {
     return std::ranges::any_of(table, [&](const User_Group& row) { return row.User == name; });
 }
@@ -316,11 +325,7 @@ TEST(RemoteClientTest, AUsersSaveKeepsAnotherClientsUserAndALoginThrownOffCloses
     ASSERT_TRUE(remote.LogIn("ann", "ann-pw"));
 
     VORN_NET::RecorderClient admin;
-    ASSERT_TRUE(admin.control.Connect({.recorder = {VORN_NET::kLoopbackAddress, uint16_t(remote.port)},
-                                       .user = "admin",
-                                       .password = RecorderHome::kAdminPassword,
-                                       .programName = "teleview",
-                                       .mapFolder = remote.home.Path("admin-maps")}));
+    ASSERT_TRUE(ConnectAdmin(admin, remote, "admin-maps"));
     ASSERT_TRUE(WaitFor([&] { return admin.users.CurrentUser().User == "admin"; }));
     const auto save = [&](UserTable table) {
         std::optional<Status> saved;
@@ -582,11 +587,7 @@ TEST(RemoteClientTest, SetUpWindowsLeftOpenUndoNoSaveOfAnotherClient) {
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text CheckKeepDays") == "Keep Video Days"; })) << "loaded";
 
     VORN_NET::RecorderClient other;
-    ASSERT_TRUE(other.control.Connect({.recorder = {VORN_NET::kLoopbackAddress, uint16_t(remote.port)},
-                                       .user = "admin",
-                                       .password = RecorderHome::kAdminPassword,
-                                       .programName = "teleview",
-                                       .mapFolder = remote.home.Path("other-maps")}));
+    ASSERT_TRUE(ConnectAdmin(other, remote, "other-maps"));
     const auto theyDo = [&](const std::function<void(SettingsService::Done)>& save) {
         std::optional<Status> saved;
         save([&](const Status& status) { saved = status; });
@@ -842,11 +843,7 @@ TEST(RemoteClientTest, OutputsShowAfterACutLineOnlyAsTheRecorderTellsThemAgain) 
     line.Cut(true);
     ASSERT_TRUE(WaitFor([&] { return !client.Ask("names").value_or("").contains("LabelOutput1:"); }, 20s));
     VORN_NET::RecorderClient other;
-    ASSERT_TRUE(other.control.Connect({.recorder = {VORN_NET::kLoopbackAddress, uint16_t(remote.port)},
-                                       .user = "admin",
-                                       .password = RecorderHome::kAdminPassword,
-                                       .programName = "teleview",
-                                       .mapFolder = remote.home.Path("other-maps")}));
+    ASSERT_TRUE(ConnectAdmin(other, remote, "other-maps"));
     ASSERT_TRUE(WaitFor([&] { return other.control.IsChannelConnected(1); }));
     const qsizetype mark = onvif.heard.size();
     std::optional<Status> saved;
@@ -1057,11 +1054,7 @@ TEST(RemoteClientTest, TheOutputsShowWhatTheRecorderHoldsAndEachClickDoesWhatItS
     ASSERT_TRUE(onvif.Ready());
     ASSERT_TRUE(remote.Start({"127.0.0.1", "127.0.0.1"}));
     VORN_NET::RecorderClient other;
-    ASSERT_TRUE(other.control.Connect({.recorder = {VORN_NET::kLoopbackAddress, uint16_t(remote.port)},
-                                       .user = "admin",
-                                       .password = RecorderHome::kAdminPassword,
-                                       .programName = "teleview",
-                                       .mapFolder = remote.home.Path("other-maps")}));
+    ASSERT_TRUE(ConnectAdmin(other, remote, "other-maps"));
     const auto save = [&](int mode, int interval) {
         std::optional<Status> saved;
         EXPECT_TRUE(WaitFor([&] { return other.keys.Fittings(1).outputs > 0; }));
@@ -1143,15 +1136,6 @@ TEST(RemoteClientTest, TheOutputsShowWhatTheRecorderHoldsAndEachClickDoesWhatItS
     EXPECT_TRUE(WaitFor([&] { return client.Ask("text OutputInterval") == "4"; }, 6s));
     EXPECT_LT(shown.elapsed(), 5000);
     EXPECT_EQ(client.Stop(), 0);
-}
-
-// An in-process client of the remote's recorder, logged in as the administrator.
-bool ConnectAdmin(VORN_NET::RecorderClient& client, const ClientOfARecorder& remote, const QString& name) {
-    return bool(client.control.Connect({.recorder = {VORN_NET::kLoopbackAddress, uint16_t(remote.port)},
-                                        .user = "admin",
-                                        .password = RecorderHome::kAdminPassword,
-                                        .programName = "teleview",
-                                        .mapFolder = remote.home.Path(name)}));
 }
 
 // Relays that the camera would not list at link open show once a later read succeeds. A pulse that the
@@ -1502,11 +1486,7 @@ TEST(RemoteClientTest, AClickAfterAnotherClientChangedTheModeIsInTheModeThatItSe
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "Trigger"; }));
 
     VORN_NET::RecorderClient other;
-    ASSERT_TRUE(other.control.Connect({.recorder = {VORN_NET::kLoopbackAddress, uint16_t(remote.port)},
-                                       .user = "admin",
-                                       .password = RecorderHome::kAdminPassword,
-                                       .programName = "teleview",
-                                       .mapFolder = remote.home.Path("other-maps")}));
+    ASSERT_TRUE(ConnectAdmin(other, remote, "other-maps"));
     ASSERT_TRUE(WaitFor([&] { return other.control.IsChannelConnected(1); }));
     const auto otherSaves = [&](int mode) {
         std::optional<Status> saved;
@@ -1571,11 +1551,7 @@ TEST(RemoteClientTest, AnIoSaveAfterTheRecorderStartedAgainReachesTheCamera) {
 
     // Another client sets delay mode: this one reads it, and its click pulses relay A.
     VORN_NET::RecorderClient other;
-    ASSERT_TRUE(other.control.Connect({.recorder = {VORN_NET::kLoopbackAddress, uint16_t(remote.port)},
-                                       .user = "admin",
-                                       .password = RecorderHome::kAdminPassword,
-                                       .programName = "teleview",
-                                       .mapFolder = remote.home.Path("other-maps")}));
+    ASSERT_TRUE(ConnectAdmin(other, remote, "other-maps"));
     ASSERT_TRUE(WaitFor([&] { return other.control.IsChannelConnected(1); }));
     std::optional<Status> saved;
     other.cameras.Save(
