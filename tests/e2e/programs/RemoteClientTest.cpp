@@ -1725,6 +1725,84 @@ TEST(RemoteClientTest, TwoRecordClicksAtOnceStartOneRecordingAndWriteItOnce) {
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// A recorder restarted behind the playback window, stopped or killed: once the window closes, 20 s after
+// the recorder is back, both panes of the 2x2 live window show their pictures within 4 s.
+TEST(RemoteClientTest, PicturesThatCameBackBehindPlaybackShowSoonAfterItCloses) {
+    using Clock = std::chrono::steady_clock;
+    const auto secondsOf = [](Clock::duration duration) {
+        return std::chrono::duration<double>(duration).count();
+    };
+    RtspCameras cameras{{.cameras = 2}};
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.Start({cameras.Url(0), cameras.Url(1)}));
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(remote.OpenLogin());
+    ASSERT_TRUE(remote.LogIn("admin", RecorderHome::kAdminPassword));
+    ASSERT_TRUE(client.Do("click BitBtnSplit4"));
+    const std::optional<QRect> live = client.Place("LiveShape");
+    ASSERT_TRUE(live);
+    // Which of the two top panes show their camera's picture now.
+    const auto showing = [&] {
+        const QImage shown = remote.screen.Grab(*live);
+        const int width = shown.width() / 2;
+        const int height = shown.height() / 2;
+        return std::array{ShowsTestPicture(shown.copy(0, 0, width, height)),
+                          ShowsTestPicture(shown.copy(width, 0, width, height))};
+    };
+    const auto both = [](std::array<bool, 2> panes) { return panes[0] && panes[1]; };
+    // From `from`, when each pane first shows its picture.
+    const auto untilShown = [&](Clock::time_point from) {
+        std::array<std::optional<Clock::duration>, 2> shownAfter;
+        static_cast<void>(WaitFor(
+            [&] {
+                const auto panes = showing();
+                const auto now = Clock::now();
+                for (int pane = 0; pane < 2; ++pane) {
+                    if (panes[pane] && !shownAfter[pane])
+                        shownAfter[pane] = now - from;
+                }
+                return shownAfter[0] && shownAfter[1];
+            },
+            60s));
+        return shownAfter;
+    };
+    ASSERT_TRUE(WaitFor([&] { return both(showing()); }, 60s));
+    const auto linked = [&] {
+        return client.Ask("text ConnectStatePanel/kelvo::TStaticText").value_or("") == "Receving data now";
+    };
+    ASSERT_TRUE(WaitFor(linked));
+
+    for (const bool kills : {false, true}) {
+        SCOPED_TRACE(kills ? "killed" : "stopped");
+        ASSERT_TRUE(client.Do("click BitBtnPlay"));
+        ASSERT_TRUE(client.Place("PlayBack"));
+        if (kills) {
+            remote.recorderProcess.kill();
+            ASSERT_TRUE(remote.recorderProcess.waitForFinished());
+        } else {
+            ASSERT_EQ(RecorderHome::Stop(remote.recorderProcess), 0);
+        }
+        ASSERT_TRUE(WaitFor([&] { return !linked(); }));
+        remote.recorder.Start(remote.recorderProcess);
+        ASSERT_TRUE(WaitFor([&] { return RawSocket::Connect(uint16_t(remote.port)).IsOpen(); }));
+        const auto listens = Clock::now();
+        ASSERT_TRUE(WaitFor(linked));
+        ASSERT_TRUE(WaitFor([&] { return Clock::now() >= listens + 20s; }));
+        ASSERT_TRUE(client.Do("click PlayBack/BitBtnClose"));
+        const auto shownAfter = untilShown(Clock::now());
+        KeepPicture(remote.screen.Grab(*live),
+                    kills ? "live-after-playback-killed" : "live-after-playback-stopped");
+        std::cout << (kills ? "Killed" : "Stopped") << ": the panes showed their pictures";
+        for (const auto& after : shownAfter) {
+            ASSERT_TRUE(after);
+            std::cout << ' ' << secondsOf(*after) << " s";
+            EXPECT_LT(*after, 4s) << secondsOf(*after) << " s";
+        }
+        std::cout << " after playback closed\n";
+    }
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 }  // namespace
 
 }  // namespace kelvo::test
