@@ -33,8 +33,7 @@ public:
         if (operation == PtzOperation::Stop) {
             held_.erase(key);
             if (const auto last = takings_.find(key); last != takings_.end()) {
-                if (const uint64_t stop = camera.StopMove(last->second))
-                    ended_[key.second] = {stop, key};
+                camera.StopMove(last->second);
                 takings_.erase(last);
             }
             return;
@@ -46,12 +45,12 @@ public:
             if (call.Waited() > kHeldMoveRepeat)
                 return;
             held->second.heard = Clock::now();
-            // A key that another's move took the head from has it again once that move has ended, while
-            // nothing has taken the head since.
-            if (!IsOwned(key, held->second) && !IsEnded(key))
+            // A key that another's move took the head from has it again once that move has ended, however
+            // it ended, while nothing has taken the head since.
+            if (!IsOwned(key, held->second) && !IsEnded(held->second))
                 return;
         } else if (IsHeldStart(operation)) {
-            held_[key] = {operation, Clock::now(), call.From().Account.User};
+            held_[key] = {key.second, operation, Clock::now(), call.From().Account.User};
             watch_.start();
         }
         if (const uint64_t taking = camera.PTZControl(operation, argument)) {
@@ -83,20 +82,21 @@ public:
 private:
     using Key = std::pair<ConnectionId, int>;
 
-    // Whether another key's move took the head last, and its owner's stop has ended it since.
-    bool IsEnded(const Key& key) const {
-        const auto ended = ended_.find(key.second);
-        return ended != ended_.end() && ended->second.owner != key &&
-               live_.Camera(key.second).IsLastTaking(ended->second.stop);
-    }
     struct Held {
+        int channel;
         PtzOperation start;
         Clock::time_point heard;
         QString user;
         uint64_t taking = 0;  // the camera's, made by its start
+        uint64_t stop = 0;    // the camera's, made by the recorder's stop of it
         bool isStopping = false;
         bool isGone = false;  // its connection has ended
     };
+    // Whether what took the head last has ended since. A move that the recorder stopped is over for good:
+    // its key's starts that still come are late.
+    bool IsEnded(const Held& held) const {
+        return !held.stop && live_.Camera(held.channel).HasLastTakingEnded();
+    }
     static constexpr char kConnectionEnded[] = "as its connection ended";
 
     // Whether the move is still the client's: nobody has taken the head since, or the camera failed what
@@ -141,8 +141,6 @@ private:
                     return;
                 if (taken) {
                     logs_.WriteLog(LogKind::System, line);
-                    if (*stop)
-                        ended_[key.second] = {*stop, key};
                 } else {
                     watch_.start();
                 }
@@ -154,6 +152,7 @@ private:
             });
         };
         *stop = live_.Camera(key.second).StopMove(held.taking, stopped);
+        held.stop = *stop;
     }
 
     LocalLive& live_;
@@ -161,12 +160,6 @@ private:
     std::map<Key, Held> held_;
     // What each connection last did with each head, where that took it.
     std::map<Key, uint64_t> takings_;
-    // By channel: the stop with which the owner of the head's last move ended it.
-    struct Ended {
-        uint64_t stop;
-        Key owner;
-    };
-    std::map<int, Ended> ended_;
     QTimer watch_;
     const std::shared_ptr<bool> alive_ = std::make_shared<bool>();
 };

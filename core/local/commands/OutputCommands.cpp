@@ -83,14 +83,17 @@ void TakeReactions(LocalSite& site, const CommandCall& call, const sys_camera_se
 }
 
 // A new mode brings every output to rest, as pulses end and a latched output must not start to pulse,
-// nor one that pulses stay latched. A new time alone switches nothing.
-void SetTiming(LocalSite& site, int channel, const sys_camera_set& sent) {
+// nor one that pulses stay latched. A new time alone switches nothing. Whether it was stored: one that was
+// not changes nothing.
+Status SetTiming(LocalSite& site, int channel, const sys_camera_set& sent) {
     sys_camera_set outputs = site.Store().Cameras()->at(channel);
     if (outputs.OutputMode != sent.OutputMode)
         outputs.OutputState = fields::RestStates(outputs, sent.OutputMode);
     fields::OutputTiming(outputs) = fields::OutputTiming(sent);
-    site.Settings().SetOutputs(channel, outputs);
+    return site.Settings().SetOutputs(channel, outputs);
 }
+
+constexpr char kNotStored[] = "the outputs' mode and time could not be stored";
 
 constexpr int kLongestPulse = 60;  // seconds, as the set-up offers
 constexpr char kPulsesFile[] = "OutputPulses.txt";
@@ -188,7 +191,11 @@ private:
     struct Ending {
         bool isCameras;      // the camera's relay pulses, and is to fall back by itself
         bool isDue = false;  // while a switch after it is on its way
+        int refusals = 0;    // of its end, by the camera
     };
+    static constexpr auto kFirstEndAgain = std::chrono::seconds(2);
+    static constexpr auto kLongestEndAgain = std::chrono::seconds(30);
+    static constexpr int kLongestEndAgainDoubling = 5;
     // The pulses whose ends the cameras took as the recorder stopped, told on the cameras' threads.
     struct EndedAtStop {
         std::mutex mutex;
@@ -337,11 +344,33 @@ private:
                     return;
                 if (switched)
                     return Forget(channel, output, mark);
-                // For the next link, or the stop, in the file still.
-                ending_.erase({{channel, output}, mark});
-                left_.insert({channel, output});
-                Save();
+                if (site_.Live().Camera(channel).IsConnected())
+                    return EndAgainLater(channel, output, mark);
+                LeaveForTheNextLink(channel, output, mark);
             });
+    }
+
+    // An end that the camera refused is tried again while its link holds, each time a little later, until
+    // the camera takes it or a later switch of the output does; it stays in the file meanwhile. A link that
+    // closes leaves it to the next link, or the stop.
+    void EndAgainLater(int channel, size_t output, uint64_t mark) {
+        Ending& ending = ending_.at({{channel, output}, mark});
+        // Its relay was found latched on: it is not read again first.
+        ending.isCameras = false;
+        const int refusals = std::min(++ending.refusals, kLongestEndAgainDoubling);
+        const auto wait = std::min(kFirstEndAgain * (1 << (refusals - 1)), kLongestEndAgain);
+        QTimer::singleShot(wait, this, [this, channel, output, mark] {
+            if (!IsUnderWay(channel, output, mark))
+                return;
+            if (!site_.Live().Camera(channel).IsConnected())
+                return LeaveForTheNextLink(channel, output, mark);
+            Due(channel, output, mark);
+        });
+    }
+    void LeaveForTheNextLink(int channel, size_t output, uint64_t mark) {
+        ending_.erase({{channel, output}, mark});
+        left_.insert({channel, output});
+        Save();
     }
 
     void Forget(int channel, size_t output, uint64_t mark) {
@@ -476,8 +505,10 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
             HandleSetGPIO(site, pulses, latched, toldThen ? &*toldThen : nullptr, call, block, answers, true);
         });
     }
-    if (effect.saves)
-        SetTiming(site, channel, sent);
+    if (effect.saves && !SetTiming(site, channel, sent)) {
+        call.LogNotCarriedOut(kNotStored);
+        return answers.notMade();
+    }
     if (!effect.Clicks())
         return answers.made(sent);
 
@@ -691,8 +722,9 @@ void HandleOutputTiming(LocalSite& site, const CommandCall& call, const OutputTi
         return;
     for (event_message* event : {&sent.Motion, &sent.Alarm})
         event->SoundType = event->SoundType == SoundKind::Buzzer ? SoundKind::Buzzer : SoundKind::File;
-    if (fields::OutputTiming(site.Store().Cameras()->at(channel)) != fields::OutputTiming(sent))
-        SetTiming(site, channel, sent);
+    if (fields::OutputTiming(site.Store().Cameras()->at(channel)) != fields::OutputTiming(sent) &&
+        !SetTiming(site, channel, sent))
+        return call.RefuseAsLate(kNotStored);
     const auto answer = [&site, call] { call.Reply(OutputsAfter{true, HeldOutputs(site, call.Channel())}); };
     if (!call.Has(Right::Setting) ||
         OutputBlock::Reactions(sent) == OutputBlock::Reactions(site.Store().Cameras()->at(channel)))

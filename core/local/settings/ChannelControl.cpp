@@ -152,19 +152,21 @@ void ChannelControl::RevertAll() {
     }
 }
 
-// The mode and interval are stored, so that a restart finds them; the camera is set even where the file
-// cannot be written, as the relays must switch as the recorder holds them.
-void ChannelControl::SetOutputs(int channel, const sys_camera_set& outputs) {
+// The mode and interval are stored, so that a restart finds them, and go in force only once stored: one
+// that cannot be written changes nothing, on the camera neither.
+Status ChannelControl::SetOutputs(int channel, const sys_camera_set& outputs) {
     const auto take = [&](sys_camera_set& camera) {
         KnowSwitched(camera, outputs.OutputState, camera.OutputMode != outputs.OutputMode);
         fields::OutputTiming(camera) = fields::OutputTiming(outputs);
         camera.OutputState = outputs.OutputState;
     };
-    if (!store_.SaveCameraSettings([&](CameraList& cameras) { take(cameras.at(channel)); }))
-        store_.EditCamera(channel, take);
+    Status written = store_.SaveCameraSettings([&](CameraList& cameras) { take(cameras.at(channel)); });
+    if (!written)
+        return written;
     reader_.Outdate(channel);
     live_.Camera(channel).SetOutputState(store_.Cameras()->at(channel));
     announce_(channel);
+    return written;
 }
 
 // The recorder holds a switch once the camera has made it, so that what it tells meanwhile is what the

@@ -32,7 +32,7 @@ public:
     void Preview(int channel, const ChannelSettings& edited);
     void Reconnect(int channel, const ChannelSettings& edited);
     void RevertAll();
-    void SetOutputs(int channel, const sys_camera_set& outputs);
+    Status SetOutputs(int channel, const sys_camera_set& outputs);
     // Whether the outputs' modes have been read since the camera's link opened or the camera started anew:
     // until then a relay may latch where the recorder holds it pulsing, or pulse where it latches.
     bool AreOutputsKnown(int channel) const;

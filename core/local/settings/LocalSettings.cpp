@@ -65,6 +65,13 @@ void LocalSettings::SwitchOutputs(int channel, const std::array<bool, 4>& wanted
     channels_->SwitchOutputs(channel, wanted, states, std::move(done));
 }
 
+Status LocalSettings::SetOutputs(int channel, const sys_camera_set& outputs) {
+    Status written = channels_->SetOutputs(channel, outputs);
+    if (!written)
+        logs_.WriteLog(LogKind::System, written.Message());
+    return written;
+}
+
 void LocalSettings::AfterSaves(std::function<void()> then) {
     Save(Status::Ok, std::move(then), {});
 }

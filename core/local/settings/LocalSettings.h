@@ -55,8 +55,10 @@ public:
     void ApplyRemoteChannel(int channel, ChannelEdit edit, Done done);
     void ApplyRemoteDetections(std::map<int, ChannelDetections> channels, Done done);
 
-    // Sends the camera the record's output mode, interval and states, and notes them. Nothing is written.
-    void SetOutputs(int channel, const sys_camera_set& outputs) { channels_->SetOutputs(channel, outputs); }
+    // Stores the record's output mode, interval and states, and then sends them to the camera; one that
+    // cannot be stored changes nothing, and is logged. Written on the caller's thread, so that the clicks
+    // that come after are judged against it.
+    Status SetOutputs(int channel, const sys_camera_set& outputs);
     // Notes the wanted states, and sends the camera `states`, to be switched as the camera's own modes
     // and times have them; `done` is told on the GUI thread how the switch ended, and where the camera did
     // not switch them, the states noted are those from before. No relay is switched on while the outputs'

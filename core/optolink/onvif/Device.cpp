@@ -33,7 +33,8 @@ std::optional<std::chrono::milliseconds> ParseDuration(const QString& text) {
     return std::chrono::milliseconds(std::llround(seconds * 1000));
 }
 
-// A head that gives no range for a move's Timeout may fault one; one whose range is nothing but zero
+// A head that gives no range for a move's Timeout is sent the Timeout that the move asks for, as it may
+// take one all the same; where it faults it, its moves go without. One whose range is nothing but zero
 // would end every move as it starts.
 void AskMoveTimeouts(SoapClient& client, const QString& configuration, Device& device) {
     const Element range = client.Call(
@@ -42,7 +43,9 @@ void AskMoveTimeouts(SoapClient& client, const QString& configuration, Device& d
                                      configuration)}))[tptz("PTZConfigurationOptions")][tt("PTZTimeout")];
     const auto least = ParseDuration(range[tt("Min")].text);
     const auto most = ParseDuration(range[tt("Max")].text);
-    if (least && most && *least <= *most && most->count() > 0)
+    if (!range[tt("Min")] && !range[tt("Max")])
+        device.moveTimeouts = {std::chrono::milliseconds(0), std::chrono::milliseconds::max()};
+    else if (least && most && *least <= *most && most->count() > 0)
         device.moveTimeouts = {*least, *most};
 }
 

@@ -18,8 +18,8 @@ struct Device {
     QStringList inputs;
     QStringList relays;
     bool reportsMotion = false;
-    // The Timeouts that a move may carry, least and most, where the head tells a range above zero; else
-    // it takes none.
+    // The Timeouts that a move may carry, least and most, where the head tells a range above zero; any,
+    // where it tells none; else it takes none.
     std::optional<std::pair<std::chrono::milliseconds, std::chrono::milliseconds>> moveTimeouts;
 
     // Nothing when no ONVIF camera with such a stream answers. One that is starting may not yet tell of its

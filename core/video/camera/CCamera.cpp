@@ -9,6 +9,29 @@ WriteDone OrIgnored(WriteDone done) {
     return done ? std::move(done) : [](bool) {};
 }
 
+// How long after the camera's answer a taking has ended by itself, as far as the recorder can tell: a stop
+// and a step at once, as a step's write ends with its stop; a held move once its Timeout has run out; a
+// go-to once a head has reached most places. A programme goes on until it is stopped.
+std::optional<std::chrono::milliseconds> EndsAfterAnswer(PtzOperation operation) {
+    using enum PtzOperation;
+    switch (operation) {
+        case AutoScan:
+        case AutoPatrol:
+        case AutoTour:
+            return std::nullopt;
+        case StartUp:
+        case StartDown:
+        case StartLeft:
+        case StartRight:
+        case Home:
+        case CentreOn:
+        case GoToPreset:
+            return kHeldMoveBound;
+        default:
+            return std::chrono::milliseconds(0);
+    }
+}
+
 }  // namespace
 
 CCamera::CCamera(CameraFactory factory, const sys_camera_set& settings, int channel)
@@ -102,18 +125,22 @@ uint64_t CCamera::PTZCommandFor(PtzOperation operation, const QString& command, 
         Camera()->PTZControl(PtzOperation::Custom, command, OrIgnored(std::move(done)));
         return 0;
     }
-    return Take(PtzOperation::Custom, command, std::move(done));
+    return Take(PtzOperation::Custom, command, std::move(done), operation);
 }
 
-uint64_t CCamera::Take(PtzOperation operation, const PtzArgument& argument, WriteDone done) {
+uint64_t CCamera::Take(PtzOperation operation, const PtzArgument& argument, WriteDone done,
+                       std::optional<PtzOperation> standsFor) {
     const std::lock_guard lock(takings_->mutex);
     const uint64_t taking = ++takings_->last;
     takings_->underWay[taking] = std::exchange(takings_->doing, {taking});
-    Camera()->PTZControl(operation, argument,
-                         [takings = takings_, taking, done = OrIgnored(std::move(done))](bool taken) {
-                             takings->End(taking, taken);
-                             done(taken);
-                         });
+    takings_->lastEndsBy = std::nullopt;
+    const auto endsAfter = EndsAfterAnswer(standsFor.value_or(operation));
+    Camera()->PTZControl(
+        operation, argument,
+        [takings = takings_, taking, endsAfter, done = OrIgnored(std::move(done))](bool taken) {
+            takings->End(taking, taken, endsAfter);
+            done(taken);
+        });
     return taking;
 }
 
@@ -138,10 +165,18 @@ bool CCamera::IsLastTaking(uint64_t taking) const {
     return takings_->last == taking;
 }
 
+bool CCamera::HasLastTakingEnded() const {
+    const std::lock_guard lock(takings_->mutex);
+    return takings_->last == 0 ||
+           (takings_->lastEndsBy && std::chrono::steady_clock::now() >= *takings_->lastEndsBy);
+}
+
 // A taking that the camera failed may not have ended what came before it: until the next, the head may
 // be doing either, and the stop of either may end it.
-void CCamera::Takings::End(uint64_t taking, bool taken) {
+void CCamera::Takings::End(uint64_t taking, bool taken, std::optional<std::chrono::milliseconds> endsAfter) {
     const std::lock_guard lock(mutex);
+    if (taking == last && endsAfter)
+        lastEndsBy = std::chrono::steady_clock::now() + *endsAfter;
     const auto made = underWay.find(taking);
     if (made == underWay.end())
         return;

@@ -135,6 +135,9 @@ public:
     bool HeadMayBeDoing(uint64_t taking) const;
     // Whether nothing has taken the head since `taking`.
     bool IsLastTaking(uint64_t taking) const;
+    // Whether what last took the head has ended, by its own end or its stop, as far as the recorder can
+    // tell: once the camera has answered it, and a move that bounds itself has run out.
+    bool HasLastTakingEnded() const;
     void SendDVRKey(DvrKey key, FileTime playFrom = {}) { Camera()->SendDVRKey(key, playFrom); }
 
     // Whether audio frames come, by RecAudio.
@@ -146,7 +149,8 @@ public:
 private:
     // Never null, and alive for as long as the caller holds it.
     std::shared_ptr<CCameraImpl> Camera() const;
-    uint64_t Take(PtzOperation operation, const PtzArgument& argument, WriteDone done);
+    uint64_t Take(PtzOperation operation, const PtzArgument& argument, WriteDone done,
+                  std::optional<PtzOperation> standsFor = std::nullopt);
 
     const CameraFactory factory_;
     const std::shared_ptr<CCameraImpl> absent_ = std::make_shared<CCameraImpl>();
@@ -155,10 +159,12 @@ private:
     std::shared_ptr<CCameraImpl> camera_ = absent_;
     // The head's takings; shared with the answers of the camera, which may come after this is gone.
     struct Takings {
-        void End(uint64_t taking, bool taken);
+        void End(uint64_t taking, bool taken, std::optional<std::chrono::milliseconds> endsAfter);
 
         std::recursive_mutex mutex;  // also held while a taking is sent
         uint64_t last = 0;
+        // When the last has ended, once the camera has answered it; none for one that goes on until stopped.
+        std::optional<std::chrono::steady_clock::time_point> lastEndsBy;
         std::set<uint64_t> doing;  // what the head may be doing
         // Until the camera has answered: what the head may have been doing before each.
         std::map<uint64_t, std::set<uint64_t>> underWay;

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <thread>
 
@@ -386,6 +387,30 @@ TEST_F(KeyCommandsTest, ANewClientReadsTheDelayModeOfTheSetUpAndItsClicksPulse) 
     }
     EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, (std::array<bool, 4>{}));
     EXPECT_EQ(recorder.LogCount("System", "was pulsed"), 0);
+}
+
+// A save of the I/O page that the recorder cannot store changes nothing, on the camera neither, and its
+// client is told that it was not carried out.
+TEST_F(KeyCommandsTest, AnIoSaveThatCannotBeStoredChangesNothingAndSaysSo) {
+    recorder.Connect(client);
+    ASSERT_TRUE(SaveOutputs(client, 0, 3));
+    EXPECT_TRUE(WaitFor([&] { return Relays().back() == Outputs{0, 3}; }));
+    const size_t mark = Relays().size();
+    const QString file = recorder.folder.Path() + "/GeneralCamera.xml";
+    ASSERT_TRUE(QFile::rename(file, file + ".kept"));
+    ASSERT_TRUE(QDir().mkdir(file));
+    EXPECT_FALSE(SaveOutputs(client, Outputs::kTriggerMode, 3));
+    EXPECT_EQ(fields::OutputTiming(*recorder.Store().Camera(kCamera)), std::tuple(0, 3));
+    EXPECT_EQ(
+        recorder.LogCount("Server", "was not carried out, as the outputs' mode and time could not be stored"),
+        1);
+    EXPECT_EQ(Relays().size(), mark);
+
+    ASSERT_TRUE(QDir().rmdir(file));
+    ASSERT_TRUE(QFile::rename(file + ".kept", file));
+    EXPECT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, 3));
+    EXPECT_TRUE(WaitFor([&] { return Relays().back() == Outputs{Outputs::kTriggerMode, 3}; }));
+    EXPECT_TRUE(recorder.folder.Read("GeneralCamera.xml").contains(R"(OutputMode="1")"));
 }
 
 // A save of the I/O page always goes, with the mode and interval that it shows, and the recorder judges it
@@ -1000,6 +1025,36 @@ TEST_F(KeyCommandsTest, APulseOutlivesAClickOfItsOutputThatTheCameraRefuses) {
     EXPECT_FALSE(recorder.Store().Camera(kCamera)->OutputState[0]);
 }
 
+// A pulse's end that the camera refused is tried again while the recorder runs and the camera is on line,
+// until the camera takes it, and stays noted on disk until then.
+TEST_F(KeyCommandsTest, APulseWhoseEndTheCameraRefusedIsTriedAgainUntilTaken) {
+    RecorderClient other;
+    recorder.Connect(client, "guard");
+    recorder.Connect(other);
+    RemoteCamera camera(client, kCamera);
+    ASSERT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, 1));
+    // The relays latch since, so that the recorder ends the pulse itself.
+    ASSERT_TRUE(SaveOutputs(other, 0, 1));
+    const size_t mark = Relays().size();
+    std::optional<OutputOutcome::Kind> ended;
+    camera.ClickOutput(0, true, false, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+    ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 5s));
+    ASSERT_EQ(*ended, OutputOutcome::Switched);
+    recorder.Simulated(kCamera)->RefuseRequests(4);  // the pulse's end and its first try again, each twice
+    const auto refusals = [&] {
+        return recorder.LogCount("System", "The camera refused the switch of output 1");
+    };
+    EXPECT_TRUE(WaitFor([&] { return refusals() > 0; }, 5s));
+    EXPECT_EQ(recorder.folder.Read("OutputPulses.txt"), "2 0\n");
+    EXPECT_TRUE(WaitFor([&] { return refusals() > 1; }, 10s));
+    EXPECT_EQ(recorder.folder.Read("OutputPulses.txt"), "2 0\n");
+    EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, false, false, false}}));
+    EXPECT_TRUE(WaitFor([&] { return recorder.folder.Read("OutputPulses.txt").isEmpty(); }, 15s));
+    EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, false, false, false}, std::array<bool, 4>{}}));
+    EXPECT_FALSE(recorder.Store().Camera(kCamera)->OutputState[0]);
+    EXPECT_EQ(refusals(), 2);
+}
+
 // A pulse's end that the camera refused is tried again at the stop, where the camera is on line, and the
 // note of it goes once the camera has taken it.
 TEST_F(KeyCommandsTest, APulseWhoseEndTheCameraRefusedEndsAtTheStop) {
@@ -1367,9 +1422,11 @@ TEST(HeldMoveTest, IsNoLongerItsClientsOnceAnotherTakesTheHead) {
              recorder.Live().Camera(channel).PTZControl(GoToPreset, 1);
          },
          {StartUp, GoToPreset}},
-        {"another client's step",
-         [&](RemoteRecorder&, RawClient& other, int channel) { other.Send(key("SetPTZ_DOWN", channel)); },
-         {StartUp, Down}},
+        {"another client's held move",
+         [&](RemoteRecorder&, RawClient& other, int channel) {
+             other.Send(key("SetPTZ_LEFT_START", channel));
+         },
+         {StartUp, StartLeft}},
         {"another client's focus",
          [&](RemoteRecorder&, RawClient& other, int channel) { other.Send(key("SetPTZ_FOCUSIN", channel)); },
          {StartUp, FocusIn, StartUp, Stop}},
@@ -1408,6 +1465,78 @@ TEST(HeldMoveTest, IsNoLongerItsClientsOnceAnotherTakesTheHead) {
         };
         (void)WaitFor([&] { return logged() > lines || (lines && logged() == lines); }, 2s);
         EXPECT_EQ(logged(), lines);
+    }
+}
+
+// A key still held has the head again at its next start once the move that took the head from it has
+// ended, however it ended: by its owner's stop, as a step does, at the end of a go-to, or when another's
+// held move has run out for want of its start. Until then its start moves nothing.
+TEST(HeldMoveTest, AKeyStillHeldMovesAgainOnceWhatTookTheHeadHasEnded) {
+    using enum PtzOperation;
+    constexpr int kChannel = 2;
+    const auto key = [](std::string_view name) {
+        return EncodeCommand(CommandKind::Set, name, int32_t(kChannel));
+    };
+    const struct {
+        const char* what;
+        std::function<void(RemoteRecorder&, RawClient&)> take;
+        std::vector<PtzOperation> heard;  // the taking, and what ends it
+        bool endsAtOnce;
+    } cases[] = {
+        {"another client's move and its stop",
+         [&](RemoteRecorder&, RawClient& other) {
+             other.Send(key("SetPTZ_LEFT_START"));
+             other.Send(key("SetPTZ_STOP"));
+         },
+         {StartLeft, Stop},
+         true},
+        {"another client's step",
+         [&](RemoteRecorder&, RawClient& other) { other.Send(key("SetPTZ_DOWN")); },
+         {Down},
+         true},
+        {"an event's preset",
+         [](RemoteRecorder& recorder, RawClient&) {
+             recorder.Live().Camera(kChannel).PTZControl(GoToPreset, 1);
+         },
+         {GoToPreset},
+         false},
+        {"another client's move that ran out",
+         [&](RemoteRecorder&, RawClient& other) { other.Send(key("SetPTZ_LEFT_START")); },
+         {StartLeft},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoteRecorder recorder;
+        recorder.AddUser("guard", {Right::Control});
+        recorder.AddCamera(kChannel);
+        recorder.Start();
+        const auto operations = [&] {
+            std::vector<PtzOperation> heard;
+            for (const PtzCommand& command : recorder.Simulated(kChannel)->Received<PtzCommand>())
+                heard.push_back(command.operation);
+            return heard;
+        };
+        RawClient holder(recorder.LoginOf("guard", kChannel));
+        RawClient other(recorder.LoginOf("guard", kChannel));
+        ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kChannel).IsConnected(); }));
+
+        holder.Send(key("SetPTZ_UP_START"));
+        ASSERT_TRUE(WaitFor([&] { return operations().size() == 1; }));
+        c.take(recorder, other);
+        std::vector<PtzOperation> heard{StartUp};
+        heard.insert(heard.end(), c.heard.begin(), c.heard.end());
+        ASSERT_TRUE(WaitFor([&] { return operations() == heard; }));
+        if (!c.endsAtOnce) {
+            holder.Send(key("SetPTZ_UP_START"));
+            EXPECT_EQ(holder.Answers(), QStringList(2, "AckSetPTZ_UP_START"));
+            EXPECT_FALSE(WaitFor([&] { return operations().size() > heard.size(); }, 300ms));
+        }
+        // As the recorder tells it; the camera's answer comes on a thread of its own.
+        ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kChannel).HasLastTakingEnded(); }, 10s));
+        holder.Send(key("SetPTZ_UP_START"));
+        heard.push_back(StartUp);
+        EXPECT_TRUE(WaitFor([&] { return operations() == heard; }));
     }
 }
 

@@ -192,7 +192,7 @@ TEST_F(LocalSettingsTest, OutputsSwitchedDuringASaveStaySwitched) {
     outputs.OutputMode = 1;
     outputs.OutputInterval = 60;
     outputs.OutputState = {true, false, true, false};
-    settings.SetOutputs(0, outputs);
+    ASSERT_TRUE(settings.SetOutputs(0, outputs));
     switched.release();
     ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }));
 
@@ -237,7 +237,7 @@ TEST_F(LocalSettingsTest, OutputsThatTheCameraLostAreHeldAsNotKnownSoonAfter) {
     for (const int mode : {1, 0, 1, 0}) {
         outputs.OutputMode = mode;
         const size_t written = Simulated(0)->Received<optolink::Outputs>().size();
-        settings.SetOutputs(0, outputs);
+        ASSERT_TRUE(settings.SetOutputs(0, outputs));
         ASSERT_TRUE(WaitFor([&] { return Simulated(0)->Received<optolink::Outputs>().size() > written; }));
         ASSERT_EQ(unknown(), (std::array<bool, 4>{}));
         Simulated(0)->LoseOutputs();

@@ -519,6 +519,27 @@ TEST_F(Onvif, AStepEndsEvenWhenItsStopIsLostOrItsLinkCloses) {
     }
 }
 
+// A head that tells no range for a move's Timeout is sent one all the same, so that a held move whose stop
+// is lost ends by itself; one that faults it gets its moves without, for the rest of the link.
+TEST_F(Onvif, AHeldMoveEndsByItselfOnAHeadThatTellsNoRangeOfTimeouts) {
+    using enum PtzOperation;
+    using Clock = std::chrono::steady_clock;
+    StartAndOpen({"--no-timeout-range"});
+    const auto held = Clock::now();
+    EXPECT_TRUE(link->WritePtz({StartRight}));
+    EXPECT_TRUE(Hears({"move PanTilt 0.5 0", "stop timeout"}));
+    EXPECT_GE(Clock::now() - held, kHeldMoveBound - 200ms);
+    link.reset();
+    Kill();
+
+    StartAndOpen({"--no-timeout-range", "--refuse-timeouts"});
+    EXPECT_TRUE(link->WritePtz({StartRight}));
+    EXPECT_TRUE(link->WritePtz({Stop}));
+    EXPECT_TRUE(link->WritePtz({StartLeft}));
+    EXPECT_TRUE(link->WritePtz({Stop}));
+    EXPECT_TRUE(Hears({"refused timeout", "move PanTilt 0.5 0", "stop", "move PanTilt -0.5 0", "stop"}));
+}
+
 // A camera that holds a move past its answer time may carry it out after its stop has gone: once its answer
 // comes, the stop goes again, and the head stands at once, not at the end of the move's Timeout. A step's
 // move too, and on a head that takes no Timeout, which would turn on for good. A move that another has

@@ -1,6 +1,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <iostream>
+#include <sstream>
 
 #include "core/config/CameraFields.h"
 #include "core/foundation/IniFile.h"
@@ -981,6 +982,83 @@ TEST(RemoteClientTest, AHeldMoveThatTheCameraCarriesOutAfterItsStopIsStoppedAgai
     EXPECT_EQ(moves(), (QStringList{"stop", "move PanTilt 0 0.5", "stop"}))
         << onvif.heard.join('|').toStdString();
     EXPECT_LT(stopped - moved, 1s);
+    EXPECT_EQ(client.Stop(), 0);
+}
+
+// A key held in the client moves the head again at its next repeat once what another operator took the head
+// with has ended: a step, or a move held for 2 s and let go. Its release stops the head.
+TEST(RemoteClientTest, AKeyStillHeldMovesAgainOnceAnotherOperatorsMoveHasEnded) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kChannel = 1;
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    remote.recorder.EditCameras([](CameraList& cameras) {
+        for (sys_camera_set& camera : cameras)
+            camera.Continuous = true;
+    });
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    VORN_NET::RecorderClient other;
+    ASSERT_TRUE(other.control.Connect({.recorder = {VORN_NET::kLoopbackAddress, uint16_t(remote.port)},
+                                       .user = "admin",
+                                       .password = RecorderHome::kAdminPassword,
+                                       .programName = "teleview",
+                                       .mapFolder = remote.home.Path("other-maps")}));
+    ASSERT_TRUE(WaitFor([&] { return other.control.IsChannelConnected(kChannel); }));
+    const qsizetype mark = onvif.heard.size();
+    const auto moves = [&] { return onvif.heard.mid(mark).filter(QRegularExpression("^(move|stop)")); };
+    const auto seconds = [](Clock::duration time) { return std::chrono::duration<double>(time).count(); };
+    const auto pause = [](std::chrono::milliseconds time) { (void)WaitFor([] { return false; }, time); };
+
+    const auto pressed = Clock::now();
+    ASSERT_TRUE(client.Do("press BitBtnLeft"));
+    ASSERT_TRUE(WaitFor([&] { return moves().contains("move PanTilt -0.5 0"); }));
+    const struct {
+        const char* what;
+        std::function<void()> take;
+        QString heard;
+    } takings[] = {
+        {"a step", [&] { other.keys.PTZControl(kChannel, PtzOperation::Down); }, "move PanTilt 0 -0.5"},
+        {"a move held 2 s",
+         [&] {
+             other.keys.PTZControl(kChannel, PtzOperation::StartUp);
+             pause(2s);
+             other.keys.PTZControl(kChannel, PtzOperation::Stop);
+         },
+         "move PanTilt 0 0.5"},
+    };
+    std::ostringstream figures;
+    for (const auto& taking : takings) {
+        SCOPED_TRACE(taking.what);
+        pause(4s);
+        const auto took = Clock::now();
+        const qsizetype before = moves().size();
+        taking.take();
+        ASSERT_TRUE(WaitFor([&] { return moves().mid(before).contains(taking.heard); }));
+        const qsizetype at = before + moves().mid(before).indexOf(taking.heard);
+        // Its own start may come again before its stop, as a held key's does.
+        const auto stopAt = [&] { return moves().indexOf("stop", at); };
+        ASSERT_TRUE(WaitFor([&] { return stopAt() > at; }, 5s));
+        EXPECT_EQ(moves().mid(at, stopAt() - at).filter("-0.5 0"), QStringList());
+        const auto ended = Clock::now();
+        ASSERT_TRUE(WaitFor([&] { return moves().size() > stopAt() + 1; }, 5s))
+            << moves().join('|').toStdString();
+        const auto movedAgain = Clock::now();
+        EXPECT_EQ(moves().at(stopAt() + 1), "move PanTilt -0.5 0");
+        EXPECT_LT(movedAgain - ended, 2500ms);
+        figures << taking.what << " at " << seconds(took - pressed) << " s, ended " << seconds(ended - took)
+                << " s after, the held key moved again " << seconds(movedAgain - ended)
+                << " s after its end; ";
+    }
+    pause(3s);
+    const qsizetype before = moves().size();
+    const auto released = Clock::now();
+    ASSERT_TRUE(client.Do("release BitBtnLeft"));
+    ASSERT_TRUE(WaitFor([&] { return moves().size() > before && moves().back() == "stop"; }, 5s));
+    const auto stopped = Clock::now();
+    std::cout << figures.str() << "released at " << seconds(released - pressed) << " s, stopped "
+              << seconds(stopped - released) << " s after; " << moves().join('|').toStdString() << "\n";
+    EXPECT_LT(stopped - released, 1s);
     EXPECT_EQ(client.Stop(), 0);
 }
 
