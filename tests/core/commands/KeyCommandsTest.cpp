@@ -21,6 +21,10 @@ using optolink::PtzCommand;
 using VORN_NET::kHeldMoveRepeat;
 using VORN_NET::kHeldMoveSilence;
 
+// The recorder reckons the least that a request can have waited in the line, which lies up to a beat and a
+// quarter below what it did: one held this long after it went has waited too long by any reckoning.
+constexpr auto kSurelyTooLate = VORN_NET::kMostLineWait + 2 * VORN_NET::kLineBeat;
+
 class KeyCommandsTest : public testing::Test {
 protected:
     KeyCommandsTest() {
@@ -1760,13 +1764,73 @@ TEST_F(KeyCommandsTest, AClickThatCameTooLateIsKnownNotToHaveBeenMade) {
     std::optional<OutputOutcome> ended;
     const size_t mark = Relays().size();
     camera.ClickOutput(0, false, false, [&](const OutputOutcome& outcome) { ended = outcome; });
-    std::this_thread::sleep_for(kMostLineWait + kLineBeat * 3 / 2);
+    ASSERT_TRUE(WaitFor([&] { return line.Frozen("SetOutputClick") == 1; }));
+    std::this_thread::sleep_for(kSurelyTooLate);
     line.Thaw();
     ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 10s));
     EXPECT_EQ(ended->kind, OutputOutcome::NotMade);
     EXPECT_EQ(camera.UnknownOutputs(), OutputSet());
     EXPECT_EQ(Relays().size(), mark);
     EXPECT_EQ(recorder.LogCount("Server", "Command: SetOutputClick was not carried out"), 1);
+}
+
+// An I/O save that changes the outputs' mode switches the relays, so it is made only while its client may
+// still wait for it: one that a stalled line held until its client gave it up, or for so long that the
+// recorder cannot tell that it did not, is not made, and a client that still waits is told so. A save of
+// a new interval alone switches nothing, and is made however late.
+TEST_F(KeyCommandsTest, AnIoSaveThatCameTooLateIsMadeOnlyWhereItSwitchesNothing) {
+    FaultyLine line(recorder.port);
+    RecorderClient quick;        // gives the save up while the line is still stalled
+    RecorderClient patient(8s);  // still waits when the line thaws
+    recorder.Connect(quick, "guard", line.Port());
+    recorder.Connect(patient, "guard", line.Port());
+    RemoteCamera quickCamera(quick, kCamera);
+    RemoteCamera patientCamera(patient, kCamera);
+    constexpr char kRefused[] =
+        "Command: SetOutputTiming was not carried out, as it would have switched the outputs";
+    struct Case {
+        bool changesMode;
+        bool isGivenUp;
+    };
+    for (const auto [changesMode, isGivenUp] : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(testing::Message() << "changes the mode " << changesMode << ", given up " << isGivenUp);
+        ASSERT_TRUE(WaitFor([&] {
+            return quickCamera.IsConnected() && quickCamera.NamesClicks() && patientCamera.IsConnected() &&
+                   patientCamera.NamesClicks();
+        }));
+        const size_t mark = Relays().size();
+        const int mode = recorder.Store().Camera(kCamera)->OutputMode;
+        const int interval = recorder.Store().Camera(kCamera)->OutputInterval;
+        const int refusals = recorder.LogCount("Server", kRefused);
+        line.Freeze();
+        std::optional<Status> saved;
+        SaveOutputs(isGivenUp ? quick : patient, changesMode ? Outputs::kTriggerMode - mode : mode,
+                    interval + 1, [&](const Status& status) { saved = status; });
+        ASSERT_TRUE(WaitFor([&] { return line.Frozen("SetOutputTiming") == 1; }));
+        if (isGivenUp) {
+            ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }, 10s));
+            EXPECT_FALSE(*saved);
+        } else {
+            std::this_thread::sleep_for(kSurelyTooLate);
+            EXPECT_FALSE(saved.has_value());
+        }
+        line.Thaw();
+        if (!changesMode) {
+            EXPECT_TRUE(WaitFor(
+                [&] { return recorder.Store().Camera(kCamera)->OutputInterval == interval + 1; }, 10s));
+            EXPECT_EQ(recorder.LogCount("Server", kRefused), refusals);
+            continue;
+        }
+        EXPECT_TRUE(WaitFor([&] { return recorder.LogCount("Server", kRefused) == refusals + 1; }, 10s));
+        if (!isGivenUp) {
+            ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }, 10s));
+            EXPECT_THAT(saved->Message().toStdString(),
+                        testing::HasSubstr("The I/O page was not saved: the recorder did not carry it out."));
+        }
+        EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, mode);
+        EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputInterval, interval);
+        EXPECT_EQ(Relays().size(), mark);
+    }
 }
 
 }  // namespace
