@@ -17,6 +17,10 @@ constexpr int kCamera = 2;
 
 // Longer than a click's wait in the line, with the beat that may come late.
 constexpr auto kStall = kMostLineWait + kLineBeat * 3 / 2;
+// The recorder reckons the least that a request can have waited in the line, which lies up to a beat and a
+// quarter below what it did: one that a stall held this long after it went has waited too long by any
+// reckoning, however late a busy client sent it after the stall began.
+constexpr auto kSurelyTooLate = kMostLineWait + 2 * kLineBeat;
 
 QByteArray Key(std::string_view name) {
     return EncodeCommand(CommandKind::Set, name, int32_t(kCamera));
@@ -415,14 +419,15 @@ TEST_F(LineWaitTest, AStepThatCameTooLateIsToldOnceAsNotCarriedOut) {
     QObject::connect(&client.keys, &KeyClient::PtzUnconfirmed, [&] { told.push_back(std::nullopt); });
     ASSERT_TRUE(WaitFor([&] { return client.control.IsLineSilent(kCamera, 0ms); }));
     // A step, and a go-to.
-    for (const auto& [operation, argument] :
-         {std::pair(Up, PtzArgument()), std::pair(GoToPreset, PtzArgument(3))}) {
+    for (const auto& [operation, argument, name] : {std::tuple(Up, PtzArgument(), "SetPTZ_UP"),
+                                                    std::tuple(GoToPreset, PtzArgument(3), "SetPTZ_POINT")}) {
         told.clear();
         ASSERT_TRUE(WaitFor([&] { return !client.control.IsLineSilent(kCamera, kLineBeat); }));
         line.Freeze();
         std::optional<bool> taken;
         client.keys.PTZControl(kCamera, operation, argument, [&](bool isTaken) { taken = isTaken; });
-        std::this_thread::sleep_for(kStall);
+        ASSERT_TRUE(WaitFor([&] { return line.Frozen(name) == 1; }));
+        std::this_thread::sleep_for(kSurelyTooLate);
         line.Thaw();
         ASSERT_TRUE(WaitFor([&] { return taken.has_value(); }, 10s));
         EXPECT_FALSE(*taken);
@@ -438,7 +443,8 @@ TEST_F(LineWaitTest, AStepThatCameTooLateIsToldOnceAsNotCarriedOut) {
     ASSERT_TRUE(WaitFor([&] { return !client.control.IsLineSilent(kCamera, kLineBeat); }));
     line.Freeze();
     client.keys.SendDVRKey(kCamera, DvrKey::Quad);
-    std::this_thread::sleep_for(kStall);
+    ASSERT_TRUE(WaitFor([&] { return line.Frozen("SetDVR_QUAD") == 1; }));
+    std::this_thread::sleep_for(kSurelyTooLate);
     line.Thaw();
     EXPECT_TRUE(WaitFor([&] { return !keys.empty(); }, 10s));
     (void)WaitFor([] { return false; }, 500ms);
