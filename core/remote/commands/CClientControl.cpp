@@ -50,7 +50,10 @@ CClientControl::CClientControl(std::chrono::milliseconds answerTime)
           [this](StepTimer::Clock::time_point due, std::function<void()> step) {
               timer_.At(due, std::move(step));
           },
-          [this](PendingAnswers::Clock::time_point now) { return beats_.OldestUnanswered(now); }),
+          [this](PendingAnswers::Clock::time_point now) { return beats_.OldestUnanswered(now); },
+          [this](int link, PendingAnswers::Clock::time_point after) {
+              return beats_.IsAnsweredSince(link, after);
+          }),
       keeper_({
           .onCommand = std::bind_front(&CClientControl::Dispatch, this),
           .onFrame = std::bind_front(&CClientControl::DeliverFrame, this),

@@ -30,6 +30,7 @@ std::optional<LineBeats::Clock::duration> LineBeats::Answered(int link, int32_t 
     if (beat == out.end())
         return std::nullopt;
     const auto took = now - beat->second;
+    found->second.lastAnswered = std::max(found->second.lastAnswered, beat->second);
     out.erase(out.begin(), std::next(beat));
     found->second.isAnswered = true;
     return took;
@@ -49,6 +50,12 @@ bool LineBeats::IsAnswered(int link) const {
     const std::lock_guard lock(mutex_);
     const auto found = links_.find(link);
     return found != links_.end() && found->second.isAnswered;
+}
+
+bool LineBeats::IsAnsweredSince(int link, Clock::time_point after) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = links_.find(link);
+    return found != links_.end() && found->second.isAnswered && found->second.lastAnswered > after;
 }
 
 void LineBeats::Forget(int link) {

@@ -1780,8 +1780,8 @@ TEST_F(KeyCommandsTest, AClickThatCameTooLateIsKnownNotToHaveBeenMade) {
 // a new interval alone switches nothing, and is made however late.
 TEST_F(KeyCommandsTest, AnIoSaveThatCameTooLateIsMadeOnlyWhereItSwitchesNothing) {
     FaultyLine line(recorder.port);
-    RecorderClient quick;        // gives the save up while the line is still stalled
-    RecorderClient patient(8s);  // still waits when the line thaws
+    RecorderClient quick;         // gives the save up while the line is still stalled
+    RecorderClient patient(12s);  // still waits when the line thaws, and for the recorder's word after
     recorder.Connect(quick, "guard", line.Port());
     recorder.Connect(patient, "guard", line.Port());
     RemoteCamera quickCamera(quick, kCamera);
@@ -1831,6 +1831,32 @@ TEST_F(KeyCommandsTest, AnIoSaveThatCameTooLateIsMadeOnlyWhereItSwitchesNothing)
         EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputInterval, interval);
         EXPECT_EQ(Relays().size(), mark);
     }
+}
+
+// A camera that is slow to switch keeps the first click's answer long after the line's answers come, as
+// the recorder answers it once the camera has switched: a second click soon after goes all the same, as
+// the beats answered since show that the first reached the recorder, and both are made.
+TEST_F(KeyCommandsTest, ASecondClickOnACameraSlowToSwitchGoesAtOnce) {
+    recorder.Connect(client, "guard");
+    RemoteCamera camera(client, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected() && camera.NamesClicks(); }));
+    const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
+    simulated->HoldRequests(true);
+    std::optional<OutputOutcome::Kind> first, second;
+    camera.ClickOutput(0, false, false, [&](const OutputOutcome& outcome) { first = outcome.kind; });
+    // Overdue by the line's answers, though a beat has been answered since.
+    (void)WaitFor([] { return false; }, CClientControl::kAnswerTime / 10 + kLineBeat * 3 / 2);
+    camera.ClickOutput(1, false, false, [&](const OutputOutcome& outcome) { second = outcome.kind; });
+    // Longer than a click may wait behind an overdue answer.
+    (void)WaitFor([] { return false; }, CClientControl::kAnswerTime * 3 / 10 + 200ms);
+    simulated->HoldRequests(false);
+    ASSERT_TRUE(WaitFor([&] { return first.has_value() && second.has_value(); }, 10s));
+    EXPECT_EQ(*first, OutputOutcome::Switched);
+    EXPECT_EQ(*second, OutputOutcome::Switched);
+    EXPECT_TRUE(WaitFor([&] {
+        const auto states = recorder.Store().Camera(kCamera)->OutputState;
+        return states[0] && states[1];
+    }));
 }
 
 }  // namespace
