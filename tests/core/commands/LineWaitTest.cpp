@@ -34,6 +34,13 @@ QByteArray TimedBeat(int32_t number, std::chrono::milliseconds ahead = 0ms) {
     return EncodeCommand(CommandKind::Get, RowOf(Command::GetLineBeat).name, number,
                          int64_t((now + ahead).count()));
 }
+// The same, with the latest answer that the client took: its number, and when by the client's clock.
+QByteArray StampedBeat(int32_t number, std::chrono::milliseconds ahead, int32_t answered,
+                       std::chrono::milliseconds takenAt) {
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
+    return EncodeCommand(CommandKind::Get, RowOf(Command::GetLineBeat).name, number,
+                         int64_t((now + ahead).count()), answered, int64_t(takenAt.count()));
+}
 QByteArray BeatAnswer(int32_t number) {
     return EncodeCommand(CommandKind::Answer, RowOf(Command::GetLineBeat).reply, number);
 }
@@ -404,6 +411,53 @@ TEST_F(LineWaitTest, ClicksOfAClientWhoseClockStoodStillAreCarriedOut) {
     beating.Send(Key("SetPTZ_DOWN"));
     EXPECT_EQ(ReadCommandName(AsBytes(beating.Next())), kNotCarriedOutNotice);
     EXPECT_EQ(recorder.LogCount("Server", "was not carried out"), 1);
+}
+
+// A client that tells with each beat when it took the latest answer shows the recorder that its clock stood
+// still with its first beat after an answer taken since, as that answer left the recorder before: its
+// clicks are carried out from then on. A line that held the beats shows no such thing, however it lets
+// them out: beats let out as late as they were held and spaced as they were sent move nothing, and the
+// step behind them is not carried out.
+TEST_F(LineWaitTest, AClockThatStoodStillShowsInTheAnswersItTookButAHeldLineDoesNot) {
+    RawClient beating(recorder.LoginOf("guard", kCamera));
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
+    const auto clientNow = [](std::chrono::milliseconds ahead) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()) + ahead;
+    };
+    int32_t beat = 1;
+    int32_t answered = 0;
+    std::chrono::milliseconds takenAt{};
+    // A beat and its answer, taken at once, with the client's clock `ahead` of this one.
+    const auto exchange = [&](std::chrono::milliseconds ahead, bool takes = true) {
+        beating.Send(answered == 0 ? TimedBeat(beat, ahead) : StampedBeat(beat, ahead, answered, takenAt));
+        EXPECT_EQ(beating.Next(), BeatAnswer(beat));
+        if (takes) {
+            answered = beat;
+            takenAt = clientNow(ahead);
+        }
+        ++beat;
+    };
+    const auto step = [&](std::string_view name) {
+        beating.Send(Key(name));
+        return std::string(ReadCommandName(AsBytes(beating.Next())));
+    };
+    exchange(0ms);
+    exchange(0ms);
+    // The clock stands still for 8 s: the first beat after tells of an answer taken before.
+    exchange(-8000ms);
+    EXPECT_EQ(step("SetPTZ_UP"), kNotCarriedOutNotice);
+    exchange(-8000ms);
+    EXPECT_EQ(step("SetPTZ_DOWN"), "AckSetPTZ_DOWN");
+    EXPECT_TRUE(WaitFor([&] { return Heard() == std::vector{Down}; }));
+
+    // From now on the line lags 5 s, both ways: each beat comes 5 s after it went, spaced as sent, and no
+    // answer is taken in time to tell.
+    for (int held = 0; held < 4; ++held) {
+        std::this_thread::sleep_for(kLineBeat);
+        exchange(-8000ms - 5000ms, false);
+    }
+    EXPECT_EQ(step("SetPTZ_LEFT"), kNotCarriedOutNotice);
+    EXPECT_EQ(Heard(), std::vector{Down});
 }
 
 // A step into a stalled line that the recorder did not carry out, as it came out of the stall too late, is
