@@ -127,7 +127,11 @@ std::chrono::milliseconds NetCommandFP::NoteArrival(const ConnectionId& client, 
                     answer != line.answered.end()) {
                     const auto least =
                         answer->second.time_since_epoch() - std::chrono::milliseconds(std::get<3>(*taken));
-                    std::erase_if(line.recent, [least](const TimedBeat& beat) { return beat.apart < least; });
+                    // Only those that came before the answer left: what came since may follow a clock of
+                    // the recorder's that stood still meanwhile.
+                    std::erase_if(line.recent, [least, left = answer->second](const TimedBeat& beat) {
+                        return beat.came < left && beat.apart < least;
+                    });
                 }
             }
             line.recent.push_back({now, now.time_since_epoch() - clientTime});
