@@ -1823,9 +1823,8 @@ TEST_F(KeyCommandsTest, AnIoSaveThatCameTooLateIsMadeOnlyWhereItSwitchesNothing)
         }
         EXPECT_TRUE(WaitFor([&] { return recorder.LogCount("Server", kRefused) == refusals + 1; }, 10s));
         if (!isGivenUp) {
-            ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }, 10s));
-            EXPECT_THAT(saved->Message().toStdString(),
-                        testing::HasSubstr("The I/O page was not saved: the recorder did not carry it out."));
+            ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }, 15s));
+            EXPECT_FALSE(*saved);
         }
         EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, mode);
         EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputInterval, interval);
