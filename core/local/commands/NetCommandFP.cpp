@@ -16,6 +16,8 @@ constexpr auto kRecentBeats = 60s;
 // client's clock having stood still.
 constexpr auto kSteadyRise = 250ms;
 constexpr int kSteadyBeats = 3;
+// How many answered beats of a connection the recorder remembers.
+constexpr size_t kAnswersKept = 8;
 
 void SendEventOccur(const Connect_Info& to, const ChannelEvent& event) {
     const int32_t kind = event.kind == EventKind::Motion ? 0 : 1;
@@ -33,10 +35,16 @@ NetCommandFP::NetCommandFP(const StreamingServer& server, int channelCount, CLog
     connect(&server, &StreamingServer::ClientGone, this, &NetCommandFP::ClientDisconnected);
     // The beat's number comes back, so that the client can tell which beat an answer is for.
     handlers_[Command::GetLineBeat] = [this](const CommandCall& call, Bytes payload) {
-        if (const auto number = ReadValues<int32_t>(payload, false, channelCount_))
-            call.Reply(std::get<0>(*number));
-        else
-            call.Reply();
+        const auto number = ReadValues<int32_t>(payload, false, channelCount_);
+        if (!number)
+            return call.Reply();
+        if (const auto line = lines_.find(call.From().Client); line != lines_.end()) {
+            auto& answered = line->second.answered;
+            answered[std::get<0>(*number)] = Clock::now();
+            while (answered.size() > kAnswersKept)
+                answered.erase(answered.begin());
+        }
+        call.Reply(std::get<0>(*number));
     };
 }
 
@@ -95,7 +103,9 @@ Clock::duration ClocksApart(const std::deque<TimedBeat>& recent) {
 // move the bound on, as any number of clicks may be sent within one beat.
 //
 // A beat that tells when it was sent by the client's clock is placed by that and the clocks' difference
-// that the connection's recent beats show (ClocksApart). So a client whose beats come late, as a busy one
+// that the connection's recent beats show: the least of them, where the beats also tell when the client
+// took an earlier answer, which drops those that the answer shows to be from before the client's clock
+// stood still; else ClocksApart. So a client whose beats come late, as a busy one
 // sends them, makes no request seem to have waited longer than it did, and a beat held in the line seems to
 // have waited as long as it did. Without that time, a beat is placed at most a beat and a quarter after the
 // one before.
@@ -107,10 +117,30 @@ std::chrono::milliseconds NetCommandFP::NoteArrival(const ConnectionId& client, 
     if (row && row->code == Command::GetLineBeat) {
         if (const auto sent = ReadValues<int32_t, int64_t>(payload, false, channelCount_)) {
             const Clock::duration clientTime = std::chrono::milliseconds(std::get<1>(*sent));
+            // The answer to an earlier beat left the recorder before its client took it: by then the
+            // recorder's clock was ahead of the client's at least by this much, however the line held
+            // either. A beat that showed less has been overtaken by a client's clock that stood still.
+            if (const auto taken =
+                    ReadValues<int32_t, int64_t, int32_t, int64_t>(payload, false, channelCount_)) {
+                line.stampsAnswers = true;
+                if (const auto answer = line.answered.find(std::get<2>(*taken));
+                    answer != line.answered.end()) {
+                    const auto least =
+                        answer->second.time_since_epoch() - std::chrono::milliseconds(std::get<3>(*taken));
+                    // Only those that came before the answer left: what came since may follow a clock of
+                    // the recorder's that stood still meanwhile.
+                    std::erase_if(line.recent, [least, left = answer->second](const TimedBeat& beat) {
+                        return beat.came < left && beat.apart < least;
+                    });
+                }
+            }
             line.recent.push_back({now, now.time_since_epoch() - clientTime});
             while (line.recent.size() > 1 && now - line.recent.front().came > kRecentBeats)
                 line.recent.pop_front();
-            sentBy = std::min(now, Clock::time_point(clientTime + ClocksApart(line.recent)));
+            const Clock::duration apart = line.stampsAnswers
+                                              ? std::ranges::min(line.recent, {}, &TimedBeat::apart).apart
+                                              : ClocksApart(line.recent);
+            sentBy = std::min(now, Clock::time_point(clientTime + apart));
         }
         line.beats = true;
         line.sentBy = sentBy;

@@ -89,6 +89,10 @@ private:
         // Of the last minute's beats that tell when they were sent: when each came, and how far the
         // recorder's clock was then ahead of the client's at most.
         std::deque<TimedBeat> recent;
+        // When the recorder answered each of the latest beats, by number.
+        std::map<int32_t, std::chrono::steady_clock::time_point> answered;
+        // Whether its beats tell when their client took the answer to an earlier one.
+        bool stampsAnswers = false;
     };
 
     const int channelCount_;

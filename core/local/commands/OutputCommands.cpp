@@ -722,6 +722,14 @@ void HandleOutputTiming(LocalSite& site, const CommandCall& call, const OutputTi
         return;
     for (event_message* event : {&sent.Motion, &sent.Alarm})
         event->SoundType = event->SoundType == SoundKind::Buzzer ? SoundKind::Buzzer : SoundKind::File;
+    // A new mode switches the relays to rest, so the save is judged as a click: where it may have waited in
+    // the line for longer than a click may, its client may have given it up and told it as not confirmed,
+    // and it is not made.
+    if (site.Store().Cameras()->at(channel).OutputMode != sent.OutputMode && call.Waited() > kMostLineWait) {
+        return call.RefuseAsLate(QString("it would have switched the outputs, and it reached the recorder at "
+                                         "least %1 s after it was sent")
+                                     .arg(double(call.Waited().count()) / 1000, 0, 'f', 1));
+    }
     if (fields::OutputTiming(site.Store().Cameras()->at(channel)) != fields::OutputTiming(sent) &&
         !SetTiming(site, channel, sent))
         return call.RefuseAsLate(kNotStored);

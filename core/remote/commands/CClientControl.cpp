@@ -50,7 +50,10 @@ CClientControl::CClientControl(std::chrono::milliseconds answerTime)
           [this](StepTimer::Clock::time_point due, std::function<void()> step) {
               timer_.At(due, std::move(step));
           },
-          [this](PendingAnswers::Clock::time_point now) { return beats_.OldestUnanswered(now); }),
+          [this](PendingAnswers::Clock::time_point now) { return beats_.OldestUnanswered(now); },
+          [this](int link, PendingAnswers::Clock::time_point after) {
+              return beats_.IsAnsweredSince(link, after);
+          }),
       keeper_({
           .onCommand = std::bind_front(&CClientControl::Dispatch, this),
           .onFrame = std::bind_front(&CClientControl::DeliverFrame, this),
@@ -111,14 +114,21 @@ void CClientControl::Beat(uint64_t round) {
     timer_.At(now + kLineBeat, [this, round] { Beat(round); });
 }
 
-// With the moment it goes, which tells the recorder how long what follows it can have waited.
+// With the moment it goes, which tells the recorder how long what follows it can have waited, and the
+// latest answer taken and when: that answer left the recorder before, which bounds how far the recorder's
+// clock is ahead of this one, however the line held either, so that it follows this clock when it stood
+// still.
 void CClientControl::SendBeat(int link) {
+    const auto millis = [](StepTimer::Clock::time_point at) {
+        return int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count());
+    };
     const auto now = StepTimer::Clock::now();
-    const auto sent = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
-    keeper_.Send(
-        link,
-        TransportPacket(
-            Request(link, Command::GetLineBeat, beats_.Sent(link, now), int64_t(sent.count())).Payload()));
+    const auto last = beats_.LastAnswer(link);
+    const int32_t number = beats_.Sent(link, now);
+    const Request beat =
+        last ? Request(link, Command::GetLineBeat, number, millis(now), last->first, millis(last->second))
+             : Request(link, Command::GetLineBeat, number, millis(now));
+    keeper_.Send(link, TransportPacket(beat.Payload()));
 }
 
 void CClientControl::OnBeatAnswer(int link, Bytes payload) {

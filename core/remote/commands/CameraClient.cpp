@@ -100,6 +100,10 @@ Status SaveStatus(const std::map<int, ChannelSaveEnd>& channels) {
         lines << Translate("The %1 page%2 was not saved: this user has no right to Control.")
                      .arg(page.second, of(those));
     }
+    for (const auto& [page, those] : ends[BlockEnd::NotCarriedOut]) {
+        lines << Translate("The %1 page%2 was not saved: the recorder did not carry it out.")
+                     .arg(page.second, of(those));
+    }
     const Pages& unconfirmed = ends[BlockEnd::Unconfirmed];
     for (const auto& [page, those] : unconfirmed) {
         lines << Translate("The %1 page%2 may have been saved, but the recorder has not confirmed it.")
@@ -156,8 +160,14 @@ public:
         ++tally_->open;
         send([tally = tally_, &control = control_, channel = channel_, command, acknowledged](
                  bool isAcknowledged, bool isSent) {
+            // One that the recorder said it did not carry out has been noted so (NoteNotCarriedOut).
+            const auto noted = tally->missing.writes.find(command);
+            const bool isNotCarriedOut =
+                noted != tally->missing.writes.end() && noted->second == BlockEnd::NotCarriedOut;
             if (isAcknowledged)
                 acknowledged();
+            else if (isNotCarriedOut)
+                tally->missing.writes[command] = BlockEnd::NotCarriedOut;
             else if (isSent)
                 tally->missing.writes[command] = BlockEnd::Unconfirmed;
             else if (!control.Allows(command))
@@ -178,6 +188,10 @@ public:
                                                  });
             },
             std::move(acknowledged));
+    }
+    // Notes, before its end, that the recorder did not carry out the write of `command`.
+    std::function<void()> NoteNotCarriedOut(Command command) {
+        return [tally = tally_, command] { tally->missing.writes[command] = BlockEnd::NotCarriedOut; };
     }
     bool IsEmpty() const { return tally_->open == 0; }
 
@@ -634,10 +648,13 @@ bool CameraClient::SendsOutputs(int channel, const ChannelSettings& known,
 // A recorder that answers the beats takes the mode, the interval and the reactions alone, and answers with
 // the outputs after them.
 void CameraClient::SendOutputTiming(int channel, const ChannelSettings& edited,
-                                    std::function<void(bool, bool)> end) {
-    control_.AskTellingSent<OutputsAfter>(
+                                    std::shared_ptr<EarlyOutputs> early) {
+    control_.AskTellingEnd<OutputsAfter>(
         {channel, Command::SetOutputTiming, OutputTimingBlock{edited.camera}},
-        [end](const std::optional<OutputsAfter>& after, bool isSent) { end(after.has_value(), isSent); });
+        [early](const std::optional<OutputsAfter>& after, RequestEnd end) {
+            early->isNotCarriedOut = end == RequestEnd::NotCarriedOut;
+            early->End(after.has_value(), end != RequestEnd::NotSent);
+        });
 }
 
 // The outputs' block of a recorder that answers the beats carries nothing that the reads bring, and goes
@@ -651,7 +668,7 @@ void CameraClient::StartSave(int channel) {
         edited = PreparedForSave(known, edited);
         if (CheckChannel(channel, known.camera, edited.camera) && SendsOutputs(channel, known, edited)) {
             save.outputs = std::make_shared<EarlyOutputs>();
-            SendOutputTiming(channel, edited, std::bind_front(&EarlyOutputs::End, save.outputs));
+            SendOutputTiming(channel, edited, save.outputs);
         }
     }
     Answers reads(control_, channel, [=, this, early = save.outputs](const Status& read) {
@@ -721,9 +738,18 @@ void CameraClient::EditAndSend(int channel) {
         // Told later, as a write is, though it may have ended by now.
         writes.WriteBy(
             Command::SetOutputTiming,
-            [this, early = save.outputs](const Answers::WriteEnd& end) {
+            [this, early = save.outputs,
+             refused = writes.NoteNotCarriedOut(Command::SetOutputTiming)](const Answers::WriteEnd& end) {
                 QMetaObject::invokeMethod(
-                    this, [early, end] { early->Then(end); }, Qt::QueuedConnection);
+                    this,
+                    [early, end, refused] {
+                        early->Then([early, end, refused](bool isAcknowledged, bool isSent) {
+                            if (early->isNotCarriedOut)
+                                refused();
+                            end(isAcknowledged, isSent);
+                        });
+                    },
+                    Qt::QueuedConnection);
             },
             [] {});
     } else if (SendsOutputs(channel, known, edited)) {

@@ -17,10 +17,11 @@ class LiveClient;
 
 // How a block of a save that the recorder has not acknowledged ended.
 enum class BlockEnd {
-    Unreachable,  // not sent: the channel's connection was down
-    HeldBack,     // not sent, as an answer to a request before it on the connection is missing
-    NotAllowed,   // not sent, as the login's rights do not allow it
-    Unconfirmed,  // sent: it may have been made all the same
+    Unreachable,    // not sent: the channel's connection was down
+    HeldBack,       // not sent, as an answer to a request before it on the connection is missing
+    NotAllowed,     // not sent, as the login's rights do not allow it
+    Unconfirmed,    // sent: it may have been made all the same
+    NotCarriedOut,  // the recorder said that it did not carry it out
 };
 
 // How the save of one channel ended.
@@ -141,6 +142,7 @@ private:
     // they bring: how it ended, once it has, and who waits for that.
     struct EarlyOutputs {
         std::optional<std::pair<bool, bool>> end;  // acknowledged, sent
+        bool isNotCarriedOut = false;              // as the recorder said
         std::function<void(bool isAcknowledged, bool isSent)> waits;
 
         void End(bool isAcknowledged, bool isSent);
@@ -154,7 +156,7 @@ private:
     };
     // Whether a save of `edited` over `known` sends the outputs' block.
     bool SendsOutputs(int channel, const ChannelSettings& known, const ChannelSettings& edited) const;
-    void SendOutputTiming(int channel, const ChannelSettings& edited, std::function<void(bool, bool)> end);
+    void SendOutputTiming(int channel, const ChannelSettings& edited, std::shared_ptr<EarlyOutputs> early);
 
     template <class Block>
     void Follow();

@@ -30,6 +30,8 @@ std::optional<LineBeats::Clock::duration> LineBeats::Answered(int link, int32_t 
     if (beat == out.end())
         return std::nullopt;
     const auto took = now - beat->second;
+    found->second.lastAnswered = std::max(found->second.lastAnswered, beat->second);
+    found->second.lastAnswer = {number, now};
     out.erase(out.begin(), std::next(beat));
     found->second.isAnswered = true;
     return took;
@@ -49,6 +51,18 @@ bool LineBeats::IsAnswered(int link) const {
     const std::lock_guard lock(mutex_);
     const auto found = links_.find(link);
     return found != links_.end() && found->second.isAnswered;
+}
+
+bool LineBeats::IsAnsweredSince(int link, Clock::time_point after) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = links_.find(link);
+    return found != links_.end() && found->second.isAnswered && found->second.lastAnswered > after;
+}
+
+std::optional<std::pair<int32_t, LineBeats::Clock::time_point>> LineBeats::LastAnswer(int link) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = links_.find(link);
+    return found != links_.end() ? found->second.lastAnswer : std::nullopt;
 }
 
 void LineBeats::Forget(int link) {

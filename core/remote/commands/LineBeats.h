@@ -25,6 +25,11 @@ public:
     // How long the oldest beat still out has been out, on the links that answer them; zero for none.
     Clock::duration OldestUnanswered(Clock::time_point now) const;
     bool IsAnswered(int link) const;
+    // The number of the latest beat of the link that was answered, and when its answer came.
+    std::optional<std::pair<int32_t, Clock::time_point>> LastAnswer(int link) const;
+    // Whether the recorder has answered a beat of the link that went after `after`: all that went on the
+    // link's connection before that beat has reached the recorder.
+    bool IsAnsweredSince(int link, Clock::time_point after) const;
     // For the link's next connection.
     void Forget(int link);
 
@@ -32,6 +37,8 @@ private:
     struct Link {
         std::map<int32_t, Clock::time_point> out;
         bool isAnswered = false;
+        Clock::time_point lastAnswered;  // when the latest beat that was answered went
+        std::optional<std::pair<int32_t, Clock::time_point>> lastAnswer;
     };
 
     mutable std::mutex mutex_;

@@ -168,6 +168,7 @@ void PendingAnswers::Release(int link, std::string_view reply, Outcome& outcome)
             std::erase_if(sent_, [id](const Pending& sent) { return sent.id == id || sent.copyOf == id; });
             continue;
         }
+        request->went = Clock::now();
         outcome.steps.emplace_back(now + request->answerTime, [this, id = request->id] { TimeOut(id); });
         if (request->kind.cost == Cost::Harmful) {
             for (auto older = waiting_.begin(); older != waiting_.end();) {
@@ -199,7 +200,7 @@ bool PendingAnswers::MayGo(const Pending& request, Clock::time_point now) const 
         sent_, [&](const Pending& sent) { return !isAwaited(sent) || sent.kind.isReceipt; });
     if (request.kind.cost == Cost::Harmful) {
         return isBehindReceipts && std::ranges::none_of(sent_, [&](const Pending& sent) {
-                   return isKey(sent) && IsOverdue(sent, now);
+                   return isKey(sent) && HoldsBack(sent, now);
                });
     }
     return !isReceipt ? std::ranges::none_of(sent_, isAwaited) : isBehindReceipts;
@@ -218,6 +219,15 @@ std::chrono::milliseconds PendingAnswers::FollowingTheLine(std::chrono::millisec
 // A claim whose request has timed out always is.
 bool PendingAnswers::IsOverdue(const Pending& sent, Clock::time_point now) const {
     return now - sent.sent > FollowingTheLine(sent.answerTime, kLeastOverdueTenths, now);
+}
+
+// An answer that the recorder gives once a camera has done its part, to a request that has reached it, is
+// slow by the camera, not by the line: it holds nothing back.
+bool PendingAnswers::HoldsBack(const Pending& sent, Clock::time_point now) const {
+    if (!IsOverdue(sent, now))
+        return false;
+    return sent.kind.timesTheLine || !reached_ || sent.went == Clock::time_point() ||
+           !reached_(sent.link, sent.went);
 }
 
 std::chrono::milliseconds PendingAnswers::HarmfulWait(std::chrono::milliseconds answerTime) {

@@ -35,9 +35,11 @@ namespace kelvo::VORN_NET {
 //   behind it that may not be sent twice either.
 // - A harmful one (a switch, a start, a step) whose answer is a receipt goes at once behind those of its
 //   name, unless an answer before it is overdue: one that has taken half as long again as the line's
-//   answers have of late, and at least 1/10 of its answer time. Behind an overdue answer it waits, but
-//   never longer than that from its making, nor less than 3/10 of its answer time; by then it goes or is
-//   refused. One that goes ends the harmful ones of its connection made before it that still wait. So a
+//   answers have of late, and at least 1/10 of its answer time. An answer that the recorder gives after
+//   a camera's work is not, once a beat that went after its request has been answered, as that request
+//   has then reached the recorder and waits for the camera alone (see Reached). Behind an overdue answer it
+//   waits, but never longer than that from its making, nor less than 3/10 of its answer time; by then it goes
+//   or is refused. One that goes ends the harmful ones of its connection made before it that still wait. So a
 //   click is done soon after it is made, in the order made, or not at all, and on a line that loses
 //   nothing, every click goes.
 // The line's answers are those of requests that the recorder answers at once from what it holds, not
@@ -67,10 +69,17 @@ public:
     // How long the oldest beat, a request that times the line and is answered elsewhere, has been out
     // unanswered; zero for none. Called under the lock, so it must not call back into this.
     using Unanswered = std::function<Clock::duration(Clock::time_point now)>;
+    // Whether all that went on the link before `after` has reached the recorder, as a beat that went later
+    // has been answered. Called under the lock, so it must not call back into this.
+    using Reached = std::function<bool(int link, Clock::time_point after)>;
 
     // `lateness`: how long after its time-out an answer may still come.
-    PendingAnswers(std::chrono::milliseconds lateness, Later later, Unanswered unanswered = {})
-        : lateness_(lateness), later_(std::move(later)), unanswered_(std::move(unanswered)) {}
+    PendingAnswers(std::chrono::milliseconds lateness, Later later, Unanswered unanswered = {},
+                   Reached reached = {})
+        : lateness_(lateness),
+          later_(std::move(later)),
+          unanswered_(std::move(unanswered)),
+          reached_(std::move(reached)) {}
 
     struct Kind {
         Cost cost;
@@ -127,7 +136,8 @@ private:
         // For a request that waits to be sent and is never sent twice: when it goes no more, even where
         // the step that ends its wait has not run yet.
         Clock::time_point waitEnds = Clock::time_point::max();
-        QByteArray answer;  // for one that is held
+        QByteArray answer;       // for one that is held
+        Clock::time_point went;  // once its packets had been queued
     };
     // What is to be done once the lock is given up.
     struct Outcome {
@@ -151,6 +161,8 @@ private:
                                                Clock::time_point now) const;
     void KeepAnswerTime(Clock::duration took);
     bool IsOverdue(const Pending& sent, Clock::time_point now) const;
+    // Overdue, and not known to be waiting for the recorder's work only.
+    bool HoldsBack(const Pending& sent, Clock::time_point now) const;
     // Tells the held answers of a name: with their answers, or none where one of them is in doubt.
     void EndHeld(int link, std::string_view reply, bool isInDoubt, Outcome& outcome);
     void DropEndedClaims(int link, std::string_view reply);
@@ -163,6 +175,7 @@ private:
     const std::chrono::milliseconds lateness_;
     const Later later_;
     const Unanswered unanswered_;
+    const Reached reached_;
     std::mutex mutex_;
     Id lastId_ = 0;
     std::list<Pending> sent_;                  // in the order in which they went out

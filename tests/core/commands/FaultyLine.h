@@ -81,8 +81,15 @@ public:
     void Thaw() {
         const std::scoped_lock lock(mutex_);
         isFrozen_ = false;
+        frozenNames_.clear();
         for (const auto& [to, packet] : std::exchange(frozen_, {}))
             to->Send(packet);
+    }
+    // How many requests or answers named `name` the freeze holds.
+    int Frozen(std::string_view name) const {
+        const std::scoped_lock lock(mutex_);
+        const auto found = frozenNames_.find(std::string(name));
+        return found == frozenNames_.end() ? 0 : found->second;
     }
     // Ends every connection that passes, as a router that restarts does. While `refusing`, new ones are
     // closed as they come.
@@ -144,6 +151,8 @@ private:
             const SPacket packet(prefix + from.Read(qsizetype(*size) - prefix.size()));
             const std::scoped_lock lock(mutex_);
             if (isFrozen_) {
+                if (packet.Class() == VORN_NET::PacketClass::Command)
+                    ++frozenNames_[std::string(VORN_NET::ReadCommandName(packet.Payload()))];
                 frozen_.emplace_back(&to, packet.Wire());
                 continue;
             }
@@ -181,6 +190,7 @@ private:
     bool isFrozen_ = false;
     bool isRefusing_ = false;
     std::vector<std::pair<const RawSocket*, QByteArray>> frozen_;
+    std::map<std::string, int> frozenNames_;
     std::vector<std::thread> passes_;
     std::thread acceptor_;
 };

@@ -22,6 +22,10 @@ using optolink::PtzCommand;
 using VORN_NET::kHeldMoveRepeat;
 using VORN_NET::kHeldMoveSilence;
 
+// The recorder reckons the least that a request can have waited in the line, which lies up to a beat and a
+// quarter below what it did: one held this long after it went has waited too long by any reckoning.
+constexpr auto kSurelyTooLate = VORN_NET::kMostLineWait + 2 * VORN_NET::kLineBeat;
+
 class KeyCommandsTest : public testing::Test {
 protected:
     KeyCommandsTest() {
@@ -1889,13 +1893,98 @@ TEST_F(KeyCommandsTest, AClickThatCameTooLateIsKnownNotToHaveBeenMade) {
     std::optional<OutputOutcome> ended;
     const size_t mark = Relays().size();
     camera.ClickOutput(0, false, false, [&](const OutputOutcome& outcome) { ended = outcome; });
-    std::this_thread::sleep_for(kMostLineWait + kLineBeat * 3 / 2);
+    ASSERT_TRUE(WaitFor([&] { return line.Frozen("SetOutputClick") == 1; }));
+    std::this_thread::sleep_for(kSurelyTooLate);
     line.Thaw();
     ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 10s));
     EXPECT_EQ(ended->kind, OutputOutcome::NotMade);
     EXPECT_EQ(camera.UnknownOutputs(), OutputSet());
     EXPECT_EQ(Relays().size(), mark);
     EXPECT_EQ(recorder.LogCount("Server", "Command: SetOutputClick was not carried out"), 1);
+}
+
+// An I/O save that changes the outputs' mode switches the relays, so it is made only while its client may
+// still wait for it: one that a stalled line held until its client gave it up, or for so long that the
+// recorder cannot tell that it did not, is not made, and a client that still waits is told so. A save of
+// a new interval alone switches nothing, and is made however late.
+TEST_F(KeyCommandsTest, AnIoSaveThatCameTooLateIsMadeOnlyWhereItSwitchesNothing) {
+    FaultyLine line(recorder.port);
+    RecorderClient quick;         // gives the save up while the line is still stalled
+    RecorderClient patient(12s);  // still waits when the line thaws, and for the recorder's word after
+    recorder.Connect(quick, "guard", line.Port());
+    recorder.Connect(patient, "guard", line.Port());
+    RemoteCamera quickCamera(quick, kCamera);
+    RemoteCamera patientCamera(patient, kCamera);
+    constexpr char kRefused[] =
+        "Command: SetOutputTiming was not carried out, as it would have switched the outputs";
+    struct Case {
+        bool changesMode;
+        bool isGivenUp;
+    };
+    for (const auto [changesMode, isGivenUp] : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(testing::Message() << "changes the mode " << changesMode << ", given up " << isGivenUp);
+        ASSERT_TRUE(WaitFor([&] {
+            return quickCamera.IsConnected() && quickCamera.NamesClicks() && patientCamera.IsConnected() &&
+                   patientCamera.NamesClicks();
+        }));
+        const size_t mark = Relays().size();
+        const int mode = recorder.Store().Camera(kCamera)->OutputMode;
+        const int interval = recorder.Store().Camera(kCamera)->OutputInterval;
+        const int refusals = recorder.LogCount("Server", kRefused);
+        line.Freeze();
+        std::optional<Status> saved;
+        SaveOutputs(isGivenUp ? quick : patient, changesMode ? Outputs::kTriggerMode - mode : mode,
+                    interval + 1, [&](const Status& status) { saved = status; });
+        ASSERT_TRUE(WaitFor([&] { return line.Frozen("SetOutputTiming") == 1; }));
+        if (isGivenUp) {
+            ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }, 10s));
+            EXPECT_FALSE(*saved);
+        } else {
+            std::this_thread::sleep_for(kSurelyTooLate);
+            EXPECT_FALSE(saved.has_value());
+        }
+        line.Thaw();
+        if (!changesMode) {
+            EXPECT_TRUE(WaitFor(
+                [&] { return recorder.Store().Camera(kCamera)->OutputInterval == interval + 1; }, 10s));
+            EXPECT_EQ(recorder.LogCount("Server", kRefused), refusals);
+            continue;
+        }
+        EXPECT_TRUE(WaitFor([&] { return recorder.LogCount("Server", kRefused) == refusals + 1; }, 10s));
+        if (!isGivenUp) {
+            ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }, 15s));
+            EXPECT_FALSE(*saved);
+        }
+        EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, mode);
+        EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputInterval, interval);
+        EXPECT_EQ(Relays().size(), mark);
+    }
+}
+
+// A camera that is slow to switch keeps the first click's answer long after the line's answers come, as
+// the recorder answers it once the camera has switched: a second click soon after goes all the same, as
+// the beats answered since show that the first reached the recorder, and both are made.
+TEST_F(KeyCommandsTest, ASecondClickOnACameraSlowToSwitchGoesAtOnce) {
+    recorder.Connect(client, "guard");
+    RemoteCamera camera(client, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected() && camera.NamesClicks(); }));
+    const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
+    simulated->HoldRequests(true);
+    std::optional<OutputOutcome::Kind> first, second;
+    camera.ClickOutput(0, false, false, [&](const OutputOutcome& outcome) { first = outcome.kind; });
+    // Overdue by the line's answers, though a beat has been answered since.
+    (void)WaitFor([] { return false; }, CClientControl::kAnswerTime / 10 + kLineBeat * 3 / 2);
+    camera.ClickOutput(1, false, false, [&](const OutputOutcome& outcome) { second = outcome.kind; });
+    // Longer than a click may wait behind an overdue answer.
+    (void)WaitFor([] { return false; }, CClientControl::kAnswerTime * 3 / 10 + 200ms);
+    simulated->HoldRequests(false);
+    ASSERT_TRUE(WaitFor([&] { return first.has_value() && second.has_value(); }, 10s));
+    EXPECT_EQ(*first, OutputOutcome::Switched);
+    EXPECT_EQ(*second, OutputOutcome::Switched);
+    EXPECT_TRUE(WaitFor([&] {
+        const auto states = recorder.Store().Camera(kCamera)->OutputState;
+        return states[0] && states[1];
+    }));
 }
 
 }  // namespace

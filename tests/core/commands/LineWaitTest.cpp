@@ -17,6 +17,10 @@ constexpr int kCamera = 2;
 
 // Longer than a click's wait in the line, with the beat that may come late.
 constexpr auto kStall = kMostLineWait + kLineBeat * 3 / 2;
+// The recorder reckons the least that a request can have waited in the line, which lies up to a beat and a
+// quarter below what it did: one that a stall held this long after it went has waited too long by any
+// reckoning, however late a busy client sent it after the stall began.
+constexpr auto kSurelyTooLate = kMostLineWait + 2 * kLineBeat;
 
 QByteArray Key(std::string_view name) {
     return EncodeCommand(CommandKind::Set, name, int32_t(kCamera));
@@ -29,6 +33,13 @@ QByteArray TimedBeat(int32_t number, std::chrono::milliseconds ahead = 0ms) {
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
     return EncodeCommand(CommandKind::Get, RowOf(Command::GetLineBeat).name, number,
                          int64_t((now + ahead).count()));
+}
+// The same, with the latest answer that the client took: its number, and when by the client's clock.
+QByteArray StampedBeat(int32_t number, std::chrono::milliseconds ahead, int32_t answered,
+                       std::chrono::milliseconds takenAt) {
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
+    return EncodeCommand(CommandKind::Get, RowOf(Command::GetLineBeat).name, number,
+                         int64_t((now + ahead).count()), answered, int64_t(takenAt.count()));
 }
 QByteArray BeatAnswer(int32_t number) {
     return EncodeCommand(CommandKind::Answer, RowOf(Command::GetLineBeat).reply, number);
@@ -402,6 +413,53 @@ TEST_F(LineWaitTest, ClicksOfAClientWhoseClockStoodStillAreCarriedOut) {
     EXPECT_EQ(recorder.LogCount("Server", "was not carried out"), 1);
 }
 
+// A client that tells with each beat when it took the latest answer shows the recorder that its clock stood
+// still with its first beat after an answer taken since, as that answer left the recorder before: its
+// clicks are carried out from then on. A line that held the beats shows no such thing, however it lets
+// them out: beats let out as late as they were held and spaced as they were sent move nothing, and the
+// step behind them is not carried out.
+TEST_F(LineWaitTest, AClockThatStoodStillShowsInTheAnswersItTookButAHeldLineDoesNot) {
+    RawClient beating(recorder.LoginOf("guard", kCamera));
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
+    const auto clientNow = [](std::chrono::milliseconds ahead) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()) + ahead;
+    };
+    int32_t beat = 1;
+    int32_t answered = 0;
+    std::chrono::milliseconds takenAt{};
+    // A beat and its answer, taken at once, with the client's clock `ahead` of this one.
+    const auto exchange = [&](std::chrono::milliseconds ahead, bool takes = true) {
+        beating.Send(answered == 0 ? TimedBeat(beat, ahead) : StampedBeat(beat, ahead, answered, takenAt));
+        EXPECT_EQ(beating.Next(), BeatAnswer(beat));
+        if (takes) {
+            answered = beat;
+            takenAt = clientNow(ahead);
+        }
+        ++beat;
+    };
+    const auto step = [&](std::string_view name) {
+        beating.Send(Key(name));
+        return std::string(ReadCommandName(AsBytes(beating.Next())));
+    };
+    exchange(0ms);
+    exchange(0ms);
+    // The clock stands still for 8 s: the first beat after tells of an answer taken before.
+    exchange(-8000ms);
+    EXPECT_EQ(step("SetPTZ_UP"), kNotCarriedOutNotice);
+    exchange(-8000ms);
+    EXPECT_EQ(step("SetPTZ_DOWN"), "AckSetPTZ_DOWN");
+    EXPECT_TRUE(WaitFor([&] { return Heard() == std::vector{Down}; }));
+
+    // From now on the line lags 5 s, both ways: each beat comes 5 s after it went, spaced as sent, and no
+    // answer is taken in time to tell.
+    for (int held = 0; held < 4; ++held) {
+        std::this_thread::sleep_for(kLineBeat);
+        exchange(-8000ms - 5000ms, false);
+    }
+    EXPECT_EQ(step("SetPTZ_LEFT"), kNotCarriedOutNotice);
+    EXPECT_EQ(Heard(), std::vector{Down});
+}
+
 // A step into a stalled line that the recorder did not carry out, as it came out of the stall too late, is
 // told once as not carried out, not as one that the camera may have carried out; a DVR key too.
 TEST_F(LineWaitTest, AStepThatCameTooLateIsToldOnceAsNotCarriedOut) {
@@ -415,14 +473,15 @@ TEST_F(LineWaitTest, AStepThatCameTooLateIsToldOnceAsNotCarriedOut) {
     QObject::connect(&client.keys, &KeyClient::PtzUnconfirmed, [&] { told.push_back(std::nullopt); });
     ASSERT_TRUE(WaitFor([&] { return client.control.IsLineSilent(kCamera, 0ms); }));
     // A step, and a go-to.
-    for (const auto& [operation, argument] :
-         {std::pair(Up, PtzArgument()), std::pair(GoToPreset, PtzArgument(3))}) {
+    for (const auto& [operation, argument, name] : {std::tuple(Up, PtzArgument(), "SetPTZ_UP"),
+                                                    std::tuple(GoToPreset, PtzArgument(3), "SetPTZ_POINT")}) {
         told.clear();
         ASSERT_TRUE(WaitFor([&] { return !client.control.IsLineSilent(kCamera, kLineBeat); }));
         line.Freeze();
         std::optional<bool> taken;
         client.keys.PTZControl(kCamera, operation, argument, [&](bool isTaken) { taken = isTaken; });
-        std::this_thread::sleep_for(kStall);
+        ASSERT_TRUE(WaitFor([&] { return line.Frozen(name) == 1; }));
+        std::this_thread::sleep_for(kSurelyTooLate);
         line.Thaw();
         ASSERT_TRUE(WaitFor([&] { return taken.has_value(); }, 10s));
         EXPECT_FALSE(*taken);
@@ -438,7 +497,8 @@ TEST_F(LineWaitTest, AStepThatCameTooLateIsToldOnceAsNotCarriedOut) {
     ASSERT_TRUE(WaitFor([&] { return !client.control.IsLineSilent(kCamera, kLineBeat); }));
     line.Freeze();
     client.keys.SendDVRKey(kCamera, DvrKey::Quad);
-    std::this_thread::sleep_for(kStall);
+    ASSERT_TRUE(WaitFor([&] { return line.Frozen("SetDVR_QUAD") == 1; }));
+    std::this_thread::sleep_for(kSurelyTooLate);
     line.Thaw();
     EXPECT_TRUE(WaitFor([&] { return !keys.empty(); }, 10s));
     (void)WaitFor([] { return false; }, 500ms);
