@@ -134,7 +134,8 @@ void TDetectManagement::Save(Done done) {
                       }));
     };
     if (channels.empty())
-        return site_.Settings().LoadDetections(WhileAlive(this, [toCameras](const Status&) { toCameras(); }));
+        return site_.Settings().LoadDetections(WhileAlive(
+            this, [toCameras, done](const Status& loaded) { loaded ? toCameras() : done(loaded); }));
     site_.Settings().SaveDetections(tree_.ChangedEdits(), WhileAlive(this, [=, this](const Status& saved) {
                                         if (!saved)
                                             return done(saved);

@@ -4,6 +4,7 @@
 #include "core/config/SettingsStore.h"
 #include "core/config/files/SplitLayoutFile.h"
 #include "core/foundation/Texts.h"
+#include "core/foundation/Translator.h"
 #include "core/site/SettingsChecks.h"
 
 namespace kelvo::VORN_NET {
@@ -284,7 +285,7 @@ void RemoteSettings::LoadDetections(Done done) {
 }
 
 // The page that shows the folders shows the days to keep too: both are asked at once, and the answer waits
-// for both. Days that do not come leave those last known.
+// for both. Days that do not come leave those last known, but no save takes its change over those.
 void RemoteSettings::LoadFolders(FoldersAnswer answer) {
     struct Join {
         FoldersAnswer answer;
@@ -297,7 +298,8 @@ void RemoteSettings::LoadFolders(FoldersAnswer answer) {
         }
     };
     const auto join = std::make_shared<Join>(Join{std::move(answer)});
-    system_.LoadKeepDays([join](const Status&) {
+    system_.LoadKeepDays([this, join](const Status& loaded) {
+        areDaysRead_ = bool(loaded);
         join->hasDays = true;
         join->AnswerOnceBoth();
     });
@@ -315,6 +317,11 @@ void RemoteSettings::MeasureFolders(std::vector<FolderInfo>, FoldersAnswer answe
 void RemoteSettings::SaveStorage(StorageSettings storage, Done done) {
     if (const Status sound = CheckStorage({{}, storage.keepDaysEnabled, storage.keepDays}); !sound)
         return done ? done(sound) : void();
+    if (!areDaysRead_) {
+        return done ? done(Status::Failure(
+                          Translate("The days to keep were not saved: the recorder did not answer.")))
+                    : void();
+    }
     const auto known = System();
     if (known->KeepVideoDaysEnable == storage.keepDaysEnabled && known->KeepVideoDays == storage.keepDays)
         return done ? done(Status::Ok()) : void();

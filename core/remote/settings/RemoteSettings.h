@@ -72,7 +72,8 @@ public:
     // from here.
     void LoadFolders(FoldersAnswer answer) override;
     void MeasureFolders(std::vector<FolderInfo> folders, FoldersAnswer answer) override;
-    // Only the days to keep travel; the folders are the recorder's to change.
+    // Only the days to keep travel; the folders are the recorder's to change. Nothing travels while the
+    // last read of the days has gone unanswered.
     void SaveStorage(StorageSettings storage, Done done) override;
 
     // For the windows that need more of the recorder than a SettingsService gives.
@@ -95,6 +96,7 @@ private:
     CLogFileManager* logs_ = nullptr;
     QString layoutFolder_;
     QSize liveArea_;
+    bool areDaysRead_ = true;  // false while the days last asked for have not come
 };
 
 }  // namespace kelvo::VORN_NET

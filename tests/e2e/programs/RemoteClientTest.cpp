@@ -568,7 +568,7 @@ TEST(RemoteClientTest, TheSiteNameAndLocationChangedInTheClientReachTheRecorders
 // second client saves the site's name, the date format, a reboot time, the mail server, a monitor, a
 // detection and the days to keep. The client's Save, with nothing changed, undoes none of that in the
 // recorder's files; with one value of its own changed, both operators' values stand, and its windows then
-// show what the recorder holds.
+// show what the recorder holds. A mail contact changed in it stays the one it showed.
 TEST(RemoteClientTest, SetUpWindowsLeftOpenUndoNoSaveOfAnotherClient) {
     ClientOfARecorder remote;
     RecorderHome& recorder = remote.recorder;
@@ -651,6 +651,30 @@ TEST(RemoteClientTest, SetUpWindowsLeftOpenUndoNoSaveOfAnotherClient) {
     EXPECT_TRUE(WaitFor([&] { return client.Ask("text Edit1") == "Ysite"; }));
     EXPECT_EQ(client.Ask("text Edit2"), "Gatehouse 2");
     remote.Keep("SystemConf", "client-system-after-both-saved");
+
+    // A mail contact is the one the window showed, wherever the other put the list's others: the other
+    // removes the second and adds another, and this window's new address of the second reaches neither.
+    const contact_property first{.To = "a@x.org", .Subject = "Alarm"},
+        second{.To = "b@x.org", .Subject = "Motion"},
+        added{.From = "gate@x.org", .To = "c@x.org", .Subject = "Door"};
+    ASSERT_TRUE(theySave([&](system_configure& system) {
+        system.UseEmail = true;
+        system.ContactList = {first, second};
+    }));
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(client.Do("click BtnMailProperty"));
+    ASSERT_TRUE(client.Do("click EmailPropertyForm/CheckSendMailList 1"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text EmailPropertyForm/LabeledEditTo") == "b@x.org"; }));
+    ASSERT_TRUE(theySave([&](system_configure& system) { system.ContactList = {first, added}; }));
+    ASSERT_TRUE(client.Do("type EmailPropertyForm/LabeledEditTo b2@x.org"));
+    ASSERT_TRUE(client.Do("click EmailPropertyForm/EmailBtnOk"));
+    ASSERT_TRUE(save());
+    const std::vector<contact_property> contacts = recorder.System().ContactList;
+    ASSERT_EQ(contacts.size(), 3u);
+    EXPECT_EQ(contacts[0], first);
+    EXPECT_EQ(contacts[1], added);
+    EXPECT_EQ(contacts[2].To, "b2@x.org");
+    EXPECT_EQ(contacts[2].Subject, "Motion");
     EXPECT_EQ(client.Stop(), 0);
 }
 

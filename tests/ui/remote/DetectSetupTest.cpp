@@ -66,5 +66,12 @@ TEST_F(DetectSetupTest, AWindowLeftOpenUndoesNoSaveOfAnotherClientAndShowsIt) {
     EXPECT_TRUE(Items(again, "Counting").empty());
 }
 
+// A save without changes reads what is stored, so as to show it: where that read fails it says so.
+TEST_F(DetectSetupTest, ASaveWithoutChangesWhoseReadFailsSaysSo) {
+    Open<TDetectManagement>(SetupWindow::Detections);
+    client.control.Disconnect();
+    EXPECT_EQ(Save(), "The server does not answer.");
+}
+
 }  // namespace
 }  // namespace kelvo::test

@@ -1,5 +1,6 @@
 #include <QCheckBox>
 
+#include "tests/core/commands/FaultyLine.h"
 #include "tests/ui/remote/ClientSetup.h"
 #include "ui/setup/storage/TDiskTool.h"
 
@@ -98,6 +99,40 @@ TEST_F(StorageSetupTest, AWindowLeftOpenUndoesNoSaveOfAnotherClient) {
     Type(days, "12");
     EXPECT_EQ(Save(), "Saved successfully");
     EXPECT_EQ(stored(), std::pair(true, 12));
+}
+
+// Without a fresh read a save sends nothing and says so; one without changes says that it could not read.
+TEST_F(StorageSetupTest, ASaveWhoseReadFailsSaysSo) {
+    TDiskTool& page = Open<TDiskTool>(SetupWindow::Disks);
+    auto* days = Find<QLineEdit>(page, "EditKeepDays");
+    ASSERT_TRUE(WaitFor([&] { return days->text() == "30"; }));
+    client.control.Disconnect();
+    EXPECT_EQ(Save(), "Not Connect");
+    Type(days, "12");
+    EXPECT_EQ(Save(), "Not Connect");
+    EXPECT_TRUE(page.IsModified());
+    EXPECT_EQ(Recorded().System()->KeepVideoDays, 30);
+}
+
+// The folders may come while the days do not: the save then has nothing to take its change over, and sends
+// nothing, rather than the days that the window knew.
+TEST_F(StorageSetupTest, ASaveWhoseDaysAreNotReadSendsNothing) {
+    FaultyLine line(recorder.port);
+    RecorderClient remote(std::chrono::seconds(2));
+    recorder.Connect(remote, "admin", line.Port());
+    ClientSite remoteSite{recorder, remote};
+    TDiskTool page(remoteSite);
+    ASSERT_TRUE(Outcome([&](auto done) { page.Load(done); }));
+    EXPECT_TRUE(Outcome([&](auto done) { Settings().SaveStorage({{}, true, 40}, done); }));
+
+    Find<QCheckBox>(page, "CheckKeepDays")->click();
+    line.Lose("AckKeepVideoDays");
+    const Status saved = Outcome([&](auto done) { page.Save(done); });
+    EXPECT_EQ(saved.Message(), "The days to keep were not saved: the recorder did not answer.");
+    EXPECT_EQ(line.Lost(), 1);
+    EXPECT_TRUE(page.IsModified());
+    EXPECT_EQ(std::pair(Recorded().System()->KeepVideoDaysEnable, Recorded().System()->KeepVideoDays),
+              std::pair(true, 40));
 }
 
 }  // namespace

@@ -177,5 +177,12 @@ TEST_F(SystemSetupTest, ASaveWithoutAConnectionFailsAndKeepsTheEdits) {
     EXPECT_FALSE(Recorded().System()->MinLive);
 }
 
+// A save without changes reads what is stored, so as to show it: where that read fails it says so.
+TEST_F(SystemSetupTest, ASaveWithoutChangesWhoseReadFailsSaysSo) {
+    Open<TSystemConf>(SetupWindow::System);
+    client.control.Disconnect();
+    EXPECT_EQ(Save(), "The server does not answer.");
+}
+
 }  // namespace
 }  // namespace kelvo::test

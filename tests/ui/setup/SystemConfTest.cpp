@@ -259,7 +259,7 @@ TEST(MergedEdits, TakeOnlyWhatTheWindowChanged) {
         {"a contact changed here, one added there", [](auto& s) { s.ContactList[0].Subject = "Mine"; },
          [](auto& s) { s.ContactList.push_back({.To = "d@example"}); },
          [&](auto& s) {
-             s.ContactList = {mail, {.To = "d@example"}, mail}, s.ContactList[2].Subject = "Mine";
+             s.ContactList = {mail, mail, {.To = "d@example"}}, s.ContactList[0].Subject = "Mine";
          }},
         {"layouts", [](auto& s) { s.SplitList.push_back({}); }, [](auto& s) { s.InitSplit = 2; },
          [](auto& s) { s.SplitList.push_back({}), s.InitSplit = 2; }},
@@ -271,6 +271,67 @@ TEST(MergedEdits, TakeOnlyWhatTheWindowChanged) {
         theirs(stored);
         expected(wanted);
         EXPECT_TRUE(MergedEdits(shown, edited, stored) == wanted) << name;
+    }
+}
+
+// Contacts are known by what the window showed of them, not by their place: two operators who changed
+// one contact while the list changed around it keep one contact with both changes.
+TEST(MergedEdits, TakeEachContactWhereverItIsStoredNow) {
+    using Edit = std::function<void(std::vector<contact_property>&)>;
+    const contact_property a{.From = "rec@example", .To = "a@example", .Subject = "Alarm"};
+    const contact_property b{
+        .From = "rec@example", .To = "b@example", .Subject = "Motion", .SendInterval = 60};
+    const contact_property c{.From = "gate@example", .To = "c@example", .Subject = "Door", .AttachImg = true};
+    const auto with = [](contact_property contact, const std::function<void(contact_property&)>& change) {
+        change(contact);
+        return contact;
+    };
+    const auto newTo = [](const char* to) { return [=](contact_property& c) { c.To = to; }; };
+    const auto mySubject = [](contact_property& c) { c.Subject = "Mine"; };
+    const struct {
+        const char* name;
+        Edit mine;
+        Edit theirs;
+        std::vector<contact_property> expected;
+    } cases[] = {
+        {"one removed and one added there, the removed one's address changed here",
+         [&](auto& l) { l[1].To = "b2@example"; },
+         [&](auto& l) {
+             l = {a, c};
+         },
+         {a, c, with(b, newTo("b2@example"))}},
+        {"one removed and one added there, nothing changed here",
+         [](auto& l) { l.push_back({.To = "d@example"}); },
+         [&](auto& l) {
+             l = {a, c};
+         },
+         {a, c, {.To = "d@example"}}},
+        {"an address changed and one added there, a subject here",
+         [&](auto& l) { mySubject(l[1]); },
+         [&](auto& l) {
+             l = {a, with(b, newTo("b3@example")), c};
+         },
+         {a, with(with(b, newTo("b3@example")), mySubject), c}},
+        {"the first removed there, the second changed on both sides",
+         [&](auto& l) { l[1].From = "me@example"; },
+         [&](auto& l) { l = {with(b, [](auto& c) { c.Content = "Look"; })}; },
+         {with(b, [](auto& c) { c.Content = "Look", c.From = "me@example"; })}},
+        {"one address changed on both sides, one contact added on each",
+         [&](auto& l) { l[1].To = "b4@example", l.push_back({.To = "d@example"}); },
+         [&](auto& l) { l[1].To = "b3@example", l.push_back(c); },
+         {a, with(b, newTo("b4@example")), c, {.To = "d@example"}}},
+        {"removed here, changed there",
+         [](auto& l) { l.pop_back(); },
+         [&](auto& l) { mySubject(l[1]), l.push_back(c); },
+         {a, c}},
+    };
+    for (const auto& [name, mine, theirs, expected] : cases) {
+        system_configure shown;
+        shown.ContactList = {a, b};
+        system_configure edited = shown, stored = shown;
+        mine(edited.ContactList);
+        theirs(stored.ContactList);
+        EXPECT_TRUE(MergedEdits(shown, edited, stored).ContactList == expected) << name;
     }
 }
 

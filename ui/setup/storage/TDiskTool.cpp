@@ -116,7 +116,7 @@ void TDiskTool::Save(Done done) {
         return done(InvalidValue("Keep Video Days"));
     const StorageSettings edited{grid_->Folders(), keepDaysEnabled_->isChecked(), *KeepDays()};
     if (!IsModified())
-        return Load([done](const Status&) { done(Status::Ok()); });
+        return Load(done);
     const StorageSettings shown{loadedFolders_, shown_.keepDaysEnabled, shown_.keepDays};
     site_.Settings().LoadFolders(WhileAlive(this, [=, this](const auto& folders) {
         if (!folders)

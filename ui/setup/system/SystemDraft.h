@@ -8,8 +8,8 @@
 namespace kelvo {
 
 // `stored` with each value in which `edited` differs from `shown`, so that a save undoes no change that
-// somebody else has made since the window showed its values. A contact is a row of values where the list
-// has kept its length on both sides; else each contact is one value, added or removed.
+// somebody else has made since the window showed its values. A contact is known by the address it was
+// shown with, or by all else where only its address has changed; each of its values is one value.
 system_configure MergedEdits(const system_configure& shown, const system_configure& edited,
                              system_configure stored);
 

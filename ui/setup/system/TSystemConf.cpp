@@ -157,7 +157,7 @@ void TSystemConf::Save(Done done) {
         return site_.Settings().LoadSystem(WhileAlive(this, [=, this](const Status& loaded) {
             if (loaded)
                 Rebase(shown);
-            done(Status::Ok());
+            done(loaded);
         }));
     }
     site_.Settings().SaveSystem(
