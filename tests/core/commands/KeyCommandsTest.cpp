@@ -712,6 +712,16 @@ TEST_F(KeyCommandsTest, AnOutputThatAClickLeftUnknownIsToldOnlyByAReadAskedAfter
     RemoteCamera camera(quick, kCamera);
     sys_camera_set shown = *quick.cameras.Camera(kCamera);
     ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(shown); }));
+    // The reads that the links' coming asked for are answered first: only the test's read is held.
+    (void)WaitFor([] { return false; }, 300ms);
+    ASSERT_TRUE(WaitFor([&] {
+        for (int channel = 0; channel < recorder.kChannels; ++channel) {
+            if (quick.control.AnswersOf(channel, Command::GetCameraSet_Output_State) !=
+                PendingAnswers::AnswersState::Settled)
+                return false;
+        }
+        return true;
+    }));
     line.Hold("AckCameraSet_Output_State");
     quick.cameras.ReadOutputs(kCamera);
     line.Lose("AckSetGPIO");

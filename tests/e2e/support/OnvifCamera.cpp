@@ -69,7 +69,9 @@ void OnvifCamera::Fail(const QString& operation, int times) {
 }
 
 void OnvifCamera::Slow(const QString& operation, double seconds) {
+    const qsizetype mark = heard.size();
     process_.write(QString("slow %1 %2\n").arg(operation).arg(seconds).toUtf8());
+    (void)WaitFor([&] { return heard.mid(mark).contains("will be slow on " + operation); });
 }
 
 void OnvifCamera::Raise(const QString& topicAndSource, bool on) {

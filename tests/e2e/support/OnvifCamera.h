@@ -31,7 +31,8 @@ public:
     void FailOnce(const QString& operation);
     // The next `times` of them, as a write and its second try.
     void Fail(const QString& operation, int times);
-    // Carries out the next such request only after that long, as a busy camera does.
+    // Carries out the next such request only after that long, as a busy camera does; returns once the
+    // camera has taken this, so that the request made next is the one slowed.
     void Slow(const QString& operation, double seconds);
     // Raises or ends an event: "VideoSource/MotionAlarm lens", "Device/Trigger/DigitalInput door".
     void Raise(const QString& topicAndSource, bool on);
