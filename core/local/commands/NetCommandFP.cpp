@@ -125,13 +125,20 @@ std::chrono::milliseconds NetCommandFP::NoteArrival(const ConnectionId& client, 
                 line.stampsAnswers = true;
                 if (const auto answer = line.answered.find(std::get<2>(*taken));
                     answer != line.answered.end()) {
-                    const auto least =
-                        answer->second.time_since_epoch() - std::chrono::milliseconds(std::get<3>(*taken));
+                    // The client tells when it took the answer in whole milliseconds, cut down: it may
+                    // have taken it up to a millisecond later than it says.
+                    const auto least = answer->second.time_since_epoch() -
+                                       std::chrono::milliseconds(std::get<3>(*taken) + 1);
                     // Only those that came before the answer left: what came since may follow a clock of
-                    // the recorder's that stood still meanwhile.
-                    std::erase_if(line.recent, [least, left = answer->second](const TimedBeat& beat) {
+                    // the recorder's that stood still meanwhile. The latest of them stays all the same, so
+                    // that no beat places requests by itself alone, as one let out by a held line would.
+                    const auto stale = [least, left = answer->second](const TimedBeat& beat) {
                         return beat.came < left && beat.apart < least;
-                    });
+                    };
+                    if (!line.recent.empty() && std::ranges::all_of(line.recent, stale))
+                        line.recent.erase(line.recent.begin(), line.recent.end() - 1);
+                    else
+                        std::erase_if(line.recent, stale);
                 }
             }
             line.recent.push_back({now, now.time_since_epoch() - clientTime});

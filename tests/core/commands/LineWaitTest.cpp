@@ -427,8 +427,12 @@ TEST_F(LineWaitTest, AClockThatStoodStillShowsInTheAnswersItTookButAHeldLineDoes
     int32_t beat = 1;
     int32_t answered = 0;
     std::chrono::milliseconds takenAt{};
-    // A beat and its answer, taken at once, with the client's clock `ahead` of this one.
+    // A beat and its answer, taken at once, with the client's clock `ahead` of this one. The beat goes
+    // just as a millisecond begins, so that on a quick line its answer is taken within the same
+    // millisecond by the client's clock, as a near client takes it.
     const auto exchange = [&](std::chrono::milliseconds ahead, bool takes = true) {
+        for (const auto begun = clientNow(0ms); clientNow(0ms) == begun;) {
+        }
         beating.Send(answered == 0 ? TimedBeat(beat, ahead) : StampedBeat(beat, ahead, answered, takenAt));
         EXPECT_EQ(beating.Next(), BeatAnswer(beat));
         if (takes) {
