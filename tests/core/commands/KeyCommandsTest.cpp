@@ -137,6 +137,21 @@ protected:
         return RelaysSince(*recorder.Simulated(kCamera), mark);
     }
 
+    // Output 1 clicked by `client` on a Trigger site of `seconds` that the relays latch since, so that
+    // the recorder ends the pulse itself; `mark` is where the camera's relays stood before the click.
+    void StartPulseThatTheRecorderEnds(RecorderClient& other, RemoteCamera& camera, int seconds,
+                                       size_t& mark) {
+        recorder.Connect(client, "guard");
+        recorder.Connect(other);
+        ASSERT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, seconds));
+        ASSERT_TRUE(SaveOutputs(other, 0, seconds));
+        mark = Relays().size();
+        std::optional<OutputOutcome::Kind> ended;
+        camera.ClickOutput(0, true, false, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+        ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 5s));
+        ASSERT_EQ(*ended, OutputOutcome::Switched);
+    }
+
     // Ends every connection of the camera's channel; true once `client`'s has logged in again.
     bool DropChannelConnections(RecorderClient& again) {
         int logins = 0;
@@ -1010,17 +1025,10 @@ TEST_F(KeyCommandsTest, APulseWhoseNoteCannotBeWrittenIsRefusedPlainly) {
 // camera refuses leaves the pulse noted on disk, and its end switches the relay off all the same.
 TEST_F(KeyCommandsTest, APulseOutlivesAClickOfItsOutputThatTheCameraRefuses) {
     RecorderClient other;
-    recorder.Connect(client, "guard");
-    recorder.Connect(other);
     RemoteCamera camera(client, kCamera);
-    ASSERT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, 2));
-    // The relays latch since, so that the recorder ends the pulse itself.
-    ASSERT_TRUE(SaveOutputs(other, 0, 2));
-    const size_t mark = Relays().size();
+    size_t mark = 0;
+    ASSERT_NO_FATAL_FAILURE(StartPulseThatTheRecorderEnds(other, camera, 2, mark));
     std::optional<OutputOutcome::Kind> ended;
-    camera.ClickOutput(0, true, false, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
-    ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 5s));
-    ASSERT_EQ(*ended, OutputOutcome::Switched);
     EXPECT_EQ(recorder.folder.Read("OutputPulses.txt"), "2 0\n");
     ASSERT_TRUE(WaitFor([&] {
         return client.cameras.Camera(kCamera)->OutputState[0] ||
@@ -1043,17 +1051,10 @@ TEST_F(KeyCommandsTest, APulseOutlivesAClickOfItsOutputThatTheCameraRefuses) {
 // until the camera takes it, and stays noted on disk until then.
 TEST_F(KeyCommandsTest, APulseWhoseEndTheCameraRefusedIsTriedAgainUntilTaken) {
     RecorderClient other;
-    recorder.Connect(client, "guard");
-    recorder.Connect(other);
     RemoteCamera camera(client, kCamera);
-    ASSERT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, 1));
-    // The relays latch since, so that the recorder ends the pulse itself.
-    ASSERT_TRUE(SaveOutputs(other, 0, 1));
-    const size_t mark = Relays().size();
+    size_t mark = 0;
+    ASSERT_NO_FATAL_FAILURE(StartPulseThatTheRecorderEnds(other, camera, 1, mark));
     std::optional<OutputOutcome::Kind> ended;
-    camera.ClickOutput(0, true, false, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
-    ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 5s));
-    ASSERT_EQ(*ended, OutputOutcome::Switched);
     recorder.Simulated(kCamera)->RefuseRequests(4);  // the pulse's end and its first try again, each twice
     const auto refusals = [&] {
         return recorder.LogCount("System", "The camera refused the switch of output 1");
