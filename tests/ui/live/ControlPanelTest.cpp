@@ -339,7 +339,11 @@ struct NamedClicks : CCameraImpl {
     int GetOutputCount() override { return outputs; }
     bool GetOutputState(sys_camera_set& settings) override {
         std::unique_lock lock(mutex);
-        released.wait(lock, [&] { return !holdsReads; });
+        ++waiting;
+        released.wait(lock, [&] { return !holdsReads || passes > 0; });
+        --waiting;
+        if (holdsReads)
+            --passes;
         if (failsReads > 0) {
             --failsReads;
             return false;
@@ -360,10 +364,16 @@ struct NamedClicks : CCameraImpl {
             if (ends != OutputOutcome::NotConfirmed) {
                 outcome.outputs = sys_camera_set();
                 outcome.outputs->OutputState = states;
+            } else {
+                unanswered[output] = true;
             }
         }
         QMetaObject::invokeMethod(
             qApp, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
+    }
+    OutputSet UnknownOutputs() override {
+        const std::lock_guard lock(mutex);
+        return unanswered;
     }
     void HoldReads(bool hold) {
         {
@@ -373,20 +383,32 @@ struct NamedClicks : CCameraImpl {
         released.notify_all();
     }
 
+    // Lets the oldest held read go, and holds the others.
+    void PassOneRead() {
+        {
+            const std::lock_guard lock(mutex);
+            ++passes;
+        }
+        released.notify_all();
+    }
+
     std::mutex mutex;
     std::condition_variable released;
     bool holdsReads = false;
+    int passes = 0;
+    int waiting = 0;
     int failsReads = 0;
     int reads = 0;
     std::atomic<int> outputs = sys_camera_set::kOutputCount;
     std::atomic<OutputOutcome::Kind> ends = OutputOutcome::Switched;
     std::array<bool, 4> states{};
+    OutputSet unanswered;
     std::vector<std::tuple<int, bool, bool>> clicks;
 };
 
 // A click names what its label showed and goes at once, while a read is held; the label turns with its
 // answer. One that the far end did not carry out says so and leaves the label as it was; only one that
-// got no answer may have been made, and reads "?".
+// got no answer may have been made, and reads "?", also once a read asked before it has come.
 TEST_F(ControlPanelTest, AClickGoesAtOnceAndEachBoxSaysWhatIsKnown) {
     recorder->Start();
     ASSERT_TRUE(TheSite().Accounts().Login("admin", TestRecorder::kAdminPassword));
@@ -412,11 +434,29 @@ TEST_F(ControlPanelTest, AClickGoesAtOnceAndEachBoxSaysWhatIsKnown) {
     Screenshot(*shown.panel.findChild<QMessageBox*>(), "output-click-not-made");
     shown.panel.findChild<QMessageBox*>()->close();
 
+    // A click that gets no answer while a read asked before it is held.
+    ASSERT_TRUE(WaitFor([&] {
+        const std::lock_guard lock(camera->mutex);
+        return camera->waiting > 0;
+    }));
     camera->ends = OutputOutcome::NotConfirmed;
     Click(shown.panel, "BitBtnOutput3");
     ASSERT_TRUE(WaitFor([&] { return !shown.Word().isEmpty(); }));
     EXPECT_TRUE(
         shown.Word().startsWith("The switch of output 3 has not been confirmed, so it may have been made"));
+    EXPECT_TRUE(WaitFor([&] { return shown.Label(3) == "?"; }));
+    // The read held since before that click ends after it, and leaves its "?" as it is.
+    const int reads = [&] {
+        const std::lock_guard lock(camera->mutex);
+        return camera->reads;
+    }();
+    camera->PassOneRead();
+    ASSERT_TRUE(WaitFor([&] {
+        const std::lock_guard lock(camera->mutex);
+        return camera->reads > reads;
+    }));
+    (void)WaitFor([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(shown.Label(3), "?");
     camera->HoldReads(false);
 }
 

@@ -91,10 +91,12 @@ void OutputPanel::ReadStates() {
     // The panel shows a channel first once its read has come, which on a slow line is after its fit has
     // left it: it looks again from then on, also where that read failed, as one lost to a connection made
     // anew, so that the keys come back with the next read. The answers of a channel left are dropped.
+    // What a click left unknown is taken as it stands when the answer is shown, not as it stood when the
+    // read ended: a click given up meanwhile, whose "?" is already shown, stays unknown.
     reads_.Run(read, [this](const std::optional<Known>& known) {
         readsUnderWay_ = std::max(readsUnderWay_ - 1, 0);
         if (known)
-            ShowStates(*known);
+            ShowStates({known->states, Camera().UnknownOutputs()});
         if (!lookAgain_.isActive())
             lookAgain_.start();
         SetShown(known.has_value());
