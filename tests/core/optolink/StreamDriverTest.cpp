@@ -2,6 +2,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QtEndian>
+#include <atomic>
 
 #include <numeric>
 
@@ -466,6 +467,7 @@ TEST_F(Stream, SoundThatComesWhileTheFirstPictureWaitsForTheRateIsHeldOnlyBriefl
         "\r\na=control:video\r\n"
         "m=audio 0 RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\na=control:audio\r\n";
     std::optional<SteadyTime> playing;
+    std::atomic<size_t> soundSent = 0;
     const ScriptedServer server([&](const QByteArray& request, QTcpSocket& socket) {
         const QByteArray sequence =
             QRegularExpression(R"(CSeq: (\d+))").match(request).captured(1).toLatin1();
@@ -485,9 +487,10 @@ TEST_F(Stream, SoundThatComesWhileTheFirstPictureWaitsForTheRateIsHeldOnlyBriefl
             socket.write(Rtp(0, 96, at + 1400 >= key.size(), packets++, 0, key.mid(at, 1400)));
         socket.write(Rtp(0, 96, true, packets++, 3600, ToByteArray(clip.frames[1]->Data()).left(8)));
         auto* sound = new QTimer(&socket);
-        sound->callOnTimeout([&socket, sound, count = uint16_t(0)]() mutable {
+        sound->callOnTimeout([&socket, &soundSent, count = uint16_t(0)]() mutable {
             socket.write(Rtp(2, 0, true, count, count * 160U, QByteArray(160, char(0xff))));
             ++count;
+            ++soundSent;
         });
         sound->start(20);
     });
@@ -498,8 +501,12 @@ TEST_F(Stream, SoundThatComesWhileTheFirstPictureWaitsForTheRateIsHeldOnlyBriefl
     const auto waited = std::chrono::steady_clock::now() - *playing;
     EXPECT_GT(waited, 1500ms);
     EXPECT_LT(waited, 6s);
+    // What came while it waited: most of what the camera sent by then, which a loaded machine's timer
+    // makes fewer than a packet each 20 ms.
+    const size_t sentSoFar = soundSent;
     const size_t soundSoFar = frames.Of(FrameType::Audio).size();
-    EXPECT_GT(soundSoFar, 50U);  // what came while it waited
+    EXPECT_GT(sentSoFar, 20U);
+    EXPECT_GT(soundSoFar, sentSoFar * 2 / 3);
     const auto all = frames.All();
     ASSERT_GE(all.size(), 2U);
     const auto info = StreamInfo::From(*all[0]);
