@@ -745,6 +745,11 @@ TEST(RecorderOnADesktopTest, EventsOnWhenASavedScheduleBeginsToRecordAreListedFr
             recorder.Do("key CameraSetupPage Ctrl+Tab");
         ASSERT_TRUE(shows());
         ASSERT_TRUE(recorder.Do("click BitBtnNormal"));
+        // The period ends in the day's last hour, where it begins in the day's last hour too: its end then
+        // goes a year on, the date's first field.
+        if (SystemClock().Now().TimeOfDay().hour() == 23) {
+            ASSERT_TRUE(recorder.Do("key CEndDateTimePicker Up"));
+        }
         ASSERT_TRUE(recorder.Do("click CertainBitBtnAdd"));
         ASSERT_TRUE(WaitFor([&] { return recorder.Ask("rows CertainStringGrid") == "1"; }));
         if (const std::optional<QRect> place = recorder.Place("CameraSet"))
