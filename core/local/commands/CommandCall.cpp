@@ -33,8 +33,9 @@ void CommandCall::TellGivenUp(const QString& why) const {
 
 void CommandCall::SendNotCarriedOut(const char* notice) const {
     const QByteArray name(row_->name.data(), qsizetype(row_->name.size()));
-    SendReplyPacket(from_.Client, EncodeCommand(CommandKind::Answer, notice, name,
-                                                int32_t(row_->NamesChannel() ? channel_ : kNoChannelNamed)));
+    SendReplyPacket(from_.Client,
+                    EncodeCommand(CommandKind::Answer, notice, name,
+                                  int32_t(row_->NamesChannel() ? channel_ : kNoChannelNamed), echo_));
 }
 
 void ReplyOnceSent(const CommandCall& call, const std::function<void()>& act) {

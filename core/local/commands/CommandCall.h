@@ -33,12 +33,22 @@ public:
     // When its client gives it up, as far as the recorder can tell: after this, no camera hears it.
     std::chrono::steady_clock::time_point GivenUpAt() const { return givenUp_; }
 
-    // Sends the row's reply: the channel if the row echoes it, then `values`. Logs if the row says so.
+    // The same call, whose reply and notice that it was not carried out end with `echo`, by which its
+    // client tells the answers of requests of one name apart where they may come in another order.
+    CommandCall Echoing(int32_t echo) const {
+        CommandCall echoing = *this;
+        echoing.echo_ = echo;
+        return echoing;
+    }
+
+    // Sends the row's reply: the channel if the row echoes it, then `values`, then the echo if there is
+    // one. Logs if the row says so.
     void Reply(const auto&... values) const {
         PayloadWriter writer(CommandKind::Answer, row_->reply);
         if (row_->route == Route::Echoed)
             writer(int32_t(channel_));
         writer(values...);
+        writer(echo_);
         if (row_->logging == Logging::Logged)
             LogRemoteCommand(row_->reply);
         SendReplyPacket(from_.Client, writer.Data());
@@ -63,6 +73,7 @@ private:
     std::shared_ptr<void> ticket_;
     std::chrono::milliseconds waited_;
     std::chrono::steady_clock::time_point givenUp_;
+    std::optional<int32_t> echo_;
 };
 
 // Runs `act`, whose camera writes are the call's click where its row may not come late (see ClickFate):

@@ -689,10 +689,13 @@ OutputBlock ClickBlock(const sys_camera_set& held, const OutputClickBlock& click
     return block;
 }
 
+// Its answers come in the order in which its camera's queue ends the clicks of a channel, so each names its
+// output.
 void HandleOutputClick(LocalSite& site, Pulses& pulses, const LatchedStates& latched, ToldOutputs& told,
-                       const CommandCall& call, const OutputClickBlock& click) {
+                       const CommandCall& received, const OutputClickBlock& click) {
     if (!click.IsSound())
         return;
+    const CommandCall call = received.Echoing(click.output);
     const int channel = call.Channel();
     const auto answer = [&site, &told, call](bool isCarriedOut) {
         const OutputsAfter after{isCarriedOut, HeldOutputs(site, call.Channel())};

@@ -3,6 +3,7 @@
 #include <future>
 
 #include "core/commands/Access.h"
+#include "core/commands/OutputBlock.h"
 #include "core/foundation/Translator.h"
 #include "core/site/SettingsChecks.h"
 
@@ -35,6 +36,16 @@ const CommandRow* FindEchoedReply(std::string_view name) {
     const auto found = std::ranges::find_if(
         table, [&](const CommandRow& row) { return row.route == Route::Echoed && row.reply == name; });
     return found != table.end() ? &*found : nullptr;
+}
+
+// The answers of output clicks come in the order in which the recorder ends their work, which is not the
+// order of the clicks: a recorder that knows this echoes the output behind its answer and behind its notice
+// that it did not carry a click out. An older one echoes nothing.
+int32_t EchoOfAnswer(std::string_view name, Bytes payload, int channelCount) {
+    if (name != RowOf(Command::SetOutputClick).reply)
+        return PendingAnswers::kNoEcho;
+    const auto values = ReadValues<OutputsAfter, std::optional<int32_t>>(payload, true, channelCount);
+    return values ? std::get<1>(*values).value_or(PendingAnswers::kNoEcho) : PendingAnswers::kNoEcho;
 }
 
 }  // namespace
@@ -143,11 +154,12 @@ void CClientControl::OnBeatAnswer(int link, Bytes payload) {
 // The recorder answers no request that it did not carry out; this stands in the line for that answer, so
 // that the requests of its name behind it wait for no answer that is not to come.
 void CClientControl::OnNotCarriedOut(int link, Bytes payload) {
-    const auto values = ReadValues<QByteArray, int32_t>(payload, false, channelCount_);
+    const auto values =
+        ReadValues<QByteArray, int32_t, std::optional<int32_t>>(payload, false, channelCount_);
     const CommandRow* row = values ? FindCommand(std::get<0>(*values).toStdString()) : nullptr;
     if (!row || row->reply.empty() || (row->NamesChannel() && std::get<1>(*values) != link))
         return;
-    pending_.Refused(link, row->reply);
+    pending_.Refused(link, row->reply, std::get<2>(*values).value_or(PendingAnswers::kNoEcho));
 }
 
 void CClientControl::Disconnect() {
@@ -232,20 +244,21 @@ void CClientControl::Begin(const Request& request, std::chrono::milliseconds ans
         row.cost == Cost::Harmful ? std::optional(SilenceLimit(answerTime)) : std::nullopt;
     if (silenceLimit && IsLineSilent(request.Link(), *silenceLimit))
         return finish(std::nullopt);
-    pending_.AddPending(request.Link(), row.reply, {row.cost, isReceipt, TimesTheLine(row)}, answerTime,
-                        finish,
-                        [this, request, isAllowed, isSent, silenceLimit, sent = std::move(sent),
-                         mayGo = std::move(mayGo)](int times) {
-                            if (!isAllowed || (silenceLimit && IsLineSilent(request.Link(), *silenceLimit)) ||
-                                (mayGo && !mayGo()) || !SendPacket(request))
-                                return false;
-                            for (int copy = 1; copy < times; ++copy)
-                                SendPacket(request);
-                            *isSent = true;
-                            if (sent)
-                                sent();
-                            return true;
-                        });
+    pending_.AddPending(
+        request.Link(), row.reply, {row.cost, isReceipt, TimesTheLine(row)}, answerTime, finish,
+        [this, request, isAllowed, isSent, silenceLimit, sent = std::move(sent),
+         mayGo = std::move(mayGo)](int times) {
+            if (!isAllowed || (silenceLimit && IsLineSilent(request.Link(), *silenceLimit)) ||
+                (mayGo && !mayGo()) || !SendPacket(request))
+                return false;
+            for (int copy = 1; copy < times; ++copy)
+                SendPacket(request);
+            *isSent = true;
+            if (sent)
+                sent();
+            return true;
+        },
+        request.Echo());
 }
 
 void CClientControl::AskPayload(const Request& request, std::chrono::milliseconds answerTime, bool isReceipt,
@@ -283,7 +296,7 @@ void CClientControl::Dispatch(int link, Bytes payload) {
     for (auto [listener, end] = listeners_.equal_range(name); listener != end; ++listener)
         listener->second(link, payload);
     if (const CommandRow* echoed = FindEchoedReply(name); !echoed || ChannelOfAnswer(*echoed, link, payload))
-        pending_.Done(link, name, payload);
+        pending_.Done(link, name, payload, EchoOfAnswer(name, payload, channelCount_));
 }
 
 void CClientControl::DeliverFrame(int channel, const SPacket& packet) const {

@@ -191,7 +191,8 @@ void KeyClient::ClickOutput(int channel, const OutputClickBlock& click, ClickDon
         if (done)
             done(after, end);
     };
-    control_.AskTellingEnd<OutputsAfter>(Request(channel, Command::SetOutputClick, click), ended, {}, true);
+    control_.AskTellingEnd<OutputsAfter>(
+        Request(channel, Command::SetOutputClick, click).Echoing(click.output), ended, {}, true);
 }
 
 void KeyClient::SetOutputState(int channel, const sys_camera_set& settings, OutputSet clicked, OutputEnd done,

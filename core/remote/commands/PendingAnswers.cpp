@@ -22,10 +22,12 @@ constexpr size_t kAnswerTimesKept = 8;
 }  // namespace
 
 void PendingAnswers::AddPending(int link, std::string_view reply, Kind kind,
-                                std::chrono::milliseconds answerTime, Finish finish, Send send) {
+                                std::chrono::milliseconds answerTime, Finish finish, Send send,
+                                int32_t echo) {
     std::unique_lock lock(mutex_);
     Pending& request = waiting_.emplace_back(
         Pending{++lastId_, link, reply, kind, answerTime, std::move(finish), std::move(send), Clock::now()});
+    request.echo = echo;
     const Id id = request.id;
     const auto made = request.sent;
     if (kind.cost == Cost::Harmful)
@@ -65,30 +67,35 @@ bool PendingAnswers::AddSent(int link, std::string_view reply, bool timesTheLine
     return true;
 }
 
-void PendingAnswers::Done(int link, std::string_view reply, Bytes payload) {
+void PendingAnswers::Done(int link, std::string_view reply, Bytes payload, int32_t echo) {
     std::unique_lock lock(mutex_);
     Outcome outcome;
-    Feed(link, reply, ToByteArray(payload), outcome);
+    Feed(link, reply, echo, ToByteArray(payload), outcome);
     lock.unlock();
     Run(std::move(outcome));
 }
 
-void PendingAnswers::Refused(int link, std::string_view reply) {
+void PendingAnswers::Refused(int link, std::string_view reply, int32_t echo) {
     std::unique_lock lock(mutex_);
     Outcome outcome;
-    Feed(link, reply, std::nullopt, outcome);
+    Feed(link, reply, echo, std::nullopt, outcome);
     lock.unlock();
     Run(std::move(outcome));
 }
 
-void PendingAnswers::Feed(int link, std::string_view reply, const std::optional<QByteArray>& payload,
-                          Outcome& outcome) {
+void PendingAnswers::Feed(int link, std::string_view reply, int32_t echo,
+                          const std::optional<QByteArray>& payload, Outcome& outcome) {
     const auto now = Clock::now();
     const auto isKey = [&](const Pending& request) { return request.link == link && request.reply == reply; };
     const auto isAwaited = [&](const Pending& request) { return isKey(request) && request.finish; };
-    const auto oldest = std::ranges::find_if(sent_, isKey);
+    const auto isEchoed = [&](const Pending& request) {
+        return isKey(request) && (echo == kNoEcho || request.echo == kNoEcho || request.echo == echo);
+    };
+    const auto oldest = std::ranges::find_if(sent_, isEchoed);
     if (oldest == sent_.end())
         return;
+    // An answer that names its request by its echo is that request's own.
+    const bool isOwn = echo != kNoEcho && oldest->echo == echo;
     const Id id = oldest->id;
     const auto took = now - oldest->sent;
     if (oldest->kind.timesTheLine && took <= oldest->answerTime)
@@ -97,7 +104,8 @@ void PendingAnswers::Feed(int link, std::string_view reply, const std::optional<
         sent_.erase(oldest);
     } else if (!payload) {
         // Which of those sent beside it got its own answer cannot be told, as for one timed out.
-        EndHeld(link, reply, true, outcome);
+        if (!isOwn)
+            EndHeld(link, reply, true, outcome);
         outcome.finished.emplace_back(std::move(oldest->finish), QByteArray());
         sent_.erase(oldest);
     } else {
@@ -105,9 +113,10 @@ void PendingAnswers::Feed(int link, std::string_view reply, const std::optional<
             if (copy.copyOf == id)
                 Claim(copy, std::min(copy.claimEnds, now + 2 * took + kCopyMargin), outcome);
         }
-        const bool isBeside = oldest->kind.isReceipt && std::ranges::any_of(sent_, [&](const Pending& other) {
-                                  return isAwaited(other) && other.id != id;
-                              });
+        const bool isBeside =
+            !isOwn && oldest->kind.isReceipt && std::ranges::any_of(sent_, [&](const Pending& other) {
+                return isAwaited(other) && other.id != id;
+            });
         if (isBeside) {
             oldest->answer = *payload;
             held_.splice(held_.end(), sent_, oldest);
@@ -160,6 +169,7 @@ void PendingAnswers::Release(int link, std::string_view reply, Outcome& outcome)
             Pending& claim =
                 sent_.emplace_back(Pending{++lastId_, link, request->reply, request->kind,
                                            request->answerTime, nullptr, nullptr, now, request->id});
+            claim.echo = request->echo;
             Claim(claim, now + request->answerTime + lateness_, outcome);
         }
         if (!std::exchange(request->send, nullptr)(1 + copies)) {

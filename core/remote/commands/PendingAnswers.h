@@ -51,10 +51,17 @@ namespace kelvo::VORN_NET {
 // Where requests whose answers are receipts are out side by side, an answer is that of the oldest, but
 // may stand for a later one whose own was lost: each is told of its answer once all of them have had
 // one, and none is when one of them times out, as it cannot be told which answer was lost.
+//
+// A request may carry an echo, a value that the recorder sends back in its answer and in its notice that it
+// did not carry it out, as the recorder answers some requests of one name in the order in which their work
+// ends. An answer that brings an echo is that of the oldest request of its name with the same echo, or
+// without one, and stands for no other; one without, as from an older recorder, goes as above.
 // Thread-safe.
 class PendingAnswers {
 public:
     using Id = uint64_t;
+    // The echo of a request, or of an answer, that carries none.
+    static constexpr int32_t kNoEcho = -1;
     using Clock = std::chrono::steady_clock;
     // Called exactly once, with no lock held; without a payload when no answer came, and with an empty one
     // when the recorder said that it did not carry the request out (Refused).
@@ -93,14 +100,14 @@ public:
     // a packet. The request gets `answerTime` from its sending on. One that is refused finishes without
     // a payload, and `send` is never called.
     void AddPending(int link, std::string_view reply, Kind kind, std::chrono::milliseconds answerTime,
-                    Finish finish, Send send);
+                    Finish finish, Send send, int32_t echo = kNoEcho);
     // Sends at once a request whose answer nobody waits for, and claims that answer.
     bool AddSent(int link, std::string_view reply, bool timesTheLine, std::chrono::milliseconds answerTime,
                  const std::function<bool()>& send);
-    void Done(int link, std::string_view reply, Bytes payload);
-    // The recorder did not carry out the oldest request whose answer is `reply` on `link`, as it came
-    // too late: that answer is not to come. One that awaits it ends with an empty payload.
-    void Refused(int link, std::string_view reply);
+    void Done(int link, std::string_view reply, Bytes payload, int32_t echo = kNoEcho);
+    // The recorder did not carry out the oldest request whose answer is `reply` on `link` (with `echo`),
+    // as it came too late: that answer is not to come. One that awaits it ends with an empty payload.
+    void Refused(int link, std::string_view reply, int32_t echo = kNoEcho);
     // Ends, unsent, the requests that still wait for `reply` on `link`.
     void Withdraw(int link, std::string_view reply);
     // Ends the requests of the connections for which `isLost` holds.
@@ -138,6 +145,7 @@ private:
         Clock::time_point waitEnds = Clock::time_point::max();
         QByteArray answer;       // for one that is held
         Clock::time_point went;  // once its packets had been queued
+        int32_t echo = kNoEcho;
     };
     // What is to be done once the lock is given up.
     struct Outcome {
@@ -147,7 +155,8 @@ private:
 
     // All under the lock.
     // Without a payload for a request that was refused.
-    void Feed(int link, std::string_view reply, const std::optional<QByteArray>& payload, Outcome& outcome);
+    void Feed(int link, std::string_view reply, int32_t echo, const std::optional<QByteArray>& payload,
+              Outcome& outcome);
     void Claim(Pending& request, Clock::time_point ends, Outcome& outcome);
     // Sends what waits and may go now.
     void Release(int link, std::string_view reply, Outcome& outcome);

@@ -25,11 +25,20 @@ public:
     const CommandRow& Row() const { return *row_; }
     int Link() const { return link_; }
     const QByteArray& Payload() const { return payload_; }
+    // What the recorder sends back in the answer and in its notice that it did not carry the request out,
+    // where it does (see PendingAnswers); the payload does not change.
+    Request Echoing(int32_t echo) const {
+        Request echoing = *this;
+        echoing.echo_ = echo;
+        return echoing;
+    }
+    int32_t Echo() const { return echo_; }
 
 private:
     const CommandRow* row_;
     int link_;
     QByteArray payload_;
+    int32_t echo_ = -1;
 };
 
 // An answer without values.

@@ -1243,6 +1243,35 @@ TEST_F(KeyCommandsTest, ASwitchThatItsCamerasQueueHeldPastItsWaitIsNotMade) {
         1);
 }
 
+// The recorder answers the clicks of a channel as its camera's queue ends them: a click held behind a
+// slow one is refused first, and each answer reaches the click of its own output.
+TEST_F(KeyCommandsTest, EachOutputClickHeldInItsCamerasQueueGetsItsOwnAnswer) {
+    // Its answer time outlasts the camera's hold, so that the first click's answer comes in it.
+    RecorderClient patient(8s);
+    recorder.Connect(patient, "guard");
+    RemoteCamera camera(patient, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected() && camera.NamesClicks(); }));
+    bool known = false;
+    recorder.site->Settings().WhenOutputsKnown(kCamera, [&](bool isKnown) { known = isKnown; });
+    ASSERT_TRUE(WaitFor([&] { return known; }));
+    const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
+    const size_t mark = Relays().size();
+    simulated->HoldRequests(true);
+    std::optional<OutputOutcome::Kind> first;
+    std::optional<OutputOutcome::Kind> second;
+    camera.ClickOutput(0, false, false, [&](const OutputOutcome& outcome) { first = outcome.kind; });
+    (void)WaitFor([] { return false; }, 300ms);
+    camera.ClickOutput(1, false, false, [&](const OutputOutcome& outcome) { second = outcome.kind; });
+    ASSERT_TRUE(WaitFor([&] { return second.has_value(); }, kSurelyTooLate + 2s));
+    EXPECT_EQ(*second, OutputOutcome::NotMade);
+    EXPECT_FALSE(first.has_value());
+    simulated->HoldRequests(false);
+    ASSERT_TRUE(WaitFor([&] { return first.has_value(); }, 10s));
+    EXPECT_EQ(*first, OutputOutcome::Switched);
+    (void)WaitFor([&] { return RelaysSince(mark).size() > 1; }, 1s);
+    EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, false, false, false}}));
+}
+
 // A new mode brings every output to rest, whichever way it goes and wherever it is set: here in the
 // recorder's own set-up, between a client's clicks. No output is switched on by it.
 TEST_F(KeyCommandsTest, AModeChangeAtTheRecorderBringsEveryOutputToRestEitherWay) {

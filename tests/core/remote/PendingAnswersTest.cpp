@@ -96,6 +96,40 @@ TEST(PendingAnswers, ARequestThatTheRecorderDidNotCarryOutHoldsBackNoOther) {
     EXPECT_NE(ended.back(), std::nullopt) << "its own answer";
 }
 
+// Where the recorder echoes a value of its requests, its answers and its notices that it did not carry one
+// out reach the request with that value, in whatever order they come; from an older recorder, which echoes
+// nothing, each goes to the oldest that awaits its name, as before.
+TEST(PendingAnswers, AnEchoedAnswerReachesItsOwnRequest) {
+    for (const bool isEchoed : {true, false}) {
+        SCOPED_TRACE(isEchoed);
+        LateSteps late;
+        PendingAnswers pending(10s, late.Later());
+        int sent = 0;
+        std::vector<std::pair<int32_t, std::optional<Bytes>>> ended;
+        const auto click = [&](int32_t output) {
+            pending.AddPending(
+                1, kAnswer, {Cost::Harmful, true}, 5s,
+                [&ended, output](std::optional<Bytes> payload) { ended.emplace_back(output, payload); },
+                [&](int times) { return sent += times, true; }, output);
+        };
+        click(0);
+        click(1);
+        ASSERT_EQ(sent, 2);
+        const auto echo = [&](int32_t output) { return isEchoed ? output : PendingAnswers::kNoEcho; };
+        pending.Refused(1, kAnswer, echo(1));
+        ASSERT_EQ(ended.size(), 1U);
+        EXPECT_EQ(ended[0].first, isEchoed ? 1 : 0);
+        ASSERT_TRUE(ended[0].second.has_value());
+        EXPECT_TRUE(ended[0].second->empty()) << "not carried out";
+        const QByteArray answer("a");
+        pending.Done(1, kAnswer, AsBytes(answer), echo(0));
+        ASSERT_EQ(ended.size(), 2U);
+        EXPECT_EQ(ended[1].first, isEchoed ? 0 : 1);
+        ASSERT_TRUE(ended[1].second.has_value());
+        EXPECT_EQ(ToByteArray(*ended[1].second), answer);
+    }
+}
+
 // The line's time follows a line that has just slowed, before any slow answer has come: a beat that has
 // been out for longer than the line's answers have lately taken counts. So a click behind another whose
 // answer takes as long as the beat's is not held back, where on the line's old time it would be.

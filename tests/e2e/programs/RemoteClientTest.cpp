@@ -974,6 +974,46 @@ TEST(RemoteClientTest, AStepHeldBehindASlowSwitchIsNeverMadeAndSaysSo) {
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// An output clicked just after another, whose switch the camera is slow to take, waits behind it in the
+// camera's queue: once its click is given up it is never sent. Each box names its own output and says what
+// is known of it, and at the end each label shows its relay as the camera holds it.
+TEST(RemoteClientTest, AnOutputHeldBehindASlowSwitchIsNeverMadeAndEachBoxNamesItsOwn) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == "OFF"; }));
+    const qsizetype mark = onvif.heard.size();
+    onvif.Slow("SetRelayOutputState", 5.8);
+    ASSERT_TRUE(
+        WaitFor([&] { return onvif.heard.mid(mark).contains("will be slow on SetRelayOutputState"); }));
+
+    ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+    (void)WaitFor([] { return false; }, 300ms);
+    ASSERT_TRUE(client.Do("click BitBtnOutput2"));
+    QStringList boxes;
+    while (WaitFor([&] { return client.Ask("text QMessageBox").has_value(); }, 8s)) {
+        boxes << client.Ask("text QMessageBox").value_or("");
+        ASSERT_TRUE(client.Do("key QMessageBox Return"));
+        (void)WaitFor([] { return false; }, 500ms);
+    }
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay relayA active"); }))
+        << onvif.heard.mid(mark).join('|').toStdString();
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "ON"; }));
+    const QString heard = onvif.heard.mid(mark).join('|');
+    EXPECT_FALSE(heard.contains("relay relayB")) << heard.toStdString();
+    EXPECT_EQ(
+        boxes.filter(QRegularExpression("^Output 2 has not been switched: the recorder did not carry out"))
+            .size(),
+        1)
+        << boxes.join('|').toStdString();
+    EXPECT_EQ(boxes.filter(QRegularExpression("output 1|Output 1")).size(),
+              boxes.filter(QRegularExpression("^The switch of output 1 has not been confirmed")).size())
+        << boxes.join('|').toStdString();
+    EXPECT_EQ(client.Ask("text LabelOutput2"), "OFF");
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 // A held move that the camera holds past its answer time, and carries out only after its key was let go and
 // its stop went, is stopped again as soon as the camera answers it: the head does not turn on until the
 // move's own Timeout.
