@@ -105,11 +105,14 @@ TEST(PendingAnswers, AnEchoedAnswerReachesItsOwnRequest) {
         LateSteps late;
         PendingAnswers pending(10s, late.Later());
         int sent = 0;
-        std::vector<std::pair<int32_t, std::optional<Bytes>>> ended;
+        // Each answer as it came: the payload lasts only as long as the call.
+        std::vector<std::pair<int32_t, std::optional<QByteArray>>> ended;
         const auto click = [&](int32_t output) {
             pending.AddPending(
                 1, kAnswer, {Cost::Harmful, true}, 5s,
-                [&ended, output](std::optional<Bytes> payload) { ended.emplace_back(output, payload); },
+                [&ended, output](std::optional<Bytes> payload) {
+                    ended.emplace_back(output, payload ? std::optional(ToByteArray(*payload)) : std::nullopt);
+                },
                 [&](int times) { return sent += times, true; }, output);
         };
         click(0);
@@ -120,13 +123,13 @@ TEST(PendingAnswers, AnEchoedAnswerReachesItsOwnRequest) {
         ASSERT_EQ(ended.size(), 1U);
         EXPECT_EQ(ended[0].first, isEchoed ? 1 : 0);
         ASSERT_TRUE(ended[0].second.has_value());
-        EXPECT_TRUE(ended[0].second->empty()) << "not carried out";
+        EXPECT_TRUE(ended[0].second->isEmpty()) << "not carried out";
         const QByteArray answer("a");
         pending.Done(1, kAnswer, AsBytes(answer), echo(0));
         ASSERT_EQ(ended.size(), 2U);
         EXPECT_EQ(ended[1].first, isEchoed ? 0 : 1);
         ASSERT_TRUE(ended[1].second.has_value());
-        EXPECT_EQ(ToByteArray(*ended[1].second), answer);
+        EXPECT_EQ(*ended[1].second, answer);
     }
 }
 
