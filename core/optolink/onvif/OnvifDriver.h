@@ -50,7 +50,7 @@ private:
     std::stop_source stop_;
     SoapClient client_;
     Head head_{client_, stop_.get_token()};
-    Relays relays_{client_, [this] { ++outputsRound_; }};
+    Relays relays_{client_, stop_.get_token(), [this] { ++outputsRound_; }};
 
     mutable std::mutex mutex_;
     std::condition_variable_any described_;

@@ -23,14 +23,35 @@ bool SameTiming(const Outputs& current, const Outputs& wanted) {
 
 thread_local std::optional<QString> unsent;
 
+// How long the switches to rest may take in all once the link is closing: the closing of every camera
+// waits for them.
+constexpr auto kLastSwitchesTime = std::chrono::milliseconds(400);
+
 }  // namespace
+
+Element Relays::Send(const Element& request, bool isToRest) {
+    const bool isLast = isToRest && stop_.stop_requested();
+    if (Element answer = isLast ? Element() : client_.Call(client_.DeviceService(), request);
+        answer || !isToRest || !stop_.stop_requested())
+        return answer;
+    // Sent again where the closing cut it: a second switch to rest harms nothing.
+    const auto now = std::chrono::steady_clock::now();
+    std::chrono::milliseconds left{};
+    {
+        const std::lock_guard lock(mutex_);
+        if (!lastCallsEnd_)
+            lastCallsEnd_ = now + kLastSwitchesTime;
+        left = std::chrono::duration_cast<std::chrono::milliseconds>(*lastCallsEnd_ - now);
+    }
+    return left.count() > 0 ? client_.LastCall(client_.DeviceService(), request, left) : Element();
+}
 
 std::optional<QString> Relays::LastUnsent() {
     return std::exchange(unsent, std::nullopt);
 }
 
-std::vector<Element> Relays::List() {
-    const Element answer = client_.Call(client_.DeviceService(), Element(tds("GetRelayOutputs")));
+std::vector<Element> Relays::List(bool isToRest) {
+    const Element answer = Send(Element(tds("GetRelayOutputs")), isToRest);
     std::vector<Element> relays = answer.All(tds("RelayOutputs"));
     if (!answer && !SoapClient::LastFault())
         unsent = "it did not answer the request for its relays, so nothing was sent";
@@ -81,7 +102,7 @@ bool Relays::IsHeldOn(size_t index, bool pulses) const {
 bool Relays::SetState(const Element& relay, bool on) {
     const Element token(tds("RelayOutputToken"), relay.Token());
     const Element state(tds("LogicalState"), on ? "active" : "inactive");
-    if (client_.Call(client_.DeviceService(), Element(tds("SetRelayOutputState"), {token, state})))
+    if (Send(Element(tds("SetRelayOutputState"), {token, state}), !on))
         return true;
     // Unanswered, it may be carried out yet: only the camera's word tells the relay again.
     if (!SoapClient::LastFault()) {
@@ -210,7 +231,8 @@ bool Relays::Tell(const QString& token, bool active, const QStringList& listed, 
 }
 
 bool Relays::Switch(const OutputSwitch& wanted) {
-    const std::vector<Element> relays = List();
+    const std::vector<Element> relays =
+        List(std::ranges::none_of(wanted.states, [](const std::optional<bool>& on) { return on == true; }));
     bool switched = true;
     for (size_t index = 0; index < wanted.states.size(); ++index) {
         if (!wanted.states[index])

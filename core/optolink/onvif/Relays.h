@@ -13,11 +13,13 @@ namespace kelvo::optolink::onvif {
 // has been written or told, its state is not known, from the start too, as a program before this one, or
 // this one before a restart, may have left it on: it reads so, and a switch then writes it whatever it
 // asks. So does a relay whose write the camera did not answer, as it may carry it out yet. Any thread may
-// call it; `lost` is told, on the writing thread, of each relay that a write left not known.
+// call it; `lost` is told, on the writing thread, of each relay that a write left not known. Once `stop`
+// is requested, as the link closes, only a switch that brings relays to rest goes, within a short bound in
+// all: the end of a pulse at the program's stop.
 class Relays {
 public:
-    explicit Relays(SoapClient& client, std::function<void()> lost = {})
-        : client_(client), lost_(std::move(lost)) {
+    explicit Relays(SoapClient& client, std::stop_token stop, std::function<void()> lost = {})
+        : client_(client), stop_(std::move(stop)), lost_(std::move(lost)) {
         Lose();
     }
 
@@ -41,13 +43,17 @@ public:
     bool Tell(const QString& token, bool active, const QStringList& listed, bool isInitial = false);
 
 private:
-    std::vector<Element> List();
+    // A request of the device service; once the link is closing, sent only where it brings relays to rest.
+    Element Send(const Element& request, bool isToRest);
+    std::vector<Element> List(bool isToRest = false);
     bool WriteClick(const std::vector<Element>& relays, const Outputs& outputs);
     bool SetState(const Element& relay, bool on);
     bool IsHeldOn(size_t index, bool pulses) const;
 
     SoapClient& client_;
+    const std::stop_token stop_;
     const std::function<void()> lost_;
+    std::optional<std::chrono::steady_clock::time_point> lastCallsEnd_;  // from the closing on
     std::array<std::atomic<bool>, 4> states_{};
     std::array<std::atomic<bool>, 4> isKnown_{};
     std::array<std::atomic<bool>, 4> isLost_{};

@@ -340,6 +340,32 @@ TEST_F(Onvif, ASwitchOffOfARelayThatALinkBeforeLeftOnIsWritten) {
     EXPECT_TRUE(Hears({"relay relayA inactive", "stop"}));
 }
 
+// A switch that brings relays to rest still reaches the camera once the link is closing, as the end of a
+// pulse at the recorder's stop: within a bound, as the closing of every camera waits for it. One that
+// switches a relay on does not go.
+TEST_F(Onvif, ASwitchToRestStillReachesTheCameraOnceTheLinkCloses) {
+    using Clock = std::chrono::steady_clock;
+    for (const bool hangs : {false, true}) {
+        SCOPED_TRACE(hangs ? "the camera hangs" : "the camera answers");
+        StartAndOpen();
+        ASSERT_TRUE(link->SwitchOutputs({{true, true}}));
+        ASSERT_TRUE(Hears({"relay relayA active", "relay relayB active"}));
+        link->Interrupt();
+        EXPECT_FALSE(link->SwitchOutputs({{std::nullopt, std::nullopt, true}}));
+        if (hangs)
+            ::kill(camera.processId(), SIGSTOP);
+        const auto closing = Clock::now();
+        EXPECT_EQ(link->SwitchOutputs({{false, false}}), !hangs);
+        EXPECT_LE(Clock::now() - closing, 700ms);
+        if (hangs)
+            ::kill(camera.processId(), SIGCONT);
+        else
+            EXPECT_TRUE(Hears({"relay relayA inactive", "relay relayB inactive"}));
+        link.reset();
+        Kill();
+    }
+}
+
 // The camera's events are the relays' states at every moment: a switch by another program, or the camera's
 // own fall-back, shows at the next read, and a switch is skipped as already made only where the camera's
 // word says so.

@@ -1047,6 +1047,42 @@ TEST(RecorderOnADesktopTest, AModeChangeInItsSetUpSwitchesNoRelayOn) {
     EXPECT_EQ(recorder.Stop(), 0);
 }
 
+// Output 1 normally closed, the recorder's own set-up saves delay mode, 3 s: the camera hears no relay set
+// active, and none falls back, as no click asked for a pulse.
+TEST(RecorderOnADesktopTest, ADelaySaveInItsSetUpPulsesNoNormallyClosedOutput) {
+    OnvifCamera onvif;
+    ASSERT_TRUE(onvif.Ready());
+    Screen screen;
+    RecorderHome home;
+    QProcessEnvironment environment = ServeOnvifCamera(home, onvif, FreePort(), screen);
+    home.EditCameras([](CameraList& cameras) { cameras[0].OutputIsNC[0] = true; });
+    DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+    ASSERT_TRUE(home.Logs("Ch 01 - Connect\r"));
+    ASSERT_TRUE(OpenSetUp(recorder, "BitBtnCamera", "CameraSet"));
+    const auto shows = [&] { return recorder.Ask("names").value_or("").contains("OutputRadio2:"); };
+    for (int tab = 0; tab < 8 && !shows(); ++tab)
+        recorder.Do("key CameraSetupPage Ctrl+Tab");
+    ASSERT_TRUE(recorder.Ask("text OutputRadio2").has_value());
+    (void)WaitFor([] { return false; }, 2s);
+    const qsizetype mark = onvif.heard.size();
+    EXPECT_TRUE(recorder.Do("click OutputRadio2"));
+    EXPECT_TRUE(recorder.Do("type OutputInterval 3"));
+    if (const std::optional<QRect> place = recorder.Place("CameraSet"))
+        KeepPicture(screen.Grab(*place), "recorder-io-delay-normally-closed");
+    EXPECT_TRUE(recorder.Do("click BitBtnSave"));
+    EXPECT_EQ(recorder.Ask("text QMessageBox"), "Saved successfully");
+    EXPECT_TRUE(recorder.Do("key QMessageBox Return"));
+    EXPECT_TRUE(WaitFor([&] {
+        return onvif.heard.mid(mark).contains("relay-settings relayA Monostable PT3S");
+    })) << onvif.heard.join('|').toStdString();
+    (void)WaitFor([] { return false; }, 5s);
+    std::cout << "the save: " << onvif.heard.mid(mark).filter("relay").join('|').toStdString() << "\n";
+    EXPECT_EQ(onvif.heard.mid(mark).filter(" active"), QStringList()) << onvif.heard.join('|').toStdString();
+    EXPECT_EQ(onvif.heard.mid(mark).filter("fell back"), QStringList())
+        << onvif.heard.join('|').toStdString();
+    EXPECT_EQ(recorder.Stop(), 0);
+}
+
 // The recorder's own set-up sets delay mode: a client that has never saved the I/O page shows the outputs
 // as the recorder holds them, "Trigger" and the interval set, and each of its clicks pulses the relay
 // clicked, confirmed, with no box.

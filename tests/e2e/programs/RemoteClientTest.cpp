@@ -1,6 +1,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <iostream>
+#include <ranges>
 #include <sstream>
 
 #include "core/config/CameraFields.h"
@@ -1577,6 +1578,283 @@ TEST(RemoteClientTest, ARelayLatchedOnReadsAsTheCameraTellsAfterTheRecordersRest
         EXPECT_EQ(onvif.heard.mid(mark).filter("relay relayA active"), QStringList());
         EXPECT_EQ(client.Stop(), 0);
     }
+}
+
+// The camera's word on its relays holds across a break in the recorder's view of them. Delay 10 s, a
+// click, and 2 s later the recorder stopped, killed, or its pull of the camera's events lost: the camera's
+// fall-back is taken, and once the camera's own page has set relay A to latch, the next click does what
+// its label showed, with a write that the camera hears, and the pulse that it made is ended.
+enum class Break { Stop, Kill, LostPull };
+
+class RelayBreakTest : public testing::TestWithParam<Break> {};
+
+TEST_P(RelayBreakTest, TheCamerasFallBackIsTakenAndTheNextClickAfterItsOwnPageLatchesIsMade) {
+    const Break breaks = GetParam();
+    const char* name = breaks == Break::Stop ? "stopped" : breaks == Break::Kill ? "killed" : "its pull lost";
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    const auto label = [&] { return client.Ask("text LabelOutput1").value_or(""); };
+    const auto saysSomething = [&] { return client.Ask("names").value_or("").contains("QMessageBox:"); };
+    const auto heardSince = [&](qsizetype mark) { return onvif.heard.mid(mark).filter("relay relayA"); };
+    VORN_NET::RecorderClient other;
+    ASSERT_TRUE(ConnectAdmin(other, remote, "other-maps"));
+    ASSERT_TRUE(WaitFor(
+        [&] { return other.control.IsChannelConnected(1) && other.keys.Fittings(1).outputs > 0; }, 20s));
+    std::optional<Status> saved;
+    other.cameras.Save(
+        1,
+        [](ChannelSettings& settings) {
+            fields::OutputTiming(settings.camera) = std::tuple(optolink::Outputs::kTriggerMode, 10);
+        },
+        [&](const Status& status) { saved = status; });
+    ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }) && *saved);
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.contains("relay-settings relayA Monostable PT10S"); }));
+    ASSERT_TRUE(WaitFor([&] { return label() == "Trigger"; }, 10s)) << label().toStdString();
+
+    qsizetype mark = onvif.heard.size();
+    QElapsedTimer sinceClick;
+    sinceClick.start();
+    ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+    ASSERT_TRUE(WaitFor([&] { return heardSince(mark).contains("relay relayA active"); }, 3s));
+    (void)WaitFor([&] { return sinceClick.elapsed() >= 2000; });
+    const qsizetype logBefore = remote.recorder.folder.Read("System.log").size();
+    const qsizetype broken = onvif.heard.size();
+    if (breaks == Break::LostPull) {
+        onvif.Fail("PullMessages", 2);  // one of each channel's link
+        ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(broken).count("failed PullMessages") == 2; }));
+    } else {
+        if (breaks == Break::Kill) {
+            remote.recorderProcess.kill();
+            ASSERT_TRUE(remote.recorderProcess.waitForFinished());
+        } else {
+            ASSERT_EQ(RecorderHome::Stop(remote.recorderProcess), 0);
+        }
+        remote.recorder.Start(remote.recorderProcess);
+    }
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(broken).count("subscribed") >= 2; }, 20s));
+    std::cout << name << ": subscribed again " << sinceClick.elapsed() << " ms after the click\n";
+    EXPECT_TRUE(WaitFor([&] { return heardSince(mark).contains("relay relayA fell back"); }, 12s));
+    EXPECT_EQ(heardSince(mark), (QStringList{"relay relayA active", "relay relayA fell back"}))
+        << onvif.heard.join('|').toStdString();
+    std::cout << name << ": relay A fell back " << sinceClick.elapsed() << " ms after the click\n";
+    EXPECT_TRUE(WaitFor([&] { return label() == "Trigger"; }, 20s)) << label().toStdString();
+
+    // The camera's own page sets relay A to latch; the next click pulses, as its label showed.
+    (void)WaitFor([&] { return sinceClick.elapsed() >= 12000; });
+    onvif.SetElsewhere("relayA", "Bistable", "PT10S");
+    (void)WaitFor([] { return false; }, 1s);
+    // The camera tells no mode: it is seen at the next read, and the label still shows a pulse.
+    const QString shown = label();
+    EXPECT_EQ(shown, "Trigger");
+    remote.Keep("LiveForm", QString("client-outputs-latched-on-the-cameras-page-%1").arg(int(breaks)));
+    mark = onvif.heard.size();
+    sinceClick.restart();
+    ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+    EXPECT_TRUE(WaitFor([&] { return heardSince(mark).contains("relay relayA active"); }, 5s))
+        << onvif.heard.join('|').toStdString();
+    std::cout << name << ": label 1 read \"" << shown.toStdString() << "\"; the camera heard the click "
+              << sinceClick.elapsed() << " ms after it\n";
+    EXPECT_TRUE(WaitFor([&] { return heardSince(mark).contains("relay relayA inactive"); }, 14s))
+        << onvif.heard.join('|').toStdString();
+    std::cout << name << ": relay A at rest " << sinceClick.elapsed() << " ms after the click\n";
+    EXPECT_EQ(heardSince(mark), (QStringList{"relay relayA active", "relay relayA inactive"}))
+        << onvif.heard.join('|').toStdString();
+    EXPECT_FALSE(saysSomething());
+    // What the camera does now shows: its relays latch, and relay A is at rest.
+    EXPECT_TRUE(WaitFor([&] { return label() == "OFF"; }, 5s)) << label().toStdString();
+    const QByteArray log = remote.recorder.folder.Read("System.log").mid(logBefore);
+    EXPECT_EQ(log.count("was switched off at the end of its pulse"), 1) << log.toStdString();
+    std::cout << name << ": the system log since the break:\n" << log.toStdString() << "\n";
+    EXPECT_EQ(client.Stop(), 0);
+}
+
+std::string BreakOf(const testing::TestParamInfo<Break>& info) {
+    const std::array<const char*, 3> names = {"Stop", "Kill", "LostPull"};
+    return names.at(size_t(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(RemoteClientTest, RelayBreakTest,
+                         testing::Values(Break::Stop, Break::Kill, Break::LostPull), BreakOf);
+
+// How each relay of the camera stands by what it last heard: "active", "inactive", or "fell" (back).
+QString RelayStandsBy(const QStringList& heard, const QString& relay) {
+    for (const QString& line : heard | std::views::reverse) {
+        if (line.startsWith("relay " + relay + ' '))
+            return line.section(' ', 2, 2);
+    }
+    return "untouched";
+}
+
+// A stop of the recorder 2 s into a pulse leaves no relay on, after the stop nor after the restart: a
+// pulse that the recorder ends, one that the camera ends, one on a camera whose relay its own page set to
+// latch unseen, and two pulses at once.
+enum class PulseKind { Recorders, Cameras, LatchedUnseen, TwoAtOnce };
+
+class PulseAtTheStopTest : public testing::TestWithParam<PulseKind> {};
+
+TEST_P(PulseAtTheStopTest, LeavesNoRelayOn) {
+    const PulseKind kind = GetParam();
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    VORN_NET::RecorderClient clicker;
+    ASSERT_TRUE(ConnectAdmin(clicker, remote, "clicker-maps"));
+    const auto linked = [&] {
+        return WaitFor(
+            [&] { return clicker.control.IsChannelConnected(1) && clicker.keys.Fittings(1).outputs > 0; },
+            20s);
+    };
+    ASSERT_TRUE(linked());
+    const bool cameraPulses = kind == PulseKind::Cameras || kind == PulseKind::LatchedUnseen;
+    std::optional<Status> saved;
+    clicker.cameras.Save(
+        1,
+        [=](ChannelSettings& settings) {
+            fields::OutputTiming(settings.camera) =
+                std::tuple(cameraPulses ? optolink::Outputs::kTriggerMode : 0, 10);
+        },
+        [&](const Status& status) { saved = status; });
+    ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }) && *saved);
+    ASSERT_TRUE(WaitFor([&] {
+        return onvif.heard.contains(cameraPulses ? "relay-settings relayA Monostable PT10S"
+                                                 : "relay-settings relayC Bistable PT10S");
+    })) << onvif.heard.join('|').toStdString();
+    if (kind == PulseKind::LatchedUnseen)
+        onvif.SetElsewhere("relayA", "Bistable", "PT10S");
+    clicker.cameras.ReadOutputs(1);
+    ASSERT_TRUE(WaitFor([&] {
+        return fields::OutputTiming(*clicker.cameras.Camera(1)) ==
+               std::tuple(cameraPulses ? optolink::Outputs::kTriggerMode : 0, 10);
+    }));
+
+    // A "Trigger" click of output 1, and of output 2 with it.
+    sys_camera_set block = *clicker.cameras.Camera(1);
+    fields::OutputTiming(block) = std::tuple(optolink::Outputs::kTriggerMode, 10);
+    const bool two = kind == PulseKind::TwoAtOnce;
+    block.OutputState = {true, two, false, false};
+    std::optional<bool> taken;
+    const qsizetype mark = onvif.heard.size();
+    QElapsedTimer sinceClick;
+    sinceClick.start();
+    clicker.keys.SetOutputState(1, block, two ? OutputSet(0b0011) : OutputSet(0b0001),
+                                [&](bool was, VORN_NET::RequestEnd) { taken = was; });
+    ASSERT_TRUE(WaitFor([&] { return taken.has_value(); }, 10s) && *taken);
+    const QStringList relays = two ? QStringList{"relayA", "relayB"} : QStringList{"relayA"};
+    for (const QString& relay : relays) {
+        ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay " + relay + " active"); }));
+    }
+
+    (void)WaitFor([&] { return sinceClick.elapsed() >= 2000; });
+    QElapsedTimer stopping;
+    stopping.start();
+    ASSERT_EQ(RecorderHome::Stop(remote.recorderProcess), 0);
+    const qint64 stopTook = stopping.elapsed();
+    // A relay that the camera pulses falls back by itself at its time.
+    if (kind == PulseKind::Cameras) {
+        EXPECT_TRUE(WaitFor([&] { return RelayStandsBy(onvif.heard, "relayA") == "fell"; }, 10s));
+    }
+    // What the camera printed meanwhile comes in.
+    (void)WaitFor([] { return false; }, 500ms);
+    for (const QString& relay : relays) {
+        EXPECT_NE(RelayStandsBy(onvif.heard, relay), "active") << onvif.heard.join('|').toStdString();
+        std::cout << relay.toStdString() << " " << RelayStandsBy(onvif.heard, relay).toStdString() << " "
+                  << sinceClick.elapsed() << " ms after the click; the stop took " << stopTook << " ms\n";
+    }
+    EXPECT_EQ(remote.recorder.folder.Read("OutputPulses.txt"), "");
+
+    const qsizetype restarted = onvif.heard.size();
+    remote.recorder.Start(remote.recorderProcess);
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(restarted).count("subscribed") >= 2; }, 20s));
+    ASSERT_TRUE(linked());
+    (void)WaitFor([] { return false; }, 12s);
+    for (const QString relay : {"relayA", "relayB", "relayC"})
+        EXPECT_NE(RelayStandsBy(onvif.heard, relay), "active") << onvif.heard.join('|').toStdString();
+    std::cout << "after the restart the camera heard: "
+              << onvif.heard.mid(restarted).filter("relay relay").join('|').toStdString() << "\n";
+    EXPECT_EQ(onvif.heard.mid(restarted).filter(" active"), QStringList())
+        << onvif.heard.join('|').toStdString();
+    EXPECT_EQ(remote.client->Stop(), 0);
+}
+
+std::string KindOf(const testing::TestParamInfo<PulseKind>& info) {
+    const std::array<const char*, 4> names = {"TheRecorders", "TheCameras", "OnACameraLatchedUnseen",
+                                              "TwoAtOnce"};
+    return names.at(size_t(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(RemoteClientTest, PulseAtTheStopTest,
+                         testing::Values(PulseKind::Recorders, PulseKind::Cameras, PulseKind::LatchedUnseen,
+                                         PulseKind::TwoAtOnce),
+                         KindOf);
+
+// A save of delay mode pulses no output, a normally closed one neither: the camera hears no relay set
+// active, and none falls back.
+TEST(RemoteClientTest, ASaveOfDelayModePulsesNoNormallyClosedOutput) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    remote.recorder.EditCameras([](CameraList& cameras) { cameras[1].OutputIsNC[0] = true; });
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    VORN_NET::RecorderClient setter;
+    ASSERT_TRUE(ConnectAdmin(setter, remote, "setter-maps"));
+    ASSERT_TRUE(WaitFor(
+        [&] { return setter.control.IsChannelConnected(1) && setter.keys.Fittings(1).outputs > 0; }, 20s));
+    (void)WaitFor([] { return false; }, 2s);
+    const qsizetype mark = onvif.heard.size();
+    std::optional<Status> saved;
+    setter.cameras.Save(
+        1,
+        [](ChannelSettings& settings) {
+            fields::OutputTiming(settings.camera) = std::tuple(optolink::Outputs::kTriggerMode, 3);
+        },
+        [&](const Status& status) { saved = status; });
+    ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }) && *saved);
+    ASSERT_TRUE(
+        WaitFor([&] { return onvif.heard.mid(mark).contains("relay-settings relayA Monostable PT3S"); }));
+    (void)WaitFor([] { return false; }, 5s);
+    std::cout << "the save: " << onvif.heard.mid(mark).filter("relay").join('|').toStdString() << "\n";
+    EXPECT_EQ(onvif.heard.mid(mark).filter(" active"), QStringList()) << onvif.heard.join('|').toStdString();
+    EXPECT_EQ(onvif.heard.mid(mark).filter("fell back"), QStringList())
+        << onvif.heard.join('|').toStdString();
+    EXPECT_EQ(remote.client->Stop(), 0);
+}
+
+// A relay that another program switches shows on every client within 5 s, on the label left shown and in
+// a read of the outputs.
+TEST(RemoteClientTest, ARelaySwitchedByAnotherProgramShowsOnEveryClientWithinFiveSeconds) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    const auto label = [&] { return client.Ask("text LabelOutput2").value_or(""); };
+    VORN_NET::RecorderClient other;
+    ASSERT_TRUE(ConnectAdmin(other, remote, "other-maps"));
+    ASSERT_TRUE(WaitFor(
+        [&] { return other.control.IsChannelConnected(1) && other.keys.Fittings(1).outputs > 0; }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return label() == "OFF"; }, 15s)) << label().toStdString();
+    for (const bool on : {true, false, true}) {
+        QElapsedTimer sinceSwitch;
+        sinceSwitch.start();
+        onvif.SwitchElsewhere("relayB", on);
+        EXPECT_TRUE(WaitFor([&] { return label() == (on ? "ON" : "OFF"); }, 10s)) << label().toStdString();
+        std::cout << "relay B " << (on ? "on" : "off") << " elsewhere, shown " << sinceSwitch.elapsed()
+                  << " ms later\n";
+        EXPECT_LT(sinceSwitch.elapsed(), 5000);
+        other.cameras.ReadOutputs(1);
+        EXPECT_TRUE(WaitFor([&] {
+            const auto camera = other.cameras.Camera(1);
+            return !camera->OutputStateUnknown[1] && camera->OutputState[1] == on;
+        }));
+    }
+    remote.Keep("LiveForm", "client-outputs-switched-elsewhere");
+    // Switched on elsewhere, a click switches it off: the camera hears it.
+    const qsizetype mark = onvif.heard.size();
+    ASSERT_TRUE(client.Do("click BitBtnOutput2"));
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.indexOf("relay relayB inactive", mark) >= 0; }))
+        << onvif.heard.join('|').toStdString();
+    EXPECT_TRUE(WaitFor([&] { return label() == "OFF"; })) << label().toStdString();
+    EXPECT_EQ(client.Stop(), 0);
 }
 
 // The outputs' mode set in the camera set-up is the one that the next click switches in: after a pulse

@@ -79,6 +79,22 @@ void OnvifCamera::Raise(const QString& topicAndSource, bool on) {
     process_.waitForBytesWritten();
 }
 
+void OnvifCamera::SetElsewhere(const QString& relay, const QString& mode, const QString& delay) {
+    const qsizetype mark = heard.size();
+    process_.write(QString("settings %1 %2 %3\n").arg(relay, mode, delay).toUtf8());
+    (void)WaitFor([&] {
+        return heard.mid(mark).contains(QString("relay-settings %1 %2 %3 elsewhere").arg(relay, mode, delay));
+    });
+}
+
+void OnvifCamera::SwitchElsewhere(const QString& relay, bool on) {
+    const qsizetype mark = heard.size();
+    const QString state = on ? "active" : "inactive";
+    process_.write(QString("switch %1 %2\n").arg(relay, state).toUtf8());
+    (void)WaitFor(
+        [&] { return heard.mid(mark).contains(QString("relay %1 %2 elsewhere").arg(relay, state)); });
+}
+
 void OnvifCamera::Hold() {
     kill(pid_t(process_.processId()), SIGSTOP);
 }

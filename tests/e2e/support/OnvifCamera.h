@@ -36,6 +36,11 @@ public:
     void Slow(const QString& operation, double seconds);
     // Raises or ends an event: "VideoSource/MotionAlarm lens", "Device/Trigger/DigitalInput door".
     void Raise(const QString& topicAndSource, bool on);
+    // Sets a relay's mode and time as the camera's own page does ("relayA", "Bistable", "PT5S"), its state
+    // kept; returns once the camera has taken it.
+    void SetElsewhere(const QString& relay, const QString& mode, const QString& delay);
+    // Switches a relay as another program does; returns once the camera has taken it.
+    void SwitchElsewhere(const QString& relay, bool on);
     // Holds the camera as a hung one is: it answers nothing, until Resume.
     void Hold();
     void Resume();
