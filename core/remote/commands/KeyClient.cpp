@@ -224,8 +224,11 @@ void KeyClient::SendOutputs(int channel, const sys_camera_set& block, OutputSet 
         if (done)
             done(receipt.has_value(), end);
     };
-    control_.AskTellingEnd<Receipt>(Request(channel, Command::SetGPIO, OutputBlock{block}), taken, {}, true,
-                                    std::move(mayGo));
+    // Its answer comes once the camera has taken what it switches, a block that switches nothing at once.
+    const int32_t echo = control_.NextEcho();
+    control_.AskTellingEnd<Receipt>(
+        Request(channel, Command::SetGPIO, OutputBlock{block}, echo).Echoing(echo), taken, {}, true,
+        std::move(mayGo));
 }
 
 void KeyClient::Write(int channel, const std::optional<Request>& request, WriteDone done,

@@ -26,7 +26,8 @@ public:
     int Link() const { return link_; }
     const QByteArray& Payload() const { return payload_; }
     // What the recorder sends back in the answer and in its notice that it did not carry the request out,
-    // where it does (see PendingAnswers); the payload does not change.
+    // where it does (see PendingAnswers); the payload does not change, so a request whose values do not
+    // name its echo carries it as its last value.
     Request Echoing(int32_t echo) const {
         Request echoing = *this;
         echoing.echo_ = echo;

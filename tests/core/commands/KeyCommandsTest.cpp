@@ -241,9 +241,10 @@ TEST_F(KeyCommandsTest, OutputsNeedControlAndTheirReactionsSettingToo) {
     EXPECT_EQ(guard.NextValues("AckSetGPIO"), QByteArray::fromHex("02000000"));
     EXPECT_EQ(recorder.Store().Camera(kCamera)->Motion, before.Motion);
 
+    // A value behind the block comes back behind the answer, once the reactions are stored.
     RawClient admin(recorder.LoginOf());
-    admin.Send(request);
-    admin.NextValues("AckSetGPIO");
+    admin.Send(request + QByteArray::fromHex("2a000000"));
+    EXPECT_EQ(admin.NextValues("AckSetGPIO"), QByteArray::fromHex("02000000 2a000000"));
     EXPECT_EQ(recorder.Store().Camera(kCamera)->Alarm, (event_message{.Sound = true,
                                                                       .SoundTimer = 5,
                                                                       .Popup = true,
@@ -253,6 +254,14 @@ TEST_F(KeyCommandsTest, OutputsNeedControlAndTheirReactionsSettingToo) {
     ASSERT_TRUE(recorder.Store().Load());
     EXPECT_EQ(recorder.Store().Camera(kCamera)->Motion,
               (event_message{true, false, 3, SoundKind::File, "m", false, 4}));
+    // So does a value behind an I/O save, whose answer tells the outputs.
+    admin.Send(RawRequest(Command::SetOutputTiming,
+                          QByteArray::fromHex("02000000 00000000 08000000"
+                                              "01 00 03000000 01000000 010000006d 00 04000000"
+                                              "00 01 05000000 00000000 00000000 01 06000000 01 07000000"
+                                              "2b000000")));
+    EXPECT_TRUE(admin.NextValues("AckOutputTiming").endsWith(QByteArray::fromHex("2b000000")));
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputInterval, 8);
 }
 
 // Each row of the recorder's rule, on output 2 of a block, with the other outputs left as they are held.
@@ -1270,6 +1279,58 @@ TEST_F(KeyCommandsTest, EachOutputClickHeldInItsCamerasQueueGetsItsOwnAnswer) {
     EXPECT_EQ(*first, OutputOutcome::Switched);
     (void)WaitFor([&] { return RelaysSince(mark).size() > 1; }, 1s);
     EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, false, false, false}}));
+}
+
+// The outputs' blocks, which a client sends until its first beat is answered, are answered as the camera's
+// queue ends them too: a switch of another output held behind a slow one is refused first, and a block that
+// switches nothing is answered at once. Each answer, and each notice that a block was not carried out,
+// reaches its own block, and none waits for the answer of another.
+TEST_F(KeyCommandsTest, EachOutputBlockHeldBehindASlowSwitchGetsItsOwnAnswer) {
+    RecorderClient patient(8s);
+    recorder.Connect(patient, "guard");
+    RemoteCamera camera(patient, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected(); }));
+    bool known = false;
+    recorder.site->Settings().WhenOutputsKnown(kCamera, [&](bool isKnown) { known = isKnown; });
+    ASSERT_TRUE(WaitFor([&] { return known; }));
+    const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
+    struct Case {
+        const char* behind;
+        bool isSwitch;  // else a block that switches nothing
+        std::array<bool, 4> heard;
+    };
+    const Case cases[] = {
+        {"a switch of another output", true, {true, false, false, false}},
+        {"a block that switches nothing", false, {false, false, false, false}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.behind);
+        const ClickMade made = Clicked(camera, patient, 0);
+        const size_t mark = Relays().size();
+        simulated->HoldRequests(true);
+        std::optional<OutputOutcome::Kind> first;
+        camera.SetOutputStateFrom(made.from, made.states,
+                                  [&](const OutputOutcome& outcome) { first = outcome.kind; });
+        (void)WaitFor([] { return false; }, 300ms);
+        std::optional<VORN_NET::RequestEnd> second;
+        sys_camera_set states = made.from;
+        OutputSet clicked;
+        if (row.isSwitch) {
+            states.OutputState[1] = !states.OutputState[1];
+            clicked.set(1);
+        }
+        patient.keys.SetOutputState(kCamera, states, clicked,
+                                    [&](bool, VORN_NET::RequestEnd end) { second = end; });
+        ASSERT_TRUE(WaitFor([&] { return second.has_value(); }, kSurelyTooLate + 2s));
+        EXPECT_EQ(*second,
+                  row.isSwitch ? VORN_NET::RequestEnd::NotCarriedOut : VORN_NET::RequestEnd::Answered);
+        EXPECT_FALSE(first.has_value());
+        simulated->HoldRequests(false);
+        ASSERT_TRUE(WaitFor([&] { return first.has_value(); }, 10s));
+        EXPECT_EQ(*first, OutputOutcome::Switched);
+        (void)WaitFor([&] { return RelaysSince(mark).size() > 1; }, 1s);
+        EXPECT_EQ(RelaysSince(mark), (std::vector{row.heard}));
+    }
 }
 
 // A new mode brings every output to rest, whichever way it goes and wherever it is set: here in the
