@@ -685,13 +685,14 @@ OutputBlock ClickBlock(const sys_camera_set& held, const OutputClickBlock& click
     return block;
 }
 
-// Its answers come in the order in which its camera's queue ends the clicks of a channel, so each names its
-// output.
+// Its answers come in the order in which its camera's queue ends the clicks of a channel, so each ends with
+// the value that the click brought, or else with its output.
 void HandleOutputClick(LocalSite& site, Pulses& pulses, const LatchedStates& latched, ToldOutputs& told,
-                       const CommandCall& received, const OutputClickBlock& click) {
+                       const CommandCall& received, const OutputClickBlock& click,
+                       std::optional<int32_t> echo) {
     if (!click.IsSound())
         return;
-    const CommandCall call = received.Echoing(click.output);
+    const CommandCall call = received.Echoing(echo.value_or(click.output));
     const int channel = call.Channel();
     const auto answer = [&site, &told, call](bool isCarriedOut) {
         const OutputsAfter after{isCarriedOut, HeldOutputs(site, call.Channel())};
@@ -749,13 +750,14 @@ void HandleOutputTiming(LocalSite& site, const CommandCall& call, const OutputTi
 
 }  // namespace
 
-// A click names its output; a block of the outputs and a save of their mode bring a value of their
-// client's behind their values, which an older client does not.
+// A click, a block of the outputs and a save of their mode bring a value of their client's behind their
+// values, which an older client does not; a click from one names its output instead.
 std::optional<int32_t> EchoOfOutputRequest(Command command, Bytes payload, int channelCount) {
     switch (command) {
         case Command::SetOutputClick:
-            if (const auto click = ReadValues<OutputClickBlock>(payload, true, channelCount))
-                return std::get<0>(*click).output;
+            if (const auto click =
+                    ReadValues<OutputClickBlock, std::optional<int32_t>>(payload, true, channelCount))
+                return std::get<1>(*click).value_or(std::get<0>(*click).output);
             return std::nullopt;
         case Command::SetGPIO:
             if (const auto block =
@@ -785,10 +787,11 @@ void ServeOutputs(NetCommandFP& service, LocalSite& site) {
             HandleSetGPIO(site, pulses, latched, told.Of(call.From(), call.Channel()), call, std::move(block),
                           SetGPIOAnswers(site, call));
         });
-    service.On<OutputClickBlock>(
+    service.On<OutputClickBlock, std::optional<int32_t>>(
         Command::SetOutputClick,
-        [&site, &pulses, &latched, &told](const CommandCall& call, const OutputClickBlock& click) {
-            HandleOutputClick(site, pulses, latched, told, call, click);
+        [&site, &pulses, &latched, &told](const CommandCall& call, const OutputClickBlock& click,
+                                          std::optional<int32_t> echo) {
+            HandleOutputClick(site, pulses, latched, told, call, click, echo);
         });
     service.On<OutputTimingBlock, std::optional<int32_t>>(
         Command::SetOutputTiming,

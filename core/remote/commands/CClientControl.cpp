@@ -40,8 +40,8 @@ const CommandRow* FindEchoedReply(std::string_view name) {
 
 // The answers of output clicks, of the outputs' blocks and of the I/O page's saves come in the order in
 // which the recorder ends their work, which is not the order of the requests: a recorder that knows this
-// echoes the output clicked, or the value that the request carried, behind its answer and behind its
-// notice that it did not carry the request out. An older one echoes nothing.
+// echoes the value that the request carried behind its answer and behind its notice that it did not carry
+// the request out (an older one, the output clicked); one older still echoes nothing.
 int32_t EchoOfAnswer(std::string_view name, Bytes payload, int channelCount) {
     std::optional<int32_t> echo;
     if (name == RowOf(Command::SetOutputClick).reply || name == RowOf(Command::SetOutputTiming).reply) {
@@ -264,7 +264,7 @@ void CClientControl::Begin(const Request& request, std::chrono::milliseconds ans
                 sent();
             return true;
         },
-        request.Echo());
+        request.Echo(), request.OlderEcho());
 }
 
 void CClientControl::AskPayload(const Request& request, std::chrono::milliseconds answerTime, bool isReceipt,

@@ -142,9 +142,13 @@ public:
     bool AnswersBeats(int link) const { return beats_.IsAnswered(link); }
     // A value that a request carries at the end of its payload for the recorder to echo (see
     // Request::Echoing), where requests of its name are answered in the order in which their work ends:
-    // none of this client's requests had it of late. A recorder that knows no echo leaves it unread.
+    // none of this client's requests had it of late, and it is never below kLeastEcho, so that it is told
+    // from an output that an older recorder echoes for a click. A recorder that knows no echo leaves it
+    // unread.
+    static constexpr int32_t kLeastEcho = 256;
     int32_t NextEcho() {
-        return int32_t(echoes_.fetch_add(1) % uint32_t(std::numeric_limits<int32_t>::max()));
+        return kLeastEcho +
+               int32_t(echoes_.fetch_add(1) % uint32_t(std::numeric_limits<int32_t>::max() - kLeastEcho));
     }
 
     // Whether the connection has delivered nothing for longer than `limit`, though the recorder answers

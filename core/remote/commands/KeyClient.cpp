@@ -191,8 +191,10 @@ void KeyClient::ClickOutput(int channel, const OutputClickBlock& click, ClickDon
         if (done)
             done(after, end);
     };
+    // Two clicks of one output may be out side by side, so each brings a value of its own.
+    const int32_t echo = control_.NextEcho();
     control_.AskTellingEnd<OutputsAfter>(
-        Request(channel, Command::SetOutputClick, click).Echoing(click.output), ended, {}, true);
+        Request(channel, Command::SetOutputClick, click, echo).Echoing(echo, click.output), ended, {}, true);
 }
 
 void KeyClient::SetOutputState(int channel, const sys_camera_set& settings, OutputSet clicked, OutputEnd done,

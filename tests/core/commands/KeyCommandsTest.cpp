@@ -1253,7 +1253,7 @@ TEST_F(KeyCommandsTest, ASwitchThatItsCamerasQueueHeldPastItsWaitIsNotMade) {
 }
 
 // The recorder answers the clicks of a channel as its camera's queue ends them: a click held behind a
-// slow one is refused first, and each answer reaches the click of its own output.
+// slow one, of another output or of the same, is refused first, and each answer reaches its own click.
 TEST_F(KeyCommandsTest, EachOutputClickHeldInItsCamerasQueueGetsItsOwnAnswer) {
     // Its answer time outlasts the camera's hold, so that the first click's answer comes in it.
     RecorderClient patient(8s);
@@ -1264,21 +1264,32 @@ TEST_F(KeyCommandsTest, EachOutputClickHeldInItsCamerasQueueGetsItsOwnAnswer) {
     recorder.site->Settings().WhenOutputsKnown(kCamera, [&](bool isKnown) { known = isKnown; });
     ASSERT_TRUE(WaitFor([&] { return known; }));
     const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
-    const size_t mark = Relays().size();
-    simulated->HoldRequests(true);
-    std::optional<OutputOutcome::Kind> first;
-    std::optional<OutputOutcome::Kind> second;
-    camera.ClickOutput(0, false, false, [&](const OutputOutcome& outcome) { first = outcome.kind; });
-    (void)WaitFor([] { return false; }, 300ms);
-    camera.ClickOutput(1, false, false, [&](const OutputOutcome& outcome) { second = outcome.kind; });
-    ASSERT_TRUE(WaitFor([&] { return second.has_value(); }, kSurelyTooLate + 2s));
-    EXPECT_EQ(*second, OutputOutcome::NotMade);
-    EXPECT_FALSE(first.has_value());
-    simulated->HoldRequests(false);
-    ASSERT_TRUE(WaitFor([&] { return first.has_value(); }, 10s));
-    EXPECT_EQ(*first, OutputOutcome::Switched);
-    (void)WaitFor([&] { return RelaysSince(mark).size() > 1; }, 1s);
-    EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, false, false, false}}));
+    struct Case {
+        size_t first;
+        size_t second;
+        std::array<bool, 4> heard;
+    };
+    for (const Case& row :
+         {Case{0, 1, {true, false, false, false}}, Case{2, 2, {true, false, true, false}}}) {
+        SCOPED_TRACE(testing::Message() << "outputs " << row.first << " and " << row.second);
+        const size_t mark = Relays().size();
+        simulated->HoldRequests(true);
+        std::optional<OutputOutcome::Kind> first;
+        std::optional<OutputOutcome::Kind> second;
+        camera.ClickOutput(row.first, false, false,
+                           [&](const OutputOutcome& outcome) { first = outcome.kind; });
+        (void)WaitFor([] { return false; }, 300ms);
+        camera.ClickOutput(row.second, false, false,
+                           [&](const OutputOutcome& outcome) { second = outcome.kind; });
+        ASSERT_TRUE(WaitFor([&] { return second.has_value(); }, kSurelyTooLate + 2s));
+        EXPECT_EQ(*second, OutputOutcome::NotMade);
+        EXPECT_FALSE(first.has_value());
+        simulated->HoldRequests(false);
+        ASSERT_TRUE(WaitFor([&] { return first.has_value(); }, 10s));
+        EXPECT_EQ(*first, OutputOutcome::Switched);
+        (void)WaitFor([&] { return RelaysSince(mark).size() > 1; }, 1s);
+        EXPECT_EQ(RelaysSince(mark), (std::vector{row.heard}));
+    }
 }
 
 // The outputs' blocks, which a client sends until its first beat is answered, are answered as the camera's
