@@ -568,8 +568,8 @@ TEST_F(KeyCommandsTest, AClickLeavesAnOutputSwitchedElsewhereSinceItsClientWasTo
 }
 
 // A click on an output that the recorder holds as not known, as its camera may have started anew since the
-// client read it, is carried out as its label asked: the camera hears it, and the recorder's guess of the
-// relay does not make it seem made already.
+// client read it, is carried out as its label asked: the camera hears it, the recorder's guess of the
+// relay does not make it seem made already, and the read after it makes the relay known.
 TEST_F(KeyCommandsTest, AClickOnAnOutputThatTheRecorderDoesNotKnowReachesTheCamera) {
     RecorderClient other;
     recorder.Connect(client, "guard");
@@ -590,6 +590,8 @@ TEST_F(KeyCommandsTest, AClickOnAnOutputThatTheRecorderDoesNotKnowReachesTheCame
     ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 10s));
     EXPECT_EQ(*ended, OutputOutcome::Switched);
     EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{false, true, false, false}}));
+    // The camera's read after the switch tells the relay: it is known again, as the labels show it.
+    EXPECT_TRUE(WaitFor([&] { return !recorder.Store().Camera(kCamera)->OutputStateUnknown[1]; }, 5s));
 }
 
 // The recorder judges a click against what it told the click's connection last, which the client has only
