@@ -62,6 +62,8 @@ public:
     void RefuseAsLate(const QString& why) const;
     // The same, and kGivenUpNotice after the reply that went at once.
     void TellGivenUp(const QString& why) const;
+    // kNotCarriedOutNotice in the reply's place, where the reason is logged already.
+    void TellNotCarriedOut() const { SendNotCarriedOut(kNotCarriedOutNotice); }
 
 private:
     void SendNotCarriedOut(const char* notice) const;

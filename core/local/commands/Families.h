@@ -13,6 +13,9 @@ void ServePlayback(NetCommandFP& service, LocalSite& site);
 void ServeCameras(NetCommandFP& service, LocalSite& site);
 void ServeKeys(NetCommandFP& service, LocalSite& site);
 void ServeOutputs(NetCommandFP& service, LocalSite& site);
+// The value that a request of the outputs asks its answer and its notice that it was not carried out to end
+// with, as their answers come in the order in which their work ends; nothing for one that asks none.
+std::optional<int32_t> EchoOfOutputRequest(Command command, Bytes payload, int channelCount);
 void ServeUsers(NetCommandFP& service, LocalSite& site);
 void ServeMaps(NetCommandFP& service, LocalSite& site);
 void ServeReports(NetCommandFP& service, LocalSite& site);

@@ -1,7 +1,7 @@
 #include "core/local/commands/NetCommandFP.h"
 
 #include "core/commands/Access.h"
-#include "core/commands/OutputBlock.h"
+#include "core/local/commands/Families.h"
 
 namespace kelvo::VORN_NET {
 namespace {
@@ -65,16 +65,12 @@ void NetCommandFP::DispatchClientCommand(const Connect_Info& from, const QByteAr
                            .arg(from.Client.channel)
                            .arg(QString::fromLatin1(name))
                            .arg(double(waited.count()) / 1000, 0, 'f', 1));
-        // In its answer's place, so that the client's requests of its name behind it go on; a click names
-        // its output, as its answer would (see ServeOutputs).
-        std::optional<int32_t> echo;
-        if (const auto click = row->code == Command::SetOutputClick
-                                   ? ReadValues<OutputClickBlock>(AsBytes(payload), true, channelCount_)
-                                   : std::nullopt)
-            echo = std::get<0>(*click).output;
+        // In its answer's place, so that the client's requests of its name behind it go on; it ends with
+        // the echo that its answer would.
         SendReplyPacket(from.Client,
                         EncodeCommand(CommandKind::Answer, kNotCarriedOutNotice, name,
-                                      int32_t(row->NamesChannel() ? *channel : kNoChannelNamed), echo));
+                                      int32_t(row->NamesChannel() ? *channel : kNoChannelNamed),
+                                      EchoOfOutputRequest(row->code, AsBytes(payload), channelCount_)));
         return;
     }
     if (const auto ticket = channel ? TakeTicket(from.Client) : nullptr)

@@ -457,11 +457,7 @@ struct Answers {
 
 Answers SetGPIOAnswers(LocalSite& site, const CommandCall& call) {
     return {[&site, call](const sys_camera_set& sent) { TakeReactions(site, call, sent); },
-            [call] {
-                SendReplyPacket(call.From().Client,
-                                EncodeCommand(CommandKind::Answer, kNotCarriedOutNotice,
-                                              QByteArray("SetGPIO"), int32_t(call.Channel())));
-            }};
+            [call] { call.TellNotCarriedOut(); }};
 }
 
 // The recorder judges each block against what it holds (see OutputRules.h): a block that switches none
@@ -689,13 +685,14 @@ OutputBlock ClickBlock(const sys_camera_set& held, const OutputClickBlock& click
     return block;
 }
 
-// Its answers come in the order in which its camera's queue ends the clicks of a channel, so each names its
-// output.
+// Its answers come in the order in which its camera's queue ends the clicks of a channel, so each ends with
+// the value that the click brought, or else with its output.
 void HandleOutputClick(LocalSite& site, Pulses& pulses, const LatchedStates& latched, ToldOutputs& told,
-                       const CommandCall& received, const OutputClickBlock& click) {
+                       const CommandCall& received, const OutputClickBlock& click,
+                       std::optional<int32_t> echo) {
     if (!click.IsSound())
         return;
-    const CommandCall call = received.Echoing(click.output);
+    const CommandCall call = received.Echoing(echo.value_or(click.output));
     const int channel = call.Channel();
     const auto answer = [&site, &told, call](bool isCarriedOut) {
         const OutputsAfter after{isCarriedOut, HeldOutputs(site, call.Channel())};
@@ -753,25 +750,54 @@ void HandleOutputTiming(LocalSite& site, const CommandCall& call, const OutputTi
 
 }  // namespace
 
+// A click, a block of the outputs and a save of their mode bring a value of their client's behind their
+// values, which an older client does not; a click from one names its output instead.
+std::optional<int32_t> EchoOfOutputRequest(Command command, Bytes payload, int channelCount) {
+    switch (command) {
+        case Command::SetOutputClick:
+            if (const auto click =
+                    ReadValues<OutputClickBlock, std::optional<int32_t>>(payload, true, channelCount))
+                return std::get<1>(*click).value_or(std::get<0>(*click).output);
+            return std::nullopt;
+        case Command::SetGPIO:
+            if (const auto block =
+                    ReadValues<OutputBlock, std::optional<int32_t>>(payload, true, channelCount))
+                return std::get<1>(*block);
+            return std::nullopt;
+        case Command::SetOutputTiming:
+            if (const auto save =
+                    ReadValues<OutputTimingBlock, std::optional<int32_t>>(payload, true, channelCount))
+                return std::get<1>(*save);
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
 void ServeOutputs(NetCommandFP& service, LocalSite& site) {
     auto& pulses = service.Keep<Pulses>(site);
     const auto& latched = service.Keep<LatchedStates>(site);
     auto& told = service.Keep<ToldOutputs>();
     service.OnClientDisconnected([&told](const Connect_Info& gone) { told.Forget(gone); });
-    service.On<OutputBlock>(Command::SetGPIO,
-                            [&site, &pulses, &latched, &told](const CommandCall& call, OutputBlock block) {
-                                HandleSetGPIO(site, pulses, latched, told.Of(call.From(), call.Channel()),
-                                              call, std::move(block), SetGPIOAnswers(site, call));
-                            });
-    service.On<OutputClickBlock>(
-        Command::SetOutputClick,
-        [&site, &pulses, &latched, &told](const CommandCall& call, const OutputClickBlock& click) {
-            HandleOutputClick(site, pulses, latched, told, call, click);
+    // A block and a save may end their answers with the echo that they bring (see EchoOfOutputRequest).
+    service.On<OutputBlock, std::optional<int32_t>>(
+        Command::SetGPIO, [&site, &pulses, &latched, &told](const CommandCall& received, OutputBlock block,
+                                                            std::optional<int32_t> echo) {
+            const CommandCall call = echo ? received.Echoing(*echo) : received;
+            HandleSetGPIO(site, pulses, latched, told.Of(call.From(), call.Channel()), call, std::move(block),
+                          SetGPIOAnswers(site, call));
         });
-    service.On<OutputTimingBlock>(Command::SetOutputTiming,
-                                  [&site](const CommandCall& call, const OutputTimingBlock& timing) {
-                                      HandleOutputTiming(site, call, timing);
-                                  });
+    service.On<OutputClickBlock, std::optional<int32_t>>(
+        Command::SetOutputClick,
+        [&site, &pulses, &latched, &told](const CommandCall& call, const OutputClickBlock& click,
+                                          std::optional<int32_t> echo) {
+            HandleOutputClick(site, pulses, latched, told, call, click, echo);
+        });
+    service.On<OutputTimingBlock, std::optional<int32_t>>(
+        Command::SetOutputTiming,
+        [&site](const CommandCall& call, const OutputTimingBlock& timing, std::optional<int32_t> echo) {
+            HandleOutputTiming(site, echo ? call.Echoing(*echo) : call, timing);
+        });
     service.On(Command::GetCameraSet_Output_State, [&site, &told](const CommandCall& call) {
         const OutputStateBlock held = HeldOutputs(site, call.Channel());
         told.Note(call.From(), call.Channel(), held);

@@ -197,18 +197,25 @@ void ChannelControl::SwitchOutputs(int channel, const std::array<bool, 4>& wante
 void ChannelControl::ReadBackOn(int channel, const std::array<bool, 4>& wanted,
                                 const std::array<bool, 4>& touched, int mode, std::function<void()> then) {
     // Under the store's lock, so that a new mode that brought every output to rest meanwhile stays so, and
-    // an output that another switch wrote meanwhile keeps what that wrote.
-    const auto hold = [this, channel, mode, touched](const std::array<bool, 4>& read) {
+    // an output that another switch wrote meanwhile keeps what that wrote. An output that was not known is
+    // known where the camera's read after the switch tells it.
+    const auto hold = [this, channel, mode, touched](const std::array<bool, 4>& read,
+                                                     const std::array<bool, 4>& toldByRead) {
         bool isHeld = false;
         store_.EditCamera(channel, [&](sys_camera_set& camera) {
             std::array<bool, 4> held = camera.OutputState;
+            bool becomesKnown = false;
             for (size_t output = 0; output < held.size(); ++output) {
                 if (touched[output])
                     held[output] = read[output];
+                becomesKnown |= touched[output] && toldByRead[output] && camera.OutputStateUnknown[output];
             }
-            isHeld = camera.OutputMode == mode && camera.OutputState != held;
+            isHeld = camera.OutputMode == mode && (camera.OutputState != held || becomesKnown);
             if (isHeld) {
                 KnowSwitched(camera, held, false);
+                for (size_t output = 0; output < held.size(); ++output)
+                    camera.OutputStateUnknown[output] =
+                        camera.OutputStateUnknown[output] && !(touched[output] && toldByRead[output]);
                 camera.OutputState = held;
             }
         });
@@ -220,18 +227,20 @@ void ChannelControl::ReadBackOn(int channel, const std::array<bool, 4>& wanted,
     for (size_t output = 0; output < wanted.size(); ++output)
         isAnyOn |= touched[output] && wanted[output] && !camera->OutputIsNC[output];
     if (!isAnyOn || mode == kDelaySwitch) {
-        hold(wanted);
+        hold(wanted, {});
         return then();
     }
     reader_.ReadOutputs(channel, *camera, [=, this](const std::optional<sys_camera_set>& read) {
         std::array<bool, 4> held = wanted;
+        std::array<bool, 4> told{};
         if (read && read->OutputMode == mode) {
             for (size_t output = 0; output < held.size(); ++output) {
                 if (!store_.Camera(channel)->OutputIsNC[output])
                     held[output] = held[output] && read->OutputState[output];
+                told[output] = !read->OutputStateUnknown[output];
             }
         }
-        hold(held);
+        hold(held, told);
         then();
     });
 }

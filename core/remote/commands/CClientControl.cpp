@@ -38,14 +38,20 @@ const CommandRow* FindEchoedReply(std::string_view name) {
     return found != table.end() ? &*found : nullptr;
 }
 
-// The answers of output clicks come in the order in which the recorder ends their work, which is not the
-// order of the clicks: a recorder that knows this echoes the output behind its answer and behind its notice
-// that it did not carry a click out. An older one echoes nothing.
+// The answers of output clicks, of the outputs' blocks and of the I/O page's saves come in the order in
+// which the recorder ends their work, which is not the order of the requests: a recorder that knows this
+// echoes the value that the request carried behind its answer and behind its notice that it did not carry
+// the request out (an older one, the output clicked); one older still echoes nothing.
 int32_t EchoOfAnswer(std::string_view name, Bytes payload, int channelCount) {
-    if (name != RowOf(Command::SetOutputClick).reply)
-        return PendingAnswers::kNoEcho;
-    const auto values = ReadValues<OutputsAfter, std::optional<int32_t>>(payload, true, channelCount);
-    return values ? std::get<1>(*values).value_or(PendingAnswers::kNoEcho) : PendingAnswers::kNoEcho;
+    std::optional<int32_t> echo;
+    if (name == RowOf(Command::SetOutputClick).reply || name == RowOf(Command::SetOutputTiming).reply) {
+        if (const auto values = ReadValues<OutputsAfter, std::optional<int32_t>>(payload, true, channelCount))
+            echo = std::get<1>(*values);
+    } else if (name == RowOf(Command::SetGPIO).reply) {
+        if (const auto values = ReadValues<std::optional<int32_t>>(payload, true, channelCount))
+            echo = std::get<0>(*values);
+    }
+    return echo.value_or(PendingAnswers::kNoEcho);
 }
 
 }  // namespace
@@ -258,7 +264,7 @@ void CClientControl::Begin(const Request& request, std::chrono::milliseconds ans
                 sent();
             return true;
         },
-        request.Echo());
+        request.Echo(), request.OlderEcho());
 }
 
 void CClientControl::AskPayload(const Request& request, std::chrono::milliseconds answerTime, bool isReceipt,

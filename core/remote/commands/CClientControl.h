@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <atomic>
+#include <limits>
 
 #include "core/commands/PerChannel.h"
 #include "core/config/Snapshot.h"
@@ -139,6 +140,16 @@ public:
     std::chrono::milliseconds ClickWait() { return pending_.HarmfulWait(answerTime_); }
     // Whether the recorder answers the beats of the link's connection, as ours does.
     bool AnswersBeats(int link) const { return beats_.IsAnswered(link); }
+    // A value that a request carries at the end of its payload for the recorder to echo (see
+    // Request::Echoing), where requests of its name are answered in the order in which their work ends:
+    // none of this client's requests had it of late, and it is never below kLeastEcho, so that it is told
+    // from an output that an older recorder echoes for a click. A recorder that knows no echo leaves it
+    // unread.
+    static constexpr int32_t kLeastEcho = 256;
+    int32_t NextEcho() {
+        return kLeastEcho +
+               int32_t(echoes_.fetch_add(1) % uint32_t(std::numeric_limits<int32_t>::max() - kLeastEcho));
+    }
 
     // Whether the connection has delivered nothing for longer than `limit`, though the recorder answers
     // its beats: its line is stalled, and what is sent into it now may come out much later. A click
@@ -235,7 +246,8 @@ private:
     std::atomic<bool> connected_ = false;
     std::atomic<int> channelCount_ = kMaxChannels;
     std::atomic<uint64_t> round_ = 0;  // counts the calls of Disconnect
-    uint64_t controlLogins_ = 0;       // on the GUI thread
+    std::atomic<uint32_t> echoes_ = 0;
+    uint64_t controlLogins_ = 0;  // on the GUI thread
     int shownWaits_ = 0;
     LineBeats beats_;
     PendingAnswers pending_;

@@ -649,8 +649,10 @@ bool CameraClient::SendsOutputs(int channel, const ChannelSettings& known,
 // the outputs after them.
 void CameraClient::SendOutputTiming(int channel, const ChannelSettings& edited,
                                     std::shared_ptr<EarlyOutputs> early) {
+    // Its answer comes once its reactions are stored, so it may come behind that of a later save.
+    const int32_t echo = control_.NextEcho();
     control_.AskTellingEnd<OutputsAfter>(
-        {channel, Command::SetOutputTiming, OutputTimingBlock{edited.camera}},
+        Request(channel, Command::SetOutputTiming, OutputTimingBlock{edited.camera}, echo).Echoing(echo),
         [early](const std::optional<OutputsAfter>& after, RequestEnd end) {
             early->isNotCarriedOut = end == RequestEnd::NotCarriedOut;
             early->End(after.has_value(), end != RequestEnd::NotSent);

@@ -191,8 +191,10 @@ void KeyClient::ClickOutput(int channel, const OutputClickBlock& click, ClickDon
         if (done)
             done(after, end);
     };
+    // Two clicks of one output may be out side by side, so each brings a value of its own.
+    const int32_t echo = control_.NextEcho();
     control_.AskTellingEnd<OutputsAfter>(
-        Request(channel, Command::SetOutputClick, click).Echoing(click.output), ended, {}, true);
+        Request(channel, Command::SetOutputClick, click, echo).Echoing(echo, click.output), ended, {}, true);
 }
 
 void KeyClient::SetOutputState(int channel, const sys_camera_set& settings, OutputSet clicked, OutputEnd done,
@@ -224,8 +226,11 @@ void KeyClient::SendOutputs(int channel, const sys_camera_set& block, OutputSet 
         if (done)
             done(receipt.has_value(), end);
     };
-    control_.AskTellingEnd<Receipt>(Request(channel, Command::SetGPIO, OutputBlock{block}), taken, {}, true,
-                                    std::move(mayGo));
+    // Its answer comes once the camera has taken what it switches, a block that switches nothing at once.
+    const int32_t echo = control_.NextEcho();
+    control_.AskTellingEnd<Receipt>(
+        Request(channel, Command::SetGPIO, OutputBlock{block}, echo).Echoing(echo), taken, {}, true,
+        std::move(mayGo));
 }
 
 void KeyClient::Write(int channel, const std::optional<Request>& request, WriteDone done,

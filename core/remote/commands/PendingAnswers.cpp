@@ -22,12 +22,13 @@ constexpr size_t kAnswerTimesKept = 8;
 }  // namespace
 
 void PendingAnswers::AddPending(int link, std::string_view reply, Kind kind,
-                                std::chrono::milliseconds answerTime, Finish finish, Send send,
-                                int32_t echo) {
+                                std::chrono::milliseconds answerTime, Finish finish, Send send, int32_t echo,
+                                int32_t olderEcho) {
     std::unique_lock lock(mutex_);
     Pending& request = waiting_.emplace_back(
         Pending{++lastId_, link, reply, kind, answerTime, std::move(finish), std::move(send), Clock::now()});
     request.echo = echo;
+    request.olderEcho = olderEcho;
     const Id id = request.id;
     const auto made = request.sent;
     if (kind.cost == Cost::Harmful)
@@ -89,13 +90,13 @@ void PendingAnswers::Feed(int link, std::string_view reply, int32_t echo,
     const auto isKey = [&](const Pending& request) { return request.link == link && request.reply == reply; };
     const auto isAwaited = [&](const Pending& request) { return isKey(request) && request.finish; };
     const auto isEchoed = [&](const Pending& request) {
-        return isKey(request) && (echo == kNoEcho || request.echo == kNoEcho || request.echo == echo);
+        return isKey(request) && (echo == kNoEcho || request.echo == kNoEcho || request.Echoes(echo));
     };
     const auto oldest = std::ranges::find_if(sent_, isEchoed);
     if (oldest == sent_.end())
         return;
     // An answer that names its request by its echo is that request's own.
-    const bool isOwn = echo != kNoEcho && oldest->echo == echo;
+    const bool isOwn = echo != kNoEcho && oldest->Echoes(echo);
     const Id id = oldest->id;
     const auto took = now - oldest->sent;
     if (oldest->kind.timesTheLine && took <= oldest->answerTime)
@@ -170,6 +171,7 @@ void PendingAnswers::Release(int link, std::string_view reply, Outcome& outcome)
                 sent_.emplace_back(Pending{++lastId_, link, request->reply, request->kind,
                                            request->answerTime, nullptr, nullptr, now, request->id});
             claim.echo = request->echo;
+            claim.olderEcho = request->olderEcho;
             Claim(claim, now + request->answerTime + lateness_, outcome);
         }
         if (!std::exchange(request->send, nullptr)(1 + copies)) {

@@ -54,8 +54,9 @@ namespace kelvo::VORN_NET {
 //
 // A request may carry an echo, a value that the recorder sends back in its answer and in its notice that it
 // did not carry it out, as the recorder answers some requests of one name in the order in which their work
-// ends. An answer that brings an echo is that of the oldest request of its name with the same echo, or
-// without one, and stands for no other; one without, as from an older recorder, goes as above.
+// ends; and the value that an older recorder echoes in its place, if any. An answer that brings an echo is
+// that of the oldest request of its name with that echo, or without one, and stands for no other; one
+// without, as from a recorder older still, goes as above.
 // Thread-safe.
 class PendingAnswers {
 public:
@@ -100,7 +101,7 @@ public:
     // a packet. The request gets `answerTime` from its sending on. One that is refused finishes without
     // a payload, and `send` is never called.
     void AddPending(int link, std::string_view reply, Kind kind, std::chrono::milliseconds answerTime,
-                    Finish finish, Send send, int32_t echo = kNoEcho);
+                    Finish finish, Send send, int32_t echo = kNoEcho, int32_t olderEcho = kNoEcho);
     // Sends at once a request whose answer nobody waits for, and claims that answer.
     bool AddSent(int link, std::string_view reply, bool timesTheLine, std::chrono::milliseconds answerTime,
                  const std::function<bool()>& send);
@@ -146,6 +147,9 @@ private:
         QByteArray answer;       // for one that is held
         Clock::time_point went;  // once its packets had been queued
         int32_t echo = kNoEcho;
+        int32_t olderEcho = kNoEcho;
+
+        bool Echoes(int32_t value) const { return value == echo || (value == olderEcho && value != kNoEcho); }
     };
     // What is to be done once the lock is given up.
     struct Outcome {

@@ -26,19 +26,24 @@ public:
     int Link() const { return link_; }
     const QByteArray& Payload() const { return payload_; }
     // What the recorder sends back in the answer and in its notice that it did not carry the request out,
-    // where it does (see PendingAnswers); the payload does not change.
-    Request Echoing(int32_t echo) const {
+    // where it does (see PendingAnswers); the payload does not change, so a request whose values do not
+    // name its echo carries it as its last value.
+    // `olderEcho` is what an older recorder sends back in its place.
+    Request Echoing(int32_t echo, int32_t olderEcho = -1) const {
         Request echoing = *this;
         echoing.echo_ = echo;
+        echoing.olderEcho_ = olderEcho;
         return echoing;
     }
     int32_t Echo() const { return echo_; }
+    int32_t OlderEcho() const { return olderEcho_; }
 
 private:
     const CommandRow* row_;
     int link_;
     QByteArray payload_;
     int32_t echo_ = -1;
+    int32_t olderEcho_ = -1;
 };
 
 // An answer without values.

@@ -241,9 +241,10 @@ TEST_F(KeyCommandsTest, OutputsNeedControlAndTheirReactionsSettingToo) {
     EXPECT_EQ(guard.NextValues("AckSetGPIO"), QByteArray::fromHex("02000000"));
     EXPECT_EQ(recorder.Store().Camera(kCamera)->Motion, before.Motion);
 
+    // A value behind the block comes back behind the answer, once the reactions are stored.
     RawClient admin(recorder.LoginOf());
-    admin.Send(request);
-    admin.NextValues("AckSetGPIO");
+    admin.Send(request + QByteArray::fromHex("2a000000"));
+    EXPECT_EQ(admin.NextValues("AckSetGPIO"), QByteArray::fromHex("02000000 2a000000"));
     EXPECT_EQ(recorder.Store().Camera(kCamera)->Alarm, (event_message{.Sound = true,
                                                                       .SoundTimer = 5,
                                                                       .Popup = true,
@@ -253,6 +254,14 @@ TEST_F(KeyCommandsTest, OutputsNeedControlAndTheirReactionsSettingToo) {
     ASSERT_TRUE(recorder.Store().Load());
     EXPECT_EQ(recorder.Store().Camera(kCamera)->Motion,
               (event_message{true, false, 3, SoundKind::File, "m", false, 4}));
+    // So does a value behind an I/O save, whose answer tells the outputs.
+    admin.Send(RawRequest(Command::SetOutputTiming,
+                          QByteArray::fromHex("02000000 00000000 08000000"
+                                              "01 00 03000000 01000000 010000006d 00 04000000"
+                                              "00 01 05000000 00000000 00000000 01 06000000 01 07000000"
+                                              "2b000000")));
+    EXPECT_TRUE(admin.NextValues("AckOutputTiming").endsWith(QByteArray::fromHex("2b000000")));
+    EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputInterval, 8);
 }
 
 // Each row of the recorder's rule, on output 2 of a block, with the other outputs left as they are held.
@@ -559,8 +568,8 @@ TEST_F(KeyCommandsTest, AClickLeavesAnOutputSwitchedElsewhereSinceItsClientWasTo
 }
 
 // A click on an output that the recorder holds as not known, as its camera may have started anew since the
-// client read it, is carried out as its label asked: the camera hears it, and the recorder's guess of the
-// relay does not make it seem made already.
+// client read it, is carried out as its label asked: the camera hears it, the recorder's guess of the
+// relay does not make it seem made already, and the read after it makes the relay known.
 TEST_F(KeyCommandsTest, AClickOnAnOutputThatTheRecorderDoesNotKnowReachesTheCamera) {
     RecorderClient other;
     recorder.Connect(client, "guard");
@@ -581,6 +590,8 @@ TEST_F(KeyCommandsTest, AClickOnAnOutputThatTheRecorderDoesNotKnowReachesTheCame
     ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 10s));
     EXPECT_EQ(*ended, OutputOutcome::Switched);
     EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{false, true, false, false}}));
+    // The camera's read after the switch tells the relay: it is known again, as the labels show it.
+    EXPECT_TRUE(WaitFor([&] { return !recorder.Store().Camera(kCamera)->OutputStateUnknown[1]; }, 5s));
 }
 
 // The recorder judges a click against what it told the click's connection last, which the client has only
@@ -1244,7 +1255,7 @@ TEST_F(KeyCommandsTest, ASwitchThatItsCamerasQueueHeldPastItsWaitIsNotMade) {
 }
 
 // The recorder answers the clicks of a channel as its camera's queue ends them: a click held behind a
-// slow one is refused first, and each answer reaches the click of its own output.
+// slow one, of another output or of the same, is refused first, and each answer reaches its own click.
 TEST_F(KeyCommandsTest, EachOutputClickHeldInItsCamerasQueueGetsItsOwnAnswer) {
     // Its answer time outlasts the camera's hold, so that the first click's answer comes in it.
     RecorderClient patient(8s);
@@ -1255,21 +1266,84 @@ TEST_F(KeyCommandsTest, EachOutputClickHeldInItsCamerasQueueGetsItsOwnAnswer) {
     recorder.site->Settings().WhenOutputsKnown(kCamera, [&](bool isKnown) { known = isKnown; });
     ASSERT_TRUE(WaitFor([&] { return known; }));
     const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
-    const size_t mark = Relays().size();
-    simulated->HoldRequests(true);
-    std::optional<OutputOutcome::Kind> first;
-    std::optional<OutputOutcome::Kind> second;
-    camera.ClickOutput(0, false, false, [&](const OutputOutcome& outcome) { first = outcome.kind; });
-    (void)WaitFor([] { return false; }, 300ms);
-    camera.ClickOutput(1, false, false, [&](const OutputOutcome& outcome) { second = outcome.kind; });
-    ASSERT_TRUE(WaitFor([&] { return second.has_value(); }, kSurelyTooLate + 2s));
-    EXPECT_EQ(*second, OutputOutcome::NotMade);
-    EXPECT_FALSE(first.has_value());
-    simulated->HoldRequests(false);
-    ASSERT_TRUE(WaitFor([&] { return first.has_value(); }, 10s));
-    EXPECT_EQ(*first, OutputOutcome::Switched);
-    (void)WaitFor([&] { return RelaysSince(mark).size() > 1; }, 1s);
-    EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, false, false, false}}));
+    struct Case {
+        size_t first;
+        size_t second;
+        std::array<bool, 4> heard;
+    };
+    for (const Case& row :
+         {Case{0, 1, {true, false, false, false}}, Case{2, 2, {true, false, true, false}}}) {
+        SCOPED_TRACE(testing::Message() << "outputs " << row.first << " and " << row.second);
+        const size_t mark = Relays().size();
+        simulated->HoldRequests(true);
+        std::optional<OutputOutcome::Kind> first;
+        std::optional<OutputOutcome::Kind> second;
+        camera.ClickOutput(row.first, false, false,
+                           [&](const OutputOutcome& outcome) { first = outcome.kind; });
+        (void)WaitFor([] { return false; }, 300ms);
+        camera.ClickOutput(row.second, false, false,
+                           [&](const OutputOutcome& outcome) { second = outcome.kind; });
+        ASSERT_TRUE(WaitFor([&] { return second.has_value(); }, kSurelyTooLate + 2s));
+        EXPECT_EQ(*second, OutputOutcome::NotMade);
+        EXPECT_FALSE(first.has_value());
+        simulated->HoldRequests(false);
+        ASSERT_TRUE(WaitFor([&] { return first.has_value(); }, 10s));
+        EXPECT_EQ(*first, OutputOutcome::Switched);
+        (void)WaitFor([&] { return RelaysSince(mark).size() > 1; }, 1s);
+        EXPECT_EQ(RelaysSince(mark), (std::vector{row.heard}));
+    }
+}
+
+// The outputs' blocks, which a client sends until its first beat is answered, are answered as the camera's
+// queue ends them too: a switch of another output held behind a slow one is refused first, and a block that
+// switches nothing is answered at once. Each answer, and each notice that a block was not carried out,
+// reaches its own block, and none waits for the answer of another.
+TEST_F(KeyCommandsTest, EachOutputBlockHeldBehindASlowSwitchGetsItsOwnAnswer) {
+    RecorderClient patient(8s);
+    recorder.Connect(patient, "guard");
+    RemoteCamera camera(patient, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected(); }));
+    bool known = false;
+    recorder.site->Settings().WhenOutputsKnown(kCamera, [&](bool isKnown) { known = isKnown; });
+    ASSERT_TRUE(WaitFor([&] { return known; }));
+    const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
+    struct Case {
+        const char* behind;
+        bool isSwitch;  // else a block that switches nothing
+        std::array<bool, 4> heard;
+    };
+    const Case cases[] = {
+        {"a switch of another output", true, {true, false, false, false}},
+        {"a block that switches nothing", false, {false, false, false, false}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.behind);
+        const ClickMade made = Clicked(camera, patient, 0);
+        const size_t mark = Relays().size();
+        simulated->HoldRequests(true);
+        std::optional<OutputOutcome::Kind> first;
+        camera.SetOutputStateFrom(made.from, made.states,
+                                  [&](const OutputOutcome& outcome) { first = outcome.kind; });
+        (void)WaitFor([] { return false; }, 300ms);
+        std::optional<VORN_NET::RequestEnd> second;
+        sys_camera_set states = made.from;
+        OutputSet clicked;
+        if (row.isSwitch) {
+            states.OutputState[1] = !states.OutputState[1];
+            clicked.set(1);
+        }
+        patient.keys.SetOutputState(kCamera, states, clicked,
+                                    [&](bool, VORN_NET::RequestEnd end) { second = end; });
+        ASSERT_TRUE(WaitFor([&] { return second.has_value(); }, kSurelyTooLate + 2s));
+        EXPECT_EQ(*second,
+                  row.isSwitch ? VORN_NET::RequestEnd::NotCarriedOut : VORN_NET::RequestEnd::Answered);
+        EXPECT_FALSE(first.has_value());
+        simulated->HoldRequests(false);
+        ASSERT_TRUE(WaitFor([&] { return first.has_value(); }, 10s));
+        EXPECT_EQ(*first, OutputOutcome::Switched);
+        (void)WaitFor([&] { return RelaysSince(mark).size() > 1; }, 1s);
+        EXPECT_EQ(RelaysSince(mark), (std::vector{row.heard}));
+    }
 }
 
 // A new mode brings every output to rest, whichever way it goes and wherever it is set: here in the

@@ -97,37 +97,45 @@ TEST(PendingAnswers, ARequestThatTheRecorderDidNotCarryOutHoldsBackNoOther) {
 }
 
 // Where the recorder echoes a value of its requests, its answers and its notices that it did not carry one
-// out reach the request with that value, in whatever order they come; from an older recorder, which echoes
-// nothing, each goes to the oldest that awaits its name, as before.
+// out reach the request with that value, in whatever order they come, and so do those of an older recorder
+// that echoes another value of the request; from one older still, which echoes nothing, each goes to the
+// oldest that awaits its name, as before.
 TEST(PendingAnswers, AnEchoedAnswerReachesItsOwnRequest) {
-    for (const bool isEchoed : {true, false}) {
-        SCOPED_TRACE(isEchoed);
+    enum class Echoes { Own, Older, Nothing };
+    for (const Echoes echoes : {Echoes::Own, Echoes::Older, Echoes::Nothing}) {
+        SCOPED_TRACE(int(echoes));
         LateSteps late;
         PendingAnswers pending(10s, late.Later());
         int sent = 0;
         // Each answer as it came: the payload lasts only as long as the call.
         std::vector<std::pair<int32_t, std::optional<QByteArray>>> ended;
-        const auto click = [&](int32_t output) {
+        // Clicks of one output, each with a value of its own, and the output as the older echo.
+        const auto click = [&](int32_t number) {
             pending.AddPending(
                 1, kAnswer, {Cost::Harmful, true}, 5s,
-                [&ended, output](std::optional<Bytes> payload) {
-                    ended.emplace_back(output, payload ? std::optional(ToByteArray(*payload)) : std::nullopt);
+                [&ended, number](std::optional<Bytes> payload) {
+                    ended.emplace_back(number, payload ? std::optional(ToByteArray(*payload)) : std::nullopt);
                 },
-                [&](int times) { return sent += times, true; }, output);
+                [&](int times) { return sent += times, true; }, 100 + number, number);
         };
         click(0);
         click(1);
         ASSERT_EQ(sent, 2);
-        const auto echo = [&](int32_t output) { return isEchoed ? output : PendingAnswers::kNoEcho; };
+        const auto echo = [&](int32_t number) {
+            return echoes == Echoes::Own     ? 100 + number
+                   : echoes == Echoes::Older ? number
+                                             : PendingAnswers::kNoEcho;
+        };
+        const bool isMatched = echoes != Echoes::Nothing;
         pending.Refused(1, kAnswer, echo(1));
         ASSERT_EQ(ended.size(), 1U);
-        EXPECT_EQ(ended[0].first, isEchoed ? 1 : 0);
+        EXPECT_EQ(ended[0].first, isMatched ? 1 : 0);
         ASSERT_TRUE(ended[0].second.has_value());
         EXPECT_TRUE(ended[0].second->isEmpty()) << "not carried out";
         const QByteArray answer("a");
         pending.Done(1, kAnswer, AsBytes(answer), echo(0));
         ASSERT_EQ(ended.size(), 2U);
-        EXPECT_EQ(ended[1].first, isEchoed ? 0 : 1);
+        EXPECT_EQ(ended[1].first, isMatched ? 0 : 1);
         ASSERT_TRUE(ended[1].second.has_value());
         EXPECT_EQ(*ended[1].second, answer);
     }

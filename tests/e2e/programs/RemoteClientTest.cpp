@@ -231,25 +231,31 @@ struct ClientOfARecorder {
     bool Start(const QStringList& cameras = {"sim:size=320x240"}) {
         if (!recorder.RecordAndServe(recorderProcess, cameras, port))
             return false;
-        home.Write("teleview.ini", QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n")
-                                       .arg(clientPort.value_or(port))
-                                       .toUtf8());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("KELVO_HOME", home.Path());
-        screen.Use(environment);
-        client.emplace("teleview", QStringList{}, environment, home.Path("teleview.err"));
+        StartClient(client, home);
         return true;
+    }
+
+    // Starts a client in `folder` that lists the recorder as its first server.
+    void StartClient(std::optional<DrivenProgram>& program, const TempFolder& folder) {
+        folder.Write("teleview.ini", QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n")
+                                         .arg(clientPort.value_or(port))
+                                         .toUtf8());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KELVO_HOME", folder.Path());
+        screen.Use(environment);
+        program.emplace("teleview", QStringList{}, environment, folder.Path("teleview.err"));
     }
 
     // Opens the login from the server list.
     bool OpenLogin() { return client->Do("double LogListBox 0"); }
 
     // Logs in with the open login, and waits until the client names the user.
-    bool LogIn(const QString& user, const QString& password) {
-        return client->Do("type ConnectServerForm/EditName " + user) &&
-               client->Do("type ConnectServerForm/EditPassword " + password) &&
-               client->Do("click ConnectServerForm/FlatBitBtnConnect") && WaitFor([&] {
-                   return client->Ask("text ConnectServerPanel/kelvo::TStaticText")
+    bool LogIn(const QString& user, const QString& password) { return LogIn(*client, user, password); }
+    static bool LogIn(DrivenProgram& program, const QString& user, const QString& password) {
+        return program.Do("type ConnectServerForm/EditName " + user) &&
+               program.Do("type ConnectServerForm/EditPassword " + password) &&
+               program.Do("click ConnectServerForm/FlatBitBtnConnect") && WaitFor([&] {
+                   return program.Ask("text ConnectServerPanel/kelvo::TStaticText")
                        .value_or("")
                        .endsWith(": " + user);
                });
@@ -259,9 +265,16 @@ struct ClientOfARecorder {
     // selects the channel shown alone.
     bool ShowOnvifCamera(const OnvifCamera& onvif) {
         recorder.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 2); });
-        return onvif.Ready() && Start({"127.0.0.1", "127.0.0.1"}) && OpenLogin() &&
-               LogIn("admin", RecorderHome::kAdminPassword) && client->Do("click BitBtnSplit1") &&
-               client->Do("click LiveShape/kelvo::CViewer");
+        return onvif.Ready() && Start({"127.0.0.1", "127.0.0.1"}) && ShowTheCamera(*client);
+    }
+    // A second operator's client in `folder`, on the same screen, which shows the camera as the first does.
+    bool ShowTheCameraInAnother(std::optional<DrivenProgram>& other, const TempFolder& folder) {
+        StartClient(other, folder);
+        return ShowTheCamera(*other);
+    }
+    static bool ShowTheCamera(DrivenProgram& program) {
+        return program.Do("double LogListBox 0") && LogIn(program, "admin", RecorderHome::kAdminPassword) &&
+               program.Do("click BitBtnSplit1") && program.Do("click LiveShape/kelvo::CViewer");
     }
 
     // Opens the camera set-up on channel 2, the one shown alone, at the page that shows `widget`.
@@ -1048,6 +1061,65 @@ TEST(RemoteClientTest, AHeldMoveThatTheCameraCarriesOutAfterItsStopIsStoppedAgai
         << onvif.heard.join('|').toStdString();
     EXPECT_LT(stopped - moved, 1s);
     EXPECT_EQ(client.Stop(), 0);
+}
+
+// A switch that the camera holds 9 s, past its click's wait, and a click of the same output 7 s after it,
+// which the camera may take before the first: neither is written twice, and long after, each client's label
+// shows the relay as the camera holds it.
+TEST(RemoteClientTest, ASwitchThatTheCameraHoldsEndsWithEveryLabelAsTheRelayIs) {
+    using Clock = std::chrono::steady_clock;
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    const TempFolder otherHome;
+    std::optional<DrivenProgram> other;
+    ASSERT_TRUE(remote.ShowTheCameraInAnother(other, otherHome));
+    DrivenProgram& client = *remote.client;
+    const auto label = [](DrivenProgram& program) { return program.Ask("text LabelOutput1").value_or(""); };
+    for (DrivenProgram* program : {&client, &*other})
+        ASSERT_TRUE(WaitFor([&] { return label(*program) == "OFF"; }));
+    const qsizetype mark = onvif.heard.size();
+    onvif.Slow("SetRelayOutputState", 9);
+    ASSERT_TRUE(
+        WaitFor([&] { return onvif.heard.mid(mark).contains("will be slow on SetRelayOutputState"); }));
+
+    const auto clicked = Clock::now();
+    const auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - clicked).count(); };
+    std::ostringstream figures;
+    QStringList boxes;
+    // Takes the boxes as they come, and the camera's relay lines, until `until` after the first click.
+    qsizetype seen = onvif.heard.size();
+    const auto watch = [&](std::chrono::milliseconds until) {
+        while (Clock::now() - clicked < until) {
+            (void)WaitFor([] { return false; }, 100ms);
+            for (; seen < onvif.heard.size(); ++seen) {
+                if (onvif.heard.at(seen).startsWith("relay relayA"))
+                    figures << onvif.heard.at(seen).toStdString() << " at " << seconds() << " s; ";
+            }
+            if (client.Ask("names").value_or("").contains("QMessageBox:")) {
+                boxes << client.Ask("text QMessageBox").value_or("");
+                figures << "a box at " << seconds() << " s; ";
+                EXPECT_TRUE(client.Do("key QMessageBox Return"));
+            }
+        }
+    };
+    ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+    watch(7s);
+    figures << "the label read " << label(client).toStdString() << " at " << seconds() << " s; ";
+    ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+    watch(31s);
+    std::cout << figures.str() << "boxes: " << boxes.join(" | ").toStdString() << "\n";
+
+    // One write at most for each click: none is written a second time.
+    const QStringList switches =
+        onvif.heard.mid(mark).filter(QRegularExpression("^relay relayA (in)?active$"));
+    ASSERT_FALSE(switches.isEmpty()) << onvif.heard.mid(mark).join('|').toStdString();
+    EXPECT_LE(switches.size(), 2) << onvif.heard.mid(mark).join('|').toStdString();
+    const QString shown = switches.back() == "relay relayA active" ? "ON" : "OFF";
+    EXPECT_EQ(label(client), shown) << remote.recorder.folder.Read("System.log").toStdString();
+    EXPECT_EQ(label(*other), shown);
+    EXPECT_EQ(client.Stop(), 0);
+    EXPECT_EQ(other->Stop(), 0);
 }
 
 // A key held in the client moves the head again at its next repeat once what another operator took the head
