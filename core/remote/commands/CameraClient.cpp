@@ -104,6 +104,13 @@ Status SaveStatus(const std::map<int, ChannelSaveEnd>& channels) {
         lines << Translate("The %1 page%2 was not saved: the recorder did not carry it out.")
                      .arg(page.second, of(those));
     }
+    for (const auto& [page, those] : ends[BlockEnd::NotCarriedOutInTime]) {
+        lines << Translate(
+                     "The %1 page%2 was not saved: the recorder did not carry it out, as it reached the "
+                     "recorder too late to change the outputs' mode, or could not be stored. The relays are "
+                     "as they were, and the recorder's system log says why.")
+                     .arg(page.second, of(those));
+    }
     const Pages& unconfirmed = ends[BlockEnd::Unconfirmed];
     for (const auto& [page, those] : unconfirmed) {
         lines << Translate("The %1 page%2 may have been saved, but the recorder has not confirmed it.")
@@ -163,11 +170,12 @@ public:
             // One that the recorder said it did not carry out has been noted so (NoteNotCarriedOut).
             const auto noted = tally->missing.writes.find(command);
             const bool isNotCarriedOut =
-                noted != tally->missing.writes.end() && noted->second == BlockEnd::NotCarriedOut;
+                noted != tally->missing.writes.end() &&
+                (noted->second == BlockEnd::NotCarriedOut || noted->second == BlockEnd::NotCarriedOutInTime);
             if (isAcknowledged)
                 acknowledged();
             else if (isNotCarriedOut)
-                tally->missing.writes[command] = BlockEnd::NotCarriedOut;
+                tally->missing.writes[command] = noted->second;
             else if (isSent)
                 tally->missing.writes[command] = BlockEnd::Unconfirmed;
             else if (!control.Allows(command))
@@ -190,8 +198,8 @@ public:
             std::move(acknowledged));
     }
     // Notes, before its end, that the recorder did not carry out the write of `command`.
-    std::function<void()> NoteNotCarriedOut(Command command) {
-        return [tally = tally_, command] { tally->missing.writes[command] = BlockEnd::NotCarriedOut; };
+    std::function<void()> NoteNotCarriedOut(Command command, BlockEnd why = BlockEnd::NotCarriedOut) {
+        return [tally = tally_, command, why] { tally->missing.writes[command] = why; };
     }
     bool IsEmpty() const { return tally_->open == 0; }
 
@@ -646,15 +654,18 @@ bool CameraClient::SendsOutputs(int channel, const ChannelSettings& known,
 }
 
 // A recorder that answers the beats takes the mode, the interval and the reactions alone, and answers with
-// the outputs after them.
-void CameraClient::SendOutputTiming(int channel, const ChannelSettings& edited,
+// the outputs after them. A new mode brings the relays to rest, so a block that brings one goes as a click
+// does: never into a stalled line nor behind an overdue answer, and the recorder carries it out only where
+// it came in time.
+void CameraClient::SendOutputTiming(int channel, const ChannelSettings& known, const ChannelSettings& edited,
                                     std::shared_ptr<EarlyOutputs> early) {
-    control_.AskTellingEnd<OutputsAfter>(
-        {channel, Command::SetOutputTiming, OutputTimingBlock{edited.camera}},
-        [early](const std::optional<OutputsAfter>& after, RequestEnd end) {
-            early->isNotCarriedOut = end == RequestEnd::NotCarriedOut;
-            early->End(after.has_value(), end != RequestEnd::NotSent);
-        });
+    const Request timing(channel, Command::SetOutputTiming, OutputTimingBlock{edited.camera});
+    early->isSwitching = known.camera.OutputMode != edited.camera.OutputMode;
+    control_.AskTellingEnd<OutputsAfter>(early->isSwitching ? timing.Costing(Cost::Harmful) : timing,
+                                         [early](const std::optional<OutputsAfter>& after, RequestEnd end) {
+                                             early->isNotCarriedOut = end == RequestEnd::NotCarriedOut;
+                                             early->End(after.has_value(), end != RequestEnd::NotSent);
+                                         });
 }
 
 // The outputs' block of a recorder that answers the beats carries nothing that the reads bring, and goes
@@ -668,7 +679,7 @@ void CameraClient::StartSave(int channel) {
         edited = PreparedForSave(known, edited);
         if (CheckChannel(channel, known.camera, edited.camera) && SendsOutputs(channel, known, edited)) {
             save.outputs = std::make_shared<EarlyOutputs>();
-            SendOutputTiming(channel, edited, save.outputs);
+            SendOutputTiming(channel, known, edited, save.outputs);
         }
     }
     Answers reads(control_, channel, [=, this, early = save.outputs](const Status& read) {
@@ -738,14 +749,15 @@ void CameraClient::EditAndSend(int channel) {
         // Told later, as a write is, though it may have ended by now.
         writes.WriteBy(
             Command::SetOutputTiming,
-            [this, early = save.outputs,
-             refused = writes.NoteNotCarriedOut(Command::SetOutputTiming)](const Answers::WriteEnd& end) {
+            [this, early = save.outputs, refused = writes.NoteNotCarriedOut(Command::SetOutputTiming),
+             late = writes.NoteNotCarriedOut(Command::SetOutputTiming, BlockEnd::NotCarriedOutInTime)](
+                const Answers::WriteEnd& end) {
                 QMetaObject::invokeMethod(
                     this,
-                    [early, end, refused] {
-                        early->Then([early, end, refused](bool isAcknowledged, bool isSent) {
+                    [early, end, refused, late] {
+                        early->Then([early, end, refused, late](bool isAcknowledged, bool isSent) {
                             if (early->isNotCarriedOut)
-                                refused();
+                                (early->isSwitching ? late : refused)();
                             end(isAcknowledged, isSent);
                         });
                     },

@@ -33,12 +33,21 @@ public:
         return echoing;
     }
     int32_t Echo() const { return echo_; }
+    // What a late or a second send of it costs: the row's, unless this one says otherwise, as a save whose
+    // block switches something only where it changes what the recorder holds.
+    Request Costing(Cost cost) const {
+        Request costing = *this;
+        costing.cost_ = cost;
+        return costing;
+    }
+    Cost GetCost() const { return cost_.value_or(row_->cost); }
 
 private:
     const CommandRow* row_;
     int link_;
     QByteArray payload_;
     int32_t echo_ = -1;
+    std::optional<Cost> cost_;
 };
 
 // An answer without values.

@@ -442,6 +442,14 @@ TEST(CameraSaveStatus, NamesEachPageThatWasNotSavedOrMayNotHaveBeen) {
          "request sent before it is overdue.\n"
          "The I/O page of channel 5 may have been saved, but the recorder has not confirmed it." +
              lookAgain},
+        // The recorder said that it did not carry it out; one that brought a new mode may have come too
+        // late for it.
+        {{{2, {.unacknowledged = {{Command::SetOutputTiming, BlockEnd::NotCarriedOut}}}},
+          {5, {.unacknowledged = {{Command::SetOutputTiming, BlockEnd::NotCarriedOutInTime}}}}},
+         "The I/O page of channel 3 was not saved: the recorder did not carry it out.\n"
+         "The I/O page of channel 6 was not saved: the recorder did not carry it out, as it reached the "
+         "recorder too late to change the outputs' mode, or could not be stored. The relays are as they "
+         "were, and the recorder's system log says why."},
         // The outputs need the right Control, which a user who may change the settings can lack.
         {{{0, {.unacknowledged = {{Command::SetGPIO, BlockEnd::NotAllowed}}}}, {1, saved}},
          "The I/O page of channel 1 was not saved: this user has no right to Control."},
