@@ -418,11 +418,26 @@ TEST_F(KeyCommandsTest, AnIoSaveThatCannotBeStoredChangesNothingAndSaysSo) {
     const QString file = recorder.folder.Path() + "/GeneralCamera.xml";
     ASSERT_TRUE(QFile::rename(file, file + ".kept"));
     ASSERT_TRUE(QDir().mkdir(file));
-    EXPECT_FALSE(SaveOutputs(client, Outputs::kTriggerMode, 3));
+    // The client cannot tell a new mode that could not be stored from one that came too late; a new
+    // interval alone is never too late.
+    const struct {
+        int mode;
+        int interval;
+        QString message;
+    } refusals[] = {
+        {Outputs::kTriggerMode, 3,
+         "The I/O page was not saved: the recorder did not carry it out, as it reached the recorder too late "
+         "to "
+         "change the outputs' mode, or could not be stored. The relays are as they were, and the recorder's "
+         "system log says why."},
+        {0, 4, "The I/O page was not saved: the recorder did not carry it out."},
+    };
+    for (const auto& [mode, interval, message] : refusals)
+        EXPECT_EQ(SaveOutputs(client, mode, interval).Message(), message);
     EXPECT_EQ(fields::OutputTiming(*recorder.Store().Camera(kCamera)), std::tuple(0, 3));
     EXPECT_EQ(
         recorder.LogCount("Server", "was not carried out, as the outputs' mode and time could not be stored"),
-        1);
+        2);
     EXPECT_EQ(Relays().size(), mark);
 
     ASSERT_TRUE(QDir().rmdir(file));
