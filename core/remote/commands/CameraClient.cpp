@@ -749,15 +749,17 @@ void CameraClient::EditAndSend(int channel) {
         // Told later, as a write is, though it may have ended by now.
         writes.WriteBy(
             Command::SetOutputTiming,
-            [this, early = save.outputs, refused = writes.NoteNotCarriedOut(Command::SetOutputTiming),
-             late = writes.NoteNotCarriedOut(Command::SetOutputTiming, BlockEnd::NotCarriedOutInTime)](
+            [this, early = save.outputs,
+             refused = writes.NoteNotCarriedOut(Command::SetOutputTiming, save.outputs->isSwitching
+                                                                              ? BlockEnd::NotCarriedOutInTime
+                                                                              : BlockEnd::NotCarriedOut)](
                 const Answers::WriteEnd& end) {
                 QMetaObject::invokeMethod(
                     this,
-                    [early, end, refused, late] {
-                        early->Then([early, end, refused, late](bool isAcknowledged, bool isSent) {
+                    [early, end, refused] {
+                        early->Then([early, end, refused](bool isAcknowledged, bool isSent) {
                             if (early->isNotCarriedOut)
-                                (early->isSwitching ? late : refused)();
+                                refused();
                             end(isAcknowledged, isSent);
                         });
                     },
