@@ -70,14 +70,17 @@ Status SaveStatus(const std::map<int, ChannelSaveEnd>& channels) {
         return namesChannels ? ' ' + Translate("of %1").arg(ChannelsText(those)) : QString();
     };
     QStringList lines;
-    std::vector<int> unread, unreadButOutputs;
+    std::vector<int> unread, unreadButOutputs, unreadButOutputsInDoubt;
     using Pages = std::map<std::pair<int, QString>, std::vector<int>>;
     std::map<BlockEnd, Pages> ends;
     for (const auto& [channel, end] : channels) {
         if (!end.refused)
             lines << end.refused.Message();
         if (end.isUnread)
-            (end.isOutputsSaved ? unreadButOutputs : unread).push_back(channel);
+            (end.isOutputsSaved     ? unreadButOutputs
+             : end.isOutputsInDoubt ? unreadButOutputsInDoubt
+                                    : unread)
+                .push_back(channel);
         for (const auto& [command, blockEnd] : end.unacknowledged)
             ends[blockEnd][PageOf(command)].push_back(channel);
     }
@@ -86,6 +89,9 @@ Status SaveStatus(const std::map<int, ChannelSaveEnd>& channels) {
     if (!unreadButOutputs.empty())
         lines << Translate("Only the I/O page%1 was saved: the recorder did not answer.")
                      .arg(of(unreadButOutputs));
+    if (!unreadButOutputsInDoubt.empty())
+        lines << Translate("Only the I/O page%1 may have been saved, but the recorder did not answer.")
+                     .arg(of(unreadButOutputsInDoubt));
     for (const auto& [page, those] : ends[BlockEnd::Unreachable]) {
         lines << Translate("The %1 page%2 was not saved: the recorder did not answer.")
                      .arg(page.second, of(those));
@@ -116,7 +122,7 @@ Status SaveStatus(const std::map<int, ChannelSaveEnd>& channels) {
         lines << Translate("The %1 page%2 may have been saved, but the recorder has not confirmed it.")
                      .arg(page.second, of(those));
     }
-    if (!unconfirmed.empty())
+    if (!unconfirmed.empty() || !unreadButOutputsInDoubt.empty())
         lines << Translate(
             "Close the camera set-up without saving and open it again to see what the "
             "recorder holds.");
@@ -687,8 +693,10 @@ void CameraClient::StartSave(int channel) {
             return EditAndSend(channel);
         if (!early)
             return EndSave(channel, {.isUnread = true});
-        early->Then([=, this](bool isAcknowledged, bool) {
-            EndSave(channel, {.isUnread = true, .isOutputsSaved = isAcknowledged});
+        early->Then([=, this](bool isAcknowledged, bool isSent) {
+            EndSave(channel, {.isUnread = true,
+                              .isOutputsSaved = isAcknowledged,
+                              .isOutputsInDoubt = isSent && !isAcknowledged && !early->isNotCarriedOut});
         });
     });
     reads.Read<GeneralBlock>();

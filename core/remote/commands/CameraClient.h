@@ -32,9 +32,11 @@ struct ChannelSaveEnd {
     // A value that the checks refuse: nothing went out.
     Status refused = Status::Ok();
     // The blocks could not be read afresh, as without a connection: nothing went out, but for the
-    // outputs' block of a recorder that takes it alone, which was saved where `isOutputsSaved`.
+    // outputs' block of a recorder that takes it alone, which was saved where `isOutputsSaved`, and may
+    // have been where `isOutputsInDoubt`: it went out and got no answer.
     bool isUnread = false;
     bool isOutputsSaved = false;
+    bool isOutputsInDoubt = false;
     // The blocks that the recorder has not acknowledged, by their Set command.
     std::map<Command, BlockEnd> unacknowledged;
 

@@ -426,6 +426,9 @@ TEST(CameraSaveStatus, NamesEachPageThatWasNotSavedOrMayNotHaveBeen) {
              lookAgain},
         {{{1, {.isUnread = true}}, {2, {.refused = Status::Failure("Ch 3 - Invalid value: IP")}}},
          "Ch 3 - Invalid value: IP\nNothing of channel 2 was saved: the recorder did not answer."},
+        // The outputs' block went ahead of the reads, and got no answer either.
+        {{{3, {.isUnread = true, .isOutputsInDoubt = true}}},
+         "Only the I/O page may have been saved, but the recorder did not answer." + lookAgain},
         {{{6, {.unacknowledged = {{Command::SetReConnectCh, BlockEnd::Unconfirmed}}}}},
          "The General page may have been saved, but the recorder has not confirmed it." + lookAgain,
          true},

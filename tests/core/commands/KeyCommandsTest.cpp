@@ -2019,6 +2019,28 @@ TEST_F(KeyCommandsTest, AnIoSaveThatCameTooLateIsMadeOnlyWhereItSwitchesNothing)
     }
 }
 
+// The I/O page's block goes ahead of the save's reads: where the line holds back the answers of both,
+// the recorder has made it all the same, and the box does not say that nothing was saved.
+TEST_F(KeyCommandsTest, AnIoSaveWhoseAnswersAreHeldBackMayHaveBeenMade) {
+    FaultyLine line(recorder.port);
+    RecorderClient quick(1s);
+    recorder.Connect(quick, "guard", line.Port());
+    RemoteCamera camera(quick, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected() && camera.NamesClicks(); }));
+    const int mode = recorder.Store().Camera(kCamera)->OutputMode;
+    line.Hold("AckCameraSet_General");
+    line.Hold("AckOutputTiming");
+    std::optional<Status> saved;
+    SaveOutputs(quick, Outputs::kTriggerMode - mode, 3, [&](const Status& status) { saved = status; });
+    ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }, 10s));
+    EXPECT_EQ(
+        saved->Message(),
+        "Only the I/O page may have been saved, but the recorder did not answer.\nClose the camera set-up "
+        "without saving and open it again to see what the recorder holds.");
+    EXPECT_TRUE(WaitFor([&] { return recorder.Store().Camera(kCamera)->OutputMode != mode; }));
+    line.Release();
+}
+
 // A save of a new mode switches the relays, so, as a click, it is not sent into a line that has been
 // silent for longer than a click may wait, and says so once the line is back; a save of a new interval
 // alone goes into it all the same, and is made once the line comes back.
