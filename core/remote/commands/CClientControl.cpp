@@ -195,7 +195,7 @@ bool CClientControl::Allows(Command command) const {
 // The answer, if one comes, is claimed, so that it goes to no other request.
 bool CClientControl::Send(const Request& request) {
     const CommandRow& row = request.Row();
-    if (row.cost == Cost::Harmful && IsLineSilent(request.Link(), SilenceLimit(answerTime_)))
+    if (request.GetCost() == Cost::Harmful && IsLineSilent(request.Link(), SilenceLimit(answerTime_)))
         return false;
     if (row.reply.empty() || !IsAllowed(row, *rights_.Get()))
         return SendPacket(request);
@@ -247,11 +247,11 @@ void CClientControl::Begin(const Request& request, std::chrono::milliseconds ans
     // A click goes only into a line that has lately delivered: one that it waits for never comes out
     // of a stalled line before its answer time is over.
     const auto silenceLimit =
-        row.cost == Cost::Harmful ? std::optional(SilenceLimit(answerTime)) : std::nullopt;
+        request.GetCost() == Cost::Harmful ? std::optional(SilenceLimit(answerTime)) : std::nullopt;
     if (silenceLimit && IsLineSilent(request.Link(), *silenceLimit))
         return finish(std::nullopt);
     pending_.AddPending(
-        request.Link(), row.reply, {row.cost, isReceipt, TimesTheLine(row)}, answerTime, finish,
+        request.Link(), row.reply, {request.GetCost(), isReceipt, TimesTheLine(row)}, answerTime, finish,
         [this, request, isAllowed, isSent, silenceLimit, sent = std::move(sent),
          mayGo = std::move(mayGo)](int times) {
             if (!isAllowed || (silenceLimit && IsLineSilent(request.Link(), *silenceLimit)) ||

@@ -70,14 +70,17 @@ Status SaveStatus(const std::map<int, ChannelSaveEnd>& channels) {
         return namesChannels ? ' ' + Translate("of %1").arg(ChannelsText(those)) : QString();
     };
     QStringList lines;
-    std::vector<int> unread, unreadButOutputs;
+    std::vector<int> unread, unreadButOutputs, unreadButOutputsInDoubt;
     using Pages = std::map<std::pair<int, QString>, std::vector<int>>;
     std::map<BlockEnd, Pages> ends;
     for (const auto& [channel, end] : channels) {
         if (!end.refused)
             lines << end.refused.Message();
         if (end.isUnread)
-            (end.isOutputsSaved ? unreadButOutputs : unread).push_back(channel);
+            (end.isOutputsSaved     ? unreadButOutputs
+             : end.isOutputsInDoubt ? unreadButOutputsInDoubt
+                                    : unread)
+                .push_back(channel);
         for (const auto& [command, blockEnd] : end.unacknowledged)
             ends[blockEnd][PageOf(command)].push_back(channel);
     }
@@ -86,6 +89,9 @@ Status SaveStatus(const std::map<int, ChannelSaveEnd>& channels) {
     if (!unreadButOutputs.empty())
         lines << Translate("Only the I/O page%1 was saved: the recorder did not answer.")
                      .arg(of(unreadButOutputs));
+    if (!unreadButOutputsInDoubt.empty())
+        lines << Translate("Only the I/O page%1 may have been saved, but the recorder did not answer.")
+                     .arg(of(unreadButOutputsInDoubt));
     for (const auto& [page, those] : ends[BlockEnd::Unreachable]) {
         lines << Translate("The %1 page%2 was not saved: the recorder did not answer.")
                      .arg(page.second, of(those));
@@ -104,12 +110,19 @@ Status SaveStatus(const std::map<int, ChannelSaveEnd>& channels) {
         lines << Translate("The %1 page%2 was not saved: the recorder did not carry it out.")
                      .arg(page.second, of(those));
     }
+    for (const auto& [page, those] : ends[BlockEnd::NotCarriedOutInTime]) {
+        lines << Translate(
+                     "The %1 page%2 was not saved: the recorder did not carry it out, as it reached the "
+                     "recorder too late to change the outputs' mode, or could not be stored. The relays are "
+                     "as they were, and the recorder's system log says why.")
+                     .arg(page.second, of(those));
+    }
     const Pages& unconfirmed = ends[BlockEnd::Unconfirmed];
     for (const auto& [page, those] : unconfirmed) {
         lines << Translate("The %1 page%2 may have been saved, but the recorder has not confirmed it.")
                      .arg(page.second, of(those));
     }
-    if (!unconfirmed.empty())
+    if (!unconfirmed.empty() || !unreadButOutputsInDoubt.empty())
         lines << Translate(
             "Close the camera set-up without saving and open it again to see what the "
             "recorder holds.");
@@ -163,11 +176,12 @@ public:
             // One that the recorder said it did not carry out has been noted so (NoteNotCarriedOut).
             const auto noted = tally->missing.writes.find(command);
             const bool isNotCarriedOut =
-                noted != tally->missing.writes.end() && noted->second == BlockEnd::NotCarriedOut;
+                noted != tally->missing.writes.end() &&
+                (noted->second == BlockEnd::NotCarriedOut || noted->second == BlockEnd::NotCarriedOutInTime);
             if (isAcknowledged)
                 acknowledged();
             else if (isNotCarriedOut)
-                tally->missing.writes[command] = BlockEnd::NotCarriedOut;
+                tally->missing.writes[command] = noted->second;
             else if (isSent)
                 tally->missing.writes[command] = BlockEnd::Unconfirmed;
             else if (!control.Allows(command))
@@ -190,8 +204,8 @@ public:
             std::move(acknowledged));
     }
     // Notes, before its end, that the recorder did not carry out the write of `command`.
-    std::function<void()> NoteNotCarriedOut(Command command) {
-        return [tally = tally_, command] { tally->missing.writes[command] = BlockEnd::NotCarriedOut; };
+    std::function<void()> NoteNotCarriedOut(Command command, BlockEnd why = BlockEnd::NotCarriedOut) {
+        return [tally = tally_, command, why] { tally->missing.writes[command] = why; };
     }
     bool IsEmpty() const { return tally_->open == 0; }
 
@@ -646,17 +660,21 @@ bool CameraClient::SendsOutputs(int channel, const ChannelSettings& known,
 }
 
 // A recorder that answers the beats takes the mode, the interval and the reactions alone, and answers with
-// the outputs after them.
-void CameraClient::SendOutputTiming(int channel, const ChannelSettings& edited,
+// the outputs after them. A new mode brings the relays to rest, so a block that brings one goes as a click
+// does: never into a stalled line nor behind an overdue answer, and the recorder carries it out only where
+// it came in time.
+void CameraClient::SendOutputTiming(int channel, const ChannelSettings& known, const ChannelSettings& edited,
                                     std::shared_ptr<EarlyOutputs> early) {
     // Its answer comes once its reactions are stored, so it may come behind that of a later save.
     const int32_t echo = control_.NextEcho();
-    control_.AskTellingEnd<OutputsAfter>(
-        Request(channel, Command::SetOutputTiming, OutputTimingBlock{edited.camera}, echo).Echoing(echo),
-        [early](const std::optional<OutputsAfter>& after, RequestEnd end) {
-            early->isNotCarriedOut = end == RequestEnd::NotCarriedOut;
-            early->End(after.has_value(), end != RequestEnd::NotSent);
-        });
+    const Request timing =
+        Request(channel, Command::SetOutputTiming, OutputTimingBlock{edited.camera}, echo).Echoing(echo);
+    early->isSwitching = known.camera.OutputMode != edited.camera.OutputMode;
+    control_.AskTellingEnd<OutputsAfter>(early->isSwitching ? timing.Costing(Cost::Harmful) : timing,
+                                         [early](const std::optional<OutputsAfter>& after, RequestEnd end) {
+                                             early->isNotCarriedOut = end == RequestEnd::NotCarriedOut;
+                                             early->End(after.has_value(), end != RequestEnd::NotSent);
+                                         });
 }
 
 // The outputs' block of a recorder that answers the beats carries nothing that the reads bring, and goes
@@ -670,7 +688,7 @@ void CameraClient::StartSave(int channel) {
         edited = PreparedForSave(known, edited);
         if (CheckChannel(channel, known.camera, edited.camera) && SendsOutputs(channel, known, edited)) {
             save.outputs = std::make_shared<EarlyOutputs>();
-            SendOutputTiming(channel, edited, save.outputs);
+            SendOutputTiming(channel, known, edited, save.outputs);
         }
     }
     Answers reads(control_, channel, [=, this, early = save.outputs](const Status& read) {
@@ -678,8 +696,10 @@ void CameraClient::StartSave(int channel) {
             return EditAndSend(channel);
         if (!early)
             return EndSave(channel, {.isUnread = true});
-        early->Then([=, this](bool isAcknowledged, bool) {
-            EndSave(channel, {.isUnread = true, .isOutputsSaved = isAcknowledged});
+        early->Then([=, this](bool isAcknowledged, bool isSent) {
+            EndSave(channel, {.isUnread = true,
+                              .isOutputsSaved = isAcknowledged,
+                              .isOutputsInDoubt = isSent && !isAcknowledged && !early->isNotCarriedOut});
         });
     });
     reads.Read<GeneralBlock>();
@@ -741,7 +761,10 @@ void CameraClient::EditAndSend(int channel) {
         writes.WriteBy(
             Command::SetOutputTiming,
             [this, early = save.outputs,
-             refused = writes.NoteNotCarriedOut(Command::SetOutputTiming)](const Answers::WriteEnd& end) {
+             refused = writes.NoteNotCarriedOut(Command::SetOutputTiming, save.outputs->isSwitching
+                                                                              ? BlockEnd::NotCarriedOutInTime
+                                                                              : BlockEnd::NotCarriedOut)](
+                const Answers::WriteEnd& end) {
                 QMetaObject::invokeMethod(
                     this,
                     [early, end, refused] {

@@ -22,6 +22,9 @@ enum class BlockEnd {
     NotAllowed,     // not sent, as the login's rights do not allow it
     Unconfirmed,    // sent: it may have been made all the same
     NotCarriedOut,  // the recorder said that it did not carry it out
+    // The same of a block that would have switched outputs, which the recorder does not carry out where it
+    // may have come later than its client waited, nor where it cannot store it.
+    NotCarriedOutInTime,
 };
 
 // How the save of one channel ended.
@@ -29,9 +32,11 @@ struct ChannelSaveEnd {
     // A value that the checks refuse: nothing went out.
     Status refused = Status::Ok();
     // The blocks could not be read afresh, as without a connection: nothing went out, but for the
-    // outputs' block of a recorder that takes it alone, which was saved where `isOutputsSaved`.
+    // outputs' block of a recorder that takes it alone, which was saved where `isOutputsSaved`, and may
+    // have been where `isOutputsInDoubt`: it went out and got no answer.
     bool isUnread = false;
     bool isOutputsSaved = false;
+    bool isOutputsInDoubt = false;
     // The blocks that the recorder has not acknowledged, by their Set command.
     std::map<Command, BlockEnd> unacknowledged;
 
@@ -143,6 +148,7 @@ private:
     struct EarlyOutputs {
         std::optional<std::pair<bool, bool>> end;  // acknowledged, sent
         bool isNotCarriedOut = false;              // as the recorder said
+        bool isSwitching = false;                  // it brings a new mode, which switches the relays
         std::function<void(bool isAcknowledged, bool isSent)> waits;
 
         void End(bool isAcknowledged, bool isSent);
@@ -156,7 +162,8 @@ private:
     };
     // Whether a save of `edited` over `known` sends the outputs' block.
     bool SendsOutputs(int channel, const ChannelSettings& known, const ChannelSettings& edited) const;
-    void SendOutputTiming(int channel, const ChannelSettings& edited, std::shared_ptr<EarlyOutputs> early);
+    void SendOutputTiming(int channel, const ChannelSettings& known, const ChannelSettings& edited,
+                          std::shared_ptr<EarlyOutputs> early);
 
     template <class Block>
     void Follow();

@@ -37,6 +37,14 @@ public:
     }
     int32_t Echo() const { return echo_; }
     int32_t OlderEcho() const { return olderEcho_; }
+    // What a late or a second send of it costs: the row's, unless this one says otherwise, as a save whose
+    // block switches something only where it changes what the recorder holds.
+    Request Costing(Cost cost) const {
+        Request costing = *this;
+        costing.cost_ = cost;
+        return costing;
+    }
+    Cost GetCost() const { return cost_.value_or(row_->cost); }
 
 private:
     const CommandRow* row_;
@@ -44,6 +52,7 @@ private:
     QByteArray payload_;
     int32_t echo_ = -1;
     int32_t olderEcho_ = -1;
+    std::optional<Cost> cost_;
 };
 
 // An answer without values.

@@ -426,6 +426,9 @@ TEST(CameraSaveStatus, NamesEachPageThatWasNotSavedOrMayNotHaveBeen) {
              lookAgain},
         {{{1, {.isUnread = true}}, {2, {.refused = Status::Failure("Ch 3 - Invalid value: IP")}}},
          "Ch 3 - Invalid value: IP\nNothing of channel 2 was saved: the recorder did not answer."},
+        // The outputs' block went ahead of the reads, and got no answer either.
+        {{{3, {.isUnread = true, .isOutputsInDoubt = true}}},
+         "Only the I/O page may have been saved, but the recorder did not answer." + lookAgain},
         {{{6, {.unacknowledged = {{Command::SetReConnectCh, BlockEnd::Unconfirmed}}}}},
          "The General page may have been saved, but the recorder has not confirmed it." + lookAgain,
          true},
@@ -442,6 +445,14 @@ TEST(CameraSaveStatus, NamesEachPageThatWasNotSavedOrMayNotHaveBeen) {
          "request sent before it is overdue.\n"
          "The I/O page of channel 5 may have been saved, but the recorder has not confirmed it." +
              lookAgain},
+        // The recorder said that it did not carry it out; one that brought a new mode may have come too
+        // late for it.
+        {{{2, {.unacknowledged = {{Command::SetOutputTiming, BlockEnd::NotCarriedOut}}}},
+          {5, {.unacknowledged = {{Command::SetOutputTiming, BlockEnd::NotCarriedOutInTime}}}}},
+         "The I/O page of channel 3 was not saved: the recorder did not carry it out.\n"
+         "The I/O page of channel 6 was not saved: the recorder did not carry it out, as it reached the "
+         "recorder too late to change the outputs' mode, or could not be stored. The relays are as they "
+         "were, and the recorder's system log says why."},
         // The outputs need the right Control, which a user who may change the settings can lack.
         {{{0, {.unacknowledged = {{Command::SetGPIO, BlockEnd::NotAllowed}}}}, {1, saved}},
          "The I/O page of channel 1 was not saved: this user has no right to Control."},

@@ -427,11 +427,26 @@ TEST_F(KeyCommandsTest, AnIoSaveThatCannotBeStoredChangesNothingAndSaysSo) {
     const QString file = recorder.folder.Path() + "/GeneralCamera.xml";
     ASSERT_TRUE(QFile::rename(file, file + ".kept"));
     ASSERT_TRUE(QDir().mkdir(file));
-    EXPECT_FALSE(SaveOutputs(client, Outputs::kTriggerMode, 3));
+    // The client cannot tell a new mode that could not be stored from one that came too late; a new
+    // interval alone is never too late.
+    const struct {
+        int mode;
+        int interval;
+        QString message;
+    } refusals[] = {
+        {Outputs::kTriggerMode, 3,
+         "The I/O page was not saved: the recorder did not carry it out, as it reached the recorder too late "
+         "to "
+         "change the outputs' mode, or could not be stored. The relays are as they were, and the recorder's "
+         "system log says why."},
+        {0, 4, "The I/O page was not saved: the recorder did not carry it out."},
+    };
+    for (const auto& [mode, interval, message] : refusals)
+        EXPECT_EQ(SaveOutputs(client, mode, interval).Message(), message);
     EXPECT_EQ(fields::OutputTiming(*recorder.Store().Camera(kCamera)), std::tuple(0, 3));
     EXPECT_EQ(
         recorder.LogCount("Server", "was not carried out, as the outputs' mode and time could not be stored"),
-        1);
+        2);
     EXPECT_EQ(Relays().size(), mark);
 
     ASSERT_TRUE(QDir().rmdir(file));
@@ -2067,11 +2082,78 @@ TEST_F(KeyCommandsTest, AnIoSaveThatCameTooLateIsMadeOnlyWhereItSwitchesNothing)
         EXPECT_TRUE(WaitFor([&] { return recorder.LogCount("Server", kRefused) == refusals + 1; }, 10s));
         if (!isGivenUp) {
             ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }, 15s));
-            EXPECT_FALSE(*saved);
+            EXPECT_EQ(saved->Message(),
+                      "The I/O page was not saved: the recorder did not carry it out, as it reached the "
+                      "recorder too late to change the outputs' mode, or could not be stored. The relays are "
+                      "as they were, and the recorder's system log says why.");
         }
         EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, mode);
         EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputInterval, interval);
         EXPECT_EQ(Relays().size(), mark);
+    }
+}
+
+// The I/O page's block goes ahead of the save's reads: where the line holds back the answers of both,
+// the recorder has made it all the same, and the box does not say that nothing was saved.
+TEST_F(KeyCommandsTest, AnIoSaveWhoseAnswersAreHeldBackMayHaveBeenMade) {
+    FaultyLine line(recorder.port);
+    RecorderClient quick(1s);
+    recorder.Connect(quick, "guard", line.Port());
+    RemoteCamera camera(quick, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected() && camera.NamesClicks(); }));
+    const int mode = recorder.Store().Camera(kCamera)->OutputMode;
+    line.Hold("AckCameraSet_General");
+    line.Hold("AckOutputTiming");
+    std::optional<Status> saved;
+    SaveOutputs(quick, Outputs::kTriggerMode - mode, 3, [&](const Status& status) { saved = status; });
+    ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }, 10s));
+    EXPECT_EQ(
+        saved->Message(),
+        "Only the I/O page may have been saved, but the recorder did not answer.\nClose the camera set-up "
+        "without saving and open it again to see what the recorder holds.");
+    EXPECT_TRUE(WaitFor([&] { return recorder.Store().Camera(kCamera)->OutputMode != mode; }));
+    line.Release();
+}
+
+// A save of a new mode switches the relays, so, as a click, it is not sent into a line that has been
+// silent for longer than a click may wait, and says so once the line is back; a save of a new interval
+// alone goes into it all the same, and is made once the line comes back.
+TEST_F(KeyCommandsTest, AnIoSaveOfANewModeIsNotSentIntoAStalledLine) {
+    FaultyLine line(recorder.port);
+    recorder.Connect(client, "guard", line.Port());
+    RemoteCamera camera(client, kCamera);
+    for (const bool changesMode : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "changes the mode " << changesMode);
+        ASSERT_TRUE(WaitFor([&] { return camera.IsConnected() && camera.NamesClicks(); }));
+        const size_t mark = Relays().size();
+        const int mode = recorder.Store().Camera(kCamera)->OutputMode;
+        const int interval = recorder.Store().Camera(kCamera)->OutputInterval;
+        const int frozen = line.Frozen("SetOutputTiming");
+        line.Freeze();
+        // Silent for longer than a click may wait, as long as the line has answered of late, and not yet
+        // so long that the connection is opened anew.
+        ASSERT_TRUE(WaitFor([&] {
+            return client.control.IsLineSilent(kCamera, CClientControl::kAnswerTime + kLineBeat * 3 / 2);
+        }));
+        std::optional<Status> saved;
+        SaveOutputs(client, changesMode ? Outputs::kTriggerMode - mode : mode, interval + 1,
+                    [&](const Status& status) { saved = status; });
+        // The save's reads go into the line at once, and so does what goes with them.
+        ASSERT_TRUE(WaitFor([&] { return line.Frozen("GetCameraSet_General") > 0; }));
+        EXPECT_EQ(line.Frozen("SetOutputTiming"), frozen + (changesMode ? 0 : 1));
+        line.Thaw();
+        ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }, 10s));
+        if (changesMode) {
+            EXPECT_EQ(
+                saved->Message(),
+                "The I/O page was not saved: it was not sent, as the recorder's answer to a request sent "
+                "before it is overdue.");
+            EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, mode);
+            EXPECT_EQ(Relays().size(), mark);
+        } else {
+            EXPECT_TRUE(*saved) << saved->Message().toStdString();
+            EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputInterval, interval + 1);
+        }
     }
 }
 
