@@ -223,7 +223,7 @@ private:
     std::chrono::milliseconds SilenceLimit(std::chrono::milliseconds answerTime);
     // Sends each connection's beat, and opens anew a connection whose line has died. Until Disconnect.
     void Beat(uint64_t round);
-    void SendBeat(int link);
+    void SendBeat(int link, bool followed = false);
     void OnBeatAnswer(int link, Bytes payload);
     void OnNotCarriedOut(int link, Bytes payload);
 
