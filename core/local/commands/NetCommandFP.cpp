@@ -77,6 +77,9 @@ void NetCommandFP::DispatchClientCommand(const Connect_Info& from, const QByteAr
         return;
     Waiting request{row, from, *channel, payload, std::move(placed)};
     if (!isBeat && !line.waiting.empty()) {
+        // As many as may be open.
+        if (line.waiting.size() >= size_t(kMaxOpenRequests))
+            return;
         line.waiting.push_back(std::move(request));
         return Judge(from.Client);
     }
@@ -183,6 +186,9 @@ void LineWait::BeatCame(Clock::time_point now, std::optional<std::chrono::millis
                         std::optional<Taken> taken) {
     const Clock::time_point sentBy = last_ ? std::min(now, SentBy(*last_) + kLongestBeat) : now;
     if (sent) {
+        if (!taken && timedBeats_ > 0)
+            stampless_ = true;
+        ++timedBeats_;
         // The answer to an earlier beat left the recorder before its client took it: by then the
         // recorder's clock was ahead of the client's at least by this much, however the line held either.
         // A beat that showed less has been overtaken by a client's clock that stood still.
@@ -243,7 +249,9 @@ LineWait::Judged LineWait::Judge(const Request& request, Clock::time_point now) 
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - SentBy(request));
     if (waited <= kMostLineWait)
         return {Verdict::Goes, waited};
-    if (stampsAnswers_ && takenLeft_ <= request.came && now - request.came < kMostLineWait)
+    // A client that tells the answers taken tells none with its first beat, as it has taken none.
+    const bool mayShow = stampsAnswers_ || (timedBeats_ > 0 && !stampless_);
+    if (mayShow && takenLeft_ <= request.came && now - request.came < kMostLineWait)
         return {Verdict::Waits, waited};
     return {Verdict::Late, waited};
 }

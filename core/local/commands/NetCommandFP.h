@@ -90,8 +90,11 @@ private:
     // When the recorder answered each of the last minute's beats, by number.
     std::map<int32_t, Clock::time_point> answered_;
     std::optional<Beat> last_;
-    // Whether its beats tell when their client took the answer to an earlier one.
+    // Whether its beats tell when their client took the answer to an earlier one; whether one after the
+    // first that told when it was sent did not.
     bool stampsAnswers_ = false;
+    bool stampless_ = false;
+    int64_t timedBeats_ = 0;
     Clock::time_point takenLeft_{};
 };
 

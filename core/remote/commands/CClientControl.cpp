@@ -190,26 +190,26 @@ bool CClientControl::Allows(Command command) const {
 }
 
 // The answer, if one comes, is claimed, so that it goes to no other request.
-//
-// A request that its client may give up goes ahead of a beat of its own, which is followed by the next
-// beat as soon as its answer is taken: so the recorder places the request by that beat, and where this
-// clock stood still before it, as through a suspend, learns so one round trip after the request came,
-// from the answer taken, and carries it out then.
 bool CClientControl::Send(const Request& request) {
     const CommandRow& row = request.Row();
     if (row.cost == Cost::Harmful && IsLineSilent(request.Link(), SilenceLimit(answerTime_)))
         return false;
-    const bool sent = row.reply.empty() || !IsAllowed(row, *rights_.Get())
-                          ? SendPacket(request)
-                          : pending_.AddSent(request.Link(), row.reply, TimesTheLine(row), answerTime_,
-                                             [&] { return SendPacket(request); });
-    if (sent && !MayComeLate(row.cost) && beats_.IsAnswered(request.Link()))
-        SendBeat(request.Link(), true);
-    return sent;
+    if (row.reply.empty() || !IsAllowed(row, *rights_.Get()))
+        return SendPacket(request);
+    return pending_.AddSent(request.Link(), row.reply, TimesTheLine(row), answerTime_,
+                            [&] { return SendPacket(request); });
 }
 
-bool CClientControl::SendPacket(const Request& request) const {
-    return keeper_.Send(request.Link(), TransportPacket(request.Payload()));
+// A request that its client may give up goes ahead of a beat of its own, which is followed by the next
+// beat as soon as its answer is taken: so the recorder places the request by that beat, and where this
+// clock stood still before it, as through a suspend, learns so one round trip after the request came,
+// from the answer taken, and carries it out then.
+bool CClientControl::SendPacket(const Request& request) {
+    if (!keeper_.Send(request.Link(), TransportPacket(request.Payload())))
+        return false;
+    if (!MayComeLate(request.Row().cost) && beats_.IsAnswered(request.Link()))
+        SendBeat(request.Link(), true);
+    return true;
 }
 
 bool CClientControl::SendFilePacket(const QString& name, const QByteArray& content) const {

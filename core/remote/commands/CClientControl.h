@@ -204,7 +204,7 @@ private:
 
     void Begin(const Request& request, std::chrono::milliseconds answerTime, bool isReceipt, PayloadDone done,
                std::function<void()> sent = {}, std::function<bool()> mayGo = {});
-    bool SendPacket(const Request& request) const;
+    bool SendPacket(const Request& request);
     void AskPayload(const Request& request, std::chrono::milliseconds answerTime, bool isReceipt,
                     PayloadDone done, std::function<void()> sent = {}, std::function<bool()> mayGo = {});
     std::optional<QByteArray> WaitForPayload(const Request& request, bool isReceipt);

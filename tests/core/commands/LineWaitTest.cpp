@@ -660,16 +660,23 @@ private:
 TEST(LineWaitRule, EveryClickAfterAClockStoodStillGoesWithinASecond) {
     struct Row {
         Clock::duration beatPhase, there, back;
+        // How long the connection had been open before the clock stood still.
+        Clock::duration open = 70s;
     };
     const Row rows[] = {
-        {0ms, 20ms, 20ms},   {500ms, 20ms, 20ms},   {950ms, 20ms, 20ms},
-        {300ms, 1ms, 100ms}, {700ms, 400ms, 100us},
+        {0ms, 20ms, 20ms},
+        {500ms, 20ms, 20ms},
+        {950ms, 20ms, 20ms},
+        {300ms, 1ms, 100ms},
+        {700ms, 400ms, 100us},
+        // Right after its first beat, before the client could tell any answer taken.
+        {0ms, 20ms, 20ms, 100ms},
     };
     for (const Row& row : rows) {
         PlayedLine line(Clock::time_point{} + 1000h + row.beatPhase);
         line.there = row.there;
         line.back = row.back;
-        line.RunUntil(line.Now() + 70s);
+        line.RunUntil(line.Now() + row.open);
         line.Suspend(8s);
         line.RunUntil(line.Now() + 8s);
         const auto resumed = line.Now();
