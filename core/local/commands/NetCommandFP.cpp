@@ -3,6 +3,8 @@
 #include "core/commands/Access.h"
 #include "core/local/commands/Families.h"
 
+#include <QTimer>
+
 namespace kelvo::VORN_NET {
 namespace {
 
@@ -17,8 +19,9 @@ constexpr auto kRecentBeats = 60s;
 // client's clock having stood still.
 constexpr auto kSteadyRise = 250ms;
 constexpr int kSteadyBeats = 3;
-// How many answered beats of a connection the recorder remembers.
-constexpr size_t kAnswersKept = 8;
+// How many answered beats of a connection the recorder remembers at most, of the last kRecentBeats: a
+// client beats every second and behind each click.
+constexpr size_t kAnswersKept = 512;
 
 void SendEventOccur(const Connect_Info& to, const ChannelEvent& event) {
     const int32_t kind = event.kind == EventKind::Motion ? 0 : 1;
@@ -39,42 +42,107 @@ NetCommandFP::NetCommandFP(const StreamingServer& server, int channelCount, CLog
         const auto number = ReadValues<int32_t>(payload, false, channelCount_);
         if (!number)
             return call.Reply();
-        if (const auto line = lines_.find(call.From().Client); line != lines_.end()) {
-            auto& answered = line->second.answered;
-            answered[std::get<0>(*number)] = Clock::now();
-            while (answered.size() > kAnswersKept)
-                answered.erase(answered.begin());
-        }
+        if (const auto line = lines_.find(call.From().Client); line != lines_.end())
+            line->second.wait.Answered(std::get<0>(*number), Clock::now());
         call.Reply(std::get<0>(*number));
     };
 }
 
 void NetCommandFP::DispatchClientCommand(const Connect_Info& from, const QByteArray& payload) {
+    const auto now = Clock::now();
     const CommandRow* row = FindCommand(ReadCommandName(AsBytes(payload)));
-    const std::chrono::milliseconds waited = NoteArrival(from.Client, row, AsBytes(payload));
+    Line& line = lines_[from.Client];
+    const bool isBeat = row && row->code == Command::GetLineBeat;
+    LineWait::Request placed = line.wait.Came(now);
+    if (isBeat) {
+        std::optional<std::chrono::milliseconds> sent;
+        std::optional<LineWait::Taken> taken;
+        if (const auto told = ReadValues<int32_t, int64_t>(AsBytes(payload), false, channelCount_))
+            sent = std::chrono::milliseconds(std::get<1>(*told));
+        if (const auto told =
+                ReadValues<int32_t, int64_t, int32_t, int64_t>(AsBytes(payload), false, channelCount_))
+            taken = LineWait::Taken{std::get<2>(*told), std::chrono::milliseconds(std::get<3>(*told))};
+        line.wait.BeatCame(now, sent, taken);
+        placed.after = line.wait.Last();
+        for (Waiting& waiting : line.waiting) {
+            if (!waiting.placed.after)
+                waiting.placed.after = line.wait.Last();
+        }
+    }
     if (!row)
         return;
     const std::optional<int> channel =
         row->NamesChannel() ? ReadChannel(AsBytes(payload), channelCount_) : CommandCall::kNoChannel;
-    if (channel && !MayComeLate(row->cost) && waited > kMostLineWait) {
-        const QByteArray name(row->name.data(), qsizetype(row->name.size()));
-        logs_.WriteLog(LogKind::Server,
-                       QString("User: %1 CH: %2 Command: %3 was not carried out, as it reached the recorder "
-                               "at least %4 s after it was sent")
-                           .arg(from.Account.User)
-                           .arg(from.Client.channel)
-                           .arg(QString::fromLatin1(name))
-                           .arg(double(waited.count()) / 1000, 0, 'f', 1));
-        // In its answer's place, so that the client's requests of its name behind it go on; it ends with
-        // the echo that its answer would.
-        SendReplyPacket(from.Client,
-                        EncodeCommand(CommandKind::Answer, kNotCarriedOutNotice, name,
-                                      int32_t(row->NamesChannel() ? *channel : kNoChannelNamed),
-                                      EchoOfOutputRequest(row->code, AsBytes(payload), channelCount_)));
+    if (!channel)
         return;
+    Waiting request{row, from, *channel, payload, std::move(placed)};
+    if (!isBeat && !line.waiting.empty()) {
+        // As many as may be open.
+        if (line.waiting.size() >= size_t(kMaxOpenRequests))
+            return;
+        line.waiting.push_back(std::move(request));
+        return Judge(from.Client);
     }
-    if (const auto ticket = channel ? TakeTicket(from.Client) : nullptr)
-        Dispatch(*row, {*row, from, *channel, logs_, ticket, waited}, AsBytes(payload));
+    const LineWait::Judged judged = line.wait.Judge(request.placed, now);
+    if (MayComeLate(row->cost) || judged.verdict == LineWait::Verdict::Goes) {
+        Go(request, judged.waited);
+    } else if (judged.verdict == LineWait::Verdict::Waits) {
+        line.waiting.push_back(std::move(request));
+        Judge(from.Client);
+    } else {
+        Refuse(request, judged.waited);
+    }
+    if (isBeat)
+        Judge(from.Client);
+}
+
+// In the order in which they came, as the beats place them now.
+void NetCommandFP::Judge(const ConnectionId& client) {
+    for (;;) {
+        const auto line = lines_.find(client);
+        if (line == lines_.end() || line->second.waiting.empty())
+            return;
+        const auto now = Clock::now();
+        const Waiting& first = line->second.waiting.front();
+        const LineWait::Judged judged = line->second.wait.Judge(first.placed, now);
+        const bool goes = MayComeLate(first.row->cost) || judged.verdict == LineWait::Verdict::Goes;
+        if (!goes && judged.verdict == LineWait::Verdict::Waits) {
+            const auto due =
+                std::chrono::ceil<std::chrono::milliseconds>(first.placed.came + kMostLineWait - now);
+            QTimer::singleShot(due + 10ms, Qt::PreciseTimer, this, [this, client] { Judge(client); });
+            return;
+        }
+        const Waiting request = std::move(line->second.waiting.front());
+        line->second.waiting.pop_front();
+        if (goes)
+            Go(request, judged.waited);
+        else
+            Refuse(request, judged.waited);
+    }
+}
+
+void NetCommandFP::Go(const Waiting& request, std::chrono::milliseconds waited) {
+    if (const auto ticket = TakeTicket(request.from.Client))
+        Dispatch(*request.row, {*request.row, request.from, request.channel, logs_, ticket, waited},
+                 AsBytes(request.payload));
+}
+
+void NetCommandFP::Refuse(const Waiting& request, std::chrono::milliseconds waited) {
+    const CommandRow& row = *request.row;
+    const QByteArray name(row.name.data(), qsizetype(row.name.size()));
+    logs_.WriteLog(LogKind::Server,
+                   QString("User: %1 CH: %2 Command: %3 was not carried out, as it reached the recorder "
+                           "at least %4 s after it was sent")
+                       .arg(request.from.Account.User)
+                       .arg(request.from.Client.channel)
+                       .arg(QString::fromLatin1(name))
+                       .arg(double(waited.count()) / 1000, 0, 'f', 1));
+    // In its answer's place, so that the client's requests of its name behind it go on; it ends with the
+    // echo that its answer would.
+    SendReplyPacket(request.from.Client,
+                    EncodeCommand(CommandKind::Answer, kNotCarriedOutNotice, name,
+                                  int32_t(row.NamesChannel() ? request.channel : kNoChannelNamed),
+                                  EchoOfOutputRequest(row.code, AsBytes(request.payload), channelCount_)));
 }
 
 Clock::duration ClocksApart(const std::deque<TimedBeat>& recent) {
@@ -101,61 +169,87 @@ Clock::duration ClocksApart(const std::deque<TimedBeat>& recent) {
     return steady.value_or(std::min(leastBefore.back(), recent.back().apart));
 }
 
-// The requests are taken in the order in which they came, at or after their arrival. A request was sent
-// before the beat that follows it, which comes not later than a beat after the one before: only the beats
-// move the bound on, as any number of clicks may be sent within one beat.
+// A request was sent before the beat that follows it, which comes not later than a beat after the one
+// before: only the beats move the bound on, as any number of clicks may be sent within one beat.
 //
 // A beat that tells when it was sent by the client's clock is placed by that and the clocks' difference
 // that the connection's recent beats show: the least of them, where the beats also tell when the client
 // took an earlier answer, which drops those that the answer shows to be from before the client's clock
-// stood still; else ClocksApart. So a client whose beats come late, as a busy one
-// sends them, makes no request seem to have waited longer than it did, and a beat held in the line seems to
-// have waited as long as it did. Without that time, a beat is placed at most a beat and a quarter after the
-// one before.
-std::chrono::milliseconds NetCommandFP::NoteArrival(const ConnectionId& client, const CommandRow* row,
-                                                    Bytes payload) {
-    const auto now = Clock::now();
-    Line& line = lines_[client];
-    auto sentBy = line.beats ? std::min(now, line.sentBy + kLongestBeat) : now;
-    if (row && row->code == Command::GetLineBeat) {
-        if (const auto sent = ReadValues<int32_t, int64_t>(payload, false, channelCount_)) {
-            const Clock::duration clientTime = std::chrono::milliseconds(std::get<1>(*sent));
-            // The answer to an earlier beat left the recorder before its client took it: by then the
-            // recorder's clock was ahead of the client's at least by this much, however the line held
-            // either. A beat that showed less has been overtaken by a client's clock that stood still.
-            if (const auto taken =
-                    ReadValues<int32_t, int64_t, int32_t, int64_t>(payload, false, channelCount_)) {
-                line.stampsAnswers = true;
-                if (const auto answer = line.answered.find(std::get<2>(*taken));
-                    answer != line.answered.end()) {
-                    // The client tells when it took the answer in whole milliseconds, cut down: it may
-                    // have taken it up to a millisecond later than it says.
-                    const auto least = answer->second.time_since_epoch() -
-                                       std::chrono::milliseconds(std::get<3>(*taken) + 1);
-                    // Only those that came before the answer left: what came since may follow a clock of
-                    // the recorder's that stood still meanwhile. The latest of them stays all the same, so
-                    // that no beat places requests by itself alone, as one let out by a held line would.
-                    const auto stale = [least, left = answer->second](const TimedBeat& beat) {
-                        return beat.came < left && beat.apart < least;
-                    };
-                    if (!line.recent.empty() && std::ranges::all_of(line.recent, stale))
-                        line.recent.erase(line.recent.begin(), line.recent.end() - 1);
-                    else
-                        std::erase_if(line.recent, stale);
-                }
+// stood still; else ClocksApart. So a client whose beats come late, as a busy one sends them, makes no
+// request seem to have waited longer than it did, and a beat held in the line seems to have waited as
+// long as it did. Without that time, a beat is placed at most a beat and a quarter after the one before.
+void LineWait::BeatCame(Clock::time_point now, std::optional<std::chrono::milliseconds> sent,
+                        std::optional<Taken> taken) {
+    const Clock::time_point sentBy = last_ ? std::min(now, SentBy(*last_) + kLongestBeat) : now;
+    if (sent) {
+        if (!taken && timedBeats_ > 0)
+            stampless_ = true;
+        ++timedBeats_;
+        // The answer to an earlier beat left the recorder before its client took it: by then the
+        // recorder's clock was ahead of the client's at least by this much, however the line held either.
+        // A beat that showed less has been overtaken by a client's clock that stood still.
+        if (taken) {
+            stampsAnswers_ = true;
+            if (const auto answer = answered_.find(taken->number); answer != answered_.end()) {
+                takenLeft_ = std::max(takenLeft_, answer->second);
+                // The client tells when it took the answer in whole milliseconds, cut down: it may have
+                // taken it up to a millisecond later than it says.
+                const auto least = answer->second.time_since_epoch() - (taken->at + 1ms);
+                // Only those that came before the answer left: what came since may follow a clock of the
+                // recorder's that stood still meanwhile. The latest of them stays all the same, so that no
+                // beat places requests by itself alone, as one let out by a held line would.
+                const auto stale = [least, left = answer->second](const TimedBeat& beat) {
+                    return beat.came < left && beat.apart < least;
+                };
+                if (!recent_.empty() && std::ranges::all_of(recent_, stale))
+                    recent_.erase(recent_.begin(), recent_.end() - 1);
+                else
+                    std::erase_if(recent_, stale);
             }
-            line.recent.push_back({now, now.time_since_epoch() - clientTime});
-            while (line.recent.size() > 1 && now - line.recent.front().came > kRecentBeats)
-                line.recent.pop_front();
-            const Clock::duration apart = line.stampsAnswers
-                                              ? std::ranges::min(line.recent, {}, &TimedBeat::apart).apart
-                                              : ClocksApart(line.recent);
-            sentBy = std::min(now, Clock::time_point(clientTime + apart));
         }
-        line.beats = true;
-        line.sentBy = sentBy;
+        recent_.push_back({now, now.time_since_epoch() - *sent});
+        while (recent_.size() > 1 && now - recent_.front().came > kRecentBeats)
+            recent_.pop_front();
     }
-    return std::chrono::duration_cast<std::chrono::milliseconds>(now - sentBy);
+    last_ = Beat{now, sent, sentBy};
+}
+
+void LineWait::Answered(int32_t number, Clock::time_point now) {
+    answered_[number] = now;
+    while (answered_.size() > kAnswersKept ||
+           (answered_.size() > 1 && now - answered_.begin()->second > kRecentBeats))
+        answered_.erase(answered_.begin());
+}
+
+Clock::duration LineWait::Apart() const {
+    return stampsAnswers_ ? std::ranges::min(recent_, {}, &TimedBeat::apart).apart : ClocksApart(recent_);
+}
+
+Clock::time_point LineWait::SentBy(const Beat& beat) const {
+    if (!beat.sent || recent_.empty())
+        return beat.sentBy;
+    return std::min(beat.came, Clock::time_point(*beat.sent + Apart()));
+}
+
+// The beat after it tells more, and also where the client's clock stood still, or the client stopped,
+// between the beat before and the request: no beat came for a beat's time then, as none went.
+Clock::time_point LineWait::SentBy(const Request& request) const {
+    if (request.after)
+        return std::min(request.came, SentBy(*request.after));
+    return request.before ? std::min(request.came, SentBy(*request.before) + kLongestBeat) : request.came;
+}
+
+// One is late once a beat has told an answer taken that left after it came, which would show a client's
+// clock that stood still before it, or once it has waited here as long as a click may wait in all.
+LineWait::Judged LineWait::Judge(const Request& request, Clock::time_point now) const {
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - SentBy(request));
+    if (waited <= kMostLineWait)
+        return {Verdict::Goes, waited};
+    // A client that tells the answers taken tells none with its first beat, as it has taken none.
+    const bool mayShow = stampsAnswers_ || (timedBeats_ > 0 && !stampless_);
+    if (mayShow && takenLeft_ <= request.came && now - request.came < kMostLineWait)
+        return {Verdict::Waits, waited};
+    return {Verdict::Late, waited};
 }
 
 void NetCommandFP::DispatchNotice(const Connect_Info& to, const QString& name, int channel) {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <deque>
+#include <map>
+#include <optional>
 
 #include "core/commands/PerChannel.h"
 #include "core/local/commands/CommandCall.h"
@@ -21,6 +23,81 @@ struct TimedBeat {
 // what came in it is still placed by the beats from before.
 std::chrono::steady_clock::duration ClocksApart(const std::deque<TimedBeat>& recent);
 
+// What a connection's beats tell of when its requests were sent, by the recorder's clock. Each call is
+// given the moment at which it is made.
+class LineWait {
+public:
+    using Clock = std::chrono::steady_clock;
+    // The latest answer to a beat that the client took: its number, and when by the client's clock, in
+    // whole milliseconds cut down.
+    struct Taken {
+        int32_t number;
+        std::chrono::milliseconds at;
+    };
+    // A beat as it came.
+    struct Beat {
+        Clock::time_point came;
+        // When it was sent by the client's clock, where it tells.
+        std::optional<Clock::duration> sent;
+        // For one that does not tell: the latest moment at which it can have been sent.
+        Clock::time_point sentBy;
+    };
+
+    void BeatCame(Clock::time_point now, std::optional<std::chrono::milliseconds> sent,
+                  std::optional<Taken> taken);
+    // The recorder answered beat `number`.
+    void Answered(int32_t number, Clock::time_point now);
+
+    // The latest beat that came.
+    const std::optional<Beat>& Last() const { return last_; }
+    bool StampsAnswers() const { return stampsAnswers_; }
+    // When the answer that the latest beats told as taken left the recorder: a clock of the client's that
+    // stood still before then shows in what they tell.
+    Clock::time_point TakenLeft() const { return takenLeft_; }
+    // A request as it came, with the beats that came before and after it.
+    struct Request {
+        Clock::time_point came;
+        std::optional<Beat> before, after;
+    };
+    Request Came(Clock::time_point now) const { return {now, last_, std::nullopt}; }
+    // The latest moment, as the beats tell it now, at which the request can have been sent: not after the
+    // beat after it, or while none has come, a beat and a quarter after the beat before it was sent.
+    Clock::time_point SentBy(const Request& request) const;
+
+    enum class Verdict {
+        Goes,
+        // It would be late but for a client's clock that stood still before it, which a later beat can
+        // show: the answer taken that such a beat tells may be one that left after the request came.
+        Waits,
+        Late,
+    };
+    struct Judged {
+        Verdict verdict;
+        // How long it has waited at least, by now.
+        std::chrono::milliseconds waited;
+    };
+    // For a request that may not come later than kMostLineWait.
+    Judged Judge(const Request& request, Clock::time_point now) const;
+
+private:
+    Clock::time_point SentBy(const Beat& beat) const;
+    // How far the recorder's clock is ahead of the client's at most.
+    Clock::duration Apart() const;
+
+    // Of the last minute's beats that tell when they were sent: when each came, and how far the
+    // recorder's clock was then ahead of the client's at most.
+    std::deque<TimedBeat> recent_;
+    // When the recorder answered each of the last minute's beats, by number.
+    std::map<int32_t, Clock::time_point> answered_;
+    std::optional<Beat> last_;
+    // Whether its beats tell when their client took the answer to an earlier one; whether one after the
+    // first that told when it was sent did not.
+    bool stampsAnswers_ = false;
+    bool stampless_ = false;
+    int64_t timedBeats_ = 0;
+    Clock::time_point takenLeft_{};
+};
+
 // The recorder's command service: hands each request and notice to the handler of its name.
 //
 // A handler runs on the GUI thread and must neither wait nor open a dialog. It is called only when the
@@ -31,7 +108,10 @@ std::chrono::steady_clock::duration ClocksApart(const std::deque<TimedBeat>& rec
 // in its answer's place: its client has given it up. How long
 // it waited is known for a connection that beats: its client sends something at least every kLineBeat,
 // so a request that comes after a silence, or behind what was held in it, was sent not later than a beat
-// after the last beat before it.
+// after the last beat before it, and not after the beat behind it. Where that is later than a click may
+// wait on a line whose beats tell the answers taken, the client's clock may have stood still: the request
+// waits, and those behind it, until a beat tells which, as the client beats again at once on taking the
+// answer to the beat behind a click, or until it is surely too late.
 class NetCommandFP : public QObject {
 public:
     // A request is open while a copy of its CommandCall lives, so work that goes on must keep one. A
@@ -78,22 +158,25 @@ private:
     std::shared_ptr<void> TakeTicket(const ConnectionId& client);
     void ClientDisconnected(const Connect_Info& connection);
     void Dispatch(const CommandRow& row, const CommandCall& call, Bytes payload);
-    // Notes the arrival of a request, and returns how long it has waited in the line at least.
-    std::chrono::milliseconds NoteArrival(const ConnectionId& client, const CommandRow* row, Bytes payload);
 
+    // A request that would be refused as late on a line whose beats tell the answers taken, which may be
+    // the client's clock having stood still: it waits, with those behind it, until a beat tells.
+    struct Waiting {
+        const CommandRow* row;
+        Connect_Info from;
+        int channel;
+        QByteArray payload;
+        LineWait::Request placed;
+    };
     // What a connection's requests tell of its line.
     struct Line {
-        bool beats = false;
-        // The latest moment at which the last beat that came can have been sent.
-        std::chrono::steady_clock::time_point sentBy;
-        // Of the last minute's beats that tell when they were sent: when each came, and how far the
-        // recorder's clock was then ahead of the client's at most.
-        std::deque<TimedBeat> recent;
-        // When the recorder answered each of the latest beats, by number.
-        std::map<int32_t, std::chrono::steady_clock::time_point> answered;
-        // Whether its beats tell when their client took the answer to an earlier one.
-        bool stampsAnswers = false;
+        LineWait wait;
+        std::deque<Waiting> waiting;
     };
+    // Carries out or refuses the waiting requests of the connection that the beats now place.
+    void Judge(const ConnectionId& client);
+    void Go(const Waiting& request, std::chrono::milliseconds waited);
+    void Refuse(const Waiting& request, std::chrono::milliseconds waited);
 
     const int channelCount_;
     CLogFileManager& logs_;

@@ -135,13 +135,13 @@ void CClientControl::Beat(uint64_t round) {
 // latest answer taken and when: that answer left the recorder before, which bounds how far the recorder's
 // clock is ahead of this one, however the line held either, so that it follows this clock when it stood
 // still.
-void CClientControl::SendBeat(int link) {
+void CClientControl::SendBeat(int link, bool followed) {
     const auto millis = [](StepTimer::Clock::time_point at) {
         return int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count());
     };
     const auto now = StepTimer::Clock::now();
     const auto last = beats_.LastAnswer(link);
-    const int32_t number = beats_.Sent(link, now);
+    const int32_t number = beats_.Sent(link, now, followed);
     const Request beat =
         last ? Request(link, Command::GetLineBeat, number, millis(now), last->first, millis(last->second))
              : Request(link, Command::GetLineBeat, number, millis(now));
@@ -152,9 +152,12 @@ void CClientControl::OnBeatAnswer(int link, Bytes payload) {
     const auto number = ReadValues<int32_t>(payload, false, channelCount_);
     if (!number)
         return;
+    const bool followed = beats_.TakeFollowed(link, std::get<0>(*number));
     const auto took = beats_.Answered(link, std::get<0>(*number), StepTimer::Clock::now());
     if (took && *took <= answerTime_)
         pending_.NoteAnswerTime(*took);
+    if (took && followed && keeper_.State(link) == ClientState::Connected)
+        SendBeat(link);
 }
 
 // The recorder answers no request that it did not carry out; this stands in the line for that answer, so
@@ -203,8 +206,16 @@ bool CClientControl::Send(const Request& request) {
                             [&] { return SendPacket(request); });
 }
 
-bool CClientControl::SendPacket(const Request& request) const {
-    return keeper_.Send(request.Link(), TransportPacket(request.Payload()));
+// A request that its client may give up goes ahead of a beat of its own, which is followed by the next
+// beat as soon as its answer is taken: so the recorder places the request by that beat, and where this
+// clock stood still before it, as through a suspend, learns so one round trip after the request came,
+// from the answer taken, and carries it out then.
+bool CClientControl::SendPacket(const Request& request) {
+    if (!keeper_.Send(request.Link(), TransportPacket(request.Payload())))
+        return false;
+    if (!MayComeLate(request.Row().cost) && beats_.IsAnswered(request.Link()))
+        SendBeat(request.Link(), true);
+    return true;
 }
 
 bool CClientControl::SendFilePacket(const QString& name, const QByteArray& content) const {

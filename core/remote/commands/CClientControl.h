@@ -215,7 +215,7 @@ private:
 
     void Begin(const Request& request, std::chrono::milliseconds answerTime, bool isReceipt, PayloadDone done,
                std::function<void()> sent = {}, std::function<bool()> mayGo = {});
-    bool SendPacket(const Request& request) const;
+    bool SendPacket(const Request& request);
     void AskPayload(const Request& request, std::chrono::milliseconds answerTime, bool isReceipt,
                     PayloadDone done, std::function<void()> sent = {}, std::function<bool()> mayGo = {});
     std::optional<QByteArray> WaitForPayload(const Request& request, bool isReceipt);
@@ -234,7 +234,7 @@ private:
     std::chrono::milliseconds SilenceLimit(std::chrono::milliseconds answerTime);
     // Sends each connection's beat, and opens anew a connection whose line has died. Until Disconnect.
     void Beat(uint64_t round);
-    void SendBeat(int link);
+    void SendBeat(int link, bool followed = false);
     void OnBeatAnswer(int link, Bytes payload);
     void OnNotCarriedOut(int link, Bytes payload);
 

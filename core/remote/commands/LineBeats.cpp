@@ -8,15 +8,31 @@ constexpr size_t kMostOut = 64;
 
 }  // namespace
 
-int32_t LineBeats::Sent(int link, Clock::time_point now) {
+int32_t LineBeats::Sent(int link, Clock::time_point now, bool followed) {
     const std::lock_guard lock(mutex_);
     const int32_t number = ++last_;
-    auto& out = links_[link].out;
+    Link& sent = links_[link];
+    auto& out = sent.out;
     out.emplace(number, now);
+    if (followed)
+        sent.followed.insert(number);
+    while (sent.followed.size() > kMostOut)
+        sent.followed.erase(sent.followed.begin());
     // The oldest stays, as it tells how long the line has been silent.
     if (out.size() > kMostOut)
         out.erase(std::next(out.begin()));
     return number;
+}
+
+bool LineBeats::TakeFollowed(int link, int32_t number) {
+    const std::lock_guard lock(mutex_);
+    const auto found = links_.find(link);
+    if (found == links_.end())
+        return false;
+    auto& followed = found->second.followed;
+    const bool was = followed.contains(number);
+    followed.erase(followed.begin(), followed.upper_bound(number));
+    return was;
 }
 
 std::optional<LineBeats::Clock::duration> LineBeats::Answered(int link, int32_t number,

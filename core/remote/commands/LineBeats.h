@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 
 namespace kelvo::VORN_NET {
 
@@ -17,8 +18,11 @@ class LineBeats {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // The number to send with the link's next beat.
-    int32_t Sent(int link, Clock::time_point now);
+    // The number to send with the link's next beat; one that is `followed` has the next beat sent as soon
+    // as its answer is taken.
+    int32_t Sent(int link, Clock::time_point now, bool followed = false);
+    // Whether the beat was to be followed at once, once; the beats before it are not.
+    bool TakeFollowed(int link, int32_t number);
     // How long the beat took; nothing for a number that is not out on the link. The beats before it
     // that are still out have been lost.
     std::optional<Clock::duration> Answered(int link, int32_t number, Clock::time_point now);
@@ -36,6 +40,7 @@ public:
 private:
     struct Link {
         std::map<int32_t, Clock::time_point> out;
+        std::set<int32_t> followed;
         bool isAnswered = false;
         Clock::time_point lastAnswered;  // when the latest beat that was answered went
         std::optional<std::pair<int32_t, Clock::time_point>> lastAnswer;

@@ -447,12 +447,15 @@ TEST_F(LineWaitTest, AClockThatStoodStillShowsInTheAnswersItTookButAHeldLineDoes
     };
     exchange(0ms);
     exchange(0ms);
-    // The clock stands still for 8 s: the first beat after tells of an answer taken before.
+    // The clock stands still for 8 s: the first beat after tells of an answer taken before, so the step
+    // behind it waits for the next beat, which tells of one taken since, and goes behind that beat's
+    // answer.
     exchange(-8000ms);
-    EXPECT_EQ(step("SetPTZ_UP"), kNotCarriedOutNotice);
+    beating.Send(Key("SetPTZ_UP"));
     exchange(-8000ms);
+    EXPECT_EQ(ReadCommandName(AsBytes(beating.Next())), "AckSetPTZ_UP");
     EXPECT_EQ(step("SetPTZ_DOWN"), "AckSetPTZ_DOWN");
-    EXPECT_TRUE(WaitFor([&] { return Heard() == std::vector{Down}; }));
+    EXPECT_TRUE(WaitFor([&] { return Heard() == (std::vector{Up, Down}); }));
 
     // From now on the line lags 5 s, both ways: each beat comes 5 s after it went, spaced as sent, and no
     // answer is taken in time to tell.
@@ -461,7 +464,7 @@ TEST_F(LineWaitTest, AClockThatStoodStillShowsInTheAnswersItTookButAHeldLineDoes
         exchange(-8000ms - 5000ms, false);
     }
     EXPECT_EQ(step("SetPTZ_LEFT"), kNotCarriedOutNotice);
-    EXPECT_EQ(Heard(), std::vector{Down});
+    EXPECT_EQ(Heard(), (std::vector{Up, Down}));
 }
 
 // A step into a stalled line that the recorder did not carry out, as it came out of the stall too late, is
@@ -508,6 +511,277 @@ TEST_F(LineWaitTest, AStepThatCameTooLateIsToldOnceAsNotCarriedOut) {
     (void)WaitFor([] { return false; }, 500ms);
     EXPECT_EQ(keys, std::vector{PtzRefusal::NotCarriedOut});
     EXPECT_TRUE(recorder.Simulated(kCamera)->Received<optolink::DvrCommand>().empty());
+}
+
+}  // namespace
+}  // namespace kelvo::test
+
+namespace kelvo::test {
+namespace {
+
+using VORN_NET::LineWait;
+using Verdict = LineWait::Verdict;
+
+// A client and its line, played by the recorder's clock alone, so that every moment is exact: the client
+// beats every second by its own clock, and with each click sends a beat that it follows at once on taking
+// its answer, as teleview does; the recorder answers each beat as it comes.
+class PlayedLine {
+public:
+    using Clock = LineWait::Clock;
+
+    LineWait wait;
+    // How long what the client sends takes to come, and what the recorder answers to be taken.
+    Clock::duration there = 20ms, back = 20ms;
+    // How far the client's clock runs behind the recorder's, and how much faster it goes by, in ppm.
+    Clock::duration behind = 5h + 123456us;
+    double drift = 0;
+    // What the client sends from `from` on, until `until`, comes only then; where the answers are held,
+    // they too. A held line lets out all it held together, in order.
+    Clock::time_point heldFrom = Clock::time_point::max(), heldUntil = Clock::time_point::max();
+    bool holdsAnswers = false;
+
+    struct Click {
+        Clock::time_point made;
+        std::optional<Clock::time_point> wentAt;  // if carried out
+        bool told = false;                        // carried out or refused
+    };
+    std::vector<Click> clicks;
+
+    explicit PlayedLine(Clock::time_point start = Clock::time_point{} + 1000h) : now_(start), start_(start) {
+        Every(now_);
+    }
+
+    Clock::time_point Now() const { return now_; }
+    // The client's clock stands still for `span` from now, as through a suspend, and keeps behind after.
+    void Suspend(Clock::duration span) {
+        suspendedFrom_ = now_;
+        suspendedUntil_ = now_ + span;
+        behind += span;
+    }
+    void ClickAt(Clock::time_point at) {
+        At(at, [this] {
+            const size_t click = clicks.size();
+            clicks.push_back({now_});
+            Send([this, click] {
+                pending_.emplace_back(click, wait.Came(now_));
+                JudgePending();
+            });
+            SendBeat(true);
+        });
+    }
+    void RunUntil(Clock::time_point until) {
+        while (!events_.empty() && events_.begin()->first <= until) {
+            auto event = events_.extract(events_.begin());
+            now_ = event.key();
+            event.mapped()();
+        }
+        now_ = until;
+    }
+
+private:
+    void At(Clock::time_point at, std::function<void()> event) { events_.emplace(at, std::move(event)); }
+    std::chrono::milliseconds ClientClock() const {
+        const auto ran = double(std::chrono::duration_cast<std::chrono::nanoseconds>(now_ - start_).count());
+        const auto client = now_ - behind + std::chrono::nanoseconds(int64_t(ran * drift / 1e6));
+        return std::chrono::floor<std::chrono::milliseconds>(client.time_since_epoch());
+    }
+    Clock::time_point Through(Clock::duration transit, bool held) const {
+        const auto comes = now_ + transit;
+        return held && now_ >= heldFrom && now_ < heldUntil ? std::max(comes, heldUntil) : comes;
+    }
+    // In order, as on one connection.
+    void Send(std::function<void()> arrival) {
+        lastThere_ = std::max(lastThere_, Through(there, true));
+        At(lastThere_, std::move(arrival));
+    }
+    void SendBeat(bool followed) {
+        const int32_t number = ++number_;
+        Send([this, number, followed, sent = ClientClock(), taken = taken_] {
+            wait.BeatCame(now_, sent, taken);
+            for (auto& [click, request] : pending_) {
+                if (!request.after)
+                    request.after = wait.Last();
+            }
+            // The answer goes just after.
+            now_ += 1us;
+            wait.Answered(number, now_);
+            JudgePending();
+            lastBack_ = std::max(lastBack_, Through(back, holdsAnswers));
+            At(lastBack_, [this, number, followed] {
+                if (now_ < suspendedUntil_)
+                    return At(suspendedUntil_, [this, number, followed] { Take(number, followed); });
+                Take(number, followed);
+            });
+        });
+    }
+    void Take(int32_t number, bool followed) {
+        if (!taken_ || taken_->number < number)
+            taken_ = LineWait::Taken{number, ClientClock()};
+        if (followed)
+            SendBeat(false);
+    }
+    // The client's beat, every second by its clock: one due while it is suspended goes that much later.
+    void Every(Clock::time_point due) {
+        At(due, [this] {
+            if (now_ < suspendedUntil_)
+                return Every(now_ + (suspendedUntil_ - suspendedFrom_));
+            SendBeat(false);
+            Every(now_ + kLineBeat);
+        });
+    }
+    void JudgePending() {
+        while (!pending_.empty()) {
+            auto& [click, request] = pending_.front();
+            const LineWait::Judged judged = wait.Judge(request, now_);
+            if (judged.verdict == Verdict::Waits) {
+                At(request.came + kMostLineWait + 10ms, [this] { JudgePending(); });
+                return;
+            }
+            clicks[click].told = true;
+            if (judged.verdict == Verdict::Goes)
+                clicks[click].wentAt = now_;
+            pending_.pop_front();
+        }
+    }
+
+    Clock::time_point now_, start_;
+    Clock::time_point suspendedFrom_{}, suspendedUntil_{};
+    Clock::time_point lastThere_{}, lastBack_{};
+    std::multimap<Clock::time_point, std::function<void()>> events_;
+    int32_t number_ = 0;
+    std::optional<LineWait::Taken> taken_;
+    std::deque<std::pair<size_t, LineWait::Request>> pending_;
+};
+
+// A client whose clock stood still for 8 s, as through a suspend, has each click after carried out within
+// a second, wherever its beat falls and however soon after the resume the click comes: the click's beat is
+// followed as soon as its answer is taken, which shows the clock behind. Before, the clicks until the
+// second beat after the resume were refused.
+TEST(LineWaitRule, EveryClickAfterAClockStoodStillGoesWithinASecond) {
+    struct Row {
+        Clock::duration beatPhase, there, back;
+        // How long the connection had been open before the clock stood still.
+        Clock::duration open = 70s;
+    };
+    const Row rows[] = {
+        {0ms, 20ms, 20ms},
+        {500ms, 20ms, 20ms},
+        {950ms, 20ms, 20ms},
+        {300ms, 1ms, 100ms},
+        {700ms, 400ms, 100us},
+        // Right after its first beat, before the client could tell any answer taken.
+        {0ms, 20ms, 20ms, 100ms},
+    };
+    for (const Row& row : rows) {
+        PlayedLine line(Clock::time_point{} + 1000h + row.beatPhase);
+        line.there = row.there;
+        line.back = row.back;
+        line.RunUntil(line.Now() + row.open);
+        line.Suspend(8s);
+        line.RunUntil(line.Now() + 8s);
+        const auto resumed = line.Now();
+        for (const auto after : {1ms, 100ms, 400ms, 900ms, 1300ms, 2100ms, 7000ms, 30000ms})
+            line.ClickAt(resumed + after);
+        line.RunUntil(resumed + 40s);
+        for (const auto& click : line.clicks) {
+            const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(click.made - resumed);
+            ASSERT_TRUE(click.wentAt) << after << " after the resume, beat at " << row.beatPhase;
+            EXPECT_LT(*click.wentAt - click.made, 1s) << after;
+        }
+    }
+}
+
+// A line that held what the client sent lets out late clicks that no later beat makes seem early, however
+// it lets them out and whether it held the answers too; so too on a line whose client's clock had stood
+// still just before. The clicks before and after go.
+TEST(LineWaitRule, AHeldLinesLateClicksAreStillRefused) {
+    struct Row {
+        const char* what;
+        Clock::duration held;
+        bool holdsAnswers;
+        Clock::duration stoodStill;
+        bool goes;
+    };
+    const Row rows[] = {
+        {"held 12 s", 12s, false, 0s, false},
+        {"held 12 s both ways", 12s, true, 0s, false},
+        {"held 5 s both ways", 5s, true, 0s, false},
+        {"held 2 s", 2s, false, 0s, true},
+        {"held 12 s after the clock stood still", 12s, true, 8s, false},
+        {"held 5 s after the clock stood still", 5s, false, 8s, false},
+    };
+    for (const Row& row : rows) {
+        PlayedLine line;
+        line.RunUntil(line.Now() + 70s);
+        line.ClickAt(line.Now() + 300ms);
+        line.RunUntil(line.Now() + 1s);
+        if (row.stoodStill > 0s) {
+            line.RunUntil(line.Now() + 2s);
+            line.Suspend(row.stoodStill);
+            line.RunUntil(line.Now() + row.stoodStill + 10ms);
+        }
+        line.heldFrom = line.Now() + 10ms;
+        line.heldUntil = line.heldFrom + row.held;
+        line.holdsAnswers = row.holdsAnswers;
+        line.ClickAt(line.heldFrom + 100ms);
+        line.ClickAt(line.heldUntil + 2s);
+        line.RunUntil(line.heldUntil + 10s);
+        ASSERT_EQ(line.clicks.size(), 3u);
+        EXPECT_TRUE(line.clicks[0].wentAt) << row.what;
+        EXPECT_TRUE(line.clicks[1].told) << row.what;
+        EXPECT_EQ(line.clicks[1].wentAt.has_value(), row.goes) << row.what;
+        EXPECT_TRUE(line.clicks[2].wentAt) << row.what;
+    }
+}
+
+// The client tells when it took an answer cut down to the millisecond. A near client that sends its beats
+// just as a millisecond begins and takes the answers late in one puts their moments up to a millisecond
+// too early: taken as they stand, they would drop every sound beat, and a beat that a held line then let
+// out would place the click behind it by itself alone, as though it had not waited.
+TEST(LineWaitRule, AnswersTakenCutDownToTheMillisecondDropNoSoundBeat) {
+    PlayedLine line(Clock::time_point{} + 1000h + 123ms);
+    line.behind = 5h;
+    line.there = 50us;
+    line.back = 800us;
+    line.RunUntil(line.Now() + 70s);
+    line.heldFrom = line.Now() + 10ms;
+    line.heldUntil = line.heldFrom + 8s;
+    line.ClickAt(line.heldFrom + 100ms);
+    line.RunUntil(line.heldUntil + 5s);
+    ASSERT_EQ(line.clicks.size(), 1u);
+    EXPECT_TRUE(line.clicks[0].told);
+    EXPECT_FALSE(line.clicks[0].wentAt);
+}
+
+// Clocks that part by 500 ppm either way, for a day, have no click refused on a sound line.
+TEST(LineWaitRule, ClocksThatDriftApartForADayRefuseNoClick) {
+    for (const double drift : {500.0, -500.0}) {
+        PlayedLine line;
+        line.drift = drift;
+        const auto start = line.Now();
+        for (auto at = start + 30s; at < start + 24h; at += 10min)
+            line.ClickAt(at);
+        line.RunUntil(start + 24h + 10s);
+        EXPECT_EQ(std::ranges::count_if(line.clicks, [](const auto& click) { return !click.wentAt; }), 0)
+            << drift;
+    }
+}
+
+// A line whose answers take longer than many beats shows a clock that stood still for longer than they
+// take once an answer taken since the resume is told: the clicks from then on go, not only once the beats
+// from before have aged. Before, the recorder no longer knew when it had sent that answer.
+TEST(LineWaitRule, ALongWayBackShowsAClockStoodStillOnceItsAnswersAreTaken) {
+    PlayedLine line;
+    line.back = 10s;
+    line.RunUntil(line.Now() + 70s);
+    line.Suspend(30s);
+    line.RunUntil(line.Now() + 30s);
+    const auto resumed = line.Now();
+    for (const auto after : {13s, 20s, 25s})
+        line.ClickAt(resumed + after);
+    line.RunUntil(resumed + 40s);
+    for (const auto& click : line.clicks)
+        EXPECT_TRUE(click.wentAt) << std::chrono::duration_cast<std::chrono::seconds>(click.made - resumed);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <QRegularExpression>
 #include <QUrl>
+#include <csignal>
 #include <iostream>
 #include <ranges>
 #include <sstream>
@@ -226,22 +227,27 @@ struct ClientOfARecorder {
     std::optional<DrivenProgram> client;
     // Where the client reaches the recorder, if not at its port.
     std::optional<int> clientPort;
+    // Added to the client's environment.
+    QProcessEnvironment clientEnvironment;
 
     // Starts the recorder with `cameras`, then the client.
     bool Start(const QStringList& cameras = {"sim:size=320x240"}) {
         if (!recorder.RecordAndServe(recorderProcess, cameras, port))
             return false;
-        StartClient(client, home);
+        StartClient(client, home, clientEnvironment);
         return true;
     }
 
-    // Starts a client in `folder` that lists the recorder as its first server.
-    void StartClient(std::optional<DrivenProgram>& program, const TempFolder& folder) {
+    // Starts a client in `folder`, with `extra` in its environment, that lists the recorder as its first
+    // server.
+    void StartClient(std::optional<DrivenProgram>& program, const TempFolder& folder,
+                     const QProcessEnvironment& extra = {}) {
         folder.Write("teleview.ini", QString("[SERVER INFO 0]\nName=Vault\nIP=127.0.0.1\nPort=%1\n")
                                          .arg(clientPort.value_or(port))
                                          .toUtf8());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("KELVO_HOME", folder.Path());
+        environment.insert(extra);
         screen.Use(environment);
         program.emplace("teleview", QStringList{}, environment, folder.Path("teleview.err"));
     }
@@ -836,6 +842,91 @@ TEST(RemoteClientTest, AnOutputClickGivenUpInAStalledLineReadsUnknownAndIsNeverM
         << onvif.heard.join('|').toStdString() << "\n"
         << remote.recorder.folder.Read("Server.log").toStdString();
     EXPECT_EQ(client.Stop(), 0);
+}
+
+// A client whose clock stood still, as a suspended machine's does, keeps it behind from then on: here
+// teleview is stopped for 8 s and its clock set back by as much meanwhile. Each click after, from the
+// first one as it comes back, switches its relay within a second, with no box, on a direct line and on
+// one through a proxy; a click into a line that then stalls for 12 s is still not carried out when the
+// line comes back.
+TEST(RemoteClientTest, ClicksOfAClientWhoseClockStoodStillAreCarriedOut) {
+    const QString fakeClock = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
+    ASSERT_TRUE(QFile::exists(fakeClock)) << "the libfaketime of packages.txt";
+    for (const bool throughProxy : {false, true}) {
+        OnvifCamera onvif;
+        ClientOfARecorder remote;
+        std::optional<FaultyLine> line;
+        if (throughProxy) {
+            line.emplace(uint16_t(remote.port));
+            remote.clientPort = line->Port();
+        }
+        remote.clientEnvironment.insert("LD_PRELOAD", fakeClock);
+        remote.clientEnvironment.insert("FAKETIME_TIMESTAMP_FILE", remote.home.Write("clock-offset", "+0\n"));
+        remote.clientEnvironment.insert("FAKETIME_NO_CACHE", "1");
+        ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+        DrivenProgram& client = *remote.client;
+        const auto label = [&] { return client.Ask("text LabelOutput1").value_or(""); };
+        ASSERT_TRUE(WaitFor([&] { return label() == "OFF"; }, 15s));
+        // How long the click took to switch relay A, if it did within 3 s; the label turns with it.
+        const auto click = [&]() -> std::optional<qint64> {
+            const QString before = label();
+            const QString relay = before == "OFF" ? "relay relayA active" : "relay relayA inactive";
+            const qsizetype mark = onvif.heard.size();
+            QElapsedTimer since;
+            since.start();
+            if (!client.Do("click BitBtnOutput1") ||
+                !WaitFor([&] { return onvif.heard.mid(mark).contains(relay); }, 3s))
+                return std::nullopt;
+            const qint64 took = since.elapsed();
+            EXPECT_TRUE(WaitFor([&] { return label() == (before == "OFF" ? "ON" : "OFF"); }, 5s));
+            return took;
+        };
+
+        const pid_t pid = pid_t(client.Process().processId());
+        ::kill(pid, SIGSTOP);
+        remote.home.Write("clock-offset", "-8\n");
+        (void)WaitFor([] { return false; }, 8s);
+        ::kill(pid, SIGCONT);
+        QElapsedTimer resumed;
+        resumed.start();
+        for (int made = 0; made < 6; ++made) {
+            (void)WaitFor([&] { return resumed.elapsed() >= 5000 * made; }, 10s);
+            const qint64 at = resumed.elapsed();
+            const std::optional<qint64> took = click();
+            std::cout << (throughProxy ? "through the proxy" : "direct") << ": click " << at
+                      << " ms after the resume switched after " << (took ? *took : -1) << " ms\n";
+            EXPECT_TRUE(took && *took < 1000) << made;
+        }
+        EXPECT_FALSE(client.Ask("names").value_or("").contains("QMessageBox:"));
+        if (throughProxy) {
+            const qsizetype mark = onvif.heard.size();
+            line->Freeze();
+            (void)WaitFor([] { return false; }, 1s);
+            ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+            (void)WaitFor([] { return false; }, 11s);
+            line->Thaw();
+            (void)WaitFor([] { return false; }, 3s);
+            EXPECT_EQ(onvif.heard.mid(mark).filter("relay relayA"), QStringList())
+                << onvif.heard.join('|').toStdString();
+            // Its box, and the one that tells the recorder's word after the thaw, if that shows apart.
+            const auto showsBox = [&] { return client.Ask("names").value_or("").contains("QMessageBox:"); };
+            QStringList boxes;
+            while (boxes.size() < 3 && WaitFor(showsBox, 3s)) {
+                boxes << client.Ask("text QMessageBox").value_or("");
+                ASSERT_TRUE(client.Do("key QMessageBox Return"));
+                (void)WaitFor([&] { return !showsBox(); }, 2s);
+            }
+            std::cout << "the click 1 s into a 12 s freeze: " << boxes.join(" | ").toStdString() << "\n";
+            EXPECT_FALSE(boxes.isEmpty());
+            // The client ended the silent connection after 10 s, and what the line held for it came
+            // nowhere, or the recorder dropped it as late.
+            const QStringList told = QString::fromUtf8(remote.recorder.folder.Read("Server.log"))
+                                         .split('\n')
+                                         .filter("SetOutputClick");
+            std::cout << "the recorder's server log: " << told.join(" | ").toStdString() << "\n";
+        }
+        EXPECT_EQ(client.Stop(), 0);
+    }
 }
 
 // A click says what its label showed and waits for no read: while every read of the outputs has its
