@@ -111,11 +111,23 @@ bool Relays::SetState(const Element& relay, bool on) {
             index >= 0 && size_t(index) < states_.size()) {
             isKnown_[index] = false;
             isLost_[index] = true;
+            lateWrites_[index] = on ? kLateOn : kLateOff;
         }
         if (lost_)
             lost_();
     }
     return false;
+}
+
+// A write of the relay that went unanswered may be carried out yet: where it asked otherwise than the one
+// answered now, the relay stays in doubt until the camera tells it.
+void Relays::Settle(size_t index, bool on) {
+    const int late = lateWrites_[index];
+    const bool isInDoubt = late != kNoLateWrite && (late == kLateOn) != on;
+    isKnown_[index] = !isInDoubt;
+    isLost_[index] = isInDoubt;
+    if (!isInDoubt)
+        lateWrites_[index] = kNoLateWrite;
 }
 
 // A save judges each relay on its own, as the camera's own page may have set one to pulse and another to
@@ -153,8 +165,7 @@ bool Relays::Write(const Outputs& outputs) {
             if (isNewMode) {
                 if (!SetState(relays[index], false))
                     return false;
-                isKnown_[index] = true;
-                isLost_[index] = false;
+                Settle(index, false);
             }
             states_[index] = false;
             continue;
@@ -166,8 +177,7 @@ bool Relays::Write(const Outputs& outputs) {
         if (setsMode || on != IsHeldOn(index, triggers)) {
             if (!SetState(relays[index], on))
                 return false;
-            isKnown_[index] = true;
-            isLost_[index] = false;
+            Settle(index, on);
         }
         states_[index] = on && !triggers;
     }
@@ -194,8 +204,7 @@ bool Relays::WriteClick(const std::vector<Element>& relays, const Outputs& outpu
         if (on != IsHeldOn(index, pulses)) {
             if (!SetState(relays[index], on))
                 return false;
-            isKnown_[index] = true;
-            isLost_[index] = false;
+            Settle(index, on);
         }
         states_[index] = on && !triggers;
     }
@@ -208,6 +217,7 @@ void Relays::Lose() {
     for (size_t index = 0; index < states_.size(); ++index) {
         isKnown_[index] = false;
         isLost_[index] = true;
+        lateWrites_[index] = kNoLateWrite;
     }
 }
 
@@ -225,6 +235,7 @@ bool Relays::Tell(const QString& token, bool active, const QStringList& listed, 
     }
     if (index < 0 || size_t(index) >= states_.size() || (isInitial && isKnown_[index]))
         return false;
+    lateWrites_[index] = kNoLateWrite;
     const bool wasKnown = isKnown_[index].exchange(true);
     const bool was = states_[index].exchange(active);
     return isLost_[index].exchange(false) || !wasKnown || was != active;
@@ -254,8 +265,7 @@ bool Relays::Switch(const OutputSwitch& wanted) {
             }
         }
         states_[index] = on && !triggers;
-        isKnown_[index] = true;
-        isLost_[index] = false;
+        Settle(index, on);
     }
     return switched && !relays.empty();
 }

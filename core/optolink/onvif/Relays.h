@@ -49,6 +49,7 @@ private:
     bool WriteClick(const std::vector<Element>& relays, const Outputs& outputs);
     bool SetState(const Element& relay, bool on);
     bool IsHeldOn(size_t index, bool pulses) const;
+    void Settle(size_t index, bool on);
 
     SoapClient& client_;
     const std::stop_token stop_;
@@ -57,6 +58,9 @@ private:
     std::array<std::atomic<bool>, 4> states_{};
     std::array<std::atomic<bool>, 4> isKnown_{};
     std::array<std::atomic<bool>, 4> isLost_{};
+    // What the last unanswered write of each relay asked, while it may be carried out yet.
+    static constexpr int kNoLateWrite = 0, kLateOff = 1, kLateOn = 2;
+    std::array<std::atomic<int>, 4> lateWrites_{};
     std::mutex mutex_;
     QStringList tokens_;                // as last listed
     std::map<QString, bool> unlisted_;  // told since the last subscription, by tokens not listed then

@@ -419,6 +419,40 @@ TEST_F(Onvif, AnUnansweredSwitchLeavesTheRelayUnknownUntilTheCameraTellsIt) {
     EXPECT_EQ(link->ReadOutputs(), Outputs{});
 }
 
+// A switch answered after one that the camera did not answer in time makes the relay known only where the
+// late one, if the camera carries it out yet, would leave it so.
+TEST_F(Onvif, ASwitchAnsweredBehindAnUnansweredOneKnowsTheRelayOnlyWhereBothAskTheSame) {
+    Start();
+    const TempFolder quick;
+    quick.Write(LinkOptions::kFileName, "Get_Timeout=1500\nSet_Timeout=1500\n");
+    Library impatient{quick.Path()};
+    link = impatient.Open({"127.0.0.1", port, 1, "guard", "s3cret <&>"}, 0, frames.Handler());
+    const auto closing = qScopeGuard([&] { link.reset(); });
+    ASSERT_TRUE(Hears({"stream cam2", "subscribed"}));
+    ASSERT_TRUE(WaitFor([&] { return link->ReadOutputs() == Outputs{}; }));
+    ASSERT_TRUE(link->SwitchOutputs({{true}}));
+    ASSERT_TRUE(Hears({"relay relayA active"}));
+    ASSERT_TRUE(WaitFor([&] { return link->ReadOutputs() == Outputs{.states = {true}}; }));
+
+    // Off, unanswered, then on, answered at once: the late off may land yet.
+    camera.write("slow SetRelayOutputState 4\n");
+    ASSERT_TRUE(Hears({"will be slow on SetRelayOutputState"}));
+    EXPECT_FALSE(link->SwitchOutputs({{false}}));
+    EXPECT_TRUE(link->SwitchOutputs({{true}}));
+    EXPECT_EQ(link->ReadOutputs(), (Outputs{.states = {true}, .unknown = {true}}));
+    // Once it lands, the camera tells the relay.
+    ASSERT_TRUE(Hears({"relay relayA active", "relay relayA inactive"}));
+    EXPECT_TRUE(WaitFor([&] { return link->ReadOutputs() == Outputs{}; }, 10s));
+
+    // On, unanswered, then on again, answered: however the late one ends, the relay is on.
+    camera.write("slow SetRelayOutputState 4\n");
+    ASSERT_TRUE(Hears({"will be slow on SetRelayOutputState"}));
+    EXPECT_FALSE(link->SwitchOutputs({{true}}));
+    EXPECT_TRUE(link->SwitchOutputs({{true}}));
+    EXPECT_EQ(link->ReadOutputs(), Outputs{.states = {true}});
+    EXPECT_TRUE(Hears({"relay relayA active", "relay relayA active"}));
+}
+
 // A switch that the camera refused is not taken for done: the next try writes it.
 TEST_F(Onvif, ARefusedSwitchIsWrittenAgainByTheNext) {
     StartAndOpen();
