@@ -76,10 +76,16 @@ void NetCommandFP::DispatchClientCommand(const Connect_Info& from, const QByteAr
     if (!channel)
         return;
     Waiting request{row, from, *channel, payload, std::move(placed)};
-    if (!isBeat && !line.waiting.empty()) {
+    // Behind a request that waits, one of its channel waits too, so that the channel's requests are carried
+    // out in the order in which they came; one of another channel that may come late goes at once, as a
+    // stop or a read elsewhere does not wait for a click.
+    if (!isBeat && !line.waiting.empty() &&
+        (!MayComeLate(row->cost) || std::ranges::any_of(line.waiting, [&](const Waiting& waiting) {
+            return waiting.channel == request.channel;
+        }))) {
         // As many as may be open.
         if (line.waiting.size() >= size_t(kMaxOpenRequests))
-            return;
+            return Refuse(request, line.wait.Judge(request.placed, now).waited);
         line.waiting.push_back(std::move(request));
         return Judge(from.Client);
     }

@@ -452,6 +452,9 @@ TEST_F(LineWaitTest, AClockThatStoodStillShowsInTheAnswersItTookButAHeldLineDoes
     // answer.
     exchange(-8000ms);
     beating.Send(Key("SetPTZ_UP"));
+    // A request of no channel, that may come late, does not wait behind it.
+    beating.Send(EncodeCommand(CommandKind::Get, RowOf(Command::GetMaxChannels).name));
+    EXPECT_EQ(ReadCommandName(AsBytes(beating.Next())), RowOf(Command::GetMaxChannels).reply);
     exchange(-8000ms);
     EXPECT_EQ(ReadCommandName(AsBytes(beating.Next())), "AckSetPTZ_UP");
     EXPECT_EQ(step("SetPTZ_DOWN"), "AckSetPTZ_DOWN");
