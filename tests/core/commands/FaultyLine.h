@@ -123,11 +123,14 @@ private:
     void Accept() {
         for (;;) {
             RawSocket client = listener_.Accept();
-            RawSocket recorder = RawSocket::Connect(recorderPort_);
+            RawSocket recorder =
+                client.IsOpen() ? RawSocket::Connect(recorderPort_) : RawSocket(FileDescriptor());
             const std::scoped_lock lock(mutex_);
-            if (isOver_ || !client.IsOpen() || !recorder.IsOpen())
+            if (isOver_)
                 return;
-            if (isRefusing_)
+            // A client that gave up its connection before it was taken in, as one does in a freeze, fails
+            // only that one: the line still takes the next.
+            if (isRefusing_ || !client.IsOpen() || !recorder.IsOpen())
                 continue;
             Link& link = links_.emplace_back(Link{std::move(client), std::move(recorder)});
             passes_.emplace_back([this, &link] { Pass(link.client, link.recorder, nullptr); });

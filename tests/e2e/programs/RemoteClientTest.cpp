@@ -905,7 +905,13 @@ TEST(RemoteClientTest, ClicksOfAClientWhoseClockStoodStillAreCarriedOut) {
             ASSERT_TRUE(client.Do("click BitBtnOutput1"));
             (void)WaitFor([] { return false; }, 11s);
             line->Thaw();
-            (void)WaitFor([] { return false; }, 3s);
+            QElapsedTimer thawed;
+            thawed.start();
+            // The client connects anew, and its output keys are back, with the click's box still open.
+            EXPECT_TRUE(
+                WaitFor([&] { return client.Ask("names").value_or("").contains("LabelOutput1:"); }, 5s));
+            std::cout << "the output keys showed " << thawed.elapsed() << " ms after the thaw\n";
+            (void)WaitFor([&] { return thawed.elapsed() >= 3000; }, 3s);
             EXPECT_EQ(onvif.heard.mid(mark).filter("relay relayA"), QStringList())
                 << onvif.heard.join('|').toStdString();
             // Its box, and the one that tells the recorder's word after the thaw, if that shows apart.
