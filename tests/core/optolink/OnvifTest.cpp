@@ -32,6 +32,14 @@ protected:
     void Open(const QString& password = "s3cret <&>") {
         link = library.Open({"127.0.0.1", port, 1, "guard", password}, 0, frames.Handler());
     }
+    // With answer times that a slow camera outlasts: 1.5 s.
+    void StartImpatiently() {
+        Start();
+        impatientFolder.Write(LinkOptions::kFileName, "Get_Timeout=1500\nSet_Timeout=1500\n");
+        impatient.emplace(impatientFolder.Path());
+        link = impatient->Open({"127.0.0.1", port, 1, "guard", "s3cret <&>"}, 0, frames.Handler());
+        ASSERT_TRUE(Hears({"stream cam2", "subscribed"}));
+    }
     // A camera that tells its relays has told them all once the first pull is answered.
     void StartAndOpen(const QStringList& options = {}) {
         Start(options);
@@ -90,6 +98,8 @@ protected:
     TempFolder folder;
     FrameLog frames;
     Library library{folder.Path()};
+    TempFolder impatientFolder;
+    std::optional<Library> impatient;
     std::unique_ptr<Driver> link;
 };
 
@@ -388,13 +398,7 @@ TEST_F(Onvif, ARelayIsAsTheCameraTellsAtEveryMoment) {
 // A switch that the camera did not answer in time may be carried out yet: the relay is not known until the
 // camera tells it, and a switch then writes it whatever it asks.
 TEST_F(Onvif, AnUnansweredSwitchLeavesTheRelayUnknownUntilTheCameraTellsIt) {
-    Start();
-    const TempFolder quick;
-    quick.Write(LinkOptions::kFileName, "Get_Timeout=1500\nSet_Timeout=1500\n");
-    Library impatient{quick.Path()};
-    link = impatient.Open({"127.0.0.1", port, 1, "guard", "s3cret <&>"}, 0, frames.Handler());
-    const auto closing = qScopeGuard([&] { link.reset(); });
-    ASSERT_TRUE(Hears({"stream cam2", "subscribed"}));
+    StartImpatiently();
     ASSERT_TRUE(WaitFor([&] { return link->ReadOutputs() == Outputs{}; }));
     const uint32_t round = link->GetCapabilities().outputsRound;
     camera.write("slow SetRelayOutputState 3\n");
@@ -422,13 +426,7 @@ TEST_F(Onvif, AnUnansweredSwitchLeavesTheRelayUnknownUntilTheCameraTellsIt) {
 // A switch answered after one that the camera did not answer in time makes the relay known only where the
 // late one, if the camera carries it out yet, would leave it so.
 TEST_F(Onvif, ASwitchAnsweredBehindAnUnansweredOneKnowsTheRelayOnlyWhereBothAskTheSame) {
-    Start();
-    const TempFolder quick;
-    quick.Write(LinkOptions::kFileName, "Get_Timeout=1500\nSet_Timeout=1500\n");
-    Library impatient{quick.Path()};
-    link = impatient.Open({"127.0.0.1", port, 1, "guard", "s3cret <&>"}, 0, frames.Handler());
-    const auto closing = qScopeGuard([&] { link.reset(); });
-    ASSERT_TRUE(Hears({"stream cam2", "subscribed"}));
+    StartImpatiently();
     ASSERT_TRUE(WaitFor([&] { return link->ReadOutputs() == Outputs{}; }));
     ASSERT_TRUE(link->SwitchOutputs({{true}}));
     ASSERT_TRUE(Hears({"relay relayA active"}));
