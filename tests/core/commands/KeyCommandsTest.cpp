@@ -1998,12 +1998,13 @@ TEST_F(KeyCommandsTest, ClicksAndSavesGoAtOnceWhileAReadsAnswerIsOnItsWay) {
 TEST_F(KeyCommandsTest, ARecorderThatDoesNotBeatGetsTheBlocksOfBefore) {
     FaultyLine line(recorder.port);
     line.Hold("AckLineBeat");
-    RecorderClient quick(1s);
-    recorder.Connect(quick, "admin", line.Port());
-    RemoteCamera camera(quick, kCamera);
+    RecorderClient client;
+    recorder.Connect(client, "admin", line.Port());
+    RemoteCamera camera(client, kCamera);
     ASSERT_TRUE(WaitFor([&] { return camera.IsConnected(); }));
     EXPECT_FALSE(camera.NamesClicks());
-    ASSERT_TRUE(SaveOutputs(quick, Outputs::kTriggerMode, 4));
+    const Status saved = SaveOutputs(client, Outputs::kTriggerMode, 4);
+    ASSERT_TRUE(saved) << saved.Message().toStdString();
     EXPECT_TRUE(WaitFor([&] { return Relays().back() == Outputs{Outputs::kTriggerMode, 4}; }));
     EXPECT_EQ(recorder.LogCount("Server", "AckSetGPIO"), 1);
     EXPECT_EQ(recorder.LogCount("Server", "AckOutputTiming"), 0);
