@@ -1223,8 +1223,10 @@ TEST_F(KeyCommandsTest, AClickWhileAPulsesEndIsOnItsWayPulsesAgain) {
     (void)WaitFor([] { return false; }, 800ms);
     EXPECT_FALSE(second->has_value());
     simulated->HoldRequests(false);
-    ASSERT_TRUE(WaitFor([&] { return second->has_value(); }, 10s));
+    // The new pulse is timed from its switch at the camera, which a busy machine tells the client later.
+    ASSERT_TRUE(WaitFor([&] { return RelaysSince(mark).size() >= 2; }, 10s));
     const auto taken = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitFor([&] { return second->has_value(); }, 10s));
     EXPECT_TRUE(**second);
     EXPECT_EQ(RelaysSince(mark),
               (std::vector{std::array{false, false, false, false}, std::array{true, false, false, false}}));
