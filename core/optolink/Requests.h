@@ -96,9 +96,12 @@ struct Capabilities {
     bool audioOut = false;
     int inputs = 0;
     int outputs = 0;
-    // Counts the times that the camera may have set its outputs anew by itself, as after a restart of
-    // its own: their modes are then to be read again.
+    // Grows with each news of the outputs that calls for a read of them: a relay that the camera tells
+    // otherwise than it was held, a switch that it left unanswered, and each new outputsModesRound.
     uint32_t outputsRound = 0;
+    // Counts the times that the camera may have set its outputs anew by itself, as after a restart of
+    // its own: their modes are then to be read again, and a switch judged on a read before is not made.
+    uint32_t outputsModesRound = 0;
 };
 
 enum class Quality { Low, Medium, Standard, High, Best };

@@ -39,12 +39,14 @@ ChannelControl::ChannelControl(SettingsStore& store, LocalLive& live, std::funct
       memories_(store.ChannelCount()),
       reader_(live, store.ChannelCount()),
       outputsRead_(store.ChannelCount()),
+      outputModesRead_(store.ChannelCount()),
       outputsTried_(store.ChannelCount()),
       outputsReading_(store.ChannelCount()),
       outputsAwaited_(store.ChannelCount()),
       outputsAsked_(store.ChannelCount()) {
     QObject::connect(&live.Poll(), &StatusPoll::LinkOpened, &reader_, [this](int channel) {
         outputsRead_.at(channel).reset();
+        outputModesRead_.at(channel).reset();
         LearnOutputs(channel);
     });
     QObject::connect(&outputsLook_, &QTimer::timeout, &reader_, [this] { LookAtOutputs(); });
@@ -361,10 +363,11 @@ void ChannelControl::LearnOutputs(int channel) {
         return;
     outputsReading_[channel] = true;
     const uint32_t round = live_.Camera(channel).OutputsRound();
+    const uint32_t modesRound = live_.Camera(channel).OutputModesRound();
     outputsTried_[channel] = round;
     reader_.ReadOutputs(
         channel, InForce(channel).camera,
-        [this, channel, round, readRound = reader_.Round(channel), take = BeginRead(channel),
+        [this, channel, round, modesRound, readRound = reader_.Round(channel), take = BeginRead(channel),
          asked = std::exchange(outputsAsked_[channel], {})](const std::optional<sys_camera_set>& read) {
             outputsReading_[channel] = false;
             // A read that a switch or a save has overtaken is not taken: those who asked for one get the
@@ -390,6 +393,7 @@ void ChannelControl::LearnOutputs(int channel) {
             if (!read)
                 return;
             outputsRead_[channel] = round;
+            outputModesRead_[channel] = modesRound;
             const auto held = [this, channel] {
                 const auto camera = store_.Camera(channel);
                 return std::tuple(camera->OutputMode, camera->OutputInterval, camera->OutputState,
@@ -418,6 +422,11 @@ void ChannelControl::LearnOutputs(int channel) {
 bool ChannelControl::AreOutputsKnown(int channel) const {
     const std::optional<uint32_t> read = outputsRead_.at(channel);
     return read && *read == live_.Camera(channel).OutputsRound();
+}
+
+bool ChannelControl::AreOutputModesKnown(int channel) const {
+    const std::optional<uint32_t> read = outputModesRead_.at(channel);
+    return read && *read == live_.Camera(channel).OutputModesRound();
 }
 
 void ChannelControl::WhenOutputsKnown(int channel, std::function<void(bool)> then) {

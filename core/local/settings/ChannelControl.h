@@ -33,9 +33,12 @@ public:
     void Reconnect(int channel, const ChannelSettings& edited);
     void RevertAll();
     Status SetOutputs(int channel, const sys_camera_set& outputs);
-    // Whether the outputs' modes have been read since the camera's link opened or the camera started anew:
-    // until then a relay may latch where the recorder holds it pulsing, or pulse where it latches.
+    // Whether the outputs have been read since the camera's link opened and since the camera last told
+    // news of them, as a relay's state.
     bool AreOutputsKnown(int channel) const;
+    // Whether their modes have been read since the link opened or the camera started anew: until then a
+    // relay may latch where the recorder holds it pulsing, or pulse where it latches.
+    bool AreOutputModesKnown(int channel) const;
     // Reads them where they are not, and then tells, on the GUI thread, whether they are known.
     void WhenOutputsKnown(int channel, std::function<void(bool known)> then);
     // Reads the outputs from the camera, known or not, in a read that begins after this call, and then
@@ -87,7 +90,8 @@ private:
     // Per channel: the camera's outputs round of the last read of them that succeeded since the link
     // opened, of the last one begun, and whether a read is under way.
     std::vector<std::optional<uint32_t>> outputsRead_;
-    std::vector<std::optional<uint32_t>> outputsTried_;  // the round of the last read begun
+    std::vector<std::optional<uint32_t>> outputModesRead_;  // the modes round of that read
+    std::vector<std::optional<uint32_t>> outputsTried_;     // the round of the last read begun
     std::vector<bool> outputsReading_;
     std::vector<std::vector<std::function<void(bool known)>>>
         outputsAwaited_;                                                     // until the read under way ends

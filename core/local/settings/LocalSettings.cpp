@@ -53,7 +53,10 @@ void LocalSettings::SwitchOutputs(int channel, const std::array<bool, 4>& wanted
                                   const optolink::OutputSwitch& states, OutputDone done) {
     const bool switchesOn =
         std::ranges::any_of(states.states, [](const auto& state) { return state == true; });
-    if (switchesOn && !channels_->AreOutputsKnown(channel)) {
+    // Judged on a read of the outputs, a switch is made however the camera has told their states since,
+    // so that the switches reach it in the order of their clicks; not where it may have set their modes
+    // anew.
+    if (switchesOn && !channels_->AreOutputModesKnown(channel)) {
         logs_.WriteLog(LogKind::System,
                        ChannelLine(channel,
                                    "No output was switched, as the camera's outputs have not been read "

@@ -67,7 +67,8 @@ public:
     void SwitchOutputs(int channel, const std::array<bool, 4>& wanted, const optolink::OutputSwitch& states,
                        OutputDone done = {});
     ChannelControl::TakeRead BeginRead(int channel) { return channels_->BeginRead(channel); }
-    // Tells on the GUI thread whether the outputs' modes are known, reading them first where they are not.
+    // Tells on the GUI thread whether the outputs are known, reading them first where they have not been
+    // read since the camera's last news of them.
     void WhenOutputsKnown(int channel, std::function<void(bool known)> then) {
         channels_->WhenOutputsKnown(channel, std::move(then));
     }

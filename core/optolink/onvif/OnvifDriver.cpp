@@ -68,7 +68,8 @@ void OnvifDriver::WatchEvents() {
         if (!described_.wait(lock, stop, [this] { return device_ && !device_->events.isEmpty(); }))
             return;
     }
-    // The outputs are read again each time the camera tells a relay otherwise than it was held.
+    // The outputs are read again each time the camera tells a relay otherwise than it was held; their
+    // modes stay as read.
     const auto relayTold = [this](const QString& token, bool active, bool isInitial) {
         if (relays_.Tell(token, active, Known()->relays, isInitial))
             ++outputsRound_;
@@ -82,6 +83,7 @@ void OnvifDriver::WatchEvents() {
         if (!loginRefused_ && client_.Greet()) {
             if (!std::exchange(isFirst, false)) {
                 relays_.Lose();
+                ++outputsModesRound_;
                 ++outputsRound_;
             }
             PullEvents(client_, *Known(), states, stop, [this] { return tellEventsAgain_.exchange(false); });
@@ -115,7 +117,8 @@ Capabilities OnvifDriver::GetCapabilities() const {
             .heldMoves = !device->ptz.isEmpty(),
             .inputs = int(device->inputs.size()),
             .outputs = int(std::min<size_t>(device->relays.size(), Outputs().states.size())),
-            .outputsRound = outputsRound_};
+            .outputsRound = outputsRound_,
+            .outputsModesRound = outputsModesRound_};
 }
 
 std::optional<VideoState> OnvifDriver::ReadVideo() {

@@ -57,6 +57,7 @@ private:
     std::shared_ptr<const Device> device_;
     std::atomic<bool> loginRefused_ = false;
     std::atomic<uint32_t> outputsRound_ = 0;
+    std::atomic<uint32_t> outputsModesRound_ = 0;
     std::atomic<bool> tellEventsAgain_ = false;
 
     std::optional<StreamDriver> stream_;

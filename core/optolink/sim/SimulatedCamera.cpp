@@ -33,6 +33,14 @@ void SimulatedCamera::SetCounts(int in, int out) {
 void SimulatedCamera::LoseOutputs() {
     const std::lock_guard lock(mutex_);
     outputs_.unknown.fill(true);
+    ++outputsModesRound_;
+    ++outputsRound_;
+}
+
+void SimulatedCamera::TellOutput(int output, bool on) {
+    const std::lock_guard lock(mutex_);
+    outputs_.states.at(output) = on;
+    outputs_.unknown.at(output) = false;
     ++outputsRound_;
 }
 

@@ -32,8 +32,11 @@ public:
     void SetCounts(int in, int out);
 
     // As a camera that is subscribed to again and does not tell its relays: their states are not known
-    // until they are switched, and a new round of its outputs begins.
+    // until they are switched, and a new round of its outputs, and of their modes, begins.
     void LoseOutputs();
+    // As a camera that tells a relay's state, switched by another program or as its link opens: a new
+    // round of its outputs begins, not of their modes.
+    void TellOutput(int output, bool on);
     // As a camera that has started anew, or been set on its own page, while its link stays up: its relays
     // take this mode and time and are at rest, and nobody is told: no new round of its outputs begins.
     void SetOwnOutputs(int mode, int seconds);
@@ -82,6 +85,7 @@ private:
     Outputs outputs_;
     SteadyTime outputsSetAt_;
     uint32_t outputsRound_ = 0;
+    uint32_t outputsModesRound_ = 0;
     bool talkBackOn_ = false;
     QByteArray talkBack_;
     std::deque<FramePtr> events_;

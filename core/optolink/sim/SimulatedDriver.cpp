@@ -38,7 +38,8 @@ Capabilities SimulatedDriver::GetCapabilities() const {
             .audioOut = true,
             .inputs = SimOptions::kInputs,
             .outputs = kOutputs,
-            .outputsRound = camera_->outputsRound_};
+            .outputsRound = camera_->outputsRound_,
+            .outputsModesRound = camera_->outputsModesRound_};
 }
 
 bool SimulatedDriver::EnableTalkBack(bool on) {

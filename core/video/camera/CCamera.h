@@ -45,8 +45,10 @@ public:
     bool SupportsAudioOut() const { return Camera()->SupportsAudioOut(); }
     int GetInputCount() const { return Camera()->GetInputCount(); }
     int GetOutputCount() const { return Camera()->GetOutputCount(); }
-    // Grows each time the camera may have set its outputs anew by itself: their modes are to be read again.
+    // Grows with each news of the camera's outputs: they are to be read again.
     uint32_t OutputsRound() const { return Camera()->OutputsRound(); }
+    // Grows each time the camera may have set its outputs anew by itself: their modes are to be read again.
+    uint32_t OutputModesRound() const { return Camera()->OutputModesRound(); }
 
     // Reads wait for the camera and see the writes made before them. These five are false only
     // without a camera: when it does not answer they leave the values named here.

@@ -86,6 +86,7 @@ public:
     virtual int GetInputCount() { return 0; }
     virtual int GetOutputCount() { return 0; }
     virtual uint32_t OutputsRound() { return 0; }
+    virtual uint32_t OutputModesRound() { return 0; }
 
     virtual bool GetVideoSettings(sys_camera_set&) { return false; }
     virtual bool GetImageAdjust(sys_camera_set&) { return false; }

@@ -47,6 +47,7 @@ public:
     int GetInputCount() override { return Capabilities().inputs; }
     int GetOutputCount() override { return Capabilities().outputs; }
     uint32_t OutputsRound() override { return Capabilities().outputsRound; }
+    uint32_t OutputModesRound() override { return Capabilities().outputsModesRound; }
 
     bool GetVideoSettings(sys_camera_set& settings) override;
     bool GetImageAdjust(sys_camera_set& settings) override;

@@ -223,6 +223,53 @@ TEST_F(LocalSettingsTest, TwoSwitchesInARowEachHoldTheOutputThatTheyWrote) {
               (std::array{true, true, false, false}));
 }
 
+// A switch judged on a read of the outputs is made however the camera has told its relays' states since,
+// as it tells them one by one as its link opens, so that the switches reach it in the order of their
+// clicks; not where the camera may have set their modes anew since, and the system log says why. The
+// camera holds its requests, so that no read after the news can end before the switch is judged.
+TEST_F(LocalSettingsTest, ASwitchJudgedOnAReadIsMadeUnlessTheCameraMayHaveSetItsModesAnewSince) {
+    constexpr char kRefused[] =
+        "No output was switched, as the camera's outputs have not been read since it came on line";
+    const struct {
+        const char* news;
+        std::function<void(optolink::SimulatedCamera&)> tell;
+        OutputOutcome::Kind ends;
+    } cases[] = {
+        {"another relay told on", [](auto& camera) { camera.TellOutput(2, true); }, OutputOutcome::Switched},
+        {"another relay told off", [](auto& camera) { camera.TellOutput(2, false); },
+         OutputOutcome::Switched},
+        {"the relays lost", [](auto& camera) { camera.LoseOutputs(); }, OutputOutcome::NotSent},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.news);
+        std::optional<bool> known;
+        settings.WhenOutputsKnown(0, [&](bool isKnown) { known = isKnown; });
+        ASSERT_TRUE(WaitFor([&] { return known.has_value(); }));
+        ASSERT_TRUE(*known);
+        const size_t written = Simulated(0)->Received<optolink::Outputs>().size();
+        const int refusals = LogCount("System", kRefused);
+        Simulated(0)->HoldRequests(true);
+        each.tell(*Simulated(0));
+        std::optional<OutputOutcome::Kind> ended;
+        settings.SwitchOutputs(0, {false, true, false, false}, {{std::nullopt, true}},
+                               [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+        Simulated(0)->HoldRequests(false);
+        ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }));
+        EXPECT_EQ(*ended, each.ends);
+        const bool isMade = each.ends == OutputOutcome::Switched;
+        EXPECT_EQ(Simulated(0)->Received<optolink::Outputs>().size() > written, isMade);
+        EXPECT_EQ(LogCount("System", kRefused), refusals + (isMade ? 0 : 1));
+        // Back at rest for the next case, from a read of the outputs as they stand.
+        known.reset();
+        settings.WhenOutputsKnown(0, [&](bool isKnown) { known = isKnown; });
+        ASSERT_TRUE(WaitFor([&] { return known.has_value(); }));
+        ended.reset();
+        settings.SwitchOutputs(0, {}, {{false, false, false, false}},
+                               [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+        ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }));
+    }
+}
+
 // Where the camera may have switched its relays by itself and has not told them, as after a lost pull of
 // its events, the recorder holds them as not known soon after, so that a client that reads the outputs
 // every few seconds shows it within 5 s. A look every few seconds would be in time for some of these

@@ -264,9 +264,12 @@ TEST_F(Onvif, ARelayLatchedOnIsAsTheCameraTellsAfterALostPull) {
         ASSERT_TRUE(link->SwitchOutputs({{true}}));
         ASSERT_TRUE(Hears({"relay relayA active"}));
         const uint32_t round = link->GetCapabilities().outputsRound;
+        const uint32_t modesRound = link->GetCapabilities().outputsModesRound;
         camera.write("fail PullMessages\n");
         ASSERT_TRUE(Hears({"will fail PullMessages", "failed PullMessages", "subscribed"}));
         EXPECT_TRUE(WaitFor([&] { return link->GetCapabilities().outputsRound > round; }));
+        // The camera may have started anew: its relays' modes are to be read again too.
+        EXPECT_GT(link->GetCapabilities().outputsModesRound, modesRound);
         const Outputs lost =
             tells ? Outputs{.states = {true}} : Outputs{.states = {true, true}, .unknown = {true, true}};
         EXPECT_TRUE(WaitFor([&] { return link->ReadOutputs() == lost; }));
@@ -387,10 +390,13 @@ TEST_F(Onvif, ARelayIsAsTheCameraTellsAtEveryMoment) {
         library.Open({"127.0.0.1", port, 1, "guard", "s3cret <&>"}, 1, frames.Handler());
     ASSERT_TRUE(Hears({"stream cam2", "subscribed"}));
     const uint32_t round = link->GetCapabilities().outputsRound;
+    const uint32_t modesRound = link->GetCapabilities().outputsModesRound;
     ASSERT_TRUE(other->SwitchOutputs({{false}}));
     ASSERT_TRUE(Hears({"relay relayA inactive"}));
     EXPECT_TRUE(WaitFor([&] { return link->ReadOutputs() == Outputs{}; }, 10s));
     EXPECT_GT(link->GetCapabilities().outputsRound, round);
+    // A relay's state told is no news of the modes.
+    EXPECT_EQ(link->GetCapabilities().outputsModesRound, modesRound);
     EXPECT_TRUE(link->SwitchOutputs({{true}}));
     EXPECT_TRUE(Hears({"relay relayA active"}));
 }
