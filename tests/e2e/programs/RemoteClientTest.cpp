@@ -724,7 +724,12 @@ TEST(RemoteClientTest, AClickedRelayOfAnOnvifCameraSwitchesAloneAndKeepsItsModeA
     ASSERT_TRUE(
         WaitFor([&] { return remote.recorder.folder.Read("System.log").count("Ch 01 - Connect\r") == 2; }));
     ASSERT_TRUE(client.Do("click LiveShape/kelvo::CViewer"));
-    EXPECT_EQ(client.Ask("text LabelOutput1"), "OFF");
+    // "?" until the new link has read the camera's relays, and no guess meanwhile.
+    EXPECT_TRUE(WaitFor([&] {
+        const QString label = client.Ask("text LabelOutput1").value_or("");
+        EXPECT_TRUE(label == "OFF" || label == "?") << label.toStdString();
+        return label == "OFF";
+    }));
     ASSERT_TRUE(client.Do("click BitBtnOutput1"));
     EXPECT_TRUE(WaitFor([&] { return onvif.heard.contains("relay relayA active"); }))
         << client.Ask("text QMessageBox").value_or("").toStdString();
