@@ -1742,7 +1742,15 @@ TEST(RemoteClientTest, ARelayLatchedOnReadsAsTheCameraTellsAfterTheRecordersRest
             }
             remote.recorder.Start(remote.recorderProcess);
             ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).count("subscribed") >= 2; }, 20s));
-            EXPECT_TRUE(WaitFor([&] { return label() == latched; }, 30s)) << label().toStdString();
+            // The relay is on all along: the labels show no "OFF" from the recorder's file meanwhile.
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    const QString now = label();
+                    EXPECT_NE(now, "OFF");
+                    return now == latched;
+                },
+                30s))
+                << label().toStdString();
             EXPECT_FALSE(WaitFor([&] { return label() != latched; }, 6s)) << label().toStdString();
 
             VORN_NET::RecorderClient reader;
