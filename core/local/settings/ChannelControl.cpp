@@ -1,6 +1,8 @@
 #include "core/local/settings/ChannelControl.h"
 
 #include <QScopeGuard>
+#include <algorithm>
+#include <functional>
 
 #include "core/config/CameraFields.h"
 #include "core/local/settings/CameraWrites.h"
@@ -44,9 +46,15 @@ ChannelControl::ChannelControl(SettingsStore& store, LocalLive& live, std::funct
       outputsReading_(store.ChannelCount()),
       outputsAwaited_(store.ChannelCount()),
       outputsAsked_(store.ChannelCount()) {
+    // The file holds no states of the outputs, and what a link before held is no word of this one's: they
+    // are not known until the camera's read tells them.
+    for (int channel = 0; channel < store.ChannelCount(); ++channel)
+        ForgetOutputStates(channel);
     QObject::connect(&live.Poll(), &StatusPoll::LinkOpened, &reader_, [this](int channel) {
         outputsRead_.at(channel).reset();
         outputModesRead_.at(channel).reset();
+        if (ForgetOutputStates(channel))
+            announce_(channel);
         LearnOutputs(channel);
     });
     QObject::connect(&outputsLook_, &QTimer::timeout, &reader_, [this] { LookAtOutputs(); });
@@ -57,6 +65,15 @@ ChannelControl::ChannelControl(SettingsStore& store, LocalLive& live, std::funct
         ReadBackOn(channel, states, {true, true, true, true}, store_.Camera(channel)->OutputMode, [] {});
     });
     outputsLook_.start(kOutputsLookInterval);
+}
+
+bool ChannelControl::ForgetOutputStates(int channel) {
+    bool isForgotten = false;
+    store_.EditCamera(channel, [&](sys_camera_set& camera) {
+        isForgotten = !std::ranges::all_of(camera.OutputStateUnknown, std::identity());
+        camera.OutputStateUnknown.fill(true);
+    });
+    return isForgotten;
 }
 
 ChannelSettings ChannelControl::Stored(int channel) const {

@@ -70,6 +70,8 @@ private:
     // The modes and states of the outputs as the camera has them. A state is one that the camera told or
     // this link wrote, or not known: never the one that the file or a link before held.
     void LearnOutputs(int channel);
+    // Marks every output not known; whether one was known.
+    bool ForgetOutputStates(int channel);
     // For each linked camera whose outputs were not read since its link opened, or that has started anew:
     // soon after a new round, and only every few looks again after a read that failed.
     void LookAtOutputs();

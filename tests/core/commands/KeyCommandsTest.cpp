@@ -801,6 +801,45 @@ TEST_F(KeyCommandsTest, ReadsOfTheOutputsLeftUnansweredAtFirstAreFollowedByOther
     EXPECT_EQ(fields::OutputTiming(read), std::tuple(Outputs::kTriggerMode, 4));
 }
 
+// The recorder shows no state of an output that the camera has not told on its link: not the file's, as
+// before the first read, nor one that the link before held. Each reads as not known until the read.
+TEST_F(KeyCommandsTest, AnOutputReadsNotKnownUntilTheCameraHasToldItOnItsLink) {
+    {
+        RemoteRecorder unlinked;
+        unlinked.AddCamera(kCamera);
+        unlinked.site->StartServices();
+        EXPECT_EQ(unlinked.Store().Camera(kCamera)->OutputStateUnknown, (std::array{true, true, true, true}));
+    }
+    recorder.Connect(client, "guard");
+    RemoteCamera camera(client, kCamera);
+    const auto unknown = [&] { return recorder.Store().Camera(kCamera)->OutputStateUnknown; };
+    ASSERT_TRUE(WaitFor([&] { return unknown() == std::array<bool, 4>{}; }));
+    ASSERT_EQ(ClickTelling(camera, client, 1), OutputOutcome::Switched);
+    const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
+    simulated->SetStatus(LinkStatus::Unreachable);
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().State(kCamera).link == LinkStatus::Unreachable; }));
+    simulated->HoldRequests(true);
+    simulated->SetStatus(LinkStatus::Streaming);
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().State(kCamera).link == LinkStatus::Streaming; }));
+
+    const auto told = [&] {
+        client.cameras.ReadOutputs(kCamera);
+        std::optional<std::array<bool, 4>> read;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                read = client.cameras.Camera(kCamera)->OutputStateUnknown;
+                return read == unknown();
+            },
+            5s));
+        return read;
+    };
+    EXPECT_EQ(told(), (std::array{true, true, true, true}));
+    simulated->HoldRequests(false);
+    ASSERT_TRUE(WaitFor([&] { return unknown() == std::array<bool, 4>{}; }, 5s));
+    EXPECT_EQ(told(), (std::array<bool, 4>{}));
+    EXPECT_TRUE(client.cameras.Camera(kCamera)->OutputState[1]);
+}
+
 // A click that finds the camera's outputs unread, as when its link has opened again, waits for their read;
 // one whose read takes longer than a click may wait is not carried out, its client is told so, and the
 // system log says why.

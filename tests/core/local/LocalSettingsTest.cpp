@@ -298,6 +298,9 @@ TEST_F(LocalSettingsTest, OutputsThatTheCameraLostAreHeldAsNotKnownSoonAfter) {
 }
 
 TEST_F(LocalSettingsTest, ARefusedOrFailedSaveChangesNothing) {
+    // Once the camera has told its outputs, which nothing here changes.
+    ASSERT_TRUE(WaitFor(
+        [&] { return settings.StoredChannel(0).camera.OutputStateUnknown == std::array<bool, 4>{}; }));
     const ChannelSettings stored = settings.StoredChannel(0);
     ChannelSettings edited = stored;
     edited.camera.Password = QString(300, 'x');

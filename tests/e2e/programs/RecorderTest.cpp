@@ -662,6 +662,9 @@ TEST(RecorderOnADesktopTest, ItsOutputButtonsPulseAPulseRelayAndKeepEachRelaysMo
     onvif.FailOnce("GetRelayOutputs");
     ASSERT_TRUE(WaitFor([&] { return onvif.heard.contains("will fail GetRelayOutputs"); }));
     ASSERT_TRUE(recorder.Do("click BitBtnOutput2"));
+    // The box comes once the read has failed.
+    ASSERT_TRUE(WaitFor([&] { return recorder.Ask("text QMessageBox").has_value(); }))
+        << onvif.heard.join('|').toStdString();
     EXPECT_EQ(recorder.Ask("text QMessageBox"),
               "The states of the outputs cannot be read from the camera, so output 2 has not been switched.");
     if (const std::optional<QRect> place = recorder.Place("QMessageBox"))

@@ -724,7 +724,12 @@ TEST(RemoteClientTest, AClickedRelayOfAnOnvifCameraSwitchesAloneAndKeepsItsModeA
     ASSERT_TRUE(
         WaitFor([&] { return remote.recorder.folder.Read("System.log").count("Ch 01 - Connect\r") == 2; }));
     ASSERT_TRUE(client.Do("click LiveShape/kelvo::CViewer"));
-    EXPECT_EQ(client.Ask("text LabelOutput1"), "OFF");
+    // "?" until the new link has read the camera's relays, and no guess meanwhile.
+    EXPECT_TRUE(WaitFor([&] {
+        const QString label = client.Ask("text LabelOutput1").value_or("");
+        EXPECT_TRUE(label == "OFF" || label == "?") << label.toStdString();
+        return label == "OFF";
+    }));
     ASSERT_TRUE(client.Do("click BitBtnOutput1"));
     EXPECT_TRUE(WaitFor([&] { return onvif.heard.contains("relay relayA active"); }))
         << client.Ask("text QMessageBox").value_or("").toStdString();
@@ -737,20 +742,34 @@ TEST(RemoteClientTest, AClickedRelayOfAnOnvifCameraSwitchesAloneAndKeepsItsModeA
     const qsizetype switchedA = switchesOfA();
     ASSERT_TRUE(client.Do("click BitBtnOutput3"));
     EXPECT_TRUE(WaitFor([&] { return pulses() == 4; })) << onvif.heard.join('|').toStdString();
-    // The recorder learns of the restart as it subscribes to the camera's events again: until the camera
-    // has told it the relays, they are not known, and a click on one still showing "OFF" switches it as
-    // asked. One on a label that reads "?" meanwhile is refused, and is made once the label reads "OFF".
-    const auto clickB = [&] {
-        EXPECT_TRUE(client.Do("click BitBtnOutput2"));
-        return WaitFor([&] { return onvif.heard.contains("relay relayB active"); }, 5s);
+    // The recorder learns of each restart as it subscribes to the camera's events again, which tell the
+    // relays one after another: until the camera has told one, it is not known, and a click on one still
+    // showing "OFF" switches it on as asked. A label that reads "?", as the recorder told it at the last
+    // read or answer, shows its button on: its click brings the relay to rest, with no box, and the label
+    // reads "OFF" with its answer; the next click switches it on. Each click ends in one of these, or in a
+    // box that says it was not made.
+    const auto labelB = [&] { return client.Ask("text LabelOutput2").value_or(""); };
+    const auto box = [&]() -> std::optional<QString> {
+        if (!client.Ask("names").value_or("").contains("QMessageBox:"))
+            return std::nullopt;
+        return client.Ask("text QMessageBox");
     };
-    if (!clickB()) {
-        EXPECT_EQ(client.Ask("text QMessageBox"),
-                  "Output 2 has not been switched: its state is not known yet.");
-        ASSERT_TRUE(client.Do("key QMessageBox Return"));
-        EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == "OFF"; }, 10s));
-        EXPECT_TRUE(clickB()) << onvif.heard.join('|').toStdString();
+    const auto switchedB = [&] { return onvif.heard.contains("relay relayB active"); };
+    for (int click = 0; click < 3 && !switchedB(); ++click) {
+        const QString shown = labelB();
+        ASSERT_TRUE(client.Do("click BitBtnOutput2"));
+        // Where the label turned between the look and the click, the click did as it then showed.
+        const bool ended =
+            WaitFor([&] { return switchedB() || box() || (shown == "?" && labelB() == "OFF"); }, 10s);
+        ASSERT_TRUE(ended) << "the click on \"" << shown.toStdString()
+                           << "\" said nothing: " << onvif.heard.join('|').toStdString();
+        if (const std::optional<QString> said = box()) {
+            EXPECT_EQ(said, "Output 2 has not been switched: its state is not known yet.");
+            ASSERT_TRUE(client.Do("key QMessageBox Return"));
+            EXPECT_TRUE(WaitFor([&] { return labelB() == "OFF"; }, 10s));
+        }
     }
+    EXPECT_TRUE(switchedB()) << onvif.heard.join('|').toStdString();
     EXPECT_EQ(switchesOfA(), switchedA) << onvif.heard.join('|').toStdString();
     EXPECT_EQ(pulses(), 4) << onvif.heard.join('|').toStdString();
     EXPECT_EQ(onvif.heard.filter("relay-settings"), QStringList()) << onvif.heard.join('|').toStdString();
@@ -1723,7 +1742,15 @@ TEST(RemoteClientTest, ARelayLatchedOnReadsAsTheCameraTellsAfterTheRecordersRest
             }
             remote.recorder.Start(remote.recorderProcess);
             ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).count("subscribed") >= 2; }, 20s));
-            EXPECT_TRUE(WaitFor([&] { return label() == latched; }, 30s)) << label().toStdString();
+            // The relay is on all along: the labels show no "OFF" from the recorder's file meanwhile.
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    const QString now = label();
+                    EXPECT_NE(now, "OFF");
+                    return now == latched;
+                },
+                30s))
+                << label().toStdString();
             EXPECT_FALSE(WaitFor([&] { return label() != latched; }, 6s)) << label().toStdString();
 
             VORN_NET::RecorderClient reader;

@@ -350,6 +350,7 @@ struct NamedClicks : CCameraImpl {
         }
         settings.OutputMode = 0;
         settings.OutputState = states;
+        settings.OutputStateUnknown = {};
         ++reads;
         return true;
     }
