@@ -17,7 +17,7 @@ FrameQueueManager::FrameQueueManager(int channelCount, StorageSystem& storage, R
 
 FrameQueueManager::~FrameQueueManager() {
     const std::lock_guard lock(mutex_);
-    std::ranges::for_each(queues_, &ChannelQueue::Finish);
+    std::ranges::for_each(queues_, &ChannelQueue::Close);
 }
 
 bool FrameQueueManager::PushFrame(int channel, FramePtr frame) {

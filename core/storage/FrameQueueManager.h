@@ -16,7 +16,8 @@ class FrameQueueManager {
 public:
     FrameQueueManager(int channelCount, StorageSystem& storage, RecordingCallbacks callbacks = {},
                       const Clock& clock = SystemClock());
-    // Writes everything that is due for recording first, the unfinished GOPs too.
+    // Writes everything that is due for recording first, the unfinished GOPs too, and ends each event
+    // under way at its channel's last recorded picture.
     ~FrameQueueManager();
 
     bool PushFrame(int channel, FramePtr frame);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 
 #include "core/storage/VornGOP.h"
@@ -11,6 +12,8 @@ namespace kelvo {
 // alarm is one, whichever of its inputs is on.
 using EventSubject = std::pair<FrameType, uint8_t>;
 EventSubject SubjectOf(const tagFrame& event);
+// A start or an end, as opposed to a figure of a moment, such as a people count.
+bool IsEventState(const tagFrame& event);
 
 // How one channel's events stand, as its recording is to hold them. Not thread-safe.
 class ChannelEvents {
@@ -23,13 +26,21 @@ public:
     // Each GOP once, in the order of the stream, as it is dropped or to be written. An event under way whose
     // start was dropped, as its channel did not record then, begins with the next video that is written:
     // a copy of its start joins that GOP behind its first frame, with that frame's time.
-    void Dropped(const VornGOP& gop);
+    // A GOP dropped behind a written one means that the channel has stopped recording: what the recording
+    // holds as under way ends at its last picture, by the ends that are returned, to be written in a GOP
+    // of their own, and begins again with the next video written while it is still on. So no recording
+    // holds an event without an end, nor one that spans a time without video.
+    [[nodiscard]] std::optional<VornGOP> Dropped(const VornGOP& gop);
     void Written(VornGOP& gop);
+    // Nothing more is to be written: the ends of what the recording holds as under way, at its last picture.
+    [[nodiscard]] std::optional<VornGOP> EndRecorded();
 
 private:
     std::set<uint8_t> inputsOn_;
     std::set<EventSubject> on_;
+    std::map<EventSubject, FramePtr> recorded_;  // begun in what was written, and not ended there
     std::map<EventSubject, FramePtr> unrecorded_;
+    std::optional<FileTime> lastPicture_;  // of what was written
 };
 
 }  // namespace kelvo

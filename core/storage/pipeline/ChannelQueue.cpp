@@ -16,7 +16,7 @@ void ChannelQueue::Push(FramePtr frame) {
         std::erase_if(held_, [this](const VornGOP& gop) {
             if (IsSystemGOP(gop))
                 return false;
-            events_.Dropped(gop);
+            Drop(gop);
             return true;
         });
     }
@@ -31,6 +31,14 @@ void ChannelQueue::Finish() {
 
 void ChannelQueue::EndStream() {
     Add(cutter_.EndStream());
+}
+
+void ChannelQueue::Close() {
+    Finish();
+    for (const VornGOP& gop : std::exchange(held_, {}))
+        Drop(gop);
+    if (std::optional<VornGOP> ends = events_.EndRecorded())
+        due_.push_back(std::move(*ends));
 }
 
 std::optional<VornGOP> ChannelQueue::TakeDue() {
@@ -63,7 +71,7 @@ void ChannelQueue::Add(std::optional<VornGOP> gop) {
         else
             held_.push_back(std::move(*gop));
     } else if (gop) {
-        events_.Dropped(*gop);
+        Drop(*gop);
     }
     Decide();
 }
@@ -76,8 +84,15 @@ void ChannelQueue::Decide() {
         if (verdict == RecordDecision::Verdict::Write)
             Write(std::move(held_.front()));
         else
-            events_.Dropped(held_.front());
+            Drop(held_.front());
     }
+}
+
+// The ends that this makes are written however full the queue is: they are few, and without them the
+// store would hold an event without an end.
+void ChannelQueue::Drop(const VornGOP& gop) {
+    if (std::optional<VornGOP> ends = events_.Dropped(gop))
+        due_.push_back(std::move(*ends));
 }
 
 void ChannelQueue::Write(VornGOP gop) {

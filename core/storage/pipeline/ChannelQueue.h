@@ -28,6 +28,9 @@ public:
     void Finish();
     // The same where the camera's stream has broken off and another is to follow.
     void EndStream();
+    // Nothing is to follow: the unfinished GOP is decided on, what is held as pre-recording is not
+    // written, and what the recording holds as under way ends at its last picture.
+    void Close();
 
     bool HasDue() const { return !due_.empty(); }
     bool TakeDroppedEvent() { return cutter_.TakeDroppedEvent(); }
@@ -37,6 +40,7 @@ private:
     bool IsFull() const;
     void Add(std::optional<VornGOP> gop);
     void Decide();
+    void Drop(const VornGOP& gop);
     void Write(VornGOP gop);
 
     RecordSettings settings_;

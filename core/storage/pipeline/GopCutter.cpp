@@ -45,7 +45,32 @@ std::optional<VornGOP> GopCutter::Finish() {
 
 std::optional<VornGOP> GopCutter::EndStream() {
     awaitingKeyFrame_ = true;
+    // What was told after the last picture, as while the camera froze or as its loss was noticed, is told
+    // where no picture follows: a start waits for the next stream, as what comes before its first key
+    // frame does, and an end of what was begun before is stored at that picture, where the video ends.
+    const auto picture = std::find_if(waiting_.rbegin(), waiting_.rend(),
+                                      [](const FramePtr& frame) { return frame->IsVideo(); });
+    if (picture == waiting_.rend())
+        return Finish();
+    const FileTime pictureTime = (*picture)->time;
+    VornGOP after(picture.base(), waiting_.end());
+    waiting_.erase(picture.base(), waiting_.end());
+    for (FramePtr& frame : after) {
+        if (!IsEventState(*frame) || frame->time <= pictureTime) {
+            waiting_.push_back(std::move(frame));
+        } else if (IsOn(*frame) || WaitsToStart(SubjectOf(*frame))) {
+            HoldEarly(std::move(frame));
+        } else if (MutableFramePtr atPicture = FrameFactor::CloneFrame(*frame)) {
+            atPicture->time = pictureTime;
+            waiting_.push_back(std::move(atPicture));
+        }
+    }
     return Finish();
+}
+
+bool GopCutter::WaitsToStart(const EventSubject& subject) const {
+    return std::ranges::any_of(
+        early_, [&](const FramePtr& held) { return SubjectOf(*held) == subject && IsOn(*held); });
 }
 
 bool GopCutter::StartsGOP(const tagFrame& frame) const {

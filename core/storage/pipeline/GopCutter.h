@@ -24,6 +24,8 @@ public:
     // The unfinished GOP. Events that wait for a key frame keep waiting.
     std::optional<VornGOP> Finish();
     // The stream has broken off: the unfinished GOP, and the next stream begins at its first key frame.
+    // Of the events told after its last picture, the ends of what was begun before are stored at that
+    // picture, and the others wait for the next stream's first key frame.
     std::optional<VornGOP> EndStream();
     // Whether an event has been dropped since the last call, as too many waited for a key frame. Told
     // once for those that wait for the same key frame.
@@ -32,6 +34,7 @@ public:
 private:
     bool StartsGOP(const tagFrame& frame) const;
     bool Admits(const tagFrame& frame);
+    bool WaitsToStart(const std::pair<FrameType, uint8_t>& subject) const;
     void HoldEarly(FramePtr event);
     void ReleaseEarly(FileTime keyTime);
 

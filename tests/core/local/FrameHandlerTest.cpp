@@ -198,8 +198,8 @@ TEST_F(FrameHandler, EventsUnderWayAsTheChannelBeginsToRecordBeginWithIt) {
         EXPECT_EQ(store.GetRecordPeriods(0, kind).size(), 1);
 }
 
-// The link fails with an input on, which the recording ends there; the camera says again that it is on
-// before its new stream's first picture, and the input begins anew with that picture.
+// The link fails with an input on, which the recording ends at its last picture; the camera says again that
+// it is on before its new stream's first picture, and the input begins anew with that picture.
 TEST_F(FrameHandler, AnInputStillOnAfterALostLinkBeginsAgainWithTheNewStream) {
     recorder.Store().EditCamera(
         0, [](sys_camera_set& camera) { camera.Scheduale.Modes[12].fill(RecordMode::Normal); });
@@ -219,7 +219,7 @@ TEST_F(FrameHandler, AnInputStillOnAfterALostLinkBeginsAgainWithTheNewStream) {
 
     EXPECT_THAT(
         recorder.site->Storage().GetRecordTimeList(0, kNoon, kNoon + 1min, FrameType::Alarm),
-        ElementsAre(RecordEvent{kNoon + 3s, 1}, RecordEvent{kNoon + 6s, 0}, RecordEvent{kNoon + 9s, 1}));
+        ElementsAre(RecordEvent{kNoon + 3s, 1}, RecordEvent{kNoon + 5s, 0}, RecordEvent{kNoon + 9s, 1}));
 }
 
 TEST(BitRateCounter, SumsTheLastSecondAndStartsAnewWhenTimeStepsBack) {

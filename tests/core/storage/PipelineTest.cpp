@@ -53,8 +53,8 @@ QString WordOf(const tagFrame& event) {
     return letter + QString::number(double((event.time - Today("12:00:00")) / 1ms) / 1000);
 }
 
-// Pushes `script`, where "end" ends the stream and "cut" breaks it off; gives what became due, as in "[S] [K1
-// P1.5]".
+// Pushes `script`, where "end" ends the stream, "cut" breaks it off and "close" ends the recording; gives
+// what became due, as in "[S] [K1 P1.5]".
 QString Due(ChannelQueue& queue, const QString& script) {
     std::map<FramePtr, QString> words;
     for (const QString& word : script.split(' ')) {
@@ -62,6 +62,8 @@ QString Due(ChannelQueue& queue, const QString& script) {
             queue.Finish();
         else if (word == "cut")
             queue.EndStream();
+        else if (word == "close")
+            queue.Close();
         else
             queue.Push(words.emplace(Frame(word), word).first->first);
     }
@@ -113,8 +115,12 @@ TEST(ChannelQueueTest, AnEventBeforeTheFirstPictureBeginsWithIt) {
         {"S0 K1 L1.5 K2 S3 l3.2 l3.3 L3.4 K4 K5", "[S0] [K1 L1.5] [K2] [S3] [K4 l4 L4]"},
         {"L0 S0.1 P0.2 end", "[S0.1]"},
         {"S0 K1 L1.5 K2 l2.5 end", "[S0] [K1 L1.5] [K2 l2.5]"},
-        {"S0 K1 L1.5 K2 l3 cut L4 P4.5 S5 K6 K7", "[S0] [K1 L1.5] [K2 l3] [S5] [K6 L6]"},
-        {"S0 K1 L1.5 cut l2 L3 K4 K5", "[S0] [K1 L1.5] [K4 l4 L4]"},
+        {"S0 K1 L1.5 K2 l3 cut L4 P4.5 S5 K6 K7", "[S0] [K1 L1.5] [K2 l2] [S5] [K6 L6]"},
+        {"S0 K1 L1.5 K2 cut l2 L3 K4 K5", "[S0] [K1 L1.5] [K2] [K4 l4 L4]"},
+        // Told after the last picture, as while a camera froze: an end is stored at that picture, and
+        // a start waits for the next stream.
+        {"S0 K1 L1.2 P1.5 M3 l3.3 cut K5 K6", "[S0] [K1 L1.2 P1.5 l1.5] [K5 M5]"},
+        {"S0 K1 L1.2 P1.5 M3 m3.2 l3.3 cut K5 K6", "[S0] [K1 L1.2 P1.5 l1.5] [K5]"},
     };
     for (const auto& [script, expected] : cases) {
         ChannelQueue queue = Queue({.schedule = true});
@@ -173,6 +179,39 @@ TEST(ChannelQueueTest, AnEventUnderWayWhenTheChannelBeginsToRecordBeginsWithIt) 
         queue.SetSettings(test.after);
         EXPECT_EQ(Due(queue, test.then), test.expected)
             << test.script.toStdString() << " / " << before.toStdString();
+    }
+}
+
+// Where a channel stops recording, by its schedule, the Record button, or at the end, what is under way ends
+// at its last recorded picture, and begins again with the first GOP recorded if it is still on then. So an
+// end that comes while the channel does not record changes nothing, and no event spans a time without video.
+TEST(ChannelQueueTest, AnEventUnderWayWhenTheChannelStopsRecordingEndsWithItsLastPicture) {
+    const RecordSettings normal{.schedule = true};
+    const std::pair<std::vector<std::pair<RecordSettings, QString>>, QString> cases[] = {
+        {{{normal, "S0 K1 L1.2 P1.5 K2 P2.5"}, {{}, "K3 P3.5 K4 K5 K6"}},
+         "[S0] [K1 L1.2 P1.5] [K2 P2.5] [l2.5]"},
+        {{{normal, "S0 K1 L1.2 M1.3 K2 P2.5"}, {{}, "K3 l3.2 P3.5 K4 K5 K6"}},
+         "[S0] [K1 L1.2 M1.3] [K2 P2.5] [m2.5 l2.5]"},
+        {{{normal, "S0 K1 L1.2 K2 P2.5"}, {{}, "K3 K4 K5 l5.5 K6 K7"}, {normal, "K8 L8.5 K9 l9.2 K10"}},
+         "[S0] [K1 L1.2] [K2 P2.5] [l2.5] [K7] [K8 L8.5] [K9 l9.2]"},
+        {{{normal, "S0 K1 L1.2 K2"}, {{}, "K3 K4 K5"}, {normal, "K6 K7"}},
+         "[S0] [K1 L1.2] [K2] [l2] [K5 L5] [K6]"},
+        {{{normal, "S0 K1 T1.2 K2 P2.5"}, {{.preRecord = 60s}, "K3 K4 close"}},
+         "[S0] [K1 T1.2] [K2 P2.5] [t2.5]"},
+        {{{{.onAlarm = true}, "S0 K1 L1.2 M1.3 K2 P2.5 l2.7 K3"}, {{.onAlarm = true}, "K4 K5 m5.5 K6"}},
+         "[S0] [K1 L1.2 M1.3] [K2 P2.5 l2.7] [m2.5]"},
+        {{{{.onMotion = true}, "S0 K1 M1.2 N1.3 K2 m2.5 K3"}, {{.onMotion = true}, "K4 K5 M5.5 K6"}},
+         "[S0] [K1 M1.2 N1.3] [K2 m2.5] [n2] [K5 N5 M5.5]"},
+    };
+    for (const auto& [steps, expected] : cases) {
+        ChannelQueue queue = Queue(steps.front().first);
+        QStringList due;
+        for (const auto& [settings, script] : steps) {
+            queue.SetSettings(settings);
+            due << Due(queue, script);
+        }
+        due.removeAll("");
+        EXPECT_EQ(due.join(' '), expected) << steps.front().second.toStdString();
     }
 }
 
@@ -316,8 +355,40 @@ TEST_F(FrameQueueManagerTest, AnEventDroppedBeforeTheFirstPictureIsTold) {
     RecordClip(clip, {.eventDropped = [&](int channel) { told += channel == 1; }});
     EXPECT_EQ(told, 1);
     Open();
-    EXPECT_EQ(store->GetRecordTimeList(1, Today("12:00:00"), Today("12:01:00"), FrameType::Detection).size(),
-              GopCutter::kMaxEarlyEvents);
+    // Each begun, and ended at the stop.
+    const auto detections =
+        store->GetRecordTimeList(1, Today("12:00:00"), Today("12:01:00"), FrameType::Detection);
+    EXPECT_EQ(std::ranges::count(detections, 1, &RecordEvent::state), GopCutter::kMaxEarlyEvents);
+    EXPECT_EQ(std::ranges::count(detections, 0, &RecordEvent::state), GopCutter::kMaxEarlyEvents);
+}
+
+// A door open throughout a period and the pause after it, shut unseen, then opened and shut in the next
+// period; a motion on to the stop. Read after the stop, the store ends each at its period's last picture
+// and begins it again with the next period, as the event lists pair them.
+TEST_F(FrameQueueManagerTest, EventsUnderWayEndWhereTheirChannelStopsRecording) {
+    Open();
+    {
+        FrameQueueManager manager(kChannels, *store, {}, clock);
+        manager.SetPreRecordTime(1, 2s);
+        manager.PushFrame(1, SystemFrame(Today("12:00:00")));
+        for (int second = 0; second < 20; ++second) {
+            const FileTime time = Today("12:00:00") + second * 1s;
+            manager.SetScheduleRecord(1, second < 5 || second >= 14);
+            const VornGOP gop = Gop(time);
+            manager.PushFrame(1, gop[0]);
+            if (second == 1)
+                manager.PushFrame(1, EventFrame(FrameType::Motion, time + 100ms, true));
+            if (second == 2 || second == 10 || second == 15 || second == 17)
+                manager.PushFrame(1, EventFrame(FrameType::Alarm, time + 200ms, second == 2 || second == 15));
+            manager.PushFrame(1, gop[1]);
+        }
+    }
+    Open();
+    EXPECT_EQ(KeyTimes(1),
+              "12:00:00 12:00:01 12:00:02 12:00:03 12:00:04 12:00:11 12:00:12 12:00:13 12:00:14 "
+              "12:00:15 12:00:16 12:00:17 12:00:18 12:00:19");
+    EXPECT_EQ(Events(FrameType::Alarm, 1), "12:00:02.2+ 12:00:04.5- 12:00:15.2+ 12:00:17.2-");
+    EXPECT_EQ(Events(FrameType::Motion, 1), "12:00:01.1+ 12:00:04.5- 12:00:11+ 12:00:19.5-");
 }
 
 TEST_F(FrameQueueManagerTest, VeryLongGopsAreRecordedWhole) {
