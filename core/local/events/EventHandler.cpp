@@ -91,7 +91,7 @@ std::vector<FramePtr> EventHandler::HandleLinkFailure(int channel, LinkStatus st
     return EndEvents(channel, now);
 }
 
-std::vector<FramePtr> EventHandler::End(int channel, FileTime now, bool isLogged) {
+std::vector<FramePtr> EventHandler::EndEvents(int channel, FileTime now) {
     const Running running = std::exchange(running_[channel], {});
     {
         const std::lock_guard lock(toldMutex_);
@@ -105,8 +105,6 @@ std::vector<FramePtr> EventHandler::End(int channel, FileTime now, bool isLogged
         ends.push_back(EndFrame(alarm.kind == EventKind::AlarmInput ? FrameType::Alarm : FrameType::Detection,
                                 now, uint8_t(alarm.detail)));
     }
-    if (!isLogged)
-        return ends;
     if (running.motion)
         Log({channel, EventKind::Motion, 0, false, now});
     for (ChannelEvent end : running.alarms) {

@@ -26,11 +26,9 @@ public:
     // Raises the actions of "Video Loss" where the status calls for them, and ends the channel's events,
     // which its camera no longer can. Returns the frames that end them in the recording.
     std::vector<FramePtr> HandleLinkFailure(int channel, LinkStatus status, FileTime now);
-    // Ends the channel's events in the recording only: the logs keep what the camera and the detectors,
-    // which may go on, have said.
-    std::vector<FramePtr> EndEvents(int channel, FileTime now) { return End(channel, now, false); }
-    // At the stop, nothing is to come: the logs are told of each event under way too.
-    std::vector<FramePtr> EndEventsAtStop(int channel, FileTime now) { return End(channel, now, true); }
+    // Ends the channel's events, as at a lost link, a new camera or the stop, with a log line for each one
+    // under way: one that is still on when its camera tells it again begins anew, with its line.
+    std::vector<FramePtr> EndEvents(int channel, FileTime now);
     // Whether an alarm input or a detection has begun and not yet ended.
     bool IsAlarmOn(int channel) const { return !running_.at(channel).alarms.empty(); }
 
@@ -45,7 +43,6 @@ private:
     };
     using Subject = std::pair<EventKind, int>;
 
-    std::vector<FramePtr> End(int channel, FileTime now, bool isLogged);
     void Mark(const ChannelEvent& event);
     void Log(const ChannelEvent& event);
     void Act(const ChannelEvent& event, const QString& mailText);

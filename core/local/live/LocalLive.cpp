@@ -164,7 +164,7 @@ void LocalLive::CloseCameras() {
     QCoreApplication::sendPostedEvents(&events_);
     const FileTime now = clock_.Now();
     for (int channel = 0; channel < std::ssize(cameras_); ++channel)
-        RecordAll(channel, events_.EndEventsAtStop(channel, now));
+        RecordAll(channel, events_.EndEvents(channel, now));
 }
 
 void LocalLive::RecordAll(int channel, const std::vector<FramePtr>& frames) {

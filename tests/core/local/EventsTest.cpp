@@ -121,10 +121,10 @@ TEST_F(Events, ALostCameraIsShownAndLoggedOnceAndRaisesOnlyItsOwnActions) {
 
     recorder.Simulated(0)->SetStatus(LinkStatus::Streaming);
     EXPECT_TRUE(WaitFor([&] { return recorder.Live().State(0).message.isEmpty(); }));
-    // The lost link ends the events in the recording only, and the stop that follows has none left.
+    // The lost link ends the events, in the recording and the logs, and the stop that follows has none left.
     recorder.site.reset();
-    EXPECT_EQ(recorder.LogCount("Motion", "Ch 01 - Motion Stop"), 0);
-    EXPECT_EQ(recorder.LogCount("Sensor", "Ch 01 - Alarm Stop"), 0);
+    EXPECT_EQ(recorder.LogCount("Motion", "Ch 01 - Motion Stop"), 1);
+    EXPECT_EQ(recorder.LogCount("Sensor", "Ch 01 - Alarm Stop"), 1);
 }
 
 // The log closes what it opened: each input and detection still on at the stop, once, and nothing that
@@ -150,7 +150,8 @@ TEST_F(Events, AStopLogsTheEndOfEachEventStillUnderWay) {
 }
 
 // A camera that is subscribed to again tells what is on once more: that is no change, with no line, action
-// or notice. Only once the lost link has ended the events does it begin them again, with their actions.
+// or notice. Only once the lost link has ended the events, with their Stop lines, does it begin them again,
+// with their actions and Start lines.
 TEST_F(Events, AnEventToldAgainAsItStandsChangesNothingUntilTheLinkWasLost) {
     recorder.Store().EditCamera(0, [](sys_camera_set& camera) {
         camera.Motion = {.Mail = true};
@@ -176,6 +177,8 @@ TEST_F(Events, AnEventToldAgainAsItStandsChangesNothingUntilTheLinkWasLost) {
 
     emit recorder.Live().Poll().LinkFailed(0, LinkStatus::Unreachable);
     EXPECT_FALSE(recorder.Live().Events().IsAlarmOn(0));
+    EXPECT_EQ(recorder.LogCount("Sensor", "Ch 01 - Alarm Stop"), 1);
+    EXPECT_EQ(recorder.LogCount("Motion", "Ch 01 - Motion Stop"), 1);
     tell();
     tell();
     EXPECT_THAT(mails, ElementsAre("Alarm In 0", "Motion", "Alarm In 0", "Motion"));
@@ -210,7 +213,8 @@ TEST_F(Events, ADetectionToldAgainAsItStandsChangesNothingButItsObjectIsFollowed
     emit recorder.Live().Poll().LinkFailed(0, LinkStatus::Unreachable);
     recorder.Send(0, DetectionFrame(now, DetectType::Tampering, false, {}));
     recorder.Send(0, DetectionFrame(now, DetectType::Boundary, false, {}));
-    EXPECT_EQ(recorder.LogCount("Sensor", "Stop"), 0);
+    EXPECT_EQ(recorder.LogCount("Sensor", "Ch 01 - Detect : Tampering Stop"), 1);
+    EXPECT_EQ(recorder.LogCount("Sensor", "Ch 01 - Detect : Boundary Stop"), 1);
     EXPECT_EQ(notices.size(), 3u);
 
     recorder.Send(0, DetectionFrame(now, DetectType::Tampering, true, {}));
