@@ -19,6 +19,7 @@
 #include "core/storage/folders/DateFiles.h"
 #include "core/storage/format/EventDates.h"
 #include "core/storage/format/GopBlock.h"
+#include "core/storage/format/Names.h"
 #include "tests/support/RtspCameras.h"
 
 // The store is thrown away at the end, so it needs no durability. Without these, building it would wait
@@ -42,6 +43,8 @@ constexpr uint64_t kStoreBytes = 10'000'000'000;
 constexpr int kCameras = 4;
 constexpr int kRuns = 3;
 constexpr auto kRecording = 3s;
+constexpr int kShortRuns = 5;
+constexpr auto kShortRun = 10s;
 constexpr auto kLongestStart = 60s;
 constexpr int kKeepDays = 30;
 constexpr auto kStopAfter = 3s;
@@ -239,13 +242,30 @@ int main(int argc, char** argv) {
     }
     Tell(report, "a year, after a kill -9", crashed);
 
-    // A limit needs the space of every day from the first write on.
+    // A limit needs the space of every day from the first write on. Runs that all ended by a kill -9
+    // leave only what their monitors kept of it, as they counted.
+    std::vector<Start> afterCrashes;
+    for (int round = 0; round < kRuns; ++round) {
+        QFile::remove(recorder.VideoFolder() + "/" + kDateSizesName);
+        for (int run = 0; run < kShortRuns; ++run) {
+            MeasureStart(recorder);
+            std::this_thread::sleep_for(kShortRun);
+            recorder.Kill();
+        }
+        recorder.SetFolderLimit(2 * kStoreBytes);
+        afterCrashes.push_back(MeasureStart(recorder));
+        std::this_thread::sleep_for(kRecording);
+        recorder.Stop();
+        recorder.SetFolderLimit(0);
+    }
+    Tell(report,
+         QString("a year with a folder limit, after %1 runs of %2 s ended by a kill -9")
+             .arg(kShortRuns)
+             .arg(kShortRun.count()),
+         afterCrashes);
+
     std::vector<Start> limited;
     recorder.SetFolderLimit(2 * kStoreBytes);
-    const Start afterCrash = MeasureStart(recorder);
-    std::this_thread::sleep_for(kRecording);
-    recorder.Stop();
-    Tell(report, "a year with a folder limit, after a kill -9", {afterCrash});
     for (int run = 0; run < kRuns; ++run) {
         limited.push_back(MeasureStart(recorder));
         std::this_thread::sleep_for(kRecording);
@@ -289,6 +309,11 @@ int main(int argc, char** argv) {
                       median.seconds / reference.seconds, 1.5);
         report.AtMost(QString("MB a year's start reads %1 more than an empty store's").arg(what),
                       median.readMB - reference.readMB, 20);
+    }
+    for (const Start& start : afterCrashes) {
+        report.AtMost(
+            "a year's start with a folder limit after runs ended by a kill -9 against an empty store's",
+            start.seconds / reference.seconds, 1.5);
     }
     const Start limitedMedian = Median(limited);
     report.AtMost("a year's start with a folder limit against an empty store's",

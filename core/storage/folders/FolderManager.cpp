@@ -20,6 +20,7 @@ std::optional<uint64_t> DiskFreeBytes(const QString& folder) {
 namespace {
 
 constexpr auto kSizesSaveInterval = 10min;
+constexpr auto kSizesProgressInterval = 2s;
 
 // All that the folder's disk holds, of any program.
 std::optional<uint64_t> DiskBytesInUse(const QString& folder) {
@@ -161,8 +162,10 @@ bool FolderManager::LookAtOneDate(DateCode first, DateCode last) {
 }
 
 void FolderManager::SetMeasuredSize(DateCode date, uint64_t size) {
-    if (const auto found = dates_.find(date); found != dates_.end())
+    if (const auto found = dates_.find(date); found != dates_.end()) {
         found->second.SetMeasuredSize(size);
+        measuredSinceSaved_ = true;
+    }
     RecountUsed();
 }
 
@@ -203,11 +206,18 @@ void FolderManager::SaveSizes() {
 }
 
 void FolderManager::SaveSizesIfDue(SteadyTime now) {
-    if (!IsWritable() || (sizesSaved_ && now - *sizesSaved_ < kSizesSaveInterval) ||
-        !UnmeasuredDates().empty())
+    if (!IsWritable())
+        return;
+    const bool all = UnmeasuredDates().empty();
+    const bool due =
+        all ? !allSizesSaved_ || now - *sizesSaved_ >= kSizesSaveInterval
+            : measuredSinceSaved_ && (!sizesSaved_ || now - *sizesSaved_ >= kSizesProgressInterval);
+    if (!due)
         return;
     SaveSizes();
     sizesSaved_ = now;
+    allSizesSaved_ = all;
+    measuredSinceSaved_ = false;
 }
 
 FolderInfo FolderManager::Info() const {

@@ -51,7 +51,9 @@ public:
     // kept of it stands in.
     std::vector<DateCode> UnmeasuredDates() const;
     void SetMeasuredSize(DateCode date, uint64_t size);
-    // Keeps the sizes in DateSizes.idx once every date is counted, and every ten minutes after that.
+    // Keeps the sizes in DateSizes.idx once every date is counted, and every ten minutes after that. Until
+    // then what has been counted is kept every few seconds, so that a run that is killed leaves it to the
+    // next.
     void SaveSizesIfDue(SteadyTime now);
 
     // Looks at the newest of the dates from `first` to `last` not looked at yet; false when there was none.
@@ -100,6 +102,8 @@ private:
     EventDates eventDates_;
     DateSizes dateSizes_;
     std::optional<SteadyTime> sizesSaved_;
+    bool allSizesSaved_ = false;
+    bool measuredSinceSaved_ = false;
     std::set<DateCode> unendedEventDates_;
     bool eventDatesSettled_ = false;
     bool deletionRefusedTold_ = false;

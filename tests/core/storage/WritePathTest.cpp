@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QProcess>
 
+#include "core/storage/folders/FolderManager.h"
 #include "core/storage/folders/FolderSpace.h"
 #include "core/storage/format/DateSizes.h"
 #include "tests/core/storage/StoreFixture.h"
@@ -568,6 +569,43 @@ TEST_F(WritePathTest, AShortRunKeepsTheSizesThatItCounted) {
     EXPECT_TRUE(WaitFor([&] { return used() == all; }));
     store.reset();
     EXPECT_EQ(VornStorage::DateSizes(temp.Path("a"), true, clock).Load()->at(20090112), recorded(dates[3]));
+}
+
+// A run that is killed before the monitor has counted every date leaves what it counted to the next, as a
+// folder with a limit needs it at its start: it is kept every two seconds while the count goes on, and at
+// once when it is whole.
+TEST_F(WritePathTest, WhatTheMonitorCountedIsKeptEveryFewSecondsUntilItIsWhole) {
+    Open();
+    for (int day = 3; day >= 0; --day)
+        ASSERT_EQ(store->WriteGOP(0, Gop(Today("12:00:00") - day * 24h, 1000)), StorageError::None);
+    store.reset();
+    ASSERT_TRUE(QFile::remove(temp.Path("a/DateSizes.idx")));
+    const auto kept = [&](VornStorage::DateCode date) {
+        const auto sizes = VornStorage::DateSizes(temp.Path("a"), true, clock).Load();
+        return sizes && sizes->contains(date) ? std::optional(sizes->at(date)) : std::nullopt;
+    };
+    const uint64_t notCounted = VornStorage::DateSizes::kNotCounted;
+    VornStorage::FolderManager folder(Folder("a"), Options(), false);
+    const SteadyTime start = clock.Steady();
+    folder.SaveSizesIfDue(start);
+    EXPECT_EQ(kept(20090110), std::nullopt) << "nothing counted yet";
+    folder.SetMeasuredSize(20090110, 1111);
+    folder.SaveSizesIfDue(start);
+    EXPECT_EQ(kept(20090110), 1111);
+    EXPECT_EQ(kept(20090111), notCounted);
+    folder.SetMeasuredSize(20090111, 2222);
+    folder.SaveSizesIfDue(start + 1s);
+    EXPECT_EQ(kept(20090111), notCounted);
+    folder.SaveSizesIfDue(start + 2s);
+    EXPECT_EQ(kept(20090111), 2222);
+    folder.SetMeasuredSize(20090112, 3333);
+    folder.SaveSizesIfDue(start + 2s);
+    EXPECT_EQ(kept(20090112), 3333);
+    QFile::remove(temp.Path("a/DateSizes.idx"));
+    folder.SaveSizesIfDue(start + 5min);
+    EXPECT_EQ(kept(20090112), std::nullopt) << "kept again only after ten minutes";
+    folder.SaveSizesIfDue(start + 11min);
+    EXPECT_EQ(kept(20090112), 3333);
 }
 
 TEST_F(WritePathTest, AClockSetBackOverwritesNothing) {
