@@ -102,6 +102,8 @@ struct Capabilities {
     // Counts the times that the camera may have set its outputs anew by itself, as after a restart of
     // its own: their modes are then to be read again, and a switch judged on a read before is not made.
     uint32_t outputsModesRound = 0;
+    // The camera answers, but its events have not come for a while, as each subscription to them fails.
+    bool eventsStopped = false;
 };
 
 enum class Quality { Low, Medium, Standard, High, Best };

@@ -29,8 +29,12 @@ void StatusPoll::Take(int channel, bool waitIsOver) {
     Show(channel, status, status == LinkStatus::Streaming ? QString() : LinkStatusText(status));
     if (attemptEnded)
         attempting_[channel] = false;
-    if (!changed && !firstEnded)
+    if (!changed && !firstEnded) {
+        LogEvents(channel, status == LinkStatus::Streaming && camera.EventsStopped());
         return;
+    }
+    // A lost link ends the events in its own line.
+    eventsStopped_[channel] = false;
     logs_.WriteLog(LogKind::System,
                    ChannelLine(channel, failure ? LinkFailureLine(*failure) : LinkStatusText(status)));
     if (changed && status != LinkStatus::Streaming)
@@ -39,8 +43,16 @@ void StatusPoll::Take(int channel, bool waitIsOver) {
         emit LinkOpened(channel);
 }
 
+void StatusPoll::LogEvents(int channel, bool stopped) {
+    if (std::exchange(eventsStopped_[channel], stopped) != stopped) {
+        logs_.WriteLog(LogKind::System, ChannelLine(channel, stopped ? "The camera's events stopped coming"
+                                                                     : "The camera's events come again"));
+    }
+}
+
 void StatusPoll::Reset(int channel) {
     attempting_.at(channel) = true;
+    eventsStopped_.at(channel) = false;
     Show(channel, LinkStatus::Unreachable, FixedMessage(channel).value_or(UiText(Text::CameraConnecting)));
 }
 

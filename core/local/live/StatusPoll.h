@@ -6,7 +6,8 @@
 namespace kelvo {
 
 // Watches the cameras' links: shows each one's status on its pane and logs the changes, with the
-// camera's reason for a failure. The first attempt of a new link is logged once it has ended, even when
+// camera's reason for a failure, and when a camera's events stop coming over a link that stays up, and
+// come again. The first attempt of a new link is logged once it has ended, even when
 // it ends as the link was counted before it.
 class StatusPoll : public QObject {
     Q_OBJECT
@@ -19,7 +20,8 @@ public:
           live_(live),
           board_(board),
           logs_(logs),
-          attempting_(settings.ChannelCount()) {}
+          attempting_(settings.ChannelCount()),
+          eventsStopped_(settings.ChannelCount()) {}
 
     void PollCameraEvents();
     void Poll(int channel) { Take(channel, false); }
@@ -36,6 +38,7 @@ signals:
 
 private:
     void Take(int channel, bool waitIsOver);
+    void LogEvents(int channel, bool stopped);
     // The text of a channel that is not polled, or nothing when it is.
     std::optional<QString> FixedMessage(int channel) const;
     void Show(int channel, LinkStatus status, const QString& message);
@@ -44,7 +47,8 @@ private:
     LiveSource& live_;
     ChannelBoard& board_;
     CLogFileManager& logs_;
-    std::vector<char> attempting_;  // by channel: the first attempt of the link has not been logged
+    std::vector<char> attempting_;     // by channel: the first attempt of the link has not been logged
+    std::vector<char> eventsStopped_;  // by channel: logged so, over a link that stayed up
 };
 
 }  // namespace kelvo

@@ -121,7 +121,7 @@ void EventStates::Report(int subject, bool on) const {
 }
 
 void PullEvents(SoapClient& client, const Device& device, EventStates& states, std::stop_token stop,
-                const std::function<bool()>& isAskedAgain) {
+                const std::function<bool()>& isAskedAgain, const std::function<void()>& pulled) {
     const Element subscribe(tev("CreatePullPointSubscription"),
                             {Element(tev("InitialTerminationTime"), kLifetime)});
     const Element reference = client.Call(device.events, subscribe)[tev("SubscriptionReference")];
@@ -144,6 +144,7 @@ void PullEvents(SoapClient& client, const Device& device, EventStates& states, s
             send(pull, "http://www.onvif.org/ver10/events/wsdl/PullPointSubscription/PullMessagesRequest");
         if (!answer)
             return;
+        pulled();
         for (const Element& notification : answer.All(wsnt("NotificationMessage")))
             states.Take(notification);
         if (isAskedAgain())

@@ -47,9 +47,11 @@ private:
 };
 
 // Pulls events into `states` until the subscription fails or `stop` is requested, renewing it on the way.
-// After each pull, tells what is on again when `isAskedAgain` says so.
+// After each pull that the camera answered, calls `pulled`, and tells what is on again when `isAskedAgain`
+// says so.
 void PullEvents(
     SoapClient& client, const Device& device, EventStates& states, std::stop_token stop,
-    const std::function<bool()>& isAskedAgain = [] { return false; });
+    const std::function<bool()>& isAskedAgain = [] { return false; },
+    const std::function<void()>& pulled = [] {});
 
 }  // namespace kelvo::optolink::onvif

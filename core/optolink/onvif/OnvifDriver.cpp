@@ -9,6 +9,8 @@ namespace kelvo::optolink::onvif {
 namespace {
 
 constexpr auto kPauseBeforeSubscribing = 2s;
+// Of a camera that answers: a pull or two that fail are soon made good by the next subscription.
+constexpr auto kEventsStoppedAfter = 10s;
 
 // What a head serves of the row that it goes by: no iris, scans or patrols, and focus only through the
 // imaging service.
@@ -86,9 +88,20 @@ void OnvifDriver::WatchEvents() {
                 ++outputsModesRound_;
                 ++outputsRound_;
             }
-            PullEvents(client_, *Known(), states, stop, [this] { return tellEventsAgain_.exchange(false); });
+            const auto pulled = [this] {
+                const std::lock_guard lock(mutex_);
+                eventsFailingSince_.reset();
+            };
+            PullEvents(
+                client_, *Known(), states, stop, [this] { return tellEventsAgain_.exchange(false); }, pulled);
+            const std::lock_guard lock(mutex_);
+            if (!eventsFailingSince_)
+                eventsFailingSince_ = RealNow();
         } else {
             states.LinkLost();
+            // A camera that does not answer has lost its link, which tells for its events too.
+            const std::lock_guard lock(mutex_);
+            eventsFailingSince_.reset();
         }
     } while (SleepUntil(RealNow() + kPauseBeforeSubscribing, stop));
 }
@@ -112,13 +125,19 @@ Capabilities OnvifDriver::GetCapabilities() const {
     const auto device = Known();
     if (!device)
         return {};
+    bool eventsStopped = false;
+    {
+        const std::lock_guard lock(mutex_);
+        eventsStopped = eventsFailingSince_ && RealNow() - *eventsFailingSince_ >= kEventsStoppedAfter;
+    }
     return {.ptzProtocol = device->ptz.isEmpty() ? 0 : PtzProtocolBit("PTZ"),
             .ptzKeys = KeysOf(*device),
             .heldMoves = !device->ptz.isEmpty(),
             .inputs = int(device->inputs.size()),
             .outputs = int(std::min<size_t>(device->relays.size(), Outputs().states.size())),
             .outputsRound = outputsRound_,
-            .outputsModesRound = outputsModesRound_};
+            .outputsModesRound = outputsModesRound_,
+            .eventsStopped = eventsStopped};
 }
 
 std::optional<VideoState> OnvifDriver::ReadVideo() {

@@ -59,6 +59,7 @@ private:
     std::atomic<uint32_t> outputsRound_ = 0;
     std::atomic<uint32_t> outputsModesRound_ = 0;
     std::atomic<bool> tellEventsAgain_ = false;
+    std::optional<SteadyTime> eventsFailingSince_;  // under mutex_
 
     std::optional<StreamDriver> stream_;
     TVornThread events_;

@@ -54,6 +54,11 @@ void SimulatedCamera::SetStatus(LinkStatus status) {
     status_ = status;
 }
 
+void SimulatedCamera::SetEventsStopped(bool stopped) {
+    const std::lock_guard lock(mutex_);
+    eventsStopped_ = stopped;
+}
+
 void SimulatedCamera::RefuseRequests(int count) {
     const std::lock_guard lock(mutex_);
     refusals_ = count;

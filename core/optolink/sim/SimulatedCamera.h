@@ -43,6 +43,8 @@ public:
     // Any status but Streaming stops the frames; a negative one also fails all requests.
     void SetStatus(LinkStatus status);
     void RefuseRequests(int count);
+    // As a camera whose event subscriptions keep failing while it answers.
+    void SetEventsStopped(bool stopped);
     // While set, requests wait for their answer.
     void HoldRequests(bool held);
 
@@ -73,6 +75,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable_any released_;
     LinkStatus status_ = LinkStatus::Streaming;
+    bool eventsStopped_ = false;
     int refusals_ = 0;
     bool held_ = false;
 

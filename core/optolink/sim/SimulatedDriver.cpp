@@ -39,7 +39,8 @@ Capabilities SimulatedDriver::GetCapabilities() const {
             .inputs = SimOptions::kInputs,
             .outputs = kOutputs,
             .outputsRound = camera_->outputsRound_,
-            .outputsModesRound = camera_->outputsModesRound_};
+            .outputsModesRound = camera_->outputsModesRound_,
+            .eventsStopped = camera_->eventsStopped_};
 }
 
 bool SimulatedDriver::EnableTalkBack(bool on) {

@@ -29,6 +29,8 @@ public:
     LinkStatus GetLinkStatus() const { return Camera()->GetLinkStatus(); }
     std::optional<LinkFailure> LastLinkFailure() const { return Camera()->LastLinkFailure(); }
     void TellEventsAgain() const { Camera()->TellEventsAgain(); }
+    // The camera answers, but its events have not come for a while.
+    bool EventsStopped() const { return Camera()->EventsStopped(); }
 
     // The bit of the protocol in use (see PtzProtocolOfBit); 0 without PTZ.
     uint32_t SupportsPTZ() const { return Camera()->SupportsPTZ(); }

@@ -75,6 +75,7 @@ public:
     // The recorder has ended the channel's events as its picture was lost, and the link is back: the
     // camera's events that are still on are told on once more.
     virtual void TellEventsAgain() {}
+    virtual bool EventsStopped() { return false; }
 
     virtual uint32_t SupportsPTZ() { return 0; }
     virtual PtzProtocol PtzKeys() { return PtzProtocolOfBit(SupportsPTZ()); }

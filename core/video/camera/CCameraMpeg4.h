@@ -36,6 +36,7 @@ public:
         return link_.Ask(&optolink::Driver::LastFailure);
     }
     void TellEventsAgain() override { link_.Ask(&optolink::Driver::TellEventsAgain); }
+    bool EventsStopped() override { return Capabilities().eventsStopped; }
 
     uint32_t SupportsPTZ() override { return Capabilities().ptzProtocol; }
     PtzProtocol PtzKeys() override;

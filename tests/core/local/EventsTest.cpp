@@ -127,6 +127,37 @@ TEST_F(Events, ALostCameraIsShownAndLoggedOnceAndRaisesOnlyItsOwnActions) {
     EXPECT_EQ(recorder.LogCount("Sensor", "Ch 01 - Alarm Stop"), 1);
 }
 
+// A camera whose events stop coming while its link stays up is logged once, and once more when they come
+// again; a lost link, which tells in its own line, says nothing of them.
+TEST_F(Events, EventsThatStopComingOverALinkThatStaysUpAreLoggedOnceAndOnceMoreWhenTheyComeAgain) {
+    recorder.AddCamera(0);
+    Start();
+    const auto poll = [&] {
+        recorder.Live().Poll().PollCameraEvents();
+        recorder.Live().Poll().PollCameraEvents();
+    };
+    const auto lines = [&](const QByteArray& text) { return recorder.LogCount("System", "Ch 01 - " + text); };
+    poll();
+    recorder.Simulated(0)->SetEventsStopped(true);
+    poll();
+    EXPECT_EQ(lines("The camera's events stopped coming"), 1);
+    recorder.Simulated(0)->SetEventsStopped(false);
+    poll();
+    EXPECT_EQ(lines("The camera's events come again"), 1);
+
+    recorder.Simulated(0)->SetEventsStopped(true);
+    recorder.Simulated(0)->SetStatus(LinkStatus::Unreachable);
+    ASSERT_TRUE(
+        WaitFor([&] { return recorder.Live().Camera(0).GetLinkStatus() == LinkStatus::Unreachable; }));
+    poll();
+    recorder.Simulated(0)->SetEventsStopped(false);
+    recorder.Simulated(0)->SetStatus(LinkStatus::Streaming);
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(0).GetLinkStatus() == LinkStatus::Streaming; }));
+    poll();
+    EXPECT_EQ(lines("The camera's events stopped coming"), 1);
+    EXPECT_EQ(lines("The camera's events come again"), 1);
+}
+
 // The log closes what it opened: each input and detection still on at the stop, once, and nothing that
 // its camera had already ended.
 TEST_F(Events, AStopLogsTheEndOfEachEventStillUnderWay) {

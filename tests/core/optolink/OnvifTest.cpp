@@ -535,6 +535,20 @@ TEST_F(Onvif, AnInputOnOutlastsLostPullsAndEndsWithTheCamera) {
     EXPECT_TRUE(Reports(FrameType::Alarm, {"0100", "0100", "0000", "0100", "0100", "0000"}));
 }
 
+// Pulls that fail for a while, the camera still answering, tell that its events have stopped coming, until
+// a pull is answered again; one that fails alone is made good before it counts.
+TEST_F(Onvif, EventsStopWhenPullsFailForAWhileAndComeAgainWithThePulls) {
+    StartAndOpen({"--active", "Device/Trigger/DigitalInput", "door"});
+    EXPECT_TRUE(Reports(FrameType::Alarm, {"0100"}));
+    camera.write("fail PullMessages 1\n");
+    ASSERT_TRUE(Hears({"will fail PullMessages 1", "failed PullMessages", "subscribed"}));
+    EXPECT_FALSE(link->GetCapabilities().eventsStopped);
+    camera.write("fail PullMessages 8\n");
+    ASSERT_TRUE(Hears({"will fail PullMessages 8"}));
+    EXPECT_TRUE(WaitFor([&] { return link->GetCapabilities().eventsStopped; }, 40s));
+    EXPECT_TRUE(WaitFor([&] { return !link->GetCapabilities().eventsStopped; }, 40s));
+}
+
 TEST_F(Onvif, SettingTheCamerasClockLosesNoRequest) {
     StartAndOpen();
     camera.write("clock\n");
