@@ -314,6 +314,49 @@ TEST_F(RecorderTest, EventsOnBeforeTheirChannelRecordsAreStoredFromItsFirstRecor
     }
 }
 
+// The door is open, and the motion on, throughout a period that ends 20 s before the stop: read before
+// any new start, the store ends both at the period's last recorded picture.
+TEST_F(RecorderTest, EventsOnWhenTheirChannelStopsRecordingEndWithItsLastRecordedPicture) {
+    OnvifCamera onvif(
+        {"--active", "Device/Trigger/DigitalInput", "door", "--active", "VideoSource/MotionAlarm", "lens"});
+    ASSERT_TRUE(onvif.Ready());
+    home.RecordAlways({"127.0.0.1"});
+    home.EditCameras([&](CameraList& cameras) {
+        onvif.Serve(cameras, 1);
+        for (auto& hour : cameras[0].Scheduale.Modes)
+            hour.fill(RecordMode::None);
+    });
+    const FileTime start = SystemClock().Now();
+    const FileTime periodEnd = start + 20s;
+    home.EditSchedules([&](CertainSchedules& periods) {
+        periods[0] = {{start - 1min, periodEnd, RecordMode::Normal}};
+    });
+    home.Start(recorder);
+    ASSERT_TRUE(home.Logs("Ch 01 - Connect\r"));
+    ASSERT_TRUE(WaitFor([&] { return SystemClock().Now() > periodEnd + 20s; }, 90s));
+    ASSERT_EQ(RecorderHome::Stop(recorder), 0);
+    const FileTime end = SystemClock().Now();
+
+    const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
+    const auto search = store.OpenSearch(0, start, end, Trim::No);
+    ASSERT_TRUE(search);
+    std::optional<FileTime> lastPicture;
+    while (const FramePtr frame = search->ReadNextFrame()) {
+        if (frame->IsVideo())
+            lastPicture = frame->time;
+    }
+    ASSERT_TRUE(lastPicture);
+    EXPECT_LT(*lastPicture, periodEnd + 2s);
+    EXPECT_GT(*lastPicture, periodEnd - 2s);
+    for (const FrameType type : {FrameType::Alarm, FrameType::Motion}) {
+        SCOPED_TRACE(int(type));
+        const std::vector<RecordEvent> events = store.GetRecordTimeList(0, start, end, type);
+        ASSERT_EQ(States(events), std::vector<uint8_t>({1, 0}));
+        EXPECT_LE(events[1].time, *lastPicture);
+        EXPECT_LT(*lastPicture - events[1].time, 2s);
+    }
+}
+
 // The door is held open while the camera's event pulls fail, and while the gate opens and closes: one
 // alarm period, and the log one start and one end of each input. A camera that hangs ends it; the door,
 // still open at its return, begins one more.
@@ -428,7 +471,8 @@ TEST_F(RecorderTest, AnInputHeldOnMailsOnceThroughLostPullsAndOnceMoreWhenTheCam
 }
 
 // The door is held open while only the camera's picture is lost, its events going on: the period ends with
-// the picture, and one more begins when the picture is back, as the camera still holds the door open.
+// the picture, with its Stop line, and one more begins when the picture is back, as the camera still holds
+// the door open.
 TEST_F(RecorderTest, AnInputHeldOnWhileOnlyThePictureIsLostBeginsAgainWithThePicture) {
     OnvifCamera onvif({"--active", "Device/Trigger/DigitalInput", "door"});
     const FileTime start = SystemClock().Now();
@@ -443,6 +487,7 @@ TEST_F(RecorderTest, AnInputHeldOnWhileOnlyThePictureIsLostBeginsAgainWithThePic
     onvif.CutVideo();
     // The link's loss, which ends the events, is told in the system log.
     ASSERT_TRUE(WaitFor([&] { return home.folder.Read("System.log").count("Ch 01 - ") > linkLines; }, 60s));
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Stop") == 1; }));
     QTest::qWait(2000);
     const FileTime restored = SystemClock().Now();
     onvif.RestoreVideo();
@@ -450,7 +495,7 @@ TEST_F(RecorderTest, AnInputHeldOnWhileOnlyThePictureIsLostBeginsAgainWithThePic
     QTest::qWait(3000);
     EXPECT_EQ(lines("Ch 01 - Alarm Start"), 2);
     onvif.Raise("Device/Trigger/DigitalInput door", false);
-    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Stop") == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Stop") == 2; }));
     QTest::qWait(1000);
     ASSERT_EQ(RecorderHome::Stop(recorder), 0);
     EXPECT_EQ(onvif.heard.count("subscribed"), subscriptions) << "the events went on meanwhile";
@@ -460,6 +505,44 @@ TEST_F(RecorderTest, AnInputHeldOnWhileOnlyThePictureIsLostBeginsAgainWithThePic
     EXPECT_GE(events[1].time, cut);
     EXPECT_LE(events[1].time, restored);
     EXPECT_GT(events[2].time, restored);
+}
+
+// The door is held open while the camera's picture freezes for 30 s: the period ends at the last picture,
+// not where the loss is noticed, with its Stop line, and one more begins with the picture's return.
+TEST_F(RecorderTest, AnInputHeldOnWhileThePictureFreezesEndsAtItsLastPicture) {
+    OnvifCamera onvif({"--active", "Device/Trigger/DigitalInput", "door"});
+    const FileTime start = SystemClock().Now();
+    ASSERT_TRUE(StartWithSensorLog(onvif));
+    const auto lines = [&](const QByteArray& text) { return SensorLines(text); };
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Start") == 1; }));
+    QTest::qWait(2000);
+    const FileTime frozen = SystemClock().Now();
+    onvif.FreezeVideo();
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Stop") == 1; }, 60s));
+    ASSERT_TRUE(WaitFor([&] { return SystemClock().Now() > frozen + 30s; }, 60s));
+    onvif.ThawVideo();
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Start") == 2; }, 60s));
+    QTest::qWait(2000);
+    onvif.Raise("Device/Trigger/DigitalInput door", false);
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - Alarm Stop") == 2; }));
+    QTest::qWait(1000);
+    ASSERT_EQ(RecorderHome::Stop(recorder), 0);
+
+    const std::vector<RecordEvent> events = StoredAlarms(start);
+    ASSERT_EQ(States(events), std::vector<uint8_t>({1, 0, 1, 0}));
+    const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
+    const auto search = store.OpenSearch(0, start, events[2].time, Trim::No);
+    ASSERT_TRUE(search);
+    std::optional<FileTime> lastPicture;
+    while (const FramePtr frame = search->ReadNextFrame()) {
+        if (frame->IsVideo() && frame->time < events[2].time)
+            lastPicture = frame->time;
+    }
+    ASSERT_TRUE(lastPicture);
+    EXPECT_LE(*lastPicture, frozen + 1s);
+    EXPECT_LE(events[1].time, *lastPicture);
+    EXPECT_LT(*lastPicture - events[1].time, 1s);
+    EXPECT_GT(events[2].time, frozen + 30s);
 }
 
 // The camera's input is on before the recorder starts: the playback window's Event List has its alarm

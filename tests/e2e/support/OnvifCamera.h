@@ -25,6 +25,9 @@ public:
     // Ends its streams alone, as a broken encoder does, until RestoreVideo; its events go on.
     void CutVideo() { streams_.Kill(); }
     void RestoreVideo() { streams_.Start(); }
+    // Stops its streams where they are, their connections open, as a frozen encoder does, until ThawVideo.
+    void FreezeVideo() { streams_.Freeze(); }
+    void ThawVideo() { streams_.Thaw(); }
     // Puts the camera on the first `channels` channels.
     void Serve(CameraList& cameras, int channels) const;
     // Fails the next request of this operation, as "GetRelayOutputs", once.
