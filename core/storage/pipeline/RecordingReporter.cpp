@@ -21,7 +21,9 @@ void RecordingReporter::Report(int channel, const VornGOP& gop, StorageError res
     if (result == StorageError::None) {
         if (clock_.Steady() - warningTime_ > kWarningPause)
             warningAllowed_ = true;
-        callbacks_.recorded(channel, IndicatorTicks(gop));
+        // The ends of the events, written where the channel stops recording, record no picture.
+        if (!std::ranges::all_of(gop, &tagFrame::IsEvent))
+            callbacks_.recorded(channel, IndicatorTicks(gop));
         return;
     }
     if (changed)

@@ -303,6 +303,7 @@ TEST(RecordingReporterTest, WarnsOnceAndLightsTheIndicator) {
         return std::exchange(calls, {}).join(", ");
     };
     EXPECT_EQ(report(StorageError::None, {Frame("K0"), Frame("P2.4")}), "6");
+    EXPECT_EQ(report(StorageError::None, {Frame("l2.4"), Frame("m2.4")}), "");
     EXPECT_EQ(report(StorageError::DiskFull), "Disk space is not enough, full");
     EXPECT_EQ(report(StorageError::DiskFull), "");
     EXPECT_EQ(report(StorageError::None), "3");
