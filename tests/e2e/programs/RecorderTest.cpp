@@ -711,6 +711,71 @@ TEST(RecorderOnADesktopTest, ARestoreFromTheTrayKeepsTheLayout) {
     EXPECT_EQ(recorder.Stop(), 0);
 }
 
+// The door is open, and the motion on, on a channel that records only while the Record button is down.
+// Switched off, the button ends both at the last recorded picture; the door shut and opened again while
+// nothing is recorded leaves nothing, and both begin again with the next recording: no alarm spans the gap.
+TEST(RecorderOnADesktopTest, EventsOnEndWhereTheRecordButtonStopsTheRecordingAndBeginAgainWithIt) {
+    OnvifCamera onvif(
+        {"--active", "Device/Trigger/DigitalInput", "door", "--active", "VideoSource/MotionAlarm", "lens"});
+    ASSERT_TRUE(onvif.Ready());
+    Screen screen;
+    RecorderHome home;
+    home.RecordAlways({"127.0.0.1"});
+    home.EditCameras([&](CameraList& cameras) {
+        onvif.Serve(cameras, 1);
+        for (auto& hour : cameras[0].Scheduale.Modes)
+            hour.fill(RecordMode::None);
+    });
+    QProcessEnvironment environment = home.Environment();
+    screen.Use(environment);
+    const FileTime start = SystemClock().Now();
+    DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+    ASSERT_TRUE(home.Logs("Ch 01 - Connect\r"));
+    QTest::qWait(2000);
+    ASSERT_TRUE(recorder.Do("click BitBtnRec"));
+    QTest::qWait(8000);
+    ASSERT_TRUE(recorder.Do("click BitBtnRec"));
+    QTest::qWait(3000);
+    onvif.Raise("Device/Trigger/DigitalInput door", false);
+    QTest::qWait(3000);
+    onvif.Raise("Device/Trigger/DigitalInput door", true);
+    QTest::qWait(3000);
+    ASSERT_TRUE(recorder.Do("click BitBtnRec"));
+    QTest::qWait(6000);
+    ASSERT_TRUE(recorder.Do("click BitBtnRec"));
+    QTest::qWait(5000);
+    EXPECT_EQ(recorder.Stop(), 0);
+    const FileTime end = SystemClock().Now();
+
+    // The recorded pictures, in their two runs.
+    const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
+    const auto search = store.OpenSearch(0, start, end, Trim::No);
+    ASSERT_TRUE(search);
+    std::vector<std::pair<FileTime, FileTime>> runs;
+    while (const FramePtr frame = search->ReadNextFrame()) {
+        if (!frame->IsVideo())
+            continue;
+        if (runs.empty() || frame->time - runs.back().second > 2s)
+            runs.emplace_back(frame->time, frame->time);
+        runs.back().second = frame->time;
+    }
+    ASSERT_EQ(runs.size(), 2);
+    for (const FrameType type : {FrameType::Alarm, FrameType::Motion}) {
+        SCOPED_TRACE(int(type));
+        const std::vector<RecordEvent> events = store.GetRecordTimeList(0, start, end, type);
+        std::vector<int> states;
+        for (const RecordEvent& event : events)
+            states.push_back(event.state);
+        ASSERT_EQ(states, std::vector<int>({1, 0, 1, 0}));
+        for (const int run : {0, 1}) {
+            EXPECT_GE(events[2 * run].time, runs[run].first);
+            EXPECT_LT(events[2 * run].time - runs[run].first, 1s);
+            EXPECT_LE(events[2 * run + 1].time, runs[run].second);
+            EXPECT_LT(runs[run].second - events[2 * run + 1].time, 2s);
+        }
+    }
+}
+
 // An ONVIF camera with relays A and B that latch and C that pulses, as for a door strike. The live window
 // tells the first relay's mode; its buttons switch the relays and leave every relay's mode and time.
 TEST(RecorderOnADesktopTest, ItsOutputButtonsPulseAPulseRelayAndKeepEachRelaysModeAndTime) {
