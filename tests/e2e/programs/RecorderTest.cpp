@@ -354,6 +354,9 @@ TEST_F(RecorderTest, EventsOnWhenTheirChannelStopsRecordingEndWithItsLastRecorde
         ASSERT_EQ(States(events), std::vector<uint8_t>({1, 0}));
         EXPECT_LE(events[1].time, *lastPicture);
         EXPECT_LT(*lastPicture - events[1].time, 2s);
+        std::cout << (type == FrameType::Alarm ? "alarm" : "motion") << " ended "
+                  << events[1].time.ToDateTime().toString("HH:mm:ss.zzz").toStdString() << ", last picture "
+                  << lastPicture->ToDateTime().toString("HH:mm:ss.zzz").toStdString() << "\n";
     }
 }
 
@@ -397,8 +400,8 @@ TEST_F(RecorderTest, AnInputHeldOnIsOnePeriodThroughLostPullsAndAnotherInputsClo
 }
 
 // The door is held open, and each start of its alarm mails at once: pulls that fail mail nothing more,
-// and a camera without power for 8 s ends the period at its loss and begins one more, with its mail, at its
-// return.
+// and a camera without power for 8 s ends the period at its last picture and begins one more, with its mail,
+// at its return.
 TEST_F(RecorderTest, AnInputHeldOnMailsOnceThroughLostPullsAndOnceMoreWhenTheCameraIsBackFromALossOfPower) {
     const SmtpServer server;
     OnvifCamera onvif({"--active", "Device/Trigger/DigitalInput", "door", "--active",
@@ -459,8 +462,9 @@ TEST_F(RecorderTest, AnInputHeldOnMailsOnceThroughLostPullsAndOnceMoreWhenTheCam
     EXPECT_EQ(mails(), 2);
     const std::vector<RecordEvent> events = StoredAlarms(start);
     ASSERT_EQ(States(events), std::vector<uint8_t>({1, 0, 1, 0}));
-    EXPECT_GE(events[1].time, powerOff);
-    EXPECT_LE(events[1].time, lossTold);
+    // At the last picture before the power went.
+    EXPECT_GE(events[1].time, powerOff - 1s);
+    EXPECT_LE(events[1].time, powerOff + 1s);
     EXPECT_GT(events[2].time, powerOn);
     for (int i = 0; i < 4; ++i)
         std::cout << "alarm " << int(events[i].state) << " at "
@@ -502,8 +506,9 @@ TEST_F(RecorderTest, AnInputHeldOnWhileOnlyThePictureIsLostBeginsAgainWithThePic
 
     const std::vector<RecordEvent> events = StoredAlarms(start);
     ASSERT_EQ(States(events), std::vector<uint8_t>({1, 0, 1, 0}));
-    EXPECT_GE(events[1].time, cut);
-    EXPECT_LE(events[1].time, restored);
+    // At the last picture before the cut.
+    EXPECT_GE(events[1].time, cut - 1s);
+    EXPECT_LE(events[1].time, cut + 1s);
     EXPECT_GT(events[2].time, restored);
 }
 
@@ -533,9 +538,12 @@ TEST_F(RecorderTest, AnInputHeldOnWhileThePictureFreezesEndsAtItsLastPicture) {
     const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
     const auto search = store.OpenSearch(0, start, events[2].time, Trim::No);
     ASSERT_TRUE(search);
+    // The last picture before the freeze: the next is half a minute later.
     std::optional<FileTime> lastPicture;
     while (const FramePtr frame = search->ReadNextFrame()) {
-        if (frame->IsVideo() && frame->time < events[2].time)
+        if (frame->IsVideo() && lastPicture && frame->time - *lastPicture > 10s)
+            break;
+        if (frame->IsVideo())
             lastPicture = frame->time;
     }
     ASSERT_TRUE(lastPicture);
@@ -543,6 +551,9 @@ TEST_F(RecorderTest, AnInputHeldOnWhileThePictureFreezesEndsAtItsLastPicture) {
     EXPECT_LE(events[1].time, *lastPicture);
     EXPECT_LT(*lastPicture - events[1].time, 1s);
     EXPECT_GT(events[2].time, frozen + 30s);
+    const auto clock = [](FileTime time) { return time.ToDateTime().toString("HH:mm:ss.zzz").toStdString(); };
+    std::cout << "frozen at " << clock(frozen) << ", last picture " << clock(*lastPicture) << ", alarm ended "
+              << clock(events[1].time) << ", begun again " << clock(events[2].time) << "\n";
 }
 
 // The camera's input is on before the recorder starts: the playback window's Event List has its alarm
