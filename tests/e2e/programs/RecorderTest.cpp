@@ -785,6 +785,30 @@ TEST(RecorderOnADesktopTest, EventsOnEndWhereTheRecordButtonStopsTheRecordingAnd
             EXPECT_LT(runs[run].second - events[2 * run + 1].time, 2s);
         }
     }
+
+    // The backup player's Event List has a row for each period of each.
+    const TempFolder playerHome;
+    QProcessEnvironment playerEnvironment = QProcessEnvironment::systemEnvironment();
+    playerEnvironment.insert("KELVO_HOME", playerHome.Path());
+    screen.Use(playerEnvironment);
+    DrivenProgram player("backupview", {}, playerEnvironment, playerHome.Path("backupview.err"));
+    ASSERT_TRUE(player.Do("click LanguageForm/ButtonOK"));
+    ASSERT_TRUE(player.Do("click PlayBack/BtnVideoFolders"));
+    ASSERT_TRUE(player.Do("click DiskTool/NewFolderBtn"));
+    ASSERT_TRUE(player.Do("type fileNameEdit " + home.folder.Path("Record")));
+    ASSERT_TRUE(player.Do("key fileNameEdit Return"));
+    ASSERT_TRUE(player.Do("click DiskTool/BitBtnSave"));
+    ASSERT_TRUE(player.Do("click DiskTool/BitBtnClose"));
+    ASSERT_TRUE(player.Do("click PlayBack/Calendar 0/0/0"));
+    ASSERT_TRUE(player.Do("click PlayBack/CheckEventList"));
+    EXPECT_TRUE(WaitFor([&] { return player.Ask("rows MotionEventListBox") == "2"; }));
+    if (const std::optional<QRect> list = player.Place("EventListBoxForm"))
+        KeepPicture(screen.Grab(*list), "backup-player-motions-either-side-of-a-pause");
+    ASSERT_TRUE(player.Do("key EventListPage Ctrl+Tab"));
+    EXPECT_TRUE(WaitFor([&] { return player.Ask("rows AlarmEventListBox") == "2"; }));
+    if (const std::optional<QRect> list = player.Place("EventListBoxForm"))
+        KeepPicture(screen.Grab(*list), "backup-player-alarms-either-side-of-a-pause");
+    EXPECT_EQ(player.Stop(), 0);
 }
 
 // An ONVIF camera with relays A and B that latch and C that pulses, as for a door strike. The live window
