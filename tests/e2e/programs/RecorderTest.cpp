@@ -399,6 +399,23 @@ TEST_F(RecorderTest, AnInputHeldOnIsOnePeriodThroughLostPullsAndAnotherInputsClo
     EXPECT_GT(events[2].time, lost);
 }
 
+// The camera's event pulls fail for half a minute while its picture goes on: the system log says once that
+// its events stopped coming, and once that they come again; the door, open throughout, is one period.
+TEST_F(RecorderTest, EventsThatStopComingAreLoggedOnceAndOnceMoreWhenTheyComeAgain) {
+    OnvifCamera onvif({"--active", "Device/Trigger/DigitalInput", "door"});
+    ASSERT_TRUE(StartWithSensorLog(onvif));
+    ASSERT_TRUE(WaitFor([&] { return SensorLines("Ch 01 - Alarm Start") == 1; }));
+    const auto lines = [&](const QByteArray& text) { return home.folder.Read("System.log").count(text); };
+    onvif.Fail("PullMessages", 10);
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - The camera's events stopped coming\r") == 1; }, 60s));
+    ASSERT_TRUE(WaitFor([&] { return lines("Ch 01 - The camera's events come again\r") == 1; }, 90s));
+    QTest::qWait(5000);
+    ASSERT_EQ(RecorderHome::Stop(recorder), 0);
+    EXPECT_EQ(lines("Ch 01 - The camera's events stopped coming"), 1);
+    EXPECT_EQ(lines("Ch 01 - The camera's events come again"), 1);
+    EXPECT_EQ(SensorLines("Ch 01 - Alarm Start"), 1);
+}
+
 // The door is held open, and each start of its alarm mails at once: pulls that fail mail nothing more,
 // and a camera without power for 8 s ends the period at its last picture and begins one more, with its mail,
 // at its return.
