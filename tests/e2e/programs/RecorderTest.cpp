@@ -47,6 +47,15 @@ bool ShowOnePaneLoggedIn(DrivenProgram& recorder) {
            recorder.Do("click UserCheck/BitBtnOk") && recorder.Do("click LiveShape/kelvo::CViewer");
 }
 
+// The backup player, just started, opens the recorder's store and chooses today.
+bool ShowTodayInBackupPlayer(DrivenProgram& player, const RecorderHome& home) {
+    return player.Do("click LanguageForm/ButtonOK") && player.Do("click PlayBack/BtnVideoFolders") &&
+           player.Do("click DiskTool/NewFolderBtn") &&
+           player.Do("type fileNameEdit " + home.folder.Path("Record")) &&
+           player.Do("key fileNameEdit Return") && player.Do("click DiskTool/BitBtnSave") &&
+           player.Do("click DiskTool/BitBtnClose") && player.Do("click PlayBack/Calendar 0/0/0");
+}
+
 // The real program, without a screen, in a folder of its own.
 class RecorderTest : public testing::Test {
 protected:
@@ -809,14 +818,7 @@ TEST(RecorderOnADesktopTest, EventsOnEndWhereTheRecordButtonStopsTheRecordingAnd
     playerEnvironment.insert("KELVO_HOME", playerHome.Path());
     screen.Use(playerEnvironment);
     DrivenProgram player("backupview", {}, playerEnvironment, playerHome.Path("backupview.err"));
-    ASSERT_TRUE(player.Do("click LanguageForm/ButtonOK"));
-    ASSERT_TRUE(player.Do("click PlayBack/BtnVideoFolders"));
-    ASSERT_TRUE(player.Do("click DiskTool/NewFolderBtn"));
-    ASSERT_TRUE(player.Do("type fileNameEdit " + home.folder.Path("Record")));
-    ASSERT_TRUE(player.Do("key fileNameEdit Return"));
-    ASSERT_TRUE(player.Do("click DiskTool/BitBtnSave"));
-    ASSERT_TRUE(player.Do("click DiskTool/BitBtnClose"));
-    ASSERT_TRUE(player.Do("click PlayBack/Calendar 0/0/0"));
+    ASSERT_TRUE(ShowTodayInBackupPlayer(player, home));
     ASSERT_TRUE(player.Do("click PlayBack/CheckEventList"));
     EXPECT_TRUE(WaitFor([&] { return player.Ask("rows MotionEventListBox") == "2"; }));
     if (const std::optional<QRect> list = player.Place("EventListBoxForm"))
@@ -1042,14 +1044,7 @@ TEST(RecorderOnADesktopTest, EventsOnWhenASavedScheduleBeginsToRecordAreListedFr
     playerEnvironment.insert("KELVO_HOME", playerHome.Path());
     screen.Use(playerEnvironment);
     DrivenProgram player("backupview", {}, playerEnvironment, playerHome.Path("backupview.err"));
-    ASSERT_TRUE(player.Do("click LanguageForm/ButtonOK"));
-    ASSERT_TRUE(player.Do("click PlayBack/BtnVideoFolders"));
-    ASSERT_TRUE(player.Do("click DiskTool/NewFolderBtn"));
-    ASSERT_TRUE(player.Do("type fileNameEdit " + home.folder.Path("Record")));
-    ASSERT_TRUE(player.Do("key fileNameEdit Return"));
-    ASSERT_TRUE(player.Do("click DiskTool/BitBtnSave"));
-    ASSERT_TRUE(player.Do("click DiskTool/BitBtnClose"));
-    ASSERT_TRUE(player.Do("click PlayBack/Calendar 0/0/0"));
+    ASSERT_TRUE(ShowTodayInBackupPlayer(player, home));
     EXPECT_TRUE(listsTheAlarm(player, "backup-player-alarm-from-a-saved-schedule"));
     EXPECT_EQ(player.Stop(), 0);
 }
