@@ -87,6 +87,7 @@ void LiveClient::AskManualRecording() {
 
 void LiveClient::OnConnectionChanged(bool connected) {
     lastLossPoll_.reset();
+    loggedIn_ = std::chrono::steady_clock::now();
     if (connected) {
         AskManualRecording();
         PollVideoLoss();
@@ -130,8 +131,12 @@ void LiveClient::NewLinkMade(int channel) {
 // A pass of the line's keeper. What was switched off meanwhile is asked for at the first pass after it is
 // on again, once the interval has gone by since it was last asked for.
 void LiveClient::Pass() {
-    if (videoLossPollEnabled_ &&
-        (!lastLossPoll_ || std::chrono::steady_clock::now() - *lastLossPoll_ > kVideoLossInterval))
+    const auto now = std::chrono::steady_clock::now();
+    const auto status = status_.Get();
+    const bool isEarly = now - loggedIn_ < kEarlyLogin &&
+                         std::any_of(status->begin(), status->begin() + control_.ChannelCount(),
+                                     [](const RemoteChannelStatus& channel) { return channel.videoLost; });
+    if (videoLossPollEnabled_ && (!lastLossPoll_ || isEarly || now - *lastLossPoll_ > kVideoLossInterval))
         PollVideoLoss();
 }
 
