@@ -105,6 +105,13 @@ public:
         const std::scoped_lock lock(mutex_);
         isRefusing_ = false;
     }
+    // From now on the recorder seems one built before the named click and the save of the outputs' mode
+    // alone: it answers the beats with their numbers alone, and those two requests never reach it, as it
+    // would ignore them as unknown.
+    void ActAsBefore() {
+        const std::scoped_lock lock(mutex_);
+        isAsBefore_ = true;
+    }
     int Held() const {
         const std::scoped_lock lock(mutex_);
         return int(waiting_.size());
@@ -159,6 +166,18 @@ private:
                 frozen_.emplace_back(&to, packet.Wire());
                 continue;
             }
+            if (isAsBefore_ && packet.Class() == VORN_NET::PacketClass::Command) {
+                const std::string name(VORN_NET::ReadCommandName(packet.Payload()));
+                if (!link && (name == "SetOutputClick" || name == "SetOutputTiming"))
+                    continue;
+                if (link && name == "AckLineBeat") {
+                    const QByteArray payload = ToByteArray(packet.Payload());
+                    constexpr int kFlagsSize = sizeof(int32_t);
+                    if (!to.Send(VORN_NET::TransportPacket(payload.left(payload.size() - kFlagsSize)).Wire()))
+                        return;
+                    continue;
+                }
+            }
             if (link && packet.Class() == VORN_NET::PacketClass::Command) {
                 const std::string name(VORN_NET::ReadCommandName(packet.Payload()));
                 if (auto lost = lost_.find(name); lost != lost_.end() && lost->second > 0) {
@@ -192,6 +211,7 @@ private:
     std::vector<Waiting> waiting_;
     bool isFrozen_ = false;
     bool isRefusing_ = false;
+    bool isAsBefore_ = false;
     std::vector<std::pair<const RawSocket*, QByteArray>> frozen_;
     std::map<std::string, int> frozenNames_;
     std::vector<std::thread> passes_;
