@@ -25,8 +25,9 @@ class LiveClient : public QObject {
 public:
     static constexpr std::chrono::milliseconds kPassInterval = 500ms;
     static constexpr std::chrono::milliseconds kVideoLossInterval = 5s;
-    // For this long after a login, the lost cameras are asked for at every pass while any is lost: a
-    // recorder that has just started answers before it has linked its cameras.
+    // For this long after a login, once the recorder has told them, the lost cameras are asked for at
+    // every pass while any is lost: a recorder that has just started answers before it has linked its
+    // cameras.
     static constexpr std::chrono::milliseconds kEarlyLogin = 20s;
 
     explicit LiveClient(CClientControl& control);
@@ -99,7 +100,8 @@ private:
     // When the lost cameras were last asked for on this login; none yet.
     std::optional<std::chrono::steady_clock::time_point> lastLossPoll_;
     std::chrono::steady_clock::time_point loggedIn_;
-    int lampPollsOwed_ = 0;  // the video-loss polls that ask for the lamps too
+    bool isLossTold_ = false;  // the recorder has told the lost cameras on this login
+    int lampPollsOwed_ = 0;    // the video-loss polls that ask for the lamps too
     // For each channel, the first poll whose answer counts for it.
     std::array<uint64_t, kMaxChannels> countsFrom_{};
 

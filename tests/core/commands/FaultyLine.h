@@ -3,6 +3,8 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <list>
 #include <map>
 #include <mutex>
@@ -28,6 +30,7 @@ public:
         {
             const std::scoped_lock lock(mutex_);
             isOver_ = true;
+            lateReady_.notify_all();
             for (Link& link : links_) {
                 ::shutdown(link.client.Descriptor(), SHUT_RDWR);
                 ::shutdown(link.recorder.Descriptor(), SHUT_RDWR);
@@ -37,6 +40,8 @@ public:
         acceptor_.join();
         for (std::thread& pass : passes_)
             pass.join();
+        if (deliverer_.joinable())
+            deliverer_.join();
     }
 
     uint16_t Port() const { return listener_.Port(); }
@@ -111,6 +116,14 @@ public:
     void ActAsBefore() {
         const std::scoped_lock lock(mutex_);
         isAsBefore_ = true;
+    }
+    // From now on every packet from the recorder reaches its client `lag` after it left, in order and
+    // without piling up, as on a slow but sound line; zero ends it for what comes next.
+    void Lag(std::chrono::milliseconds lag) {
+        const std::scoped_lock lock(mutex_);
+        lag_ = lag;
+        if (!deliverer_.joinable())
+            deliverer_ = std::thread([this] { DeliverLate(); });
     }
     int Held() const {
         const std::scoped_lock lock(mutex_);
@@ -190,8 +203,29 @@ private:
                     continue;
                 }
             }
+            if (link && (lag_ > std::chrono::milliseconds(0) || !late_.empty())) {
+                late_.push_back({std::chrono::steady_clock::now() + lag_, &to, packet.Wire()});
+                lateReady_.notify_all();
+                continue;
+            }
             if (!to.Send(packet.Wire()))
                 return;
+        }
+    }
+    void DeliverLate() {
+        std::unique_lock lock(mutex_);
+        while (!isOver_) {
+            if (late_.empty()) {
+                lateReady_.wait(lock);
+                continue;
+            }
+            if (std::chrono::steady_clock::now() < late_.front().due) {
+                lateReady_.wait_until(lock, late_.front().due);
+                continue;
+            }
+            const Late next = std::move(late_.front());
+            late_.pop_front();
+            next.to->Send(next.packet);
         }
     }
 
@@ -212,6 +246,15 @@ private:
     bool isFrozen_ = false;
     bool isRefusing_ = false;
     bool isAsBefore_ = false;
+    std::chrono::milliseconds lag_{0};
+    struct Late {
+        std::chrono::steady_clock::time_point due;
+        const RawSocket* to;
+        QByteArray packet;
+    };
+    std::deque<Late> late_;
+    std::condition_variable lateReady_;
+    std::thread deliverer_;
     std::vector<std::pair<const RawSocket*, QByteArray>> frozen_;
     std::map<std::string, int> frozenNames_;
     std::vector<std::thread> passes_;
