@@ -2391,6 +2391,48 @@ TEST(RemoteClientTest, OnALineSlowerThanAClicksWaitEveryClickGoesAndIsJudgedByTh
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// On a line of a second's lag that is cut, or freezes for 12 s, the output keys are back within 5 s of
+// the line's return, and a click then switches its relay.
+TEST(RemoteClientTest, TheOutputKeysComeBackSoonAfterASlowLineIsCutOrFrozen) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    FaultyLine line(uint16_t(remote.port));
+    remote.clientPort = line.Port();
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    const auto keys = [&] {
+        return client.Ask("names").value_or("").contains("BitBtnOutput1:") &&
+               !client.Ask("text LabelOutput1").value_or("").isEmpty();
+    };
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }, 15s));
+    line.Lag(1s);
+    for (const bool cuts : {true, false}) {
+        if (cuts) {
+            line.Cut(true);
+            ASSERT_TRUE(WaitFor([&] { return !keys(); }, 20s));
+            line.Admit();
+        } else {
+            line.Freeze();
+            std::this_thread::sleep_for(12s);
+            line.Thaw();
+        }
+        QElapsedTimer since;
+        since.start();
+        (void)WaitFor([] { return false; }, 200ms);  // the keys that the freeze left are not yet news
+        EXPECT_TRUE(WaitFor([&] { return keys(); }, 20s));
+        std::cout << (cuts ? "cut" : "12 s freeze") << ": keys back " << since.elapsed() << " ms after\n";
+        EXPECT_LT(since.elapsed(), 5000);
+        const qsizetype mark = onvif.heard.size();
+        ASSERT_TRUE(WaitFor([&] {
+            const QString box = client.Ask("text QMessageBox").value_or("");
+            return box.isEmpty() || client.Do("key QMessageBox Return");
+        }));
+        ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+        EXPECT_TRUE(WaitFor([&] { return !onvif.heard.mid(mark).filter("relay relayA").isEmpty(); }, 5s));
+    }
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 // The live window's reads of the outputs join the camera set-up's: at a 4 s lag, after the I/O page has
 // been open for 6 s, the output keys are back within the lag and a second and a half of its close, and
 // a click then switches its relay within a second.
