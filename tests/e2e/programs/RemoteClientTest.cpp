@@ -2311,6 +2311,42 @@ TEST(RemoteClientTest, AnIoSaveGoesAsThePageShowedItAndThePageLeftShownFollowsCh
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// With only the live window open, after each restart of the recorder the pane shows its camera's picture
+// within 2 s of the recorder's link to the camera, which comes well after the client's login.
+TEST(RemoteClientTest, AfterEachRestartOfTheRecorderThePaneShowsItsPictureSoonAfterTheCamera) {
+    const RtspCameras cameras{{.cameras = 1}};
+    RecorderHome recorder;
+    StoppingProcess recorderProcess;
+    recorder.EditSystem([](system_configure& system) { system.InitSplit = 0; });
+    const int port = FreePort();
+    ASSERT_TRUE(recorder.RecordAndServe(recorderProcess, {cameras.Url(0)}, port));
+    ClientOnADesktop desktop(port);
+    DrivenProgram& client = *desktop.client;
+    ASSERT_TRUE(desktop.ConnectAsAdmin());
+    const std::optional<QRect> panes = client.Place("LiveShape");
+    ASSERT_TRUE(panes);
+    const auto shows = [&] { return ShowsTestPicture(desktop.screen.Grab(*panes)); };
+    ASSERT_TRUE(WaitFor(shows, 30s));
+    const auto links = [&] {
+        return QString(recorder.folder.Read("System.log"))
+            .count(QRegularExpression("Ch 01 - Connect\\s*\\n"));
+    };
+    for (int restart = 1; restart <= 10; ++restart) {
+        const int before = links();
+        ASSERT_EQ(RecorderHome::Stop(recorderProcess), 0);
+        ASSERT_TRUE(WaitFor([&] { return !shows(); }, 20s)) << restart;
+        recorder.Start(recorderProcess);
+        ASSERT_TRUE(WaitFor([&] { return links() > before; }, 30s)) << restart;
+        QElapsedTimer since;
+        since.start();
+        EXPECT_TRUE(WaitFor(shows, 20s)) << restart;
+        std::cout << "restart " << restart << ": picture " << since.elapsed()
+                  << " ms after the camera's link\n";
+        EXPECT_LT(since.elapsed(), 2000) << restart;
+    }
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 // The label that relay A's last switch at the camera calls for.
 QString LastRelayA(const OnvifCamera& onvif) {
     const QStringList relays = onvif.heard.filter("relay relayA");
