@@ -144,7 +144,10 @@ void OutputPanel::ShowStates(const Known& known) {
                                   : UiText(isOn ? Text::On : Text::Off));
         const QString hint =
             isUnanswered
-                ? Translate("Whether output %1 has switched is not known: the click on it got no answer.")
+                ? (triggers ? Translate("Whether output %1 has switched is not known: the click on it got no "
+                                        "answer. A click pulses it.")
+                            : Translate("Whether output %1 has switched is not known: the click on it got no "
+                                        "answer. A click switches it off."))
                       .arg(output + 1)
             : isUntold
                 ? (isOn ? Translate("Whether output %1 is on is not known: the camera may have switched it "
@@ -162,8 +165,8 @@ void OutputPanel::ShowStates(const Known& known) {
 }
 
 // A click does what its button showed: the states are taken again first (where the far end judges each
-// click, as it last told them, once its answer to a read on the way has come), and where a read shows the
-// output's mode or state other than its label did, as another window, another client or the camera has
+// click, as it last told them, once its answer to a read on the way has come), and where the output's
+// mode or state is not what its label showed, as another window, another client or the camera has
 // changed it since, nothing is sent and the labels show the outputs as they are. A click whose states
 // cannot be read writes nothing: it would set every output from a guess. A click on a "?" that a click
 // without an answer left goes as one that brings the output to rest, or pulses it; the far end judges it
