@@ -96,5 +96,10 @@ inline constexpr int32_t kNoChannelNamed = -1;
 // answer) was not carried out after all, as its camera's queue held it until after its client had given it
 // up. Its values are those of kNotCarriedOutNotice. A client that does not know it ignores it.
 inline constexpr char kGivenUpNotice[] = "ServerReqNotCarriedOut";
+// Our own: the flags that the recorder gives behind the number of a beat's answer, for the requests that
+// it takes beyond those it always took. A recorder that answers with the number alone takes none of them,
+// and ignores them as unknown.
+inline constexpr int32_t kTakesOutputClicks = 1;  // "SetOutputClick" and "SetOutputTiming"
+inline constexpr int32_t kRecorderTakes = kTakesOutputClicks;
 
 }  // namespace kelvo::VORN_NET

@@ -37,14 +37,15 @@ NetCommandFP::NetCommandFP(const StreamingServer& server, int channelCount, CLog
     connect(&server, &StreamingServer::NoticeDue, this, &NetCommandFP::DispatchNotice);
     connect(&server, &StreamingServer::EventNoticeDue, this, SendEventOccur);
     connect(&server, &StreamingServer::ClientGone, this, &NetCommandFP::ClientDisconnected);
-    // The beat's number comes back, so that the client can tell which beat an answer is for.
+    // The beat's number comes back, so that the client can tell which beat an answer is for, with what this
+    // recorder takes beyond the requests of before.
     handlers_[Command::GetLineBeat] = [this](const CommandCall& call, Bytes payload) {
         const auto number = ReadValues<int32_t>(payload, false, channelCount_);
         if (!number)
             return call.Reply();
         if (const auto line = lines_.find(call.From().Client); line != lines_.end())
             line->second.wait.Answered(std::get<0>(*number), Clock::now());
-        call.Reply(std::get<0>(*number));
+        call.Reply(std::get<0>(*number), kRecorderTakes);
     };
 }
 

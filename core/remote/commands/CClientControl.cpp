@@ -148,12 +148,21 @@ void CClientControl::SendBeat(int link, bool followed) {
     keeper_.Send(link, TransportPacket(beat.Payload()));
 }
 
+bool CClientControl::TakesOutputClicks(int link) const {
+    std::optional<int32_t> takes = beats_.Takes(link);
+    if (!takes && link != kControlLink)
+        takes = beats_.Takes(kControlLink);
+    return takes && (*takes & kTakesOutputClicks) != 0;
+}
+
 void CClientControl::OnBeatAnswer(int link, Bytes payload) {
-    const auto number = ReadValues<int32_t>(payload, false, channelCount_);
+    const auto number = ReadValues<int32_t, std::optional<int32_t>>(payload, false, channelCount_);
     if (!number)
         return;
     const bool followed = beats_.TakeFollowed(link, std::get<0>(*number));
     const auto took = beats_.Answered(link, std::get<0>(*number), StepTimer::Clock::now());
+    if (took)
+        beats_.NoteTakes(link, std::get<1>(*number).value_or(0));
     if (took && *took <= answerTime_)
         pending_.NoteAnswerTime(*took);
     if (took && followed && keeper_.State(link) == ClientState::Connected)

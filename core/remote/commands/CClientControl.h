@@ -140,6 +140,11 @@ public:
     std::chrono::milliseconds ClickWait() { return pending_.HarmfulWait(answerTime_); }
     // Whether the recorder answers the beats of the link's connection, as ours does.
     bool AnswersBeats(int link) const { return beats_.IsAnswered(link); }
+    // Whether the recorder has said, behind a beat's answer, that it takes the named click of an output
+    // and the save of the outputs' mode alone ("SetOutputClick", "SetOutputTiming"). Until the link's
+    // connection has had such an answer, the control connection's word of the same login holds; before
+    // either, and for a recorder that gives no such word, it is false.
+    bool TakesOutputClicks(int link) const;
     // A value that a request carries at the end of its payload for the recorder to echo (see
     // Request::Echoing), where requests of its name are answered in the order in which their work ends:
     // none of this client's requests had it of late, and it is never below kLeastEcho, so that it is told

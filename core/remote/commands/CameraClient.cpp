@@ -258,24 +258,38 @@ CameraClient::CameraClient(CClientControl& control) : control_(control) {
 // It is taken for the clicks before the answer's request ends, so that no click that starts once it has
 // ended starts from the block before.
 void CameraClient::FollowOutputs() {
-    control_.OnAnswer<OutputStateBlock>(Command::GetCameraSet_Output_State,
-                                        std::bind_front(&CameraClient::TakeOutputs, this));
+    control_.OnAnswer<OutputStateBlock>(
+        Command::GetCameraSet_Output_State,
+        [this](int channel, const OutputStateBlock& held) { TakeOutputs(channel, held, true); });
     // A click's answer and a save's tell the outputs after it, so that the labels turn with them.
     for (const Command command : {Command::SetOutputClick, Command::SetOutputTiming}) {
-        control_.OnAnswer<OutputsAfter>(
-            command, [this](int channel, const OutputsAfter& after) { TakeOutputs(channel, after.outputs); });
+        control_.OnAnswer<OutputsAfter>(command, [this](int channel, const OutputsAfter& after) {
+            TakeOutputs(channel, after.outputs, false);
+        });
     }
 }
 
-void CameraClient::TakeOutputs(int channel, const OutputStateBlock& held) {
+// A read's answer that comes after its wait tells the truth all the same: it clears what the clicks left
+// unknown as one in time does.
+void CameraClient::TakeOutputs(int channel, const OutputStateBlock& held, bool isRead) {
     {
         {
             const ClientHandle connection = control_.ChannelConnection(channel);
             answersOutputs_.at(channel) = connection;
+            std::optional<uint64_t> mark;
             {
                 const std::lock_guard lock(toldMutex_);
                 told_.at(channel) = {held, connection, ++outputRounds_[channel]};
+                auto& asked = askedReads_.at(channel);
+                std::erase_if(asked, [&](const AskedRead& read) { return read.connection != connection; });
+                if (isRead && !asked.empty()) {
+                    mark = asked.front().mark;
+                    asked.pop_front();
+                }
             }
+            if (mark && keys_)
+                keys_->TakeOutputsRead(channel, *mark);
+            ++outputNews_.at(channel);
             toldChanged_.notify_all();
             control_.Post([=, this] {
                 Change(channel, [&](ChannelSettings& settings) {
@@ -312,13 +326,40 @@ void CameraClient::NoteUnanswered(int channel, ClientHandle connection) {
         silentOnOutputs_.at(channel) = connection;
 }
 
+std::optional<OutputStateBlock> CameraClient::LastTold(int channel) const {
+    const ClientHandle connection = control_.ChannelConnection(channel);
+    const std::lock_guard lock(toldMutex_);
+    const ToldOutputs& told = told_.at(channel);
+    return connection != 0 && told.connection == connection ? std::optional(told.block) : std::nullopt;
+}
+
+// A read whose own wait is over is on its way no more, for those who would join it, though its answer
+// may still come and is taken then.
+bool CameraClient::IsReadOnItsWay(int channel) const {
+    const ClientHandle connection = control_.ChannelConnection(channel);
+    const auto since = std::chrono::steady_clock::now() - control_.AnswerTime();
+    const std::lock_guard lock(toldMutex_);
+    return std::ranges::any_of(askedReads_.at(channel), [&](const AskedRead& read) {
+        return read.isAwaited && read.connection == connection && read.asked > since;
+    });
+}
+
+void CameraClient::EndRead(int channel, uint64_t read) {
+    const std::lock_guard lock(toldMutex_);
+    for (AskedRead& asked : askedReads_.at(channel)) {
+        if (asked.number == read)
+            asked.isAwaited = false;
+    }
+}
+
 void CameraClient::ReadOutputs(int channel) {
-    if (!AnswersOutputs(channel))
+    if (!AnswersOutputs(channel) || IsReadOnItsWay(channel))
         return;
-    BeginAskingOutputs(channel);
+    const uint64_t read = BeginAskingOutputs(channel);
     control_.Ask<OutputStateBlock>({channel, Command::GetCameraSet_Output_State},
-                                   [this, channel, connection = control_.ChannelConnection(channel),
+                                   [this, channel, read, connection = control_.ChannelConnection(channel),
                                     mark = keys_ ? keys_->OutputsReadMark(channel) : 0](const auto& held) {
+                                       EndRead(channel, read);
                                        if (!held)
                                            NoteUnanswered(channel, connection);
                                        else if (keys_)
@@ -328,14 +369,32 @@ void CameraClient::ReadOutputs(int channel) {
     EndAskingOutputs(channel);
 }
 
+// Joined, a read on its way is awaited for as long as its own answer may take, with its lateness.
 std::optional<OutputStateBlock> CameraClient::WaitForOutputs(int channel) {
     if (!AnswersOutputs(channel))
         return std::nullopt;
     const ClientHandle connection = control_.ChannelConnection(channel);
+    if (IsReadOnItsWay(channel)) {
+        constexpr auto kLookAgain = 50ms;
+        const uint32_t news = outputNews_.at(channel);
+        const auto until = std::chrono::steady_clock::now() + control_.AnswerTime();
+        while (control_.ChannelConnection(channel) == connection) {
+            std::unique_lock lock(toldMutex_);
+            if (outputNews_.at(channel) != news)
+                return told_.at(channel).connection == connection ? std::optional(told_.at(channel).block)
+                                                                  : std::nullopt;
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= until)
+                break;
+            toldChanged_.wait_until(lock, std::min(until, now + kLookAgain));
+        }
+        return std::nullopt;
+    }
     const uint64_t mark = keys_ ? keys_->OutputsReadMark(channel) : 0;
-    BeginAskingOutputs(channel);
+    const uint64_t read = BeginAskingOutputs(channel);
     auto held = control_.Wait<OutputStateBlock>({channel, Command::GetCameraSet_Output_State});
     EndAskingOutputs(channel);
+    EndRead(channel, read);
     if (!held)
         NoteUnanswered(channel, connection);
     else if (keys_)
@@ -345,10 +404,18 @@ std::optional<OutputStateBlock> CameraClient::WaitForOutputs(int channel) {
 }
 
 // A click from the block before a read that is asked now would be judged against that read's answer.
-void CameraClient::BeginAskingOutputs(int channel) {
+uint64_t CameraClient::BeginAskingOutputs(int channel) {
+    const uint64_t mark = keys_ ? keys_->OutputsReadMark(channel) : 0;
     const std::lock_guard lock(toldMutex_);
     ++outputRounds_.at(channel);
     ++askingOutputs_.at(channel);
+    auto& asked = askedReads_.at(channel);
+    constexpr size_t kMostAsked = 64;  // those of answers lost on a connection that stays
+    if (asked.size() >= kMostAsked)
+        asked.pop_front();
+    asked.push_back(
+        {++lastRead_, control_.ChannelConnection(channel), mark, std::chrono::steady_clock::now()});
+    return lastRead_;
 }
 
 void CameraClient::EndAskingOutputs(int channel) {
@@ -677,11 +744,11 @@ void CameraClient::SendOutputTiming(int channel, const ChannelSettings& known, c
                                          });
 }
 
-// The outputs' block of a recorder that answers the beats carries nothing that the reads bring, and goes
-// at once, so that a slow line holds it back by no round trip; the save ends once it has too.
+// The outputs' block of a recorder that takes it alone carries nothing that the reads bring, and goes at
+// once, so that a slow line holds it back by no round trip; the save ends once it has too.
 void CameraClient::StartSave(int channel) {
     QueuedSave& save = saves_[channel].front();
-    if (!save.reconnects && control_.AnswersBeats(channel)) {
+    if (!save.reconnects && control_.TakesOutputClicks(channel)) {
         const ChannelSettings known = *Channel(channel);
         ChannelSettings edited = known;
         save.edit(edited);

@@ -80,8 +80,15 @@ public:
     // ReadOutputs asks without a wait; WaitForOutputs waits for the answer, and must not be called on the
     // GUI thread. A recorder that has not answered such a read on the channel's connection is not asked
     // again on it: the record then keeps what this client last set.
+    // For the whole client, one read of a channel's outputs is on its way at a time: a read asked while
+    // one is joins it, and every answer, however late, goes to all who show them (LastTold).
     void ReadOutputs(int channel);
     std::optional<OutputStateBlock> WaitForOutputs(int channel);
+    // The block that the recorder told last on the channel's connection of the moment, by whatever answer
+    // and however late; nothing where none has come on it. It does not wait.
+    std::optional<OutputStateBlock> LastTold(int channel) const;
+    // Grows with each answer that tells the channel's outputs.
+    uint32_t OutputsNews(int channel) const { return outputNews_.at(channel); }
 
     // The recorder judges a click of the outputs against the block that it last told the click's
     // connection, which the client has only once that answer has come. So a click starts from the block
@@ -169,13 +176,18 @@ private:
     void Follow();
     void FollowOutputs();
     // An answer that tells the outputs: the record and the clicks take it.
-    void TakeOutputs(int channel, const OutputStateBlock& held);
+    // `isRead`: it answers a read, which tells the states as they stand after every click sent before it.
+    void TakeOutputs(int channel, const OutputStateBlock& held, bool isRead);
+    // The read of the outputs on its way on the channel's connection, if any; false where there is none.
+    bool IsReadOnItsWay(int channel) const;
     bool AnswersOutputs(int channel) const;
     void NoteUnanswered(int channel, ClientHandle connection);
     // Around the asking of each read of the outputs, till it stands among the requests that await their
     // answers, and as each ends.
-    void BeginAskingOutputs(int channel);
+    // The first returns the read's number, for EndRead once its wait is over.
+    uint64_t BeginAskingOutputs(int channel);
     void EndAskingOutputs(int channel);
+    void EndRead(int channel, uint64_t read);
     void NoteOutputsRead();
     bool IsToldNothing(int channel);
     void FollowAllChannels();
@@ -226,6 +238,19 @@ private:
     std::array<ToldOutputs, kMaxChannels> told_{};
     std::array<std::atomic<uint64_t>, kMaxChannels> outputRounds_{};
     std::array<int, kMaxChannels> askingOutputs_{};
+    // Per channel, for each read of the outputs asked and not yet answered, in the order asked: its
+    // connection and the clicks' mark (KeyClient::OutputsReadMark) as it was asked. The recorder answers
+    // them in order, so each answer, late or not, is that of the oldest.
+    struct AskedRead {
+        uint64_t number;
+        ClientHandle connection;
+        uint64_t mark;
+        std::chrono::steady_clock::time_point asked;
+        bool isAwaited = true;  // its own wait is not over
+    };
+    uint64_t lastRead_ = 0;
+    std::array<std::deque<AskedRead>, kMaxChannels> askedReads_;
+    std::array<std::atomic<uint32_t>, kMaxChannels> outputNews_{};
     // Per channel, the saves whose outputs' block waits for the answers on their way: the set-up's own
     // reads of the outputs wait for them, so that on a slow line they do not keep an answer on its way.
     std::array<int, kMaxChannels> savesAwaitingTold_{};

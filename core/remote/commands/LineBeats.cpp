@@ -81,6 +81,18 @@ std::optional<std::pair<int32_t, LineBeats::Clock::time_point>> LineBeats::LastA
     return found != links_.end() ? found->second.lastAnswer : std::nullopt;
 }
 
+void LineBeats::NoteTakes(int link, int32_t takes) {
+    const std::lock_guard lock(mutex_);
+    if (const auto found = links_.find(link); found != links_.end())
+        found->second.takes = takes;
+}
+
+std::optional<int32_t> LineBeats::Takes(int link) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = links_.find(link);
+    return found != links_.end() ? found->second.takes : std::nullopt;
+}
+
 void LineBeats::Forget(int link) {
     const std::lock_guard lock(mutex_);
     links_.erase(link);

@@ -34,6 +34,10 @@ public:
     // Whether the recorder has answered a beat of the link that went after `after`: all that went on the
     // link's connection before that beat has reached the recorder.
     bool IsAnsweredSince(int link, Clock::time_point after) const;
+    // What the recorder said it takes (kRecorderTakes) in the latest answer to a beat of the link; nothing
+    // before the first. A recorder that gives no flags takes none.
+    void NoteTakes(int link, int32_t takes);
+    std::optional<int32_t> Takes(int link) const;
     // For the link's next connection.
     void Forget(int link);
 
@@ -44,6 +48,7 @@ private:
         bool isAnswered = false;
         Clock::time_point lastAnswered;  // when the latest beat that was answered went
         std::optional<std::pair<int32_t, Clock::time_point>> lastAnswer;
+        std::optional<int32_t> takes;
     };
 
     mutable std::mutex mutex_;

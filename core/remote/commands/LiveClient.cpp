@@ -87,6 +87,8 @@ void LiveClient::AskManualRecording() {
 
 void LiveClient::OnConnectionChanged(bool connected) {
     lastLossPoll_.reset();
+    loggedIn_ = std::chrono::steady_clock::now();
+    isLossTold_ = false;
     if (connected) {
         AskManualRecording();
         PollVideoLoss();
@@ -130,8 +132,12 @@ void LiveClient::NewLinkMade(int channel) {
 // A pass of the line's keeper. What was switched off meanwhile is asked for at the first pass after it is
 // on again, once the interval has gone by since it was last asked for.
 void LiveClient::Pass() {
-    if (videoLossPollEnabled_ &&
-        (!lastLossPoll_ || std::chrono::steady_clock::now() - *lastLossPoll_ > kVideoLossInterval))
+    const auto now = std::chrono::steady_clock::now();
+    const auto status = status_.Get();
+    const bool isEarly = isLossTold_ && now - loggedIn_ < kEarlyLogin &&
+                         std::any_of(status->begin(), status->begin() + control_.ChannelCount(),
+                                     [](const RemoteChannelStatus& channel) { return channel.videoLost; });
+    if (videoLossPollEnabled_ && (!lastLossPoll_ || isEarly || now - *lastLossPoll_ > kVideoLossInterval))
         PollVideoLoss();
 }
 
@@ -165,7 +171,8 @@ void LiveClient::Poll(bool evenIfDisabled) {
         if (*status_.Get() != *before)
             lampPollsOwed_ = kLampPollsAfterALink;
     };
-    control_.Ask<PerChannel<uint8_t>>(Command::GetVideoLossChannel, [=](const auto& lost) {
+    control_.Ask<PerChannel<uint8_t>>(Command::GetVideoLossChannel, [=, this](const auto& lost) {
+        isLossTold_ = isLossTold_ || lost.has_value();
         follow(lost, &RemoteChannelStatus::videoLost);
     });
     control_.Ask<PerChannel<LinkStatus>>(Command::GetVideoLossStatus, [=, this](const auto& links) {

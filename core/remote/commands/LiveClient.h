@@ -25,6 +25,10 @@ class LiveClient : public QObject {
 public:
     static constexpr std::chrono::milliseconds kPassInterval = 500ms;
     static constexpr std::chrono::milliseconds kVideoLossInterval = 5s;
+    // For this long after a login, once the recorder has told them, the lost cameras are asked for at
+    // every pass while any is lost: a recorder that has just started answers before it has linked its
+    // cameras.
+    static constexpr std::chrono::milliseconds kEarlyLogin = 20s;
 
     explicit LiveClient(CClientControl& control);
 
@@ -47,7 +51,8 @@ public:
     // Both are on at first. A window that is out of sight switches them off; the lamps are asked for once
     // at each login all the same, and after a camera's link has changed. The lost cameras are asked for
     // at the login and then, while it is on, at the first pass once kVideoLossInterval has gone by since
-    // they were last asked for on this login: so at the next pass after it is switched on again.
+    // they were last asked for on this login, or at every pass early in the login while any is lost: so
+    // at the next pass after it is switched on again.
     void EnableVideoLossPoll(bool on) { videoLossPollEnabled_ = on; }
     void EnableStatusPoll(bool on) { statusPollEnabled_ = on; }
 
@@ -94,7 +99,9 @@ private:
     uint64_t lossPolls_ = 0;
     // When the lost cameras were last asked for on this login; none yet.
     std::optional<std::chrono::steady_clock::time_point> lastLossPoll_;
-    int lampPollsOwed_ = 0;  // the video-loss polls that ask for the lamps too
+    std::chrono::steady_clock::time_point loggedIn_;
+    bool isLossTold_ = false;  // the recorder has told the lost cameras on this login
+    int lampPollsOwed_ = 0;    // the video-loss polls that ask for the lamps too
     // For each channel, the first poll whose answer counts for it.
     std::array<uint64_t, kMaxChannels> countsFrom_{};
 

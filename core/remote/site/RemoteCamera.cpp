@@ -71,6 +71,15 @@ bool RemoteCamera::GetConfirmedOutputState(sys_camera_set& settings, OutputSet& 
     return true;
 }
 
+bool RemoteCamera::GetToldOutputState(sys_camera_set& settings, OutputSet& unknown) {
+    const auto told = client_.cameras.LastTold(channel_);
+    if (!told)
+        return false;
+    Fill(settings, *told);
+    unknown = client_.keys.UnknownOutputs(channel_);
+    return true;
+}
+
 bool RemoteCamera::GetOutputStateForClick(sys_camera_set& settings, OutputSet& unknown) {
     FillFromRecord(settings);
     if (client_.cameras.TellsOutputs(channel_)) {

@@ -37,6 +37,11 @@ public:
     // hold every click back by a round trip of the line.
     bool GetOutputStateForClick(sys_camera_set& settings, OutputSet& unknown) override;
     OutputSet UnknownOutputs() override { return client_.keys.UnknownOutputs(channel_); }
+    bool GetToldOutputState(sys_camera_set& settings, OutputSet& unknown) override;
+    // Grows with each answer that tells the outputs, and with each click that leaves one unknown.
+    uint32_t OutputsRound() override {
+        return client_.cameras.OutputsNews(channel_) + uint32_t(client_.keys.OutputsReadMark(channel_));
+    }
 
     QStringList GetResolutionList() override { return Capabilities().resolutions; }
     QStringList GetQualityList() override { return Capabilities().qualities; }
@@ -55,8 +60,8 @@ public:
     // its way or asked since, up to the moment it goes out; else it is held back.
     void SetOutputStateFrom(const sys_camera_set& from, const sys_camera_set& settings,
                             OutputDone done) override;
-    // A recorder that answers the line's beats carries out a click that names what it does.
-    bool NamesClicks() override { return client_.control.AnswersBeats(channel_); }
+    // A recorder that says so carries out a click that names what it does.
+    bool NamesClicks() override { return client_.control.TakesOutputClicks(channel_); }
     void ClickOutput(size_t output, bool pulses, bool wasOn, OutputDone done) override;
     void PTZControl(PtzOperation operation, const PtzArgument& argument, WriteDone done) override;
     void SendDVRKey(DvrKey key, FileTime) override { client_.keys.SendDVRKey(channel_, key); }

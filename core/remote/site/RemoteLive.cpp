@@ -186,8 +186,13 @@ void RemoteLive::Alert(const ChannelEvent& event) {
         emit AlertDue(event, actions);
 }
 
+// A camera found back shows as soon as the recorder tells it, not only at the next comparison: after a
+// restart the recorder links its cameras well after the login.
 void RemoteLive::FollowStatus(int channel) {
     const VORN_NET::RemoteChannelStatus status = client_.live.Status(channel);
+    if (linksTold_ && status.link == LinkStatus::Streaming &&
+        board_.State(channel).link != LinkStatus::Streaming)
+        PollLink(channel);
     const bool shown = !channels_[channel]->hidden;
     board_.Set(channel, &ChannelState::recording, status.recording && shown);
     board_.Set(channel, &ChannelState::motion, status.motion && shown);

@@ -81,6 +81,11 @@ public:
         return Camera()->GetOutputStateForClick(settings, unknown);
     }
     OutputSet UnknownOutputs() const { return Camera()->UnknownOutputs(); }
+    // The same, as the far end told them last on its link of the moment, without a wait: false where it
+    // has told nothing there, or where every read waits for the camera.
+    bool GetToldOutputState(sys_camera_set& settings, OutputSet& unknown) {
+        return Camera()->GetToldOutputState(settings, unknown);
+    }
 
     // The detections that run in the camera; none when it does not answer.
     std::vector<detect_info> GetDetectInfo() { return Camera()->GetDetectInfo(); }

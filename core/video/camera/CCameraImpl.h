@@ -103,6 +103,7 @@ public:
         return GetConfirmedOutputState(settings, unknown);
     }
     virtual OutputSet UnknownOutputs() { return {}; }
+    virtual bool GetToldOutputState(sys_camera_set& /*settings*/, OutputSet& /*unknown*/) { return false; }
     virtual std::vector<detect_info> GetDetectInfo() { return {}; }
     virtual std::optional<RemoteDiskInfo> GetRemoteDiskInfo() { return {}; }
     virtual std::optional<std::vector<Cgi_EventInfo>> SelectRemoteDisk(int /*index*/) { return {}; }

@@ -3,6 +3,8 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <list>
 #include <map>
 #include <mutex>
@@ -28,6 +30,7 @@ public:
         {
             const std::scoped_lock lock(mutex_);
             isOver_ = true;
+            lateReady_.notify_all();
             for (Link& link : links_) {
                 ::shutdown(link.client.Descriptor(), SHUT_RDWR);
                 ::shutdown(link.recorder.Descriptor(), SHUT_RDWR);
@@ -37,6 +40,8 @@ public:
         acceptor_.join();
         for (std::thread& pass : passes_)
             pass.join();
+        if (deliverer_.joinable())
+            deliverer_.join();
     }
 
     uint16_t Port() const { return listener_.Port(); }
@@ -105,6 +110,21 @@ public:
         const std::scoped_lock lock(mutex_);
         isRefusing_ = false;
     }
+    // From now on the recorder seems one built before the named click and the save of the outputs' mode
+    // alone: it answers the beats with their numbers alone, and those two requests never reach it, as it
+    // would ignore them as unknown.
+    void ActAsBefore() {
+        const std::scoped_lock lock(mutex_);
+        isAsBefore_ = true;
+    }
+    // From now on every packet from the recorder reaches its client `lag` after it left, in order and
+    // without piling up, as on a slow but sound line; zero ends it for what comes next.
+    void Lag(std::chrono::milliseconds lag) {
+        const std::scoped_lock lock(mutex_);
+        lag_ = lag;
+        if (!deliverer_.joinable())
+            deliverer_ = std::thread([this] { DeliverLate(); });
+    }
     int Held() const {
         const std::scoped_lock lock(mutex_);
         return int(waiting_.size());
@@ -159,6 +179,18 @@ private:
                 frozen_.emplace_back(&to, packet.Wire());
                 continue;
             }
+            if (isAsBefore_ && packet.Class() == VORN_NET::PacketClass::Command) {
+                const std::string name(VORN_NET::ReadCommandName(packet.Payload()));
+                if (!link && (name == "SetOutputClick" || name == "SetOutputTiming"))
+                    continue;
+                if (link && name == "AckLineBeat") {
+                    const QByteArray payload = ToByteArray(packet.Payload());
+                    constexpr int kFlagsSize = sizeof(int32_t);
+                    if (!to.Send(VORN_NET::TransportPacket(payload.left(payload.size() - kFlagsSize)).Wire()))
+                        return;
+                    continue;
+                }
+            }
             if (link && packet.Class() == VORN_NET::PacketClass::Command) {
                 const std::string name(VORN_NET::ReadCommandName(packet.Payload()));
                 if (auto lost = lost_.find(name); lost != lost_.end() && lost->second > 0) {
@@ -171,8 +203,29 @@ private:
                     continue;
                 }
             }
+            if (link && (lag_ > std::chrono::milliseconds(0) || !late_.empty())) {
+                late_.push_back({std::chrono::steady_clock::now() + lag_, &to, packet.Wire()});
+                lateReady_.notify_all();
+                continue;
+            }
             if (!to.Send(packet.Wire()))
                 return;
+        }
+    }
+    void DeliverLate() {
+        std::unique_lock lock(mutex_);
+        while (!isOver_) {
+            if (late_.empty()) {
+                lateReady_.wait(lock);
+                continue;
+            }
+            if (std::chrono::steady_clock::now() < late_.front().due) {
+                lateReady_.wait_until(lock, late_.front().due);
+                continue;
+            }
+            const Late next = std::move(late_.front());
+            late_.pop_front();
+            next.to->Send(next.packet);
         }
     }
 
@@ -192,6 +245,16 @@ private:
     std::vector<Waiting> waiting_;
     bool isFrozen_ = false;
     bool isRefusing_ = false;
+    bool isAsBefore_ = false;
+    std::chrono::milliseconds lag_{0};
+    struct Late {
+        std::chrono::steady_clock::time_point due;
+        const RawSocket* to;
+        QByteArray packet;
+    };
+    std::deque<Late> late_;
+    std::condition_variable lateReady_;
+    std::thread deliverer_;
     std::vector<std::pair<const RawSocket*, QByteArray>> frozen_;
     std::map<std::string, int> frozenNames_;
     std::vector<std::thread> passes_;

@@ -715,9 +715,12 @@ TEST_F(KeyCommandsTest, AnIoSaveMadeWhileAReadsAnswerIsOnItsWayStartsFromThatAns
     EXPECT_EQ(heldAtRecorder(), (std::array{false, true, true, false}));
 
     // A read that goes while a claim on an answer before it stands goes twice, and both answers are held.
+    // It goes once the lost one's wait is over: a read on its way is joined.
     line.Hold("AckCameraSet_Output_State");
-    quick.cameras.ReadOutputs(kCamera);
-    ASSERT_TRUE(WaitFor([&] { return line.Held() >= 1; }));
+    ASSERT_TRUE(WaitFor([&] {
+        quick.cameras.ReadOutputs(kCamera);
+        return line.Held() >= 1;
+    }));
     EXPECT_TRUE(SaveOutputs(quick, Outputs::kTriggerMode, interval));
     EXPECT_TRUE(WaitFor([&] { return Relays().back() == Outputs{Outputs::kTriggerMode, interval}; }));
     line.Release();
@@ -2034,21 +2037,95 @@ TEST_F(KeyCommandsTest, ClicksAndSavesGoAtOnceWhileAReadsAnswerIsOnItsWay) {
     EXPECT_EQ(ends, std::vector(3, OutputOutcome::Switched));
 }
 
-// A recorder that does not answer the line's beats may not know the click that names what it does: the
-// client sends it none, and clicks and saves as before.
-TEST_F(KeyCommandsTest, ARecorderThatDoesNotBeatGetsTheBlocksOfBefore) {
+// Whoever asks for the outputs while a read of them is on its way joins it: one goes, and its answer,
+// though it comes after the wait, is taken. It tells the outputs, and clears the "?" of a click that went
+// unanswered before it was asked.
+TEST_F(KeyCommandsTest, AReadOnItsWayIsJoinedAndItsLateAnswerIsTaken) {
     FaultyLine line(recorder.port);
-    line.Hold("AckLineBeat");
-    RecorderClient client;
-    recorder.Connect(client, "admin", line.Port());
-    RemoteCamera camera(client, kCamera);
-    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected(); }));
-    EXPECT_FALSE(camera.NamesClicks());
-    const Status saved = SaveOutputs(client, Outputs::kTriggerMode, 4);
-    ASSERT_TRUE(saved) << saved.Message().toStdString();
-    EXPECT_TRUE(WaitFor([&] { return Relays().back() == Outputs{Outputs::kTriggerMode, 4}; }));
-    EXPECT_EQ(recorder.LogCount("Server", "AckSetGPIO"), 1);
-    EXPECT_EQ(recorder.LogCount("Server", "AckOutputTiming"), 0);
+    RecorderClient quick(1s);
+    recorder.Connect(quick, "guard", line.Port());
+    RemoteCamera camera(quick, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected() && camera.NamesClicks(); }));
+    (void)WaitFor([] { return false; }, 300ms);
+    ASSERT_TRUE(WaitFor([&] {
+        return quick.control.AnswersOf(kCamera, Command::GetCameraSet_Output_State) ==
+               PendingAnswers::AnswersState::Settled;
+    }));
+    line.Hold("AckOutputClick");
+    std::optional<OutputOutcome::Kind> ended;
+    camera.ClickOutput(0, false, false, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+    ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 5s));
+    ASSERT_EQ(*ended, OutputOutcome::NotConfirmed);
+    ASSERT_TRUE(camera.UnknownOutputs()[0]);
+    ASSERT_TRUE(WaitFor([&] { return Relays().back().states[0]; }));
+
+    line.Hold("AckCameraSet_Output_State");
+    auto read = std::async(std::launch::async, [&] {
+        sys_camera_set settings;
+        OutputSet unknown;
+        return camera.GetConfirmedOutputState(settings, unknown);
+    });
+    ASSERT_TRUE(WaitFor([&] { return line.Held() == 2; }));
+    quick.cameras.ReadOutputs(kCamera);
+    auto joined = std::async(std::launch::async, [&] { return quick.cameras.WaitForOutputs(kCamera); });
+    (void)WaitFor([] { return false; }, 300ms);
+    EXPECT_EQ(line.Held(), 2);
+    ASSERT_TRUE(WaitFor([&] { return read.wait_for(0s) == std::future_status::ready; }, 3s));
+    EXPECT_FALSE(joined.get().has_value());
+    const uint32_t round = camera.OutputsRound();
+    EXPECT_EQ(line.Release("AckCameraSet_Output_State"), 1);
+    ASSERT_TRUE(WaitFor([&] { return camera.OutputsRound() != round; }));
+    sys_camera_set told;
+    OutputSet unknown;
+    ASSERT_TRUE(camera.GetToldOutputState(told, unknown));
+    EXPECT_TRUE(told.OutputState[0]);
+    EXPECT_FALSE(unknown[0]);
+    EXPECT_FALSE(camera.UnknownOutputs()[0]);
+    line.Release();
+}
+
+// Only a recorder that says so takes the click that names what it does, and the save of the outputs'
+// mode alone: one that does not answer the beats, and one that answers them as ours did before it took
+// those two, which ignores them, get the blocks of before. Their clicks switch, and their saves are made
+// and said.
+TEST_F(KeyCommandsTest, OnlyARecorderThatSaysItTakesTheNamedClickGetsIt) {
+    for (const bool beats : {false, true}) {
+        FaultyLine line(recorder.port);
+        if (beats)
+            line.ActAsBefore();
+        else
+            line.Hold("AckLineBeat");
+        RecorderClient client;
+        recorder.Connect(client, "admin", line.Port());
+        RemoteCamera camera(client, kCamera);
+        ASSERT_TRUE(WaitFor([&] { return camera.IsConnected(); }));
+        ASSERT_TRUE(WaitFor([&] { return client.control.AnswersBeats(kCamera) == beats; }));
+        (void)WaitFor([] { return false; }, 1500ms);  // the beats have been answered on every connection
+        EXPECT_FALSE(camera.NamesClicks()) << beats;
+        const int gpioBefore = recorder.LogCount("Server", "AckSetGPIO");
+        const Status saved = SaveOutputs(client, Outputs::kTriggerMode, 4);
+        ASSERT_TRUE(saved) << saved.Message().toStdString();
+        EXPECT_TRUE(WaitFor([&] { return Relays().back() == Outputs{Outputs::kTriggerMode, 4}; }));
+        EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputMode, Outputs::kTriggerMode);
+        EXPECT_EQ(recorder.LogCount("Server", "AckSetGPIO"), gpioBefore + 1) << beats;
+        EXPECT_EQ(recorder.LogCount("Server", "AckOutputTiming"), 0);
+
+        ASSERT_TRUE(SaveOutputs(client, 0, 4));
+        const size_t mark = Relays().size();
+        QElapsedTimer since;
+        since.start();
+        EXPECT_EQ(PanelClick(camera, 1), OutputOutcome::Switched) << beats;
+        ASSERT_TRUE(WaitFor([&] { return Relays().size() > mark; }, 5s));
+        EXPECT_LT(since.elapsed(), 1000);
+        EXPECT_TRUE(Relays().back().states[1]);
+        EXPECT_EQ(recorder.LogCount("Server", "AckOutputClick"), 0);
+        ASSERT_EQ(PanelClick(camera, 1), OutputOutcome::Switched);
+    }
+    // Ours says so on every connection, from the control connection's first beat on.
+    RecorderClient ours;
+    recorder.Connect(ours);
+    EXPECT_TRUE(WaitFor([&] { return RemoteCamera(ours, kCamera).NamesClicks(); }));
+    EXPECT_TRUE(ours.control.TakesOutputClicks(kControlLink));
 }
 
 // A click that the recorder did not carry out, as it came too late, is known not to have been made: it

@@ -41,8 +41,9 @@ QByteArray StampedBeat(int32_t number, std::chrono::milliseconds ahead, int32_t 
     return EncodeCommand(CommandKind::Get, RowOf(Command::GetLineBeat).name, number,
                          int64_t((now + ahead).count()), answered, int64_t(takenAt.count()));
 }
+// With what the recorder takes beyond the requests of before.
 QByteArray BeatAnswer(int32_t number) {
-    return EncodeCommand(CommandKind::Answer, RowOf(Command::GetLineBeat).reply, number);
+    return EncodeCommand(CommandKind::Answer, RowOf(Command::GetLineBeat).reply, number, kRecorderTakes);
 }
 
 class LineWaitTest : public testing::Test {

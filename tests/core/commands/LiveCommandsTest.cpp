@@ -1,3 +1,5 @@
+#include <QElapsedTimer>
+
 #include "core/commands/CameraKeys.h"
 #include "tests/core/commands/RemoteRecorder.h"
 
@@ -44,6 +46,25 @@ TEST_F(LiveCommandsTest, VideoStartsByItselfAndReturnsAfterTheRecorderWasAway) {
 
     EXPECT_TRUE(recorder.site->Server().EnableStreamingServer(true));
     EXPECT_TRUE(Receives(FrameType::Key));
+}
+
+// A recorder that has just started answers the login before it has linked its cameras: the client asks
+// again at once, not a whole interval later, so the picture is back as soon as the recorder has it.
+TEST(LiveAfterRestartTest, ACameraLinkedAfterTheLoginShowsWithinASecondOrTwo) {
+    constexpr int kCamera = 2;
+    RemoteRecorder recorder;
+    recorder.AddCamera(kCamera);
+    recorder.site->StartServices();
+    RecorderClient client;
+    recorder.Connect(client);
+    ASSERT_TRUE(WaitFor([&] { return client.live.Status(kCamera).videoLost; }));
+    (void)WaitFor([] { return false; }, 500ms);  // the login's own question has been answered
+    recorder.site->ConnectCameras();
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().State(kCamera).message.isEmpty(); }));
+    QElapsedTimer since;
+    since.start();
+    EXPECT_TRUE(WaitFor([&] { return !client.live.Status(kCamera).videoLost; }, 5s));
+    EXPECT_LT(since.elapsed(), 1500);
 }
 
 TEST_F(LiveCommandsTest, LampsFollowTheRecorder) {

@@ -2311,6 +2311,201 @@ TEST(RemoteClientTest, AnIoSaveGoesAsThePageShowedItAndThePageLeftShownFollowsCh
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// With only the live window open, after each restart of the recorder the pane shows its camera's picture
+// within 2 s of the recorder's link to the camera, which comes well after the client's login.
+TEST(RemoteClientTest, AfterEachRestartOfTheRecorderThePaneShowsItsPictureSoonAfterTheCamera) {
+    const RtspCameras cameras{{.cameras = 1}};
+    RecorderHome recorder;
+    StoppingProcess recorderProcess;
+    recorder.EditSystem([](system_configure& system) { system.InitSplit = 0; });
+    const int port = FreePort();
+    ASSERT_TRUE(recorder.RecordAndServe(recorderProcess, {cameras.Url(0)}, port));
+    ClientOnADesktop desktop(port);
+    DrivenProgram& client = *desktop.client;
+    ASSERT_TRUE(desktop.ConnectAsAdmin());
+    const std::optional<QRect> panes = client.Place("LiveShape");
+    ASSERT_TRUE(panes);
+    const auto shows = [&] { return ShowsTestPicture(desktop.screen.Grab(*panes)); };
+    ASSERT_TRUE(WaitFor(shows, 30s));
+    const auto links = [&] {
+        return QString(recorder.folder.Read("System.log"))
+            .count(QRegularExpression("Ch 01 - Connect\\s*\\n"));
+    };
+    for (int restart = 1; restart <= 10; ++restart) {
+        const int before = links();
+        ASSERT_EQ(RecorderHome::Stop(recorderProcess), 0);
+        ASSERT_TRUE(WaitFor([&] { return !shows(); }, 20s)) << restart;
+        recorder.Start(recorderProcess);
+        ASSERT_TRUE(WaitFor([&] { return links() > before; }, 30s)) << restart;
+        QElapsedTimer since;
+        since.start();
+        EXPECT_TRUE(WaitFor(shows, 20s)) << restart;
+        std::cout << "restart " << restart << ": picture " << since.elapsed()
+                  << " ms after the camera's link\n";
+        EXPECT_LT(since.elapsed(), 2000) << restart;
+    }
+    EXPECT_EQ(client.Stop(), 0);
+}
+
+// The label that relay A's last switch at the camera calls for.
+QString LastRelayA(const OnvifCamera& onvif) {
+    const QStringList relays = onvif.heard.filter("relay relayA");
+    return relays.isEmpty() ? "OFF" : relays.last().endsWith("inactive") ? "OFF" : "ON";
+}
+
+// On a line whose answers take longer than a click waits for them, as at a 6 s lag, every click of a
+// client goes at once and the recorder judges it: none is refused for a state that only the client lacks,
+// a pulse of delay mode switches its relay within a second each time, and once the line is quick again
+// the label is right within 3 s. On and off, a click on a "?" brings the output to rest, which may find
+// it there already: each click's label is a click behind at such a lag.
+TEST(RemoteClientTest, OnALineSlowerThanAClicksWaitEveryClickGoesAndIsJudgedByTheRecorder) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    FaultyLine line(uint16_t(remote.port));
+    remote.clientPort = line.Port();
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    const auto label = [&] { return client.Ask("text LabelOutput1").value_or(""); };
+    ASSERT_TRUE(WaitFor([&] { return label() == "OFF"; }, 15s));
+    VORN_NET::RecorderClient other;
+    ASSERT_TRUE(ConnectAdmin(other, remote, "other-maps"));
+    ASSERT_TRUE(WaitFor([&] { return other.keys.Fittings(1).outputs > 0; }, 20s));
+    constexpr auto kLag = 6s;
+    const auto clicks = [&] {
+        return int(remote.recorder.folder.Read("Server.log").count("AckOutputClick"));
+    };
+    for (const int mode : {0, optolink::Outputs::kTriggerMode}) {
+        if (mode == optolink::Outputs::kTriggerMode) {
+            std::optional<Status> saved;
+            other.cameras.Save(
+                1,
+                [](ChannelSettings& settings) {
+                    settings.camera.OutputMode = optolink::Outputs::kTriggerMode;
+                },
+                [&](const Status& status) { saved = status; });
+            ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }, 20s) && *saved);
+            ASSERT_TRUE(WaitFor([&] { return label() == "Trigger"; }, 15s)) << label().toStdString();
+        }
+        line.Lag(kLag);
+        const int clicksBefore = clicks();
+        for (int click = 1; click <= 4; ++click) {
+            const qsizetype mark = onvif.heard.size();
+            QElapsedTimer since;
+            since.start();
+            const QString shown = label();
+            ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+            const bool switched =
+                WaitFor([&] { return !onvif.heard.mid(mark).filter("relay relayA").isEmpty(); }, 1500ms);
+            std::cout << "mode " << mode << ", click " << click << " on \"" << shown.toStdString() << "\": "
+                      << (switched ? "relay after " + std::to_string(since.elapsed()) + " ms" : "no switch")
+                      << "\n";
+            if (mode == optolink::Outputs::kTriggerMode || click == 1) {
+                EXPECT_TRUE(switched);
+                EXPECT_LT(since.elapsed(), 1000);
+            }
+            (void)WaitFor([] { return false; },
+                          std::chrono::milliseconds(std::max<qint64>(0, 4000 - since.elapsed())));
+            const QString box = client.Ask("text QMessageBox").value_or("");
+            EXPECT_FALSE(box.contains("has not been switched")) << box.toStdString();
+            if (!box.isEmpty()) {
+                ASSERT_TRUE(client.Do("key QMessageBox Return"));
+            }
+        }
+        EXPECT_TRUE(WaitFor([&] { return clicks() == clicksBefore + 4; }, 15s)) << clicks() - clicksBefore;
+        if (mode == 0)
+            remote.Keep("LiveForm", "client-outputs-clicked-on-a-6s-lag");
+        line.Lag(0ms);
+        std::this_thread::sleep_for(kLag);  // what left the recorder before has come
+        QElapsedTimer quick;
+        quick.start();
+        const QString right = mode == 0 ? LastRelayA(onvif) : "Trigger";
+        EXPECT_TRUE(WaitFor([&] { return label() == right; }, 10s)) << label().toStdString();
+        std::cout << "mode " << mode << ": label right " << quick.elapsed()
+                  << " ms after the line was quick\n";
+        EXPECT_LT(quick.elapsed(), 3000);
+    }
+    EXPECT_EQ(client.Stop(), 0);
+}
+
+// On a line of a second's lag that is cut, or freezes for 12 s, the output keys are back within 5 s of
+// the line's return, and a click then switches its relay.
+TEST(RemoteClientTest, TheOutputKeysComeBackSoonAfterASlowLineIsCutOrFrozen) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    FaultyLine line(uint16_t(remote.port));
+    remote.clientPort = line.Port();
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    const auto keys = [&] {
+        return client.Ask("names").value_or("").contains("BitBtnOutput1:") &&
+               !client.Ask("text LabelOutput1").value_or("").isEmpty();
+    };
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }, 15s));
+    line.Lag(1s);
+    for (const bool cuts : {true, false}) {
+        if (cuts) {
+            line.Cut(true);
+            ASSERT_TRUE(WaitFor([&] { return !keys(); }, 20s));
+            line.Admit();
+        } else {
+            line.Freeze();
+            std::this_thread::sleep_for(12s);
+            line.Thaw();
+        }
+        QElapsedTimer since;
+        since.start();
+        (void)WaitFor([] { return false; }, 200ms);  // the keys that the freeze left are not yet news
+        EXPECT_TRUE(WaitFor([&] { return keys(); }, 20s));
+        std::cout << (cuts ? "cut" : "12 s freeze") << ": keys back " << since.elapsed() << " ms after\n";
+        EXPECT_LT(since.elapsed(), 5000);
+        const qsizetype mark = onvif.heard.size();
+        ASSERT_TRUE(WaitFor([&] {
+            const QString box = client.Ask("text QMessageBox").value_or("");
+            return box.isEmpty() || client.Do("key QMessageBox Return");
+        }));
+        ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+        EXPECT_TRUE(WaitFor([&] { return !onvif.heard.mid(mark).filter("relay relayA").isEmpty(); }, 5s));
+    }
+    EXPECT_EQ(client.Stop(), 0);
+}
+
+// The live window's reads of the outputs join the camera set-up's: at a 4 s lag, after the I/O page has
+// been open for 6 s, the output keys are back within the lag and a second and a half of its close, and
+// a click then switches its relay within a second.
+TEST(RemoteClientTest, TheOutputKeysComeBackSoonAfterTheSetUpClosesOnASlowLine) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    FaultyLine line(uint16_t(remote.port));
+    remote.clientPort = line.Port();
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }, 15s));
+    constexpr auto kLag = 4s;
+    line.Lag(kLag);
+    ASSERT_TRUE(remote.OpenCameraPage("OutputRadio2"));
+    std::this_thread::sleep_for(6s);
+    ASSERT_TRUE(client.Do("click SelSetupForm/BitBtnClose"));
+    ASSERT_TRUE(WaitFor([&] { return !client.Ask("names").value_or("").contains("SelSetupForm:"); }, 20s));
+    QElapsedTimer since;
+    since.start();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const QString label = client.Ask("text LabelOutput1").value_or("");
+            return client.Ask("names").value_or("").contains("BitBtnOutput1:") && !label.isEmpty();
+        },
+        20s));
+    std::cout << "output keys back " << since.elapsed() << " ms after the close\n";
+    EXPECT_LT(since.elapsed(), 5500);
+    const qsizetype mark = onvif.heard.size();
+    since.restart();
+    ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+    EXPECT_TRUE(WaitFor([&] { return !onvif.heard.mid(mark).filter("relay relayA").isEmpty(); }, 5s));
+    EXPECT_LT(since.elapsed(), 1000);
+    EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == LastRelayA(onvif); }, 15s));
+    remote.Keep("LiveForm", "client-output-keys-after-the-set-up-on-a-4s-lag");
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 // The record button asks the recorder whether it records before it switches: two clicks in the same
 // instant start one recording, and the client's user log tells it once.
 TEST(RemoteClientTest, TwoRecordClicksAtOnceStartOneRecordingAndWriteItOnce) {

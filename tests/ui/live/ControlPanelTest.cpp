@@ -106,6 +106,8 @@ TEST_F(ControlPanelTest, OutputsToggleWhenTakenAndAFailedReadWritesNothing) {
     EXPECT_EQ(label->text(), "ON");
     camera->HoldRequests(false);
     EXPECT_TRUE(WaitFor([&] { return label->text() == "OFF"; }));
+    // The label turns with the click's answer; the read behind it is not to meet the refusal below.
+    (void)WaitFor([] { return false; }, std::chrono::milliseconds(500));
     ASSERT_EQ(received().size(), 1u);
     EXPECT_THAT(received().back().states, ElementsAre(false, true, false, false));
 
@@ -229,6 +231,9 @@ struct LossyOutputs : CCameraImpl {
                     unanswered[output] = true;
                 }
             }
+            // An answer tells every output.
+            if (answers)
+                unanswered.reset();
         }
         done({answers ? OutputOutcome::Switched : OutputOutcome::NotConfirmed, {}});
     }
@@ -298,11 +303,11 @@ struct ShownOutputs {
     OutputPanel panel{site, nullptr};
 };
 
-// A "?" left by a click that got no answer shows nothing that a click could do: a click on it switches
-// nothing and says that the output's state is not known, not that somebody changed it, while the line is
-// up again and no read has told the output yet. A "?" for an output that the camera has not told is
-// clicked as its button shows.
-TEST_F(ControlPanelTest, AClickOnTheQuestionMarkOfAnUnansweredClickSaysItsStateIsNotKnown) {
+// A "?" left by a click that got no answer is no reason to refuse the next: a click on it goes as one
+// that brings the output to rest, and the far end, which knows, judges it; no box says that its state is
+// not known, nor that somebody changed it. A "?" for an output that the camera has not told is clicked as
+// its button shows.
+TEST_F(ControlPanelTest, AClickOnTheQuestionMarkOfAnUnansweredClickBringsTheOutputToRest) {
     recorder->Start();
     ASSERT_TRUE(TheSite().Accounts().Login("admin", TestRecorder::kAdminPassword));
     const auto camera = std::make_shared<LossyOutputs>();
@@ -316,19 +321,18 @@ TEST_F(ControlPanelTest, AClickOnTheQuestionMarkOfAnUnansweredClickSaysItsStateI
     ASSERT_TRUE(WaitFor([&] { return shown.Label(1) == "?"; }));
     ASSERT_TRUE(
         WaitFor([&] { return shown.Word().startsWith("The switch of output 1 has not been confirmed"); }));
-    shown.panel.findChild<QMessageBox*>()->close();
-    Click(shown.panel, "BitBtnOutput1");
-    ASSERT_TRUE(WaitFor([&] { return !shown.Word().isEmpty(); }));
-    EXPECT_EQ(shown.Word(), "Output 1 has not been switched: its state is not known yet.");
-    EXPECT_EQ(shown.Label(1), "?");
     Screenshot(*shown.panel.findChild<QMessageBox*>(), "output-unknown-click");
     shown.panel.findChild<QMessageBox*>()->close();
-
     camera->answers = true;
+    Click(shown.panel, "BitBtnOutput1");
+    ASSERT_TRUE(WaitFor([&] { return shown.Label(1) == "OFF"; }));
+    EXPECT_EQ(shown.Word(), QString());
+
     Click(shown.panel, "BitBtnOutput2");
     ASSERT_TRUE(WaitFor([&] { return shown.Label(2) == "ON"; }));
     EXPECT_THAT(camera->Sent(),
-                ElementsAre(ElementsAre(true, false, false, false), ElementsAre(false, true, false, false)));
+                ElementsAre(ElementsAre(true, false, false, false), ElementsAre(false, false, false, false),
+                            ElementsAre(false, true, false, false)));
     EXPECT_EQ(shown.Word(), QString());
 }
 
@@ -376,6 +380,24 @@ struct NamedClicks : CCameraImpl {
         const std::lock_guard lock(mutex);
         return unanswered;
     }
+    // A word of the outputs that came to nobody's read, or after its wait.
+    bool GetToldOutputState(sys_camera_set& settings, OutputSet& unknown) override {
+        const std::lock_guard lock(mutex);
+        if (!told)
+            return false;
+        settings.OutputMode = 0;
+        settings.OutputState = *told;
+        settings.OutputStateUnknown = {};
+        unknown = unanswered;
+        return true;
+    }
+    uint32_t OutputsRound() override { return round; }
+    void Tell(const std::array<bool, 4>& held) {
+        const std::lock_guard lock(mutex);
+        told = held;
+        unanswered.reset();
+        ++round;
+    }
     void HoldReads(bool hold) {
         {
             const std::lock_guard lock(mutex);
@@ -405,6 +427,8 @@ struct NamedClicks : CCameraImpl {
     std::array<bool, 4> states{};
     OutputSet unanswered;
     std::vector<std::tuple<int, bool, bool>> clicks;
+    std::optional<std::array<bool, 4>> told;
+    std::atomic<uint32_t> round = 0;
 };
 
 // A click names what its label showed and goes at once, while a read is held; the label turns with its
@@ -458,6 +482,22 @@ TEST_F(ControlPanelTest, AClickGoesAtOnceAndEachBoxSaysWhatIsKnown) {
     }));
     (void)WaitFor([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(shown.Label(3), "?");
+
+    // A click on that "?" goes all the same, as one on "ON", which brings the output to rest. A word of the
+    // outputs that came to no read of the panel's, as a late answer does, clears it while the reads are
+    // held.
+    shown.panel.findChild<QMessageBox*>()->close();
+    Click(shown.panel, "BitBtnOutput3");
+    ASSERT_TRUE(WaitFor([&] {
+        const std::lock_guard lock(camera->mutex);
+        return camera->clicks.size() == 5;
+    }));
+    EXPECT_EQ(camera->clicks.back(), std::tuple(2, false, true));
+    ASSERT_TRUE(WaitFor([&] { return !shown.Word().isEmpty(); }));
+    EXPECT_FALSE(shown.Word().contains("not known yet"));
+    camera->Tell({false, false, true, false});
+    EXPECT_TRUE(WaitFor([&] { return shown.Label(3) == "ON"; }, std::chrono::seconds(1)));
+    EXPECT_EQ(shown.Label(1), "OFF");
     camera->HoldReads(false);
 }
 

@@ -12,6 +12,8 @@ constexpr char kUnknown[] = "?";
 constexpr char kBetweenWords[] = "\n\n";
 // Often enough that a change made elsewhere shows within 5 s, on a line whose answers take 1.5 s.
 constexpr auto kLookAgain = std::chrono::milliseconds(2500);
+// How soon a word of the outputs that came to another's read, or late, shows.
+constexpr auto kFollowTold = std::chrono::milliseconds(100);
 
 bool Triggers(const sys_camera_set& states) {
     return states.OutputMode == optolink::Outputs::kTriggerMode;
@@ -22,11 +24,13 @@ std::pair<bool, bool> Shown(const sys_camera_set& states, size_t output) {
     return {Triggers(states), !Triggers(states) && states.OutputState[output] != states.OutputIsNC[output]};
 }
 
-// In delay mode a click sets on the output clicked alone; else it turns that output over.
-void TurnOver(sys_camera_set& states, size_t output) {
+// In delay mode a click sets on the output clicked alone; else it turns that output over, or brings one
+// whose state is not known to rest.
+void TurnOver(sys_camera_set& states, size_t output, bool isUnknown) {
     if (Triggers(states))
         states.OutputState = {};
-    states.OutputState[output] = Triggers(states) || !states.OutputState[output];
+    states.OutputState[output] =
+        Triggers(states) || (isUnknown ? bool(states.OutputIsNC[output]) : !states.OutputState[output]);
 }
 
 }  // namespace
@@ -48,6 +52,24 @@ OutputPanel::OutputPanel(Site& site, QWidget* parent)
         else if (readsUnderWay_ == 0 && HasOutputs())
             ReadStates();
     });
+    followTold_.setInterval(kFollowTold);
+    connect(&followTold_, &QTimer::timeout, this, &OutputPanel::FollowTold);
+}
+
+// A word that came after the panel was fitted to the channel is of the link of the moment: it brings the
+// keys back as a read of the panel's own would.
+void OutputPanel::FollowTold() {
+    if (Channel() < 0)
+        return followTold_.stop();
+    const uint32_t round = Camera().OutputsRound();
+    if (round == std::exchange(followedRound_, round) || !HasOutputs())
+        return;
+    Known told;
+    told.states = *Settings();
+    if (!Camera().GetToldOutputState(told.states, told.unknown))
+        return;
+    ShowStates(told);
+    SetShown(true);
 }
 
 bool OutputPanel::HasOutputs() {
@@ -60,6 +82,8 @@ bool OutputPanel::HasOutputs() {
 bool OutputPanel::Fit() {
     readsUnderWay_ = 0;  // the answers of those under way are dropped
     lookAgain_.stop();
+    followedRound_ = Camera().OutputsRound();
+    followTold_.start();
     const bool isShown = shown_ && shownChannel_ == Channel();
     if (!isShown)
         shown_.reset();
@@ -120,7 +144,10 @@ void OutputPanel::ShowStates(const Known& known) {
                                   : UiText(isOn ? Text::On : Text::Off));
         const QString hint =
             isUnanswered
-                ? Translate("Whether output %1 has switched is not known: the click on it got no answer.")
+                ? (triggers ? Translate("Whether output %1 has switched is not known: the click on it got no "
+                                        "answer. A click pulses it.")
+                            : Translate("Whether output %1 has switched is not known: the click on it got no "
+                                        "answer. A click switches it off."))
                       .arg(output + 1)
             : isUntold
                 ? (isOn ? Translate("Whether output %1 is on is not known: the camera may have switched it "
@@ -141,8 +168,9 @@ void OutputPanel::ShowStates(const Known& known) {
 // click, as it last told them, once its answer to a read on the way has come), and where the output's
 // mode or state is not what its label showed, as another window, another client or the camera has
 // changed it since, nothing is sent and the labels show the outputs as they are. A click whose states
-// cannot be read writes nothing: it would set every output from a guess. Clicks go beside the panel's
-// own reads, which wait on their own.
+// cannot be read writes nothing: it would set every output from a guess. A click on a "?" that a click
+// without an answer left goes as one that brings the output to rest, or pulses it; the far end judges it
+// against what it holds. Clicks go beside the panel's own reads, which wait on their own.
 void OutputPanel::Switch(size_t output) {
     if (!MayControl())
         return;
@@ -150,38 +178,43 @@ void OutputPanel::Switch(size_t output) {
         return Say(Translate("Output %1 has not been switched: its state is not known yet.").arg(output + 1));
     if (Camera().NamesClicks())
         return Click(output);
+    // `after`: the states that the click asked for, which a switched one leaves.
     const auto ended = [panel = QPointer(this), channel = Channel(), output](const OutputOutcome& outcome,
-                                                                             const OutputSet& unknown) {
+                                                                             const OutputSet& unknown,
+                                                                             const sys_camera_set& after) {
         if (!panel)
             return;
+        if (panel->Channel() == channel) {
+            if (outcome.kind == OutputOutcome::Switched && panel->shown_ && panel->shownChannel_ == channel)
+                panel->ShowStates({after, unknown});
+            // What the click has left unknown reads "?" at once, as the box says, not only once a read
+            // comes, which a stalled line holds back.
+            if (panel->shown_ && panel->shownChannel_ == channel &&
+                (unknown & ~panel->shown_->unknown).any()) {
+                Known marked = *panel->shown_;
+                marked.unknown |= unknown;
+                panel->ShowStates(marked);
+            }
+            panel->ReadStates();
+        }
         if (outcome.kind != OutputOutcome::Switched)
             panel->Tell(output, outcome, unknown);
-        if (panel->Channel() != channel)
-            return;
-        // What the click has left unknown reads "?" at once, as the box says, not only once a read comes,
-        // which a stalled line holds back.
-        if (panel->shown_ && panel->shownChannel_ == channel && (unknown & ~panel->shown_->unknown).any()) {
-            Known marked = *panel->shown_;
-            marked.unknown |= unknown;
-            panel->ShowStates(marked);
-        }
-        panel->ReadStates();
     };
-    // A "?" that a click without an answer left shows nothing that a click could do. The one that the
-    // recorder shows, for an output that the camera has not told, is clicked as its button shows.
-    enum class Click { Unread, Unknown, Changed, Sent };
+    // The "?" that the recorder shows, for an output that the camera has not told, is clicked as its
+    // button shows; the one that a click without an answer left brings the output to rest. The labels
+    // take each click that switched, so that the next is not judged against the states before it.
+    enum class Click { Unread, Changed, Sent };
     const auto click = [&camera = Camera(), shown = *shown_, output, ended]() mutable {
         Known now{shown.states, {}};
         if (!camera.GetOutputStateForClick(now.states, now.unknown))
             return std::pair(Click::Unread, now);
-        if (shown.unknown[output])
-            return std::pair(Click::Unknown, now);
-        if (Shown(now.states, output) != Shown(shown.states, output))
+        const bool isUnknown = shown.unknown[output] || now.unknown[output];
+        if (!isUnknown && Shown(now.states, output) != Shown(shown.states, output))
             return std::pair(Click::Changed, now);
         sys_camera_set states = now.states;
-        TurnOver(states, output);
-        camera.SetOutputStateFrom(now.states, states, [ended, &camera](const OutputOutcome& outcome) {
-            QMetaObject::invokeMethod(qApp, std::bind(ended, outcome, camera.UnknownOutputs()),
+        TurnOver(states, output, isUnknown);
+        camera.SetOutputStateFrom(now.states, states, [ended, &camera, states](const OutputOutcome& outcome) {
+            QMetaObject::invokeMethod(qApp, std::bind(ended, outcome, camera.UnknownOutputs(), states),
                                       Qt::QueuedConnection);
         });
         return std::pair(Click::Sent, now);
@@ -191,10 +224,6 @@ void OutputPanel::Switch(size_t output) {
             case Click::Unread:
                 return Say(Translate("The states of the outputs cannot be read from the camera, so output %1 "
                                      "has not been switched.")
-                               .arg(output + 1));
-            case Click::Unknown:
-                ShowStates(done.second);
-                return Say(Translate("Output %1 has not been switched: its state is not known yet.")
                                .arg(output + 1));
             case Click::Changed:
                 ShowStates(done.second);
@@ -209,28 +238,28 @@ void OutputPanel::Switch(size_t output) {
 
 // The click names what its label showed, and goes at once: the far end does that to the outputs as it
 // holds them, and the labels turn with its answer.
+// A "?" that a click without an answer left goes as a pulse, or as a click on "ON", which brings the
+// output to rest.
 void OutputPanel::Click(size_t output) {
-    if (shown_->unknown[output])
-        return Say(Translate("Output %1 has not been switched: its state is not known yet.").arg(output + 1));
     const auto [pulses, isOn] = Shown(shown_->states, output);
-    Camera().ClickOutput(output, pulses, isOn,
+    Camera().ClickOutput(output, pulses, isOn || shown_->unknown[output],
                          [panel = QPointer(this), channel = Channel(), output,
                           &camera = Camera()](const OutputOutcome& outcome) {
                              QMetaObject::invokeMethod(qApp, [=, unknown = camera.UnknownOutputs()] {
                                  if (!panel)
                                      return;
+                                 if (panel->Channel() == channel) {
+                                     if (outcome.outputs) {
+                                         panel->ShowStates({*outcome.outputs, unknown});
+                                     } else if (panel->shown_ && panel->shownChannel_ == channel) {
+                                         Known marked = *panel->shown_;
+                                         marked.unknown |= unknown;
+                                         panel->ShowStates(marked);
+                                         panel->ReadStates();
+                                     }
+                                 }
                                  if (outcome.kind != OutputOutcome::Switched)
                                      panel->Tell(output, outcome, unknown);
-                                 if (panel->Channel() != channel)
-                                     return;
-                                 if (outcome.outputs) {
-                                     panel->ShowStates({*outcome.outputs, unknown});
-                                 } else if (panel->shown_ && panel->shownChannel_ == channel) {
-                                     Known marked = *panel->shown_;
-                                     marked.unknown |= unknown;
-                                     panel->ShowStates(marked);
-                                     panel->ReadStates();
-                                 }
                              });
                          });
 }
@@ -251,7 +280,8 @@ void OutputPanel::Tell(size_t output, const OutputOutcome& outcome, const Output
                                  "answer to a request before it is overdue. The relay is as it was.")
                            .arg(number));
         case OutputOutcome::NotConfirmed:
-            if (!unknown[output])
+            // As the label beside it reads now: "?", or what a read since has told.
+            if (!unknown[output] || rows_[output].label->text() != kUnknown)
                 return Say(
                     Translate("The switch of output %1 has not been confirmed, so it may have been made. "
                               "The label shows the output as it is now.")

@@ -11,9 +11,10 @@ class QMessageBox;
 namespace kelvo {
 
 // A camera's alarm outputs, as the camera or the recorder holds them: read when the panel is shown, after
-// each click and every few seconds while it shows. An output whose switch went out without an answer
-// reads "?" until they are told again. A click that is not carried out says so, in one box that the next
-// such word takes over.
+// each click and every few seconds while it shows, and taken from every word of them that comes, whoever
+// asked and however late. An output whose switch went out without an answer reads "?" until they are told
+// again; a click on it goes all the same, and the far end, which knows, judges it. A click that is not
+// carried out says so, in one box that the next such word takes over.
 class OutputPanel : public CameraPanel {
     Q_OBJECT
 
@@ -40,12 +41,16 @@ private:
     // `unknown`: the outputs whose state is not known once the click has ended.
     void Tell(size_t output, const OutputOutcome& outcome, const OutputSet& unknown);
     void Say(const QString& text);
+    // Shows what the far end told last, where that is newer than what the labels show.
+    void FollowTold();
 
     std::vector<Row> rows_;
     QPointer<QMessageBox> box_;
     std::optional<Known> shown_;  // what the labels show, for shownChannel_
     int shownChannel_ = -1;
     QTimer lookAgain_;
+    QTimer followTold_;
+    uint32_t followedRound_ = 0;
     int readsUnderWay_ = 0;
     bool isFittedWithoutOutputs_ = false;  // its channel's outputs are looked for at the period
     BackgroundWork clicks_;                // beside the reads
