@@ -31,6 +31,8 @@ public:
     // The next picture in the order they are shown; nothing while none is ready.
     std::optional<Timed> TakePicture();
     bool HasPicture() const { return !ready_.empty(); }
+    // The stream has turned out to have B frames: its pictures come some frames late.
+    bool ReordersPictures() const { return decoder_ && decoder_->ReordersPictures(); }
     // Lets the pictures still held back come out, as at the end of a stream. The next picture comes
     // from a key frame.
     void Drain();

@@ -334,7 +334,9 @@ ProcThread::NextRun VornFilterObj::VideoJob() {
 bool VornFilterObj::MayDecode() const {
     const bool searchMustWait =
         purpose_ == Purpose::Search && analysis_.IsRunning() && std::ssize(detectStates_) >= kMaxDetectStates;
-    return (!videoQueue_.empty() || picturesReady_) && (!pending_ || clock_.IsLive()) && !searchMustWait;
+    // Live, the newest picture wins, but for those of a stream with B frames, which come in bursts.
+    const bool newestWins = clock_.IsLive() && !reorders_;
+    return (!videoQueue_.empty() || picturesReady_) && (!pending_ || newestWins) && !searchMustWait;
 }
 
 bool VornFilterObj::DecodeNext() {
@@ -400,6 +402,7 @@ void VornFilterObj::TakeDecoded(int backlog) {
 
     const std::scoped_lock lock(mutex_);
     picturesReady_ = decoder_.HasPicture();
+    reorders_ = decoder_.ReordersPictures();
     videoSize_ = picture.Size();
     QueueVerdicts(std::move(analysed.states));
     if (skipUntil_ && decoded->time < *skipUntil_)
@@ -434,7 +437,10 @@ bool VornFilterObj::IsWorthShowing(int backlog) {
 ProcThread::NextRun VornFilterObj::PendingDueTime(SteadyTime now) {
     if (!pending_ || (paused_ && pendingSteps_ == 0))
         return std::nullopt;
-    return paused_ ? now : clock_.DueTime(pending_->time, now);
+    if (paused_)
+        return now;
+    return clock_.IsLive() && reorders_ ? clock_.LiveDueTime(pending_->time, now)
+                                        : clock_.DueTime(pending_->time, now);
 }
 
 bool VornFilterObj::DisplayNext() {

@@ -178,6 +178,7 @@ private:
     std::optional<FileTime> skipUntil_;
     bool busy_ = false;           // the video job holds a frame or a picture
     bool picturesReady_ = false;  // the decoder has pictures to give
+    bool reorders_ = false;       // the stream has B frames
     QSize videoSize_{0, 0};
     std::optional<DecodedPicture> pending_;
     uint64_t pendingNumber_ = 0;  // counts the pictures that have waited
