@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <set>
 
 #include "core/codec/VideoDecoder.h"
 
@@ -11,10 +12,11 @@ namespace kelvo {
 // without B frames. Not thread-safe.
 class CVideoDecoderMpeg4 {
 public:
-    // A picture with the time of the frame that it came from.
+    // A picture with the time at which it is shown: that of the frame that it came from.
     struct Timed {
         Picture picture;
         FileTime time;
+        FileTime frameTime;  // differs only in older recordings with B frames
     };
 
     // Describes the frames that follow; until then they are taken for MPEG-4. A new codec or size
@@ -42,6 +44,7 @@ public:
 private:
     void Reopen(const StreamInfo& stream);
     void TakeDecoded();
+    FileTime ShownAt(int64_t stamp);
 
     StreamInfo stream_;  // as it was last described
     StreamInfo opened_;  // what a repeat is compared with
@@ -49,6 +52,9 @@ private:
     std::deque<Timed> ready_;
     // The key frame whose picture was brought out at once; it comes again from the decoder.
     std::optional<int64_t> givenAtOnce_;
+    // The stamps of the frames taken whose pictures have not come out yet.
+    std::multiset<int64_t> underWay_;
+    std::optional<FileTime> lastInOrder_;  // of the last picture that kept its own time
     bool needsKeyFrame_ = true;
     bool lastWasKey_ = false;
 };

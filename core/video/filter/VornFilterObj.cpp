@@ -393,7 +393,7 @@ void VornFilterObj::TakeDecoded(int backlog) {
         return;
     }
     const Picture& picture = decoded->picture;
-    const FramePtr frame = TakeOwnFrame(decoded->time);
+    const FramePtr frame = TakeOwnFrame(decoded->frameTime);
     AnalysisResult analysed = analysis_.Run(picture, frame);
     if (analysed.overlay != OSDParam{})
         emit OverlayChanged(analysed.overlay);

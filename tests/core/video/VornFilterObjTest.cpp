@@ -247,6 +247,23 @@ TEST_F(FilterTest, PicturesReorderedByTheDecoderKeepTheirSpacing) {
     }
 }
 
+// Recordings made before pictures kept their own times hold each frame's time in decoding order: a B frame
+// a millisecond after the frame before it.
+TEST_F(FilterTest, AnOlderRecordingWithBFramesShowsItsPicturesAtEvenSpacing) {
+    Clip clip = MakeClip({.frameCount = 24, .gopLength = 12, .bFrames = 2});
+    std::vector<FileTime> shown = TimesOf(clip.frames);
+    std::ranges::sort(shown);
+    for (size_t index = 1; index < clip.frames.size(); ++index) {
+        const FileTime stored = std::max(clip.frames[index]->time, clip.frames[index - 1]->time + 1ms);
+        clip.frames[index] = Retimed(*clip.frames[index], stored);
+    }
+    filter.SetSpeed(100);
+    Push(clip);
+    filter.DrainVideo();
+    ASSERT_TRUE(WaitFor([&] { return filter.IsDrained(); }));
+    EXPECT_EQ(window.Times(), shown);
+}
+
 TEST_F(FilterTest, PlayShowsEveryPictureAndNoneEarly) {
     const Clip clip = MakeClip({.frameCount = 11});
     const auto start = steady_clock::now();
