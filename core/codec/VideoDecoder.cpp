@@ -46,33 +46,70 @@ VideoDecoder::VideoDecoder(VideoCodec codec)
 }
 
 Picture VideoDecoder::Decode(Bytes data) {
-    // An empty packet would tell the decoder that the stream has ended.
-    if (!context_ || data.empty())
-        return {};
-    avcodec_send_packet(context_.get(), MakeAvPacket(data).get());
-    return TakeLastPicture();
+    Send(data, 0);
+    Picture last;
+    while (auto picture = Receive())
+        last = std::move(picture->picture);
+    return last;
 }
 
-Picture VideoDecoder::DecodeAtOnce(Bytes keyFrame) {
+void VideoDecoder::Send(Bytes data, int64_t stamp) {
+    // An empty packet would tell the decoder that the stream has ended.
+    if (!context_ || data.empty())
+        return;
+    const AvPtr<AVPacket> packet = MakeAvPacket(data);
+    packet->pts = stamp;
+    avcodec_send_packet(context_.get(), packet.get());
+    TakeReady();
+}
+
+std::optional<VideoDecoder::Stamped> VideoDecoder::Receive() {
+    if (ready_.empty())
+        return std::nullopt;
+    Stamped first = std::move(ready_.front());
+    ready_.pop_front();
+    return first;
+}
+
+Picture VideoDecoder::DecodeAtOnce(Bytes keyFrame, int64_t stamp) {
     Flush();
-    if (const Picture picture = Decode(keyFrame); picture || !context_)
+    Send(keyFrame, stamp);
+    if (!ready_.empty() || !context_) {
+        const Picture picture = ready_.empty() ? Picture() : ready_.back().picture;
+        ready_.clear();
         return picture;
+    }
 
     // Only the end of the stream brings the picture out; the frames that follow need it decoded anew.
     avcodec_send_packet(context_.get(), nullptr);
-    const Picture picture = TakeLastPicture();
+    TakeReady();
+    const Picture picture = ready_.empty() ? Picture() : ready_.back().picture;
     Flush();
-    Decode(keyFrame);
+    Send(keyFrame, stamp);
     return picture;
 }
 
-Picture VideoDecoder::TakeLastPicture() {
-    Picture picture;
+void VideoDecoder::Drain() {
+    if (!context_)
+        return;
+    avcodec_send_packet(context_.get(), nullptr);
+    TakeReady();
+    // After the end of a stream the decoder takes nothing more until it has been flushed.
+    avcodec_flush_buffers(context_.get());
+}
+
+void VideoDecoder::TakeReady() {
     for (auto frame = MakeAvFrame(); avcodec_receive_frame(context_.get(), frame.get()) >= 0;
          frame = MakeAvFrame()) {
-        ResolveAlias(*frame);
-        picture = Picture(std::move(frame));
+        const int64_t stamp = frame->pts != AV_NOPTS_VALUE ? frame->pts : frame->best_effort_timestamp;
+        if (Picture picture = Planar(std::move(frame)))
+            ready_.push_back({std::move(picture), stamp});
     }
+}
+
+Picture VideoDecoder::Planar(AvPtr<AVFrame> frame) {
+    ResolveAlias(*frame);
+    Picture picture(std::move(frame));
     if (!Picture::IsValidSize(picture.Size()))
         return {};
     if (std::ranges::count(kPlanarFormats, picture.Native().format) == 0)
@@ -81,6 +118,7 @@ Picture VideoDecoder::TakeLastPicture() {
 }
 
 void VideoDecoder::Flush() {
+    ready_.clear();
     if (context_)
         avcodec_flush_buffers(context_.get());
 }

@@ -43,15 +43,29 @@ void SpanReader::ReadLeadIn() {
     leadIn_.clear();
 }
 
+// A picture beyond the end that is followed by one within it, as a B frame follows the frame that it
+// is predicted from, goes too: the one within needs it.
 FramePtr SpanReader::Read() {
+    if (afterBeyond_)
+        return std::exchange(afterBeyond_, nullptr);
     while (cursor_ && !stop_.stop_requested()) {
         const auto [kind, frame] = cursor_->Read();
         if (kind == ReadResult::Kind::Pending)
             continue;
         if (kind == ReadResult::Kind::Error)
             outcome_ = RecordingsUnavailable();
-        if (kind != ReadResult::Kind::Frame || (frame->IsVideo() && frame->time > span_.stop))
+        if (kind != ReadResult::Kind::Frame)
             break;
+        if (frame->IsVideo() && frame->time > span_.stop) {
+            if (beyond_)
+                break;
+            beyond_ = frame;
+            continue;
+        }
+        if (beyond_ && frame->IsVideo()) {
+            afterBeyond_ = frame;
+            return std::exchange(beyond_, nullptr);
+        }
         const bool isSound = frame->type == FrameType::Audio && frame->time <= span_.stop;
         if (isSound || frame->IsVideo() || frame->type == FrameType::System)
             return frame;

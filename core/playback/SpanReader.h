@@ -37,6 +37,8 @@ private:
     const std::stop_token stop_;
     std::unique_ptr<RecordingCursor> cursor_;  // null from the end on
     std::deque<FramePtr> leadIn_;
+    FramePtr beyond_;       // the first picture after the end
+    FramePtr afterBeyond_;  // a picture within the span that came after it
     Status outcome_ = Status::Ok();
 };
 

@@ -1,6 +1,7 @@
 #include "tests/support/Clips.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
@@ -38,6 +39,38 @@ void Encode(const ClipOptions& options, const QString& path) {
         qFatal("ffmpeg could not make the clip");
 }
 
+// For each frame in decoding order, its place in the order the pictures are shown.
+std::vector<int> ShowingOrder(const AVCodecParameters& parameters, const std::vector<FramePtr>& frames) {
+    const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(context, &parameters);
+    if (avcodec_open2(context, codec, nullptr) < 0)
+        qFatal("Cannot decode the clip");
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* picture = av_frame_alloc();
+    std::vector<int> order(frames.size());
+    int shown = 0;
+    const auto receive = [&] {
+        while (avcodec_receive_frame(context, picture) >= 0)
+            order.at(size_t(picture->pts)) = shown++;
+    };
+    for (size_t index = 0; index < frames.size(); ++index) {
+        packet->data = const_cast<uint8_t*>(frames[index]->Data().data());
+        packet->size = int(frames[index]->Data().size());
+        packet->pts = int64_t(index);
+        avcodec_send_packet(context, packet);
+        receive();
+    }
+    avcodec_send_packet(context, nullptr);
+    receive();
+    if (shown != int(frames.size()))
+        qFatal("The clip does not decode whole");
+    av_frame_free(&picture);
+    av_packet_free(&packet);
+    avcodec_free_context(&context);
+    return order;
+}
+
 }  // namespace
 
 Clip MakeClip(const ClipOptions& options) {
@@ -65,6 +98,12 @@ Clip MakeClip(const ClipOptions& options) {
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
+    if (options.bFrames > 0) {
+        const std::vector<int> order = ShowingOrder(*input->streams[0]->codecpar, clip.frames);
+        for (size_t index = 0; index < clip.frames.size(); ++index)
+            clip.frames[index] =
+                Retimed(*clip.frames[index], options.start + Ticks(1s) * order[index] / options.frameRate);
+    }
     avformat_close_input(&input);
     return clip;
 }

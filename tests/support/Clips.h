@@ -17,7 +17,9 @@ struct ClipOptions {
     FileTime start = At("2009-01-13 12:00:00");
     // An FFmpeg filter graph that draws the pictures; size and rate are forced afterwards.
     QString source = "testsrc2";
-    int bFrames = 0;         // in a row; the frames then come in decoding order
+    // In a row. The frames then come in decoding order, each with the time at which it is shown, as a
+    // camera sends them.
+    int bFrames = 0;
     QString encoderOptions;  // more arguments for the ffmpeg program, such as "-x264-params slices=4"
 };
 

@@ -21,10 +21,32 @@ FileTime FrameTimer::Stamp(std::optional<Ticks> streamTime, std::optional<Steady
         return std::chrono::duration_cast<Ticks>(time.time_since_epoch());
     };
     const SteadyTime now = clock_.Steady();
+    if (const auto reordered = Reordered(streamTime))
+        return clock_.Now() + (*reordered - sinceStart(now));
     const Ticks came = sinceStart(std::min(arrival.value_or(now), now));
     lastStamp_ = std::max(streamTime ? Follow(*streamTime, came) : came, lastStamp_ + kLeastSpacing);
     lastStamp_ = std::min(lastStamp_, came + 2 * kEarliest);
+    if (streamTime) {
+        beforeNewest_ = newest_;
+        newest_ = {*streamTime, lastStamp_};
+    } else {
+        newest_.reset();
+    }
     return clock_.Now() + (lastStamp_ - sinceStart(now));
+}
+
+// Such a picture tells nothing of the network or the camera's clock: it leaves the timing alone.
+std::optional<Ticks> FrameTimer::Reordered(const std::optional<Ticks>& streamTime) const {
+    if (order_ != Order::Reordered || !streamTime || !newest_ || !beforeNewest_)
+        return std::nullopt;
+    const Ticks before = newest_->streamTime - *streamTime;
+    if (*streamTime <= beforeNewest_->streamTime || before <= Ticks{} || before > kLongestStepBack)
+        return std::nullopt;
+    const Ticks earliest = beforeNewest_->stamp + kLeastSpacing;
+    const Ticks latest = newest_->stamp - kLeastSpacing;
+    if (earliest > latest)
+        return std::nullopt;
+    return std::clamp(newest_->stamp - before, earliest, latest);
 }
 
 Ticks FrameTimer::Follow(Ticks streamTime, Ticks arrival) {

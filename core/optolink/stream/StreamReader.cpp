@@ -40,7 +40,7 @@ bool ComesInFrames(const AVStream* audio) {
 StreamReader::StreamReader(const LinkContext& context, std::stop_token stop)
     : context_(context),
       connection_(std::move(stop)),
-      videoTimer_(context.clock),
+      videoTimer_(context.clock, FrameTimer::Order::Reordered),
       audioTimer_(context.clock) {}
 
 LinkStatus StreamReader::Open(const QUrl& url, int videoStream) {

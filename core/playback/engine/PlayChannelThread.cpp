@@ -129,6 +129,8 @@ void PlayChannelThread::HandOverAudio(const FramePtr& frame) {
 
 void PlayChannelThread::Finish(const Job& job) {
     reading_ = false;
+    // The last pictures of a stream with B frames are still in the decoder.
+    filter_->DrainVideo();
     if (job.still && foundPicture_)
         filter_->StepFrame();
     else if (job.still == IfNothing::Blank)

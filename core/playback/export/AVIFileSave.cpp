@@ -142,14 +142,30 @@ Status AVIFileSave::WriteSound(Ticks at, const tagFrame& frame) {
 }
 
 void AVIFileSave::WriteVideo(int64_t position, const tagFrame& frame) {
-    if (!reencoder_)
+    if (!reencoder_) {
         WritePicture(position, frame.Data(), frame.IsKey());
-    else if (const auto picture = reencoder_->ReencodeWithOSD(frame))
-        WritePicture(position, picture->data, picture->keyFrame);
-    // A damaged frame leaves its slot empty, as do the frames up to the next key frame; only a stream
-    // that gives no picture at all fails.
-    else if (!hasPicture_ && ++framesSwallowed_ > kLongestDecoderDelay)
+        return;
+    }
+    if (reencoder_->Push(frame))
+        slotsWaiting_.push_back(position);
+    if (!WriteReencoded() && !hasPicture_ && ++framesSwallowed_ > kLongestDecoderDelay)
         std::ignore = Fail(ReencodingFailed());
+}
+
+// The frames' slots, in the order they came, go to the pictures in the order they are shown, which a
+// stream with B frames gives some frames late. A damaged frame leaves a slot empty at the end, as do the
+// frames up to the next key frame; only a stream that gives no picture at all fails.
+bool AVIFileSave::WriteReencoded() {
+    bool wrote = false;
+    while (status_ && !slotsWaiting_.empty()) {
+        const auto picture = reencoder_->Next();
+        if (!picture)
+            break;
+        WritePicture(slotsWaiting_.front(), picture->data, picture->keyFrame);
+        slotsWaiting_.pop_front();
+        wrote = true;
+    }
+    return wrote;
 }
 
 void AVIFileSave::WritePicture(int64_t position, Bytes data, bool isKey) {
@@ -199,6 +215,10 @@ bool AVIFileSave::WritePacket(int streamIndex, int64_t position, Bytes data, boo
 Status AVIFileSave::CloseFile() {
     if (!file_)
         return status_;
+    if (reencoder_ && status_) {
+        reencoder_->Drain();
+        WriteReencoded();
+    }
     const bool isComplete = !hasHeader_ || av_write_trailer(file_) >= 0;
     const bool isClosed = avio_closep(&file_->pb) >= 0;
     avformat_free_context(std::exchange(file_, nullptr));

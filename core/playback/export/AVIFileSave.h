@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+
 #include "core/codec/AudioDecoder.h"
 #include "core/platform/Status.h"
 #include "core/video/decode/Reencoder.h"
@@ -39,6 +41,7 @@ private:
     bool AddVideoStream(const StreamInfo& stream);
     bool AddAudioStream(const AudioFormat& format);
     void WriteVideo(int64_t position, const tagFrame& frame);
+    bool WriteReencoded();
     void WritePicture(int64_t position, Bytes data, bool isKey);
     void WriteAudio(Ticks at, const tagFrame& frame);
     void WriteSamples(std::span<const int16_t> samples);
@@ -57,6 +60,7 @@ private:
     bool hasPicture_ = false;
     int64_t videoSlots_ = 0;
     int framesSwallowed_ = 0;
+    std::deque<int64_t> slotsWaiting_;  // of frames whose pictures have not come out yet
 
     std::optional<AudioDecoder> sound_;
     PcmFormat pcm_;

@@ -18,9 +18,21 @@ constexpr double kMostLag = 1.5;
 
 std::vector<SlotPacer::Placed> SlotPacer::Push(FramePtr frame) {
     std::vector<Placed> placed;
-    if (const FileTime second = frame->time.Floor(1s); frame->IsVideo() && second != second_) {
+    if (!frame->IsVideo()) {
+        pending_.push_back(std::move(frame));
+        return placed;
+    }
+    // With B frames a picture that is shown between the two before it may belong to the second before:
+    // it goes with the second under way. Any other change of second begins a new one, also where the
+    // clock went back.
+    const bool isReordered = beforeNewest_ && frame->time > *beforeNewest_ && frame->time < *newest_;
+    if (const FileTime second = frame->time.Floor(1s); second != second_ && !isReordered) {
         placed = Place(false);
         second_ = second;
+    }
+    if (!isReordered) {
+        beforeNewest_ = newest_;
+        newest_ = frame->time;
     }
     pending_.push_back(std::move(frame));
     return placed;
@@ -34,9 +46,13 @@ std::vector<SlotPacer::Placed> SlotPacer::Place(bool isLast) {
     const auto isVideo = [](const FramePtr& frame) { return frame->IsVideo(); };
     const auto firstPicture = std::ranges::find_if(pending_, isVideo);
     const auto pictures = std::ranges::count_if(pending_, isVideo);
-    const FileTime first = pictures > 0 ? (*firstPicture)->time : FileTime{};
-    const FileTime last =
-        pictures > 0 ? (*std::ranges::find_if(pending_ | std::views::reverse, isVideo))->time : FileTime{};
+    // With B frames the pictures do not come in the order of their times.
+    FileTime first = pictures > 0 ? (*firstPicture)->time : FileTime{};
+    FileTime last = first;
+    for (const FramePtr& frame : pending_ | std::views::filter(isVideo)) {
+        first = std::min(first, frame->time);
+        last = std::max(last, frame->time);
+    }
     // Pictures after a hole too long to fill (a clock that went forward) take the file's time on with
     // them: the sound then follows them.
     if (pictures > 0 && SlotAt(first) > double(position_ + SlotsIn(kLongestHole + 1s)))

@@ -48,6 +48,9 @@ private:
     FileTime start_;
     int64_t position_ = 0;
     FileTime second_;
+    // The time of the newest picture, and of the one that was newest before it.
+    std::optional<FileTime> newest_;
+    std::optional<FileTime> beforeNewest_;
     std::vector<FramePtr> pending_;
 };
 

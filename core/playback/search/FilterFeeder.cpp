@@ -37,6 +37,7 @@ void FeedFilter(SpanReader& reader, VornFilterObj& filter, const std::stop_token
             waitUntil(hasRoom);
         onProgress();
     }
+    filter.DrainVideo();
     waitUntil([&] { return filter.IsDrained(); });
     onProgress();
     QObject::disconnect(connection);

@@ -66,21 +66,26 @@ void Stamp(Picture& picture, const QString& text) {
 
 }  // namespace
 
-std::optional<EncodedPicture> Reencoder::ReencodeWithOSD(const tagFrame& frame) {
-    const Picture decoded = decoder_.Decode(frame);
-    if (!decoded)
-        return std::nullopt;
+std::optional<EncodedPicture> Reencoder::Next() {
+    while (const auto decoded = decoder_.TakePicture()) {
+        if (auto encoded = ReencodeWithOSD(*decoded))
+            return encoded;
+    }
+    return std::nullopt;
+}
+
+std::optional<EncodedPicture> Reencoder::ReencodeWithOSD(const CVideoDecoderMpeg4::Timed& decoded) {
     if (!encoder_ || !encoder_->IsOpen()) {
-        size_ = decoded.Size();
+        size_ = decoded.picture.Size();
         encoder_.emplace(VideoEncoderSettings{.codec = VideoCodec::Mpeg4, .size = size_});
     }
 
-    Picture picture = scaler_.Scale(decoded, size_, PixelFormat::Yuv420);
+    Picture picture = scaler_.Scale(decoded.picture, size_, PixelFormat::Yuv420);
     if (!picture)
         return std::nullopt;
     BlankMaskRegions(picture, options_.masks);
     if (options_.stampTime)
-        Stamp(picture, FormatDateTimeBySetting(frame.time, options_.dateFormat, TimeDetail::Milliseconds));
+        Stamp(picture, FormatDateTimeBySetting(decoded.time, options_.dateFormat, TimeDetail::Milliseconds));
     return encoder_->Encode(picture);
 }
 

@@ -21,10 +21,18 @@ public:
     // Describes the frames that follow.
     void Open(const StreamInfo& stream) { decoder_.Open(stream); }
 
-    // Nothing when the frame gives no picture.
-    std::optional<EncodedPicture> ReencodeWithOSD(const tagFrame& frame);
+    // Takes a frame. Its picture comes out of Next now or, with B frames, after later frames. False
+    // when it will give none.
+    bool Push(const tagFrame& frame) { return decoder_.Push(frame); }
+    // At the end: the pictures still held back come out of Next.
+    void Drain() { decoder_.Drain(); }
+    // The next picture in the order they are shown, encoded, with the time of its own frame burnt in.
+    // Nothing while none is ready.
+    std::optional<EncodedPicture> Next();
 
 private:
+    std::optional<EncodedPicture> ReencodeWithOSD(const CVideoDecoderMpeg4::Timed& decoded);
+
     const ReencodeOptions options_;
     CVideoDecoderMpeg4 decoder_;
     Scaler scaler_;

@@ -41,10 +41,16 @@ QImage ToBitmap(const Picture& picture) {
 QImage DecodeGopToBitmap(std::span<const FramePtr> frames, const StreamInfo& stream) {
     CVideoDecoderMpeg4 decoder;
     decoder.Open(stream);
-    Picture last;
     for (const FramePtr& frame : frames)
-        last = decoder.Decode(*frame);
-    return ToBitmap(last);
+        decoder.Push(*frame);
+    decoder.Drain();
+    // With B frames the last frame is not the last picture.
+    std::optional<CVideoDecoderMpeg4::Timed> last;
+    while (auto picture = decoder.TakePicture()) {
+        if (!last || picture->time >= last->time)
+            last = std::move(picture);
+    }
+    return last ? ToBitmap(last->picture) : QImage();
 }
 
 Status SaveCaptionedJpeg(QImage image, const QString& path, const SnapshotCaptions& captions, int quality) {

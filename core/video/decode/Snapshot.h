@@ -12,7 +12,7 @@ namespace kelvo {
 // The picture at its own size; a null image for a null picture.
 QImage ToBitmap(const Picture& picture);
 
-// The upright picture of the last of `frames`, which begin with a key frame. A null image when that
+// The upright picture that `frames`, which begin with a key frame, show last. A null image when that
 // picture cannot be had.
 QImage DecodeGopToBitmap(std::span<const FramePtr> frames, const StreamInfo& stream);
 

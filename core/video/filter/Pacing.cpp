@@ -9,6 +9,9 @@ namespace {
 constexpr Ticks kLongestGap = 24h * 365;  // keeps a hostile time stamp from overflowing the clock
 // A fast picture that is less late than this counts as punctual, so channels stay in step.
 constexpr auto kForgivenLateness = 20ms;
+// A live picture later than this, or due further ahead, times those after it anew.
+constexpr auto kLiveLateness = 100ms;
+constexpr auto kLiveLead = 1s;
 
 constexpr int kBacklogPerDivisor = 10;
 constexpr unsigned kDivisors[] = {1, 2, 6, 12, 20, 30, 42, 56, 72, 90, 100};
@@ -22,6 +25,7 @@ void PacingClock::SetSpeed(int speed) {
 
 void PacingClock::Reset() {
     anchor_.reset();
+    liveAnchor_.reset();
     origin_.reset();
 }
 
@@ -48,6 +52,17 @@ void PacingClock::PictureShown(FileTime frameTime, SteadyTime now) {
         return;
     const SteadyTime due = DueTime(frameTime, now);
     anchor_ = {frameTime, now - due < kForgivenLateness ? due : now};
+}
+
+SteadyTime PacingClock::LiveDueTime(FileTime frameTime, SteadyTime now) {
+    if (liveAnchor_) {
+        const Ticks gap = std::clamp(frameTime - liveAnchor_->frameTime, -kLongestGap, kLongestGap);
+        const SteadyTime due = liveAnchor_->due + gap;
+        if (due >= now - kLiveLateness && due <= now + kLiveLead)
+            return due;
+    }
+    liveAnchor_ = {frameTime, now};
+    return now;
 }
 
 bool Thinning::Keeps(int backlog) {

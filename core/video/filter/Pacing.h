@@ -25,6 +25,9 @@ public:
     // stays, so lateness does not add up; faster, each picture is timed from the one before.
     SteadyTime DueTime(FileTime frameTime, SteadyTime now);
     void PictureShown(FileTime frameTime, SteadyTime now);
+    // Live pictures that come in bursts, as those of a stream with B frames do, keep their spacing from
+    // the first; one that is late by more than a little starts again, so that no delay adds up.
+    SteadyTime LiveDueTime(FileTime frameTime, SteadyTime now);
     // Drops the anchor, so that a stream does not try to catch up after a pause.
     void Reset();
     // Until the next Reset, every frame is timed from `origin`, however late the others were.
@@ -38,6 +41,7 @@ private:
 
     int speed_ = 1;
     std::optional<Anchor> anchor_;
+    std::optional<Anchor> liveAnchor_;
     std::optional<PlayOrigin> origin_;
 };
 

@@ -76,7 +76,7 @@ VornFilterObj::QueueSizes VornFilterObj::GetQueueSizes() const {
 
 bool VornFilterObj::IsDrained() const {
     const std::scoped_lock lock(mutex_);
-    return videoQueue_.empty() && !busy_ && !pending_;
+    return videoQueue_.empty() && !busy_ && !pending_ && !picturesReady_;
 }
 
 void VornFilterObj::Control(const std::function<void()>& change) {
@@ -125,12 +125,21 @@ void VornFilterObj::Stop() {
     Flush();
 }
 
+void VornFilterObj::DrainVideo() {
+    const std::scoped_lock lock(mutex_);
+    Enqueue(videoQueue_, nullptr, videoJob_);
+}
+
 void VornFilterObj::FlushVideo() {
     // The queue goes first, so that a busy decoder lets go of its lock after this one frame.
-    Control([&] { std::erase_if(videoQueue_, [](const FramePtr& frame) { return frame->IsVideo(); }); });
+    Control([&] {
+        std::erase_if(videoQueue_, [](const FramePtr& frame) { return !frame || frame->IsVideo(); });
+    });
     const std::scoped_lock lock(decodeMutex_);
     decoder_.Flush();
+    inFlight_.clear();
     Control([&] {
+        picturesReady_ = false;
         pending_.reset();
         prepared_.reset();
         skipUntil_.reset();
@@ -325,7 +334,9 @@ ProcThread::NextRun VornFilterObj::VideoJob() {
 bool VornFilterObj::MayDecode() const {
     const bool searchMustWait =
         purpose_ == Purpose::Search && analysis_.IsRunning() && std::ssize(detectStates_) >= kMaxDetectStates;
-    return !videoQueue_.empty() && (!pending_ || clock_.IsLive()) && !searchMustWait;
+    // Live, the newest picture wins, but for those of a stream with B frames, which come in bursts.
+    const bool newestWins = clock_.IsLive() && !reorders_;
+    return (!videoQueue_.empty() || picturesReady_) && (!pending_ || newestWins) && !searchMustWait;
 }
 
 bool VornFilterObj::DecodeNext() {
@@ -335,22 +346,54 @@ bool VornFilterObj::DecodeNext() {
         return false;
     busy_ = true;
     const int backlog = int(videoQueue_.size());
+    // The pictures that a frame or a drain brought out go first, one a run.
+    if (picturesReady_) {
+        lock.unlock();
+        TakeDecoded(backlog);
+        return true;
+    }
     const FramePtr frame = TakeFirst(videoQueue_);
-    if (const auto stream = StreamInfo::From(*frame)) {
+    if (!frame) {
+        decoder_.Drain();
+    } else if (const auto stream = StreamInfo::From(*frame)) {
         decoder_.Open(*stream);
         borderCrop_ = HasRaggedBorder(*stream);
         videoSize_ = stream->PictureSize();
     } else {
         lock.unlock();
-        Decode(frame, backlog);
+        if (decoder_.Push(*frame)) {
+            inFlight_.push_back(frame);
+            if (inFlight_.size() > kMostFramesInFlight)
+                inFlight_.pop_front();
+        }
+        TakeDecoded(backlog);
+        return true;
     }
+    picturesReady_ = decoder_.HasPicture();
     return true;
 }
 
-void VornFilterObj::Decode(const FramePtr& frame, int backlog) {
-    const Picture picture = decoder_.Decode(*frame);
-    if (!picture)
+// With B frames a picture comes out some frames after its own, which the analyzer and a search's
+// verdicts need.
+FramePtr VornFilterObj::TakeOwnFrame(FileTime time) {
+    const auto own =
+        std::ranges::find_if(inFlight_, [time](const FramePtr& frame) { return frame->time == time; });
+    if (own == inFlight_.end())
+        return FrameFactor::CreateFrame(FrameType::Predicted, time, {});
+    FramePtr frame = *own;
+    inFlight_.erase(own);
+    return frame;
+}
+
+void VornFilterObj::TakeDecoded(int backlog) {
+    const auto decoded = decoder_.TakePicture();
+    if (!decoded) {
+        const std::scoped_lock lock(mutex_);
+        picturesReady_ = false;
         return;
+    }
+    const Picture& picture = decoded->picture;
+    const FramePtr frame = TakeOwnFrame(decoded->frameTime);
     AnalysisResult analysed = analysis_.Run(picture, frame);
     if (analysed.overlay != OSDParam{})
         emit OverlayChanged(analysed.overlay);
@@ -358,13 +401,15 @@ void VornFilterObj::Decode(const FramePtr& frame, int backlog) {
         std::ranges::for_each(analysed.events, frameCallback_);
 
     const std::scoped_lock lock(mutex_);
+    picturesReady_ = decoder_.HasPicture();
+    reorders_ = decoder_.ReordersPictures();
     videoSize_ = picture.Size();
     QueueVerdicts(std::move(analysed.states));
-    if (skipUntil_ && frame->time < *skipUntil_)
+    if (skipUntil_ && decoded->time < *skipUntil_)
         return;
     skipUntil_.reset();
     if (IsWorthShowing(backlog)) {
-        pending_ = {picture, frame->time, borderCrop_, std::move(analysed.changedBlocks)};
+        pending_ = {picture, decoded->time, borderCrop_, std::move(analysed.changedBlocks)};
         ++pendingNumber_;
     }
 }
@@ -392,7 +437,10 @@ bool VornFilterObj::IsWorthShowing(int backlog) {
 ProcThread::NextRun VornFilterObj::PendingDueTime(SteadyTime now) {
     if (!pending_ || (paused_ && pendingSteps_ == 0))
         return std::nullopt;
-    return paused_ ? now : clock_.DueTime(pending_->time, now);
+    if (paused_)
+        return now;
+    return clock_.IsLive() && reorders_ ? clock_.LiveDueTime(pending_->time, now)
+                                        : clock_.DueTime(pending_->time, now);
 }
 
 bool VornFilterObj::DisplayNext() {

@@ -55,6 +55,9 @@ public:
     void SkipUntil(FileTime time);
     // Pauses, and shows one more picture as soon as there is one.
     void StepFrame();
+    // The pictures that the decoder still holds back come out after the frames that wait, as at the end
+    // of a recording; the next picture comes from a key frame.
+    void DrainVideo();
     // Pauses, forgets the steps and flushes.
     void Stop();
     // Drops what waits, except system frames. Decoding goes on at the next key frame.
@@ -132,7 +135,9 @@ private:
     ProcThread::NextRun VideoJob();
     ProcThread::NextRun AudioJob();
     bool DecodeNext();
-    void Decode(const FramePtr& frame, int backlog);
+    // Takes one picture from the decoder. With `decodeMutex_` held.
+    void TakeDecoded(int backlog);
+    FramePtr TakeOwnFrame(FileTime time);
     bool DisplayNext();
     void PrepareNext();
 
@@ -154,6 +159,9 @@ private:
     // Held while a frame is decoded and analysed; taken before `mutex_`.
     mutable std::mutex decodeMutex_;
     CVideoDecoderMpeg4 decoder_;
+    // Frames taken by the decoder whose pictures have not come out yet.
+    static constexpr size_t kMostFramesInFlight = 32;
+    std::deque<FramePtr> inFlight_;
     bool borderCrop_ = false;
     AnalysisStep analysis_;
     FrameCallback frameCallback_;
@@ -168,7 +176,9 @@ private:
     bool paused_ = false;
     int pendingSteps_ = 0;
     std::optional<FileTime> skipUntil_;
-    bool busy_ = false;  // the video job holds a frame or a picture
+    bool busy_ = false;           // the video job holds a frame or a picture
+    bool picturesReady_ = false;  // the decoder has pictures to give
+    bool reorders_ = false;       // the stream has B frames
     QSize videoSize_{0, 0};
     std::optional<DecodedPicture> pending_;
     uint64_t pendingNumber_ = 0;  // counts the pictures that have waited

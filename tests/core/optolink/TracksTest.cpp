@@ -311,5 +311,47 @@ TEST_F(Timing, IgnoresJumpsOfTheStreamAndFollowsThoseOfThePc) {
     EXPECT_LT(Error(), 5ms);
 }
 
+// A camera that sends two B frames after each P frame: each is shown before the P frame that came before it.
+TEST(ReorderedTiming, PicturesKeepTheTimesAtWhichTheyAreShownAndLeaveTheClockAlone) {
+    constexpr Ticks kSpacing = 66'667us;
+    // In decoding order: I0 P3 B1 B2 P6 B4 B5 ...
+    std::vector<int> shownAs{0};
+    for (int group = 0; group < 100; ++group)
+        shownAs.insert(shownAs.end(), {3 * group + 3, 3 * group + 1, 3 * group + 2});
+
+    FakeClock clock;
+    FrameTimer timer{clock, FrameTimer::Order::Reordered};
+    std::vector<FileTime> stamps;
+    for (size_t frame = 0; frame < shownAs.size(); ++frame) {
+        // The first second comes in a burst, as it often does.
+        clock.Advance(frame < 15 ? 0s : kSpacing);
+        stamps.push_back(timer.Stamp(Ticks(1234s) + kSpacing * shownAs[frame]));
+        // The frames that are shown last of those that have come keep the stamps close to the PC's clock.
+        if (frame >= 30 && shownAs[frame] % 3 == 0) {
+            ASSERT_LT(std::chrono::abs(stamps.back() - clock.Now()), 5ms) << frame;
+        }
+    }
+    for (size_t frame = 30; frame < shownAs.size(); ++frame) {
+        const Ticks expected = kSpacing * (shownAs[frame] - shownAs[30]);
+        ASSERT_LT(std::chrono::abs((stamps[frame] - stamps[30]) - expected), 1ms) << frame;
+    }
+}
+
+// A stream without B frames is stamped as before, jitter and steps of its clock included.
+TEST(ReorderedTiming, AStreamInItsOwnOrderIsStampedAsSoundIs) {
+    FakeClock clock;
+    FrameTimer pictures{clock, FrameTimer::Order::Reordered};
+    FrameTimer arrivals{clock};
+    Ticks streamTime = 1234s;
+    const Ticks steps[] = {40ms, 40ms, 39ms, 41ms, 40ms, -80ms, 40ms, -5s, 40ms, 1h, 40ms, 40ms, 0ms, 40ms};
+    for (int round = 0; round < 50; ++round) {
+        for (const Ticks step : steps) {
+            clock.Advance(round % 7 == 0 ? 0ms : 40ms);
+            streamTime += step;
+            ASSERT_EQ(pictures.Stamp(streamTime), arrivals.Stamp(streamTime)) << round;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kelvo::optolink

@@ -41,6 +41,27 @@ TEST(PacingTest, ANewSpeedStartsAfreshAndHostileTimesDoNotOverflow) {
     EXPECT_GT(clock.DueTime({INT64_MIN}, kNow), kNow);
 }
 
+// Three pictures of a stream with B frames are decoded at once, 200 ms apart.
+TEST(PacingTest, LivePicturesThatComeInBurstsKeepTheirSpacingAndALateOneStartsAgain) {
+    PacingClock clock;
+    clock.SetSpeed(0);
+    for (int burst = 0; burst < 3; ++burst) {
+        const SteadyTime decoded = kNow + burst * 200ms + 5ms;
+        for (int picture = 0; picture < 3; ++picture) {
+            const FileTime time = kStart + (3 * burst + picture) * 200ms / 3;
+            EXPECT_EQ(clock.LiveDueTime(time, decoded), kNow + 5ms + (3 * burst + picture) * 200ms / 3)
+                << burst << ' ' << picture;
+        }
+    }
+    // A burst that the network held back half a second is shown at once, and those after it keep its step.
+    const SteadyTime late = kNow + 1100ms;
+    EXPECT_EQ(clock.LiveDueTime(kStart + 600ms, late), late);
+    EXPECT_EQ(clock.LiveDueTime(kStart + 600ms + 200ms / 3, late), late + 200ms / 3);
+    // A clock that jumped ahead.
+    EXPECT_EQ(clock.LiveDueTime(kStart + 1h, late), late);
+    EXPECT_EQ(clock.DueTime(kStart + 2h, late), late) << "live sound stays due at once";
+}
+
 TEST(PacingTest, ThinningKeepsFewerPicturesTheLongerTheBacklog) {
     for (const auto& [backlog, kept] : {std::pair(9, 600), {10, 300}, {35, 50}, {100, 6}, {1000, 6}}) {
         Thinning thinning;

@@ -51,7 +51,8 @@ TEST(ReencoderTest, TurnsMasksAndStampsAndKeepsItsSizeWhenTheStreamChanges) {
         reencoder.Open(clip.info);
         QImage image;
         for (const FramePtr& frame : clip.frames) {
-            const auto encoded = reencoder.ReencodeWithOSD(*frame);
+            ASSERT_TRUE(reencoder.Push(*frame));
+            const auto encoded = reencoder.Next();
             ASSERT_TRUE(encoded);
             image = ToBitmap(player.Decode(encoded->data));
         }

@@ -17,8 +17,10 @@ class Window : public DisplayTarget {
 public:
     void Present(ShownPicture picture) override {
         const std::scoped_lock lock(mutex_);
-        if (!picture.image.isNull() && picture.time != last_.time)
+        if (!picture.image.isNull() && picture.time != last_.time) {
             times_.push_back(picture.time);
+            shownAt_.push_back(steady_clock::now());
+        }
         last_ = std::move(picture);
     }
 
@@ -32,6 +34,11 @@ public:
         return times_;
     }
 
+    std::vector<steady_clock::time_point> ShownAt() const {
+        const std::scoped_lock lock(mutex_);
+        return shownAt_;
+    }
+
     [[nodiscard]] bool Shows(QPoint point, QColor colour) const {
         return WaitFor([&] {
             const QImage image = Last().image;
@@ -43,6 +50,7 @@ private:
     mutable std::mutex mutex_;
     ShownPicture last_;
     std::vector<FileTime> times_;
+    std::vector<steady_clock::time_point> shownAt_;
 };
 
 std::vector<FileTime> TimesOf(std::span<const FramePtr> frames) {
@@ -170,7 +178,29 @@ TEST_F(FilterTest, TheStreamDescribedAgainAsItStartedFlushesTheDecoder) {
     }
 }
 
-TEST_F(FilterTest, WithBFramesALoneKeyFrameShowsAtOnceAndEveryFrameGivesAPicture) {
+// The stream described again before a key frame, as where a measured frame rate moves and returns: what
+// the decoder held of the frames before is shown.
+TEST_F(FilterTest, WithBFramesTheStreamDescribedAgainLosesNoPicture) {
+    const Clip clip = MakeClip({.frameCount = 12, .gopLength = 6, .bFrames = 2});
+    StreamInfo faster = clip.info;
+    faster.frameRate += 1;
+    filter.SetSpeed(100);
+    for (size_t index = 0; index < clip.frames.size(); ++index) {
+        if (index == 6) {
+            filter.PushFrame(faster.ToFrame({}));
+            filter.PushFrame(clip.info.ToFrame({}));
+        }
+        filter.PushFrame(index == 0 ? clip.systemFrame : nullptr);
+        filter.PushFrame(clip.frames[index]);
+    }
+    filter.DrainVideo();
+    ASSERT_TRUE(WaitFor([&] { return filter.IsDrained(); }));
+    std::vector<FileTime> times = TimesOf(clip.frames);
+    std::ranges::sort(times);
+    EXPECT_EQ(window.Times(), times);
+}
+
+TEST_F(FilterTest, WithBFramesALoneKeyFrameShowsAtOnceAndEveryPictureOnceInItsOrder) {
     const Clip clip = MakeClip({.frameCount = 20,
                                 .gopLength = 10,
                                 .source = "color=red,drawbox=c=blue:t=fill:enable='gte(n,10)'",
@@ -182,8 +212,56 @@ TEST_F(FilterTest, WithBFramesALoneKeyFrameShowsAtOnceAndEveryFrameGivesAPicture
         ASSERT_TRUE(window.Shows({10, 10}, colour));
     }
     filter.FlushVideo();
-    Play(clip);
-    EXPECT_EQ(window.Times().size(), 2 + clip.frames.size());
+    Push(clip);
+    // The last pictures come out of the decoder only when the recording ends.
+    filter.DrainVideo();
+    ASSERT_TRUE(WaitFor([&] { return filter.IsDrained(); }));
+    std::vector<FileTime> times = TimesOf(clip.frames);
+    std::ranges::sort(times);
+    times.insert(times.begin(), {clip.frames[0]->time, clip.frames[10]->time});
+    EXPECT_EQ(window.Times(), times);
+}
+
+// The frames come in decoding order, each with its own time: the pictures come in the order they are
+// shown, each at its own time.
+TEST_F(FilterTest, PicturesReorderedByTheDecoderKeepTheirSpacing) {
+    constexpr int kRate = 15;
+    const Clip clip = MakeClip({.frameRate = kRate, .frameCount = 24, .gopLength = 12, .bFrames = 2});
+    ASSERT_NE(TimesOf(clip.frames), [&] {
+        std::vector<FileTime> sorted = TimesOf(clip.frames);
+        std::ranges::sort(sorted);
+        return sorted;
+    }()) << "the clip has no B frames";
+    Push(clip);
+    filter.DrainVideo();
+    ASSERT_TRUE(WaitFor([&] { return filter.IsDrained(); }));
+
+    const std::vector<FileTime> times = window.Times();
+    const auto shownAt = window.ShownAt();
+    ASSERT_EQ(times.size(), clip.frames.size());
+    ASSERT_TRUE(std::ranges::is_sorted(times));
+    for (size_t index = 1; index < times.size(); ++index) {
+        const auto late = (shownAt[index] - shownAt[0]) - (times[index] - times[0]);
+        EXPECT_GT(late, -3ms) << "picture " << index << " came early";
+        EXPECT_LT(late, 150ms) << "picture " << index << " came late";
+    }
+}
+
+// Recordings made before pictures kept their own times hold each frame's time in decoding order: a B frame
+// a millisecond after the frame before it.
+TEST_F(FilterTest, AnOlderRecordingWithBFramesShowsItsPicturesAtEvenSpacing) {
+    Clip clip = MakeClip({.frameCount = 24, .gopLength = 12, .bFrames = 2});
+    std::vector<FileTime> shown = TimesOf(clip.frames);
+    std::ranges::sort(shown);
+    for (size_t index = 1; index < clip.frames.size(); ++index) {
+        const FileTime stored = std::max(clip.frames[index]->time, clip.frames[index - 1]->time + 1ms);
+        clip.frames[index] = Retimed(*clip.frames[index], stored);
+    }
+    filter.SetSpeed(100);
+    Push(clip);
+    filter.DrainVideo();
+    ASSERT_TRUE(WaitFor([&] { return filter.IsDrained(); }));
+    EXPECT_EQ(window.Times(), shown);
 }
 
 TEST_F(FilterTest, PlayShowsEveryPictureAndNoneEarly) {

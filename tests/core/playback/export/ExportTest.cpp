@@ -176,6 +176,62 @@ TEST_F(ExportTest, ReencodingGoesOnPastADamagedFrame) {
     EXPECT_EQ(Video(), "DIVX 26 18/26");
 }
 
+// The brightness of the bottom rows of each picture of a file, in the order ffmpeg plays them.
+std::vector<int> Brightness(const QString& path, QSize size) {
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg",
+                 {"-v", "error", "-i", path, "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "gray",
+                  "-s", QString("%1x%2").arg(size.width()).arg(size.height()), "-"});
+    EXPECT_TRUE(ffmpeg.waitForFinished());
+    const QByteArray pixels = ffmpeg.readAllStandardOutput();
+    const qsizetype area = qsizetype(size.width()) * size.height();
+    const qsizetype bottom = area / 4;
+    std::vector<int> brightness;
+    for (qsizetype picture = 0; picture + area <= pixels.size(); picture += area) {
+        int64_t sum = 0;
+        for (qsizetype at = picture + area - bottom; at < picture + area; ++at)
+            sum += uint8_t(pixels[at]);
+        brightness.push_back(int(sum / bottom));
+    }
+    return brightness;
+}
+
+// A picture that stood in for one still in the decoder, or one left there at the end, shows as a step
+// other than the clip's.
+TEST_F(ExportTest, WithBFramesEveryPictureComesOnceInItsOrderCopiedOrWithTheTimeBurntIn) {
+    constexpr int kPictures = 30;
+    constexpr int kStep = 6;  // of brightness from one picture to the next
+    const Clip clip =
+        MakeClip({.size = {64, 48},
+                  .frameRate = 15,
+                  .frameCount = kPictures,
+                  .gopLength = 15,
+                  .kilobitsPerSecond = 2000,
+                  .source = QString("color=black:r=15,geq=lum='16+N*%1':cb=128:cr=128").arg(kStep),
+                  .bFrames = 2});
+    std::vector<FramePtr> frames{clip.info.ToFrame(Day("10:00:00"))};
+    for (const FramePtr& frame : clip.frames)
+        frames.push_back(Retimed(*frame, Day("10:00:00") + (frame->time - clip.frames[0]->time)));
+    recorded.Write(kChannel, frames);
+
+    for (const bool stampTime : {false, true}) {
+        ExportOrder order = Order("10:00:00", "10:00:59");
+        order.alterations.stampTime = stampTime;
+        const QStringList before = Files();
+        ASSERT_EQ(Export(order), "");
+        const QStringList after = Files();
+        const QString file =
+            *std::ranges::find_if(after, [&](const QString& name) { return !before.contains(name); });
+        EXPECT_TRUE(Video(int(after.indexOf(file))).startsWith(stampTime ? "DIVX" : "H264"));
+        const std::vector<int> brightness = Brightness(out.Path(file), clip.info.PictureSize());
+        ASSERT_EQ(brightness.size(), kPictures) << "time burnt in: " << stampTime;
+        for (size_t index = 1; index < brightness.size(); ++index)
+            EXPECT_THAT(brightness[index] - brightness[index - 1],
+                        testing::AllOf(testing::Ge(kStep / 2), testing::Le(2 * kStep)))
+                << "picture " << index << ", time burnt in: " << stampTime;
+    }
+}
+
 TEST_F(ExportTest, WritesSoundAsPcmInStepWithTheVideo) {
     Clip clip = MakeClip({.frameCount = 25});
     clip.info.audio = {.type = AudioType::MuLaw, .stereo = 1, .sampleRate = 8000};
