@@ -266,7 +266,7 @@ std::unique_ptr<QWidget> Teleview::MakeSetup() {
     auto bar = std::make_unique<TSelSetupForm>(site_, &live_);
     bar->AddPage(SetupWindow::System, [this] {
         auto page = std::make_unique<TSystemConf>(site_, folder_);
-        page->SetReplacedNotice(Text::UpdateSystemSet);
+        page->SetReplacedNotice(Text::UpdateSystemSet, TSystemConf::Takeover::AsRefreshed);
         return page;
     });
     const CameraTools cameraTools{

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/config/Detection.h"
+#include "core/config/RecordFields.h"
 #include "core/config/Schedule.h"
 
 namespace kelvo {
@@ -162,6 +163,57 @@ struct sys_camera_set {
 
     bool operator==(const sys_camera_set&) const = default;
 };
+
+template <>
+struct FieldsOf<event_message> {
+    static auto Of(auto& m) {
+        return std::tie(m.Mail, m.Sound, m.SoundTimer, m.SoundType, m.SoundFile, m.Popup, m.PopupTimer,
+                        m.PopupChannel, m.GoToPreset, m.PresetSteps, m.PresetPoint);
+    }
+};
+static_assert(ListsEveryField<event_message>);
+
+template <>
+struct FieldsOf<brand_info> {
+    static auto Of(auto& brand) { return std::tie(brand.Number, brand.FirstText, brand.SecondText); }
+};
+static_assert(ListsEveryField<brand_info>);
+
+// A rectangle is one value: its corners are drawn together.
+template <>
+struct FieldsOf<SwitchedArea> {
+    static auto Of(auto& area) { return std::tie(area.Enabled, area.Rect); }
+};
+static_assert(ListsEveryField<SwitchedArea>);
+
+template <>
+struct FieldsOf<DigitalZoom> {
+    static auto Of(auto& zoom) { return std::tie(zoom.Enabled, zoom.Rect, zoom.Ratio); }
+};
+static_assert(ListsEveryField<DigitalZoom>);
+
+template <>
+struct FieldsOf<ReservedCameraValues> {
+    static auto Of(auto& r) { return std::tie(r.FirstFlags, r.FirstNumbers, r.SecondFlags, r.SecondNumbers); }
+};
+static_assert(ListsEveryField<ReservedCameraValues>);
+
+template <>
+struct FieldsOf<sys_camera_set> {
+    static auto Of(auto& c) {
+        return std::tie(c.EnableCam, c.CameraType, c.AttachedCh, c.Name, c.IP, c.HttpPort, c.VideoStream,
+                        c.Account, c.Password, c.EncryptKey, c.RecAudio, c.Resolution, c.FrameRate,
+                        c.CompressionR, c.Brightness, c.Contrast, c.Saturation, c.Hue, c.Tag, c.HideCam,
+                        c.PlayIFrameOnly, c.OriginalSize, c.ShowTag, c.ShowTime, c.ShowDate, c.Zoom,
+                        c.MaskRect, c.Scheduale, c.AlarmRec, c.PreRec, c.PostRec, c.MotionRect, c.Sensitivity,
+                        c.DeviceID, c.Port, c.BaudRate, c.Parity, c.DataBit, c.StopBit, c.Speed, c.Continuous,
+                        c.PatrolTimer, c.PatrolInterval, c.UsePTZ, c.PTZType, c.OutputIsNC, c.Motion, c.Alarm,
+                        c.Detections, c.AlarmActions, c.VideoFormat, c.AutoShutter, c.BackLight, c.AutoGain,
+                        c.Flickerless, c.PTZProtocol, c.AlarmPointPreset, c.OutputMode, c.OutputInterval,
+                        c.OutputState, c.OutputStateUnknown, c.Brand, c.Reserved);
+    }
+};
+static_assert(ListsEveryField<sys_camera_set>);
 
 // One record for each channel.
 using CameraList = std::vector<sys_camera_set>;

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "core/config/RecordFields.h"
 #include "core/platform/Time.h"
 
 namespace kelvo {
@@ -37,6 +38,18 @@ struct certain_scheduale_time {
 };
 
 using CertainSchedule = std::vector<certain_scheduale_time>;
+
+// Each hour of the week is a value of its own.
+template <>
+struct FieldsOf<WeeklyPlan> {
+    static auto Of(auto& plan) { return std::tie(plan.Modes); }
+};
+static_assert(ListsEveryField<WeeklyPlan>);
+
+// Periods are known by their start and stop (the second of two alike by being the second), and a period's
+// mode is its value: one that `edited` removed leaves `stored`, one that it added joins the end of
+// `stored` unless `stored` has it already, and a mode changed in it goes over the stored period's.
+void TakeEdits(const CertainSchedule& base, const CertainSchedule& edited, CertainSchedule& stored);
 
 // The plan's mode at `time`, widened by every period that holds it. A period never narrows it.
 RecordMode RecordModeAt(const WeeklyPlan& plan, const CertainSchedule& periods, FileTime time);

@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/config/RecordFields.h"
 #include "core/config/SplitLayout.h"
 #include "core/foundation/Product.h"
 #include "core/foundation/RebootPlan.h"
@@ -121,22 +122,47 @@ struct system_configure {
 
     int SendMailListSize() const { return int(ContactList.size()); }
     bool operator==(const system_configure&) const = default;
+};
 
-    // Every field but the lists, each a value of its own: a merge of two operators' edits goes by them.
-    // A new field belongs here too.
-    static auto Scalars(auto& s) {
+template <>
+struct FieldsOf<contact_property> {
+    static auto Of(auto& c) {
+        return std::tie(c.From, c.To, c.Subject, c.Content, c.AttachImg, c.SendInterval, c.ListEnable);
+    }
+};
+static_assert(ListsEveryField<contact_property>);
+
+template <>
+struct FieldsOf<RebootTime> {
+    static auto Of(auto& time) { return std::tie(time.enabled, time.hour, time.minute); }
+};
+static_assert(ListsEveryField<RebootTime>);
+
+template <>
+struct FieldsOf<AboutTexts> {
+    static auto Of(auto& a) {
+        return std::tie(a.ProductName, a.Type, a.Version, a.Company, a.WebSite, a.Summary);
+    }
+};
+static_assert(ListsEveryField<AboutTexts>);
+
+// A merge of two operators' edits takes each of these on its own. The split layouts go as one value: one
+// layout given to a button takes it from another.
+template <>
+struct FieldsOf<system_configure> {
+    static auto Of(auto& s) {
         return std::tie(s.SiteName, s.SiteLocation, s.WebServer, s.ServerPort, s.HTTPServer, s.HTTPServerPort,
                         s.RTSPServer, s.RTSPPort, s.SystemLog, s.SensorLog, s.MotionLog, s.UserLog,
-                        s.InitSplit, s.InitSplit2, s.NSplit, s.SwitchInterval, s.HideInterval, s.DateFormat,
-                        s.KBLock, s.AutoLogout, s.MonitorCount, s.LiveFormMon, s.PlayBackMon, s.EMapMon,
-                        s.MultipleLiveMon, s.OverwriteDisk, s.KeepVideoDaysEnable, s.KeepVideoDays,
-                        s.SchReboot, s.UseEmail, s.SMTPServerHost, s.Port, s.SMTPVerify, s.SMTPSSL,
-                        s.SMTPAccount, s.SMTPPassword, s.AutoRun, s.LoginLive, s.MinLive, s.AutoOpenEnable,
-                        s.AutoOpenPlayback, s.AutoOpenEmap, s.AutoOpenMultiLive, s.FullScreen, s.AutoTurn,
-                        s.FullScreen2, s.AutoTurn2, s.AudioAlert, s.SoundRec, s.RebootNotify, s.EventNotify,
-                        s.UserID, s.SpareText, s.About);
+                        s.SplitList, s.InitSplit, s.InitSplit2, s.NSplit, s.SwitchInterval, s.HideInterval,
+                        s.DateFormat, s.KBLock, s.AutoLogout, s.MonitorCount, s.LiveFormMon, s.PlayBackMon,
+                        s.EMapMon, s.MultipleLiveMon, s.OverwriteDisk, s.KeepVideoDaysEnable, s.KeepVideoDays,
+                        s.SchReboot, s.Reboot, s.UseEmail, s.SMTPServerHost, s.Port, s.SMTPVerify, s.SMTPSSL,
+                        s.SMTPAccount, s.SMTPPassword, s.ContactList, s.AutoRun, s.LoginLive, s.MinLive,
+                        s.AutoOpenEnable, s.AutoOpenPlayback, s.AutoOpenEmap, s.AutoOpenMultiLive,
+                        s.FullScreen, s.AutoTurn, s.FullScreen2, s.AutoTurn2, s.AudioAlert, s.SoundRec,
+                        s.RebootNotify, s.EventNotify, s.UserID, s.SpareText, s.About);
     }
-    // The rest: SplitList, Reboot and ContactList.
 };
+static_assert(ListsEveryField<system_configure>);
 
 }  // namespace kelvo

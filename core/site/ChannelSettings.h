@@ -17,6 +17,18 @@ struct ChannelSettings {
     bool operator==(const ChannelSettings&) const = default;
 };
 
+template <>
+struct FieldsOf<MotionArea> {
+    static auto Of(auto& area) { return std::tie(area.enabled, area.rect, area.sensitivity); }
+};
+static_assert(ListsEveryField<MotionArea>);
+
+template <>
+struct FieldsOf<ChannelSettings> {
+    static auto Of(auto& all) { return std::tie(all.camera, all.periods, all.motionAreas, all.presetNames); }
+};
+static_assert(ListsEveryField<ChannelSettings>);
+
 // The parts of a channel's settings that travel apart.
 enum class ChannelSection { General, Schedule, Motion, Mask, Ptz, Outputs };
 

@@ -698,6 +698,101 @@ TEST(RemoteClientTest, SetUpWindowsLeftOpenUndoNoSaveOfAnotherClient) {
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// The client's camera window, open since before another client saved an hour and a dated period of the
+// same channel, saves an hour and a period of its own beside them, and then shows the other's too. Its mail
+// list, from which it removes the second contact and to which it adds one while the other changes the third
+// contact's address, keeps that address, and the new contact once.
+TEST(RemoteClientTest, ScheduleAndMailListLeftOpenKeepAnotherClientsHoursPeriodsAndContacts) {
+    ClientOfARecorder remote;
+    RecorderHome& recorder = remote.recorder;
+    const contact_property first{.To = "a@x.org", .Subject = "Alarm"},
+        second{.To = "b@x.org", .Subject = "Motion"}, third{.To = "c@x.org", .Subject = "Door"};
+    recorder.EditSystem([&](system_configure& system) {
+        system.UseEmail = true;
+        system.ContactList = {first, second, third};
+    });
+    ASSERT_TRUE(remote.Start());
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(remote.OpenLogin());
+    ASSERT_TRUE(remote.LogIn("admin", RecorderHome::kAdminPassword));
+    ASSERT_TRUE(client.Do("click BitBtnSetup"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text Edit1").has_value(); })) << "the system window";
+    ASSERT_TRUE(client.Do("click BitBtnCamera"));
+    ASSERT_TRUE(client.Place("CameraSet"));
+    const auto shows = [&](const QString& widget) {
+        return client.Ask("names").value_or("").contains(widget + ':');
+    };
+    for (int tab = 0; tab < 8 && !shows("WeekGrid"); ++tab)
+        client.Do("key CameraSetupPage Ctrl+Tab");
+    ASSERT_TRUE(shows("WeekGrid"));
+
+    VORN_NET::RecorderClient other;
+    ASSERT_TRUE(ConnectAdmin(other, remote, "other-maps"));
+    const auto theyDo = [&](const std::function<void(SettingsService::Done)>& save) {
+        std::optional<Status> saved;
+        save([&](const Status& status) { saved = status; });
+        return WaitFor([&] { return saved.has_value(); }) && *saved;
+    };
+    const FileTime start = FileTime::From(QDate::currentDate().addDays(5), QTime(8, 0));
+    const certain_scheduale_time theirPeriod{start, FileTime::From(start.Date().addDays(1), QTime(8, 0)),
+                                             RecordMode::Motion};
+    // Once the other client knows the recorder's channels.
+    ASSERT_TRUE(WaitFor(
+        [&] { return theyDo([&](SettingsService::Done done) { other.settings.LoadChannel(0, done); }); }));
+    ASSERT_TRUE(theyDo([&](SettingsService::Done done) {
+        other.settings.SaveChannels({{0,
+                                      [&](ChannelSettings& stored) {
+                                          stored.camera.Scheduale.Modes[14][1] = RecordMode::Motion;
+                                          stored.periods.push_back(theirPeriod);
+                                      }}},
+                                    done);
+    }));
+
+    // An hour in the middle of the week, and a period from today to today's last hour.
+    ASSERT_TRUE(client.Do("click WeekGrid"));
+    ASSERT_TRUE(client.Do("click BitBtnEvent"));
+    ASSERT_TRUE(client.Do("click CertainBitBtnAdd"));
+    const auto save = [&] {
+        return client.Do("click SelSetupForm/BitBtnSave") &&
+               client.Ask("text QMessageBox") == "Saved successfully" && client.Do("key QMessageBox Return");
+    };
+    ASSERT_TRUE(save());
+    const sys_camera_set camera = recorder.Cameras()[0];
+    std::map<RecordMode, int> hours;
+    for (const auto& hour : camera.Scheduale.Modes)
+        std::ranges::for_each(hour, [&](RecordMode mode) { ++hours[mode]; });
+    EXPECT_EQ(camera.Scheduale.Modes[14][1], RecordMode::Motion);
+    EXPECT_EQ(hours[RecordMode::Event], 1);
+    ASSERT_TRUE(theyDo([&](SettingsService::Done done) { other.settings.LoadChannel(0, done); }));
+    const CertainSchedule periods = other.settings.StoredChannel(0).periods;
+    ASSERT_EQ(periods.size(), 2u);
+    EXPECT_EQ(periods[0], theirPeriod);
+    EXPECT_EQ(periods[1].RecMode, RecordMode::Event);
+    EXPECT_EQ(client.Ask("rows CertainStringGrid"), "2");
+    remote.Keep("CameraSet", "client-schedule-after-both-saved");
+
+    ASSERT_TRUE(client.Do("click BitBtnSystem"));
+    ASSERT_TRUE(client.Do("click BtnMailProperty"));
+    ASSERT_TRUE(client.Do("type EmailPropertyForm/LabeledEditTo d@x.org"));
+    ASSERT_TRUE(client.Do("click EmailPropertyForm/AddSendList"));
+    ASSERT_TRUE(client.Do("click EmailPropertyForm/CheckSendMailList 1"));
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text EmailPropertyForm/LabeledEditTo") == "b@x.org"; }));
+    ASSERT_TRUE(client.Do("click EmailPropertyForm/DelSendList"));
+    ASSERT_TRUE(theyDo([&](SettingsService::Done done) {
+        other.settings.SaveSystem([](system_configure& system) { system.ContactList[2].To = "c2@x.org"; },
+                                  done);
+    }));
+    ASSERT_TRUE(client.Do("click EmailPropertyForm/EmailBtnOk"));
+    ASSERT_TRUE(save());
+    const std::vector<contact_property> contacts = recorder.System().ContactList;
+    ASSERT_EQ(contacts.size(), 3u);
+    EXPECT_EQ(contacts[0], first);
+    EXPECT_EQ(contacts[1].To, "c2@x.org");
+    EXPECT_EQ(contacts[1].Subject, "Door");
+    EXPECT_EQ(contacts[2].To, "d@x.org");
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 // The recorder's ONVIF camera has a pulse relay, as for a door strike. The client never learns how its
 // outputs switch: its click pulses the relay, and the relay's mode and time stay as they were. A click
 // switches the relay clicked and no other, also after the recorder or the camera has started again.

@@ -125,11 +125,17 @@ TEST_F(StorageSetupTest, ASaveWhoseDaysAreNotReadSendsNothing) {
     ASSERT_TRUE(Outcome([&](auto done) { page.Load(done); }));
     EXPECT_TRUE(Outcome([&](auto done) { Settings().SaveStorage({{}, true, 40}, done); }));
 
+    // Nor does a save without changes call days saved that it could not even read.
+    line.Lose("AckKeepVideoDays");
+    const Status unchanged = Outcome([&](auto done) { page.Save(done); });
+    EXPECT_EQ(unchanged.Message(), "The days to keep were not saved: the recorder did not answer.");
+    EXPECT_EQ(line.Lost(), 1);
+
     Find<QCheckBox>(page, "CheckKeepDays")->click();
     line.Lose("AckKeepVideoDays");
     const Status saved = Outcome([&](auto done) { page.Save(done); });
     EXPECT_EQ(saved.Message(), "The days to keep were not saved: the recorder did not answer.");
-    EXPECT_EQ(line.Lost(), 1);
+    EXPECT_EQ(line.Lost(), 2);
     EXPECT_TRUE(page.IsModified());
     EXPECT_EQ(std::pair(Recorded().System()->KeepVideoDaysEnable, Recorded().System()->KeepVideoDays),
               std::pair(true, 40));

@@ -10,6 +10,7 @@
 #include "tests/support/Sockets.h"
 #include "tests/ui/setup/CameraWindow.h"
 #include "tests/ui/setup/SetupBar.h"
+#include "ui/setup/camera/CameraEditSession.h"
 #include "ui/setup/camera/TCamAdvSetForm.h"
 #include "ui/setup/camera/TCameraSet.h"
 #include "ui/setup/camera/pages/ConnectionGroup.h"
@@ -480,6 +481,129 @@ TEST_F(CameraSet, ARemoteSaveDropsTheEditsOfItsChannelOnly) {
     Save();
     EXPECT_EQ(Stored(0).Tag, "Remote");
     EXPECT_EQ(Stored(1).Tag, "Kept");
+}
+
+// Two operators' windows, each opened before the other saved: every hour, period, mask and motion area
+// that one changed is stored beside what the other changed, and both windows then show both. On one value
+// the later save wins.
+TEST_F(CameraSet, TwoWindowsLeftOpenKeepEachOthersHoursPeriodsAndAreas) {
+    using Change = CameraEditSession::Change;
+    const auto run = [](const auto& call) {
+        std::optional<Status> ended;
+        call([&](const Status& status) { ended = status; });
+        EXPECT_TRUE(WaitFor([&] { return ended.has_value(); }));
+        return ended.value_or(Status::Failure("no end"));
+    };
+    const auto opened = [&](CameraEditSession& session) {
+        EXPECT_TRUE(run([&](auto done) { session.Open(done); }));
+        EXPECT_TRUE(WaitFor([&] { return session.IsCameraRead(); }));
+    };
+    const auto at = [](int day, int hour) {
+        return FileTime::From(QDate::currentDate().addDays(day), QTime(hour, 0));
+    };
+    const auto period = [&](int day, RecordMode mode) {
+        return certain_scheduale_time{at(day, 8), at(day, 18), mode};
+    };
+    using enum RecordMode;
+    constexpr int kMonday = 0, kTuesday = 1;
+    const struct {
+        const char* name;
+        Change before;
+        Change mine;
+        Change theirs;
+        Change expected;  // over `before`
+    } cases[] = {
+        {"two hours of one week",
+         {},
+         [](auto& v) { v.camera.Scheduale.Modes[9][kMonday] = Normal; },
+         [](auto& v) { v.camera.Scheduale.Modes[14][kTuesday] = Motion; },
+         [](auto& v) {
+             v.camera.Scheduale.Modes[9][kMonday] = Normal, v.camera.Scheduale.Modes[14][kTuesday] = Motion;
+         }},
+        {"one hour on both sides",
+         {},
+         [](auto& v) { v.camera.Scheduale.Modes[9][kMonday] = Normal; },
+         [](auto& v) { v.camera.Scheduale.Modes[9][kMonday] = Event; },
+         [](auto& v) { v.camera.Scheduale.Modes[9][kMonday] = Event; }},
+        {"periods changed, added and removed",
+         [&](auto& v) {
+             v.periods = {period(1, Normal), period(2, Motion)};
+         },
+         [&](auto& v) { v.periods[0].RecMode = Event; },
+         [&](auto& v) {
+             v.periods = {period(1, Normal), period(3, Normal)};
+         },
+         [&](auto& v) {
+             v.periods = {period(1, Event), period(3, Normal)};
+         }},
+        {"one period added alike on both sides",
+         {},
+         [&](auto& v) { v.periods.push_back(period(4, Motion)); },
+         [&](auto& v) { v.periods.push_back(period(4, Motion)); },
+         [&](auto& v) { v.periods = {period(4, Motion)}; }},
+        {"two blocks of the motion grid",
+         [](auto& v) {
+             v.motionAreas[0] = v.motionAreas[1] = {true, {10, 10, 50, 50}, 5};
+         },
+         [](auto& v) {
+             v.motionAreas[0].rect = {20, 40, 101, 121};
+         },
+         [](auto& v) {
+             v.motionAreas[1].sensitivity = 9, v.motionAreas[2] = {true, {0, 0, 9, 9}, 5};
+         },
+         [](auto& v) {
+             v.motionAreas[0].rect = {20, 40, 101, 121}, v.motionAreas[1].sensitivity = 9;
+             v.motionAreas[2] = {true, {0, 0, 9, 9}, 5};
+         }},
+        {"two masks and the time around an event",
+         [](auto& v) { v.camera.PreRec = 5, v.camera.PostRec = 10; },
+         [](auto& v) {
+             v.camera.MaskRect[0] = {true, {1, 2, 30, 40}}, v.camera.PreRec = 7;
+         },
+         [](auto& v) {
+             v.camera.MaskRect[2] = {true, {5, 5, 60, 60}}, v.camera.PostRec = 20;
+         },
+         [](auto& v) {
+             v.camera.MaskRect[0] = {true, {1, 2, 30, 40}}, v.camera.MaskRect[2] = {true, {5, 5, 60, 60}};
+             v.camera.PreRec = 7, v.camera.PostRec = 20;
+         }},
+    };
+    const auto shown = [](const ChannelSettings& v) {
+        return std::tie(v.camera.Scheduale, v.periods, v.motionAreas, v.camera.MaskRect, v.camera.PreRec,
+                        v.camera.PostRec);
+    };
+    for (const auto& [name, before, mine, theirs, expected] : cases) {
+        SCOPED_TRACE(name);
+        ChannelSettings wanted;
+        {
+            CameraEditSession setup(*site);
+            opened(setup);
+            setup.Edit([&](ChannelSettings& v) {
+                v.camera.Scheduale = {}, v.periods.clear(), v.camera.MaskRect = {};
+                v.motionAreas.fill({false, {}, 5});
+                if (before)
+                    before(v);
+            });
+            EXPECT_TRUE(run([&](auto done) { setup.Save(done); }));
+            wanted = Settings().StoredChannel(0);
+            expected(wanted);
+        }
+        CameraEditSession first(*site), second(*site);
+        opened(first);
+        opened(second);
+        first.Edit(mine);
+        second.Edit(theirs);
+        EXPECT_TRUE(run([&](auto done) { first.Save(done); }));
+        EXPECT_TRUE(run([&](auto done) { second.Save(done); }));
+        // Motion areas are the camera's: they are stored once it has taken them.
+        EXPECT_TRUE(WaitFor([&] { return shown(Settings().StoredChannel(0)) == shown(wanted); }));
+        EXPECT_TRUE(run([&](auto done) { first.Select(0, done); }));
+        EXPECT_TRUE(shown(first.Values()) == shown(wanted));
+        EXPECT_TRUE(run([&](auto done) { second.Select(0, done); }));
+        EXPECT_TRUE(shown(second.Values()) == shown(wanted));
+        first.Close();
+        second.Close();
+    }
 }
 
 TEST_F(CameraSet, OffersMasksAndHidingWhereTheProgramHasThem) {

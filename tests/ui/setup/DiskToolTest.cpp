@@ -1,5 +1,6 @@
 #include "tests/ui/setup/SetupBar.h"
 #include "ui/setup/storage/FolderGrid.h"
+#include "ui/setup/storage/FolderMerge.h"
 #include "ui/setup/storage/LimitBox.h"
 #include "ui/setup/storage/StorageTotals.h"
 
@@ -89,6 +90,88 @@ TEST_F(DiskToolTest, DaysToKeepMustBeANumberAndCanBeSwitchedOff) {
     Click(page, "CheckKeepDays");
     saveWithAnOldDay();
     EXPECT_FALSE(WaitFor([&] { return !hasOldDay(); }, 1500ms));
+}
+
+// Another operator's window, open since before, changes one folder while this one adds another.
+TEST_F(DiskToolTest, TwoWindowsLeftOpenKeepEachOthersFolders) {
+    TDiskTool other(*site);
+    std::optional<Status> ended;
+    other.Load([&](const Status& loaded) { ended = loaded; });
+    ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }));
+    auto* otherGrid = Find<FolderGrid>(other, "FolderStringGrid");
+    const QString first = otherGrid->Folders().at(0).path;
+
+    const TempFolder added;
+    page.AddFolder(added.Path());
+    EXPECT_EQ(Save(), "Saved successfully");
+    other.show();
+    QTest::mouseClick(otherGrid->viewport(), Qt::LeftButton, {},
+                      otherGrid->visualItemRect(otherGrid->item(0, FolderGrid::ReadOnly)).center());
+    ended.reset();
+    other.Save([&](const Status& saved) { ended = saved; });
+    ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }));
+    EXPECT_TRUE(*ended);
+
+    const std::vector<FolderInfo> stored = site->Storage().GetDiskInformation();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_TRUE(stored[0].path == first && stored[0].readOnly);
+    EXPECT_TRUE(stored[1].path == added.Path() && !stored[1].readOnly);
+    EXPECT_EQ(otherGrid->Folders().size(), 2u);
+}
+
+TEST(MergedFolders, TakeEachFolderByItsPath) {
+    const FolderInfo a{.path = "/a", .allowedChannels = {1, 2}}, b{.path = "/b"}, c{.path = "/c"};
+    const auto with = [](FolderInfo folder, const std::function<void(FolderInfo&)>& change) {
+        change(folder);
+        return folder;
+    };
+    const auto limited = [](FolderInfo& f) { f.limit = 5 * kMegabyte; };
+    const auto readOnly = [](FolderInfo& f) { f.readOnly = true; };
+    using Folders = std::vector<FolderInfo>;
+    const struct {
+        const char* name;
+        Folders shown, edited, stored, expected;
+    } cases[] = {
+        {"one added there, another's limit here",
+         {a, b},
+         {a, with(b, limited)},
+         {a, b, c},
+         {a, with(b, limited), c}},
+        {"one added here, another removed there", {a, b}, {a, b, c}, {a}, {a, c}},
+        {"removed here, changed there", {a, b}, {a}, {a, with(b, readOnly)}, {a}},
+        {"changed here, removed there", {a, b}, {a, with(b, readOnly)}, {a}, {a, with(b, readOnly)}},
+        {"one added on both sides",
+         {a},
+         {a, with(c, limited)},
+         {a, with(c, readOnly)},
+         {a, with(c, limited)}},
+        {"one added and moved up here, one added there", {a}, {c, a}, {a, b}, {c, b, a}},
+        {"moved here, one added there", {a, b}, {b, a}, {a, c, b}, {b, c, a}},
+        {"channels switched on both sides",
+         {a},
+         {with(a, [](auto& f) { f.allowedChannels = {1}; })},
+         {with(a,
+               [](auto& f) {
+                   f.allowedChannels = {1, 2, 3};
+               })},
+         {with(a,
+               [](auto& f) {
+                   f.allowedChannels = {1, 3};
+               })}},
+        {"the figures stay as measured",
+         {a},
+         {with(a, [](auto& f) { f.free = 99, f.readOnly = true; })},
+         {with(a, [](auto& f) { f.free = 5; })},
+         {with(a, [](auto& f) { f.free = 5, f.readOnly = true; })}},
+    };
+    const auto setUp = [](const Folders& folders) {
+        std::vector<std::tuple<QString, bool, uint64_t, uint64_t, std::vector<int>>> rows;
+        for (const FolderInfo& f : folders)
+            rows.emplace_back(f.path, f.readOnly, f.limit, f.free, f.allowedChannels);
+        return rows;
+    };
+    for (const auto& [name, shown, edited, stored, expected] : cases)
+        EXPECT_EQ(setUp(MergedFolders(shown, edited, stored)), setUp(expected)) << name;
 }
 
 TEST(StorageTotals, ALimitCountsOnlyAsFarAsTheDiskGoes) {

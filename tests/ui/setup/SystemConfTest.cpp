@@ -143,6 +143,29 @@ TEST_F(SystemConfTest, ARemoteSaveReplacesTheEdits) {
     EXPECT_TRUE(Find(page, "Doing")->isVisible());
 }
 
+// The remote client's window takes the recorder's refresh over its edits, but for the start-up switch,
+// the date format, the server rows and the layouts, which stay as it shows them and are saved only where
+// they were edited.
+TEST_F(SystemConfTest, TheClientsWindowKeepsWhatARefreshLeavesAlone) {
+    page.SetReplacedNotice(Text::UpdateSystemSet, TSystemConf::Takeover::AsRefreshed);
+    Click(page, "CheckMinLive");
+    auto* formats = Find<QComboBox>(page, "ComboDateFormat");
+    formats->setCurrentIndex(2);
+    emit formats->activated(2);
+    Drag("Offered5x5", "UsedSet5");
+    Settings().ApplyRemoteSystem(
+        [](system_configure& system) { system.LoginLive = true, system.DateFormat = 4; }, {});
+    ASSERT_TRUE(WaitFor([&] { return Find<QCheckBox>(page, "CheckLoginLive")->isChecked(); }));
+    EXPECT_FALSE(Find<QCheckBox>(page, "CheckMinLive")->isChecked());
+    EXPECT_EQ(formats->currentIndex(), 2);
+    EXPECT_EQ(InForce(SplitKind::Split36).Name(), "5x5");
+
+    EXPECT_EQ(Save(), "Saved successfully");
+    const auto stored = Settings().System();
+    EXPECT_TRUE(stored->LoginLive && !stored->MinLive && stored->DateFormat == 2);
+    EXPECT_EQ(InForce(SplitKind::Split36).Name(), "5x5");
+}
+
 TEST_F(SystemConfTest, TheTwoLiveWindowsKeepToDifferentMonitors) {
     Store().EditSystem([](system_configure& system) { system.MonitorCount = 2, system.MultipleLiveMon = 1; });
     page.Load([](const Status&) {});
@@ -270,18 +293,39 @@ TEST(MergedEdits, TakeOnlyWhatTheWindowChanged) {
             mine(edited);
         theirs(stored);
         expected(wanted);
-        EXPECT_TRUE(MergedEdits(shown, edited, stored) == wanted) << name;
+        // A list edited at its end keeps its contacts' places.
+        std::vector<int> origins(edited.ContactList.size(), kAddedContact);
+        for (size_t i = 0; i < std::min(origins.size(), shown.ContactList.size()); ++i)
+            origins[i] = int(i);
+        EXPECT_TRUE(MergedEdits(shown, {edited, origins}, stored).values == wanted) << name;
     }
 }
 
 // Contacts are known by what the window showed of them, not by their place: two operators who changed
 // one contact while the list changed around it keep one contact with both changes.
 TEST(MergedEdits, TakeEachContactWhereverItIsStoredNow) {
-    using Edit = std::function<void(std::vector<contact_property>&)>;
+    // The contacts as a window edits them, each knowing the place it was shown at.
+    struct Window {
+        std::vector<contact_property> list;
+        std::vector<int> origins;
+
+        void Remove(size_t i) {
+            list.erase(list.begin() + i);
+            origins.erase(origins.begin() + i);
+        }
+        void Add(const contact_property& contact) {
+            list.push_back(contact);
+            origins.push_back(kAddedContact);
+        }
+    };
+    using Mine = std::function<void(Window&)>;
+    using Theirs = std::function<void(std::vector<contact_property>&)>;
     const contact_property a{.From = "rec@example", .To = "a@example", .Subject = "Alarm"};
     const contact_property b{
         .From = "rec@example", .To = "b@example", .Subject = "Motion", .SendInterval = 60};
     const contact_property c{.From = "gate@example", .To = "c@example", .Subject = "Door", .AttachImg = true};
+    const contact_property d{.From = "rec@example", .To = "d@example", .Subject = "Motion"};
+    const contact_property e{.To = "e@example"};
     const auto with = [](contact_property contact, const std::function<void(contact_property&)>& change) {
         change(contact);
         return contact;
@@ -290,48 +334,89 @@ TEST(MergedEdits, TakeEachContactWhereverItIsStoredNow) {
     const auto mySubject = [](contact_property& c) { c.Subject = "Mine"; };
     const struct {
         const char* name;
-        Edit mine;
-        Edit theirs;
+        std::vector<contact_property> shown;
+        Mine mine;
+        Theirs theirs;
         std::vector<contact_property> expected;
     } cases[] = {
         {"one removed and one added there, the removed one's address changed here",
-         [&](auto& l) { l[1].To = "b2@example"; },
+         {a, b},
+         [&](auto& w) { w.list[1].To = "b2@example"; },
          [&](auto& l) {
              l = {a, c};
          },
          {a, c, with(b, newTo("b2@example"))}},
         {"one removed and one added there, nothing changed here",
-         [](auto& l) { l.push_back({.To = "d@example"}); },
+         {a, b},
+         [](auto& w) { w.Add({.To = "d@example"}); },
          [&](auto& l) {
              l = {a, c};
          },
          {a, c, {.To = "d@example"}}},
         {"an address changed and one added there, a subject here",
-         [&](auto& l) { mySubject(l[1]); },
+         {a, b},
+         [&](auto& w) { mySubject(w.list[1]); },
          [&](auto& l) {
              l = {a, with(b, newTo("b3@example")), c};
          },
          {a, with(with(b, newTo("b3@example")), mySubject), c}},
         {"the first removed there, the second changed on both sides",
-         [&](auto& l) { l[1].From = "me@example"; },
+         {a, b},
+         [&](auto& w) { w.list[1].From = "me@example"; },
          [&](auto& l) { l = {with(b, [](auto& c) { c.Content = "Look"; })}; },
          {with(b, [](auto& c) { c.Content = "Look", c.From = "me@example"; })}},
         {"one address changed on both sides, one contact added on each",
-         [&](auto& l) { l[1].To = "b4@example", l.push_back({.To = "d@example"}); },
+         {a, b},
+         [&](auto& w) { w.list[1].To = "b4@example", w.Add({.To = "d@example"}); },
          [&](auto& l) { l[1].To = "b3@example", l.push_back(c); },
          {a, with(b, newTo("b4@example")), c, {.To = "d@example"}}},
         {"removed here, changed there",
-         [](auto& l) { l.pop_back(); },
+         {a, b},
+         [](auto& w) { w.Remove(1); },
          [&](auto& l) { mySubject(l[1]), l.push_back(c); },
          {a, c}},
+        {"the second removed and one added here, the third's address there",
+         {a, b, c, d},
+         [&](auto& w) { w.Remove(1), w.Add(e); },
+         [&](auto& l) { l[2].To = "c2@example"; },
+         {a, with(c, newTo("c2@example")), d, e}},
+        {"the same, saved the other way round",
+         {a, b, c, d},
+         [&](auto& w) { w.list[2].To = "c2@example"; },
+         [&](auto& l) {
+             l = {a, c, d, e};
+         },
+         {a, with(c, newTo("c2@example")), d, e}},
+        {"the one removed here changed there, and the next one changed here",
+         {a, b, c},
+         [&](auto& w) { w.Remove(1), mySubject(w.list[1]); },
+         [&](auto& l) { l[1].SendInterval = 5; },
+         {a, with(c, mySubject)}},
+        {"one added alike on both sides",
+         {a},
+         [&](auto& w) { w.Add(e); },
+         [&](auto& l) { l.push_back(e); },
+         {a, e}},
+        {"one added alike on both sides, where the list had it once already",
+         {a, e},
+         [&](auto& w) { w.Add(e); },
+         [&](auto& l) { l.push_back(e); },
+         {a, e, e}},
     };
-    for (const auto& [name, mine, theirs, expected] : cases) {
+    for (const auto& [name, shownContacts, mine, theirs, expected] : cases) {
         system_configure shown;
-        shown.ContactList = {a, b};
+        shown.ContactList = shownContacts;
+        Window window{shownContacts, {}};
+        for (int i = 0; i < int(shownContacts.size()); ++i)
+            window.origins.push_back(i);
+        mine(window);
         system_configure edited = shown, stored = shown;
-        mine(edited.ContactList);
+        edited.ContactList = window.list;
         theirs(stored.ContactList);
-        EXPECT_TRUE(MergedEdits(shown, edited, stored).ContactList == expected) << name;
+        const SystemEdits merged = MergedEdits(shown, {edited, window.origins}, stored);
+        EXPECT_TRUE(merged.values.ContactList == expected) << name;
+        // A window that shows the merge over the stored list then has no edit left where there is none.
+        EXPECT_TRUE(MergedEdits(stored, merged, stored).values == merged.values) << name;
     }
 }
 

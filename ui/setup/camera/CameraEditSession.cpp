@@ -1,7 +1,6 @@
 #include "ui/setup/camera/CameraEditSession.h"
 
 #include "core/config/CameraFields.h"
-#include "core/foundation/Edits.h"
 #include "core/site/SettingsChecks.h"
 #include "ui/widgets/SetupPage.h"
 
@@ -19,29 +18,11 @@ void ForEachCameraGroup(const auto& visit) {
     visit([](auto& all) { return std::tie(all.presetNames); });
 }
 
-// The groups of values that may arrive apart from the rest.
-void ForEachGroup(const auto& visit) {
-    ForEachCameraGroup(visit);
-    visit([](auto& all) { return fields::Picture(all.camera); });
-    visit([](auto& all) { return fields::PtzKeys(all.camera); });
-    visit([](auto& all) { return fields::SavedApart(all.camera); });
-    visit([](auto& all) { return std::tie(all.camera.Scheduale, all.periods); });
-    visit([](auto& all) { return std::tie(all.camera.MaskRect); });
-}
-
-// `stored`, with each group of values in which `edited` differs from `base`.
-ChannelSettings Merged(const ChannelSettings& base, const ChannelSettings& edited,
-                       const ChannelSettings& stored) {
-    ChannelSettings rest = edited;
-    ForEachGroup([&](auto fieldsOf) { fieldsOf(rest) = fieldsOf(base); });
-
-    ChannelSettings merged = stored;
-    TakeEdit(base, rest, merged);  // what belongs to no group, as a whole
-    ForEachGroup([&](auto fieldsOf) {
-        fieldsOf(merged) = fieldsOf(stored);
-        TakeEdit(fieldsOf(base), fieldsOf(edited), fieldsOf(merged));
-    });
-    return merged;
+// `stored`, with each value in which `edited` differs from `base`: an hour of the week, a period, a mask,
+// a motion area's switch, rectangle or sensitivity, a preset's name, each on its own.
+ChannelSettings Merged(const ChannelSettings& base, const ChannelSettings& edited, ChannelSettings stored) {
+    TakeEdits(base, edited, stored);
+    return stored;
 }
 
 }  // namespace

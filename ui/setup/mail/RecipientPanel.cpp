@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <numeric>
 
 #include "core/mail/MailHeaders.h"
 #include "ui/widgets/Controls.h"
@@ -104,6 +105,8 @@ QLayout* RecipientPanel::BuildFields() {
 
 void RecipientPanel::SetRecipients(std::vector<contact_property> recipients) {
     recipients_ = std::move(recipients);
+    origins_.resize(recipients_.size());
+    std::iota(origins_.begin(), origins_.end(), 0);
     RefreshMailList(-1);
 }
 
@@ -197,12 +200,14 @@ void RecipientPanel::Add() {
     contact_property added = Fields();
     added.To.replace(';', ',');
     recipients_.push_back(added);
+    origins_.push_back(-1);
     RefreshMailList(int(recipients_.size()) - 1);
 }
 
 void RecipientPanel::Delete() {
     if (const std::optional<int> row = SelectedRow()) {
         recipients_.erase(recipients_.begin() + *row);
+        origins_.erase(origins_.begin() + *row);
         RefreshMailList(std::max(*row - 1, 0));
     }
 }

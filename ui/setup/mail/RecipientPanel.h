@@ -28,6 +28,8 @@ public:
     void SetRecipients(std::vector<contact_property> recipients);
     // As edited.
     std::vector<contact_property> Recipients() const { return recipients_; }
+    // For each of them, its place in the list that was set, or -1 for one added since.
+    std::vector<int> Origins() const { return origins_; }
     // What the fields show, as an enabled recipient.
     contact_property Fields() const;
 
@@ -51,6 +53,7 @@ private:
     QComboBox* const interval_;
     QLabel* const mailedElsewhere_;
     std::vector<contact_property> recipients_;
+    std::vector<int> origins_;
     bool filling_ = false;
 };
 

@@ -113,6 +113,10 @@ void TEmailPropertyForm::StoreInto(system_configure& settings) const {
     settings.ContactList = recipients_->Recipients();
 }
 
+std::vector<int> TEmailPropertyForm::ContactOrigins() const {
+    return recipients_->Origins();
+}
+
 void TEmailPropertyForm::resizeEvent(QResizeEvent*) {
     background_->setGeometry(rect());
 }

@@ -24,6 +24,8 @@ public:
     void SetSettings(const system_configure& settings);
     // Changes the mail fields alone.
     void StoreInto(system_configure& settings) const;
+    // For each contact stored, its place in the list that was set, or -1 for one added.
+    std::vector<int> ContactOrigins() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -5,6 +5,7 @@
 #include "core/foundation/Edits.h"
 #include "core/site/SettingsChecks.h"
 #include "ui/setup/storage/FolderGrid.h"
+#include "ui/setup/storage/FolderMerge.h"
 #include "ui/setup/storage/StorageTotals.h"
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/Dialogs.h"
@@ -107,15 +108,19 @@ bool TDiskTool::IsModified() const {
 }
 
 // What the window shows may be out of date: only what was changed in it goes over what is stored by the
-// time of the save, and a window without changes sends nothing. Either way it shows what is stored then.
+// time of the save, folder by folder, and a window without changes sends nothing. Either way it shows what
+// is stored then. Where the days to keep come from the recorder, a save without changes still needs them
+// answered, or it would call days saved that it could not even read.
 void TDiskTool::Save(Done done) {
-    if (!site_.GetFeatures().storageSetup && !site_.GetFeatures().keepDaysSetup)
+    const Features& features = site_.GetFeatures();
+    if (!features.storageSetup && !features.keepDaysSetup)
         return done(Status::Ok());
     FinishTyping();
     if (!KeepDays())
         return done(InvalidValue("Keep Video Days"));
     const StorageSettings edited{grid_->Folders(), keepDaysEnabled_->isChecked(), *KeepDays()};
-    if (!IsModified())
+    const bool isModified = IsModified();
+    if (!isModified && features.storageSetup)
         return Load(done);
     const StorageSettings shown{loadedFolders_, shown_.keepDaysEnabled, shown_.keepDays};
     site_.Settings().LoadFolders(WhileAlive(this, [=, this](const auto& folders) {
@@ -123,10 +128,11 @@ void TDiskTool::Save(Done done) {
             return done(Status::Failure(UiText(Text::NotConnect)));
         const auto system = site_.Settings().System();
         StorageSettings merged{*folders, system->KeepVideoDaysEnable, system->KeepVideoDays};
-        if (!SameFolders(edited.folders, shown.folders))
-            merged.folders = edited.folders;
-        TakeEachEdit(StorageSettings::KeepDays(shown), StorageSettings::KeepDays(edited),
-                     StorageSettings::KeepDays(merged));
+        if (isModified) {
+            merged.folders = MergedFolders(shown.folders, edited.folders, *folders);
+            TakeEachEdit(StorageSettings::KeepDays(shown), StorageSettings::KeepDays(edited),
+                         StorageSettings::KeepDays(merged));
+        }
         site_.Settings().SaveStorage(
             merged, WhileAlive(this, [=, this](const Status& saved) { saved ? Load(done) : done(saved); }));
     }));

@@ -5,25 +5,16 @@
 #include <limits>
 #include <numeric>
 
-#include "core/foundation/Edits.h"
 #include "ui/widgets/Controls.h"
 
 namespace kelvo {
 namespace {
 
-auto ContactFields(auto& c) {
-    return std::tie(c.From, c.To, c.Subject, c.Content, c.AttachImg, c.SendInterval, c.ListEnable);
-}
-
-auto DayFields(auto& day) {
-    return std::tie(day.enabled, day.hour, day.minute);
-}
-
 using Contacts = std::vector<contact_property>;
 constexpr size_t kGone = std::numeric_limits<size_t>::max();
 
-// A contact has no name of its own: it is the one that was shown while it keeps the address it was shown
-// with, or while only its address has changed.
+// A contact has no name of its own in the list stored: it is the one that was shown while it keeps the
+// address it was shown with, or while only its address has changed.
 bool IsSameContact(const contact_property& was, const contact_property& now) {
     const auto allButAddress = [](const contact_property& c) {
         return std::tie(c.From, c.Subject, c.Content, c.AttachImg, c.SendInterval, c.ListEnable);
@@ -66,65 +57,141 @@ std::vector<size_t> PairContacts(const Contacts& shown, const Contacts& now, con
 }
 
 // Each contact that the window changed takes the values changed in it over the stored contact that it
-// is; one that it removed leaves the stored list, one that it added joins its end. A contact that somebody
-// else has removed stays removed unless the window changed it: then it comes back with the window's values.
-void MergeContacts(const Contacts& shown, const Contacts& edited, Contacts& stored) {
-    // The window changes a contact in its place, so a list that kept its length pairs up by place.
-    std::vector<size_t> edits(shown.size());
-    std::iota(edits.begin(), edits.end(), size_t{0});
-    if (edited.size() != shown.size())
-        edits = PairContacts(shown, edited, std::vector<bool>(shown.size()));
+// is; one that it removed leaves the stored list, one that it added joins its end unless somebody else has
+// added the same meanwhile. A contact that somebody else has removed stays removed unless the window
+// changed it: then it comes back with the window's values. Returns, for each contact of the merged list,
+// its place in `stored` as it was, or kAddedContact.
+std::vector<int> MergeContacts(const Contacts& shown, const Contacts& edited, const std::vector<int>& origins,
+                               Contacts& stored) {
+    std::vector<size_t> edits(shown.size(), kGone);
+    for (size_t j = 0; j < edited.size(); ++j)
+        if (const int origin = origins.at(j); origin >= 0 && size_t(origin) < shown.size())
+            edits[origin] = j;
     std::vector<bool> isChanged(shown.size());
     for (size_t i = 0; i < shown.size(); ++i)
         isChanged[i] = edits[i] == kGone || edited[edits[i]] != shown[i];
     const std::vector<size_t> places = PairContacts(shown, stored, isChanged);
 
-    std::vector<bool> isRemoved(stored.size()), isPlaced(edited.size());
+    struct Entry {
+        contact_property contact;
+        int origin;
+    };
+    std::vector<Entry> merged;
+    for (size_t k = 0; k < stored.size(); ++k)
+        merged.push_back({stored[k], int(k)});
+    std::vector<bool> isRemoved(stored.size()), isTaken(stored.size());
+    std::vector<contact_property> added;
     for (size_t i = 0; i < shown.size(); ++i) {
-        if (!isChanged[i] || places[i] == kGone)
+        if (places[i] != kGone)
+            isTaken[places[i]] = true;
+        if (!isChanged[i])
             continue;
-        if (edits[i] == kGone) {
+        if (places[i] == kGone) {
+            if (edits[i] != kGone)
+                added.push_back(edited[edits[i]]);
+        } else if (edits[i] == kGone) {
             isRemoved[places[i]] = true;
         } else {
-            TakeEachEdit(ContactFields(shown[i]), ContactFields(edited[edits[i]]),
-                         ContactFields(stored[places[i]]));
-            isPlaced[edits[i]] = true;
+            TakeEdits(shown[i], edited[edits[i]], merged[places[i]].contact);
         }
     }
-    for (size_t i = 0; i < shown.size(); ++i)
-        if (!isChanged[i] && edits[i] != kGone)
-            isPlaced[edits[i]] = true;
-    for (size_t j = stored.size(); j-- > 0;)
-        if (isRemoved[j])
-            stored.erase(stored.begin() + j);
-    for (size_t j = 0; j < edited.size(); ++j)
-        if (!isPlaced[j])
-            stored.push_back(edited[j]);
+    for (size_t j = 0; j < edited.size(); ++j) {
+        if (origins[j] >= 0 && size_t(origins[j]) < shown.size())
+            continue;
+        // Two operators who add one contact alike mean one contact.
+        const auto alike = std::ranges::find_if(merged, [&](const Entry& entry) {
+            return entry.origin >= 0 && !isTaken[entry.origin] && entry.contact == edited[j];
+        });
+        if (alike != merged.end())
+            isTaken[alike->origin] = true;
+        else
+            added.push_back(edited[j]);
+    }
+    std::erase_if(merged, [&](const Entry& entry) { return isRemoved[entry.origin]; });
+    for (const contact_property& contact : added)
+        merged.push_back({contact, kAddedContact});
+
+    stored.clear();
+    std::vector<int> mergedOrigins;
+    for (const Entry& entry : merged) {
+        stored.push_back(entry.contact);
+        mergedOrigins.push_back(entry.origin);
+    }
+    return mergedOrigins;
+}
+
+std::vector<int> Unmoved(size_t count) {
+    std::vector<int> origins(count);
+    std::iota(origins.begin(), origins.end(), 0);
+    return origins;
 }
 
 }  // namespace
 
-system_configure MergedEdits(const system_configure& shown, const system_configure& edited,
-                             system_configure stored) {
-    TakeEachEdit(system_configure::Scalars(shown), system_configure::Scalars(edited),
-                 system_configure::Scalars(stored));
-    for (size_t day = 0; day < stored.Reboot.size(); ++day)
-        TakeEachEdit(DayFields(shown.Reboot[day]), DayFields(edited.Reboot[day]),
-                     DayFields(stored.Reboot[day]));
-    TakeEdit(shown.SplitList, edited.SplitList, stored.SplitList);
-
-    if (edited.ContactList != shown.ContactList)
-        MergeContacts(shown.ContactList, edited.ContactList, stored.ContactList);
-    return stored;
+SystemEdits MergedEdits(const system_configure& shown, const SystemEdits& edited, system_configure stored) {
+    system_configure values = edited.values;
+    values.ContactList = shown.ContactList;
+    TakeEdits(shown, values, stored);
+    std::vector<int> origins = Unmoved(stored.ContactList.size());
+    if (edited.values.ContactList != shown.ContactList ||
+        edited.contactOrigins != Unmoved(shown.ContactList.size()))
+        origins = MergeContacts(shown.ContactList, edited.values.ContactList, edited.contactOrigins,
+                                stored.ContactList);
+    return {std::move(stored), std::move(origins)};
 }
 
 void SystemDraft::Reset(const system_configure& stored) {
     values_ = stored_ = stored;
+    contactOrigins_ = Unmoved(stored.ContactList.size());
     emit Changed();
+}
+
+void SystemDraft::Reset(const system_configure& stored, const SystemEdits& edits) {
+    stored_ = stored;
+    values_ = edits.values;
+    contactOrigins_ = edits.contactOrigins;
+    emit Changed();
+}
+
+SystemEdits SystemDraft::EditsSince(const SystemEdits& sent) const {
+    SystemEdits since{values_, {}};
+    std::vector<bool> isUsed(sent.contactOrigins.size());
+    for (size_t j = 0; j < contactOrigins_.size(); ++j) {
+        const int was = contactOrigins_[j];
+        const auto isSame = [&](size_t k) {
+            if (isUsed[k])
+                return false;
+            if (was != kAddedContact)
+                return sent.contactOrigins[k] == was;
+            return sent.contactOrigins[k] == kAddedContact &&
+                   sent.values.ContactList[k] == values_.ContactList[j];
+        };
+        int origin = kAddedContact;
+        for (size_t k = 0; k < sent.contactOrigins.size() && origin == kAddedContact; ++k) {
+            if (isSame(k)) {
+                isUsed[k] = true;
+                origin = int(k);
+            }
+        }
+        since.contactOrigins.push_back(origin);
+    }
+    return since;
+}
+
+void SystemDraft::EditContacts(const std::vector<contact_property>& contacts,
+                               const std::vector<int>& origins) {
+    std::vector<int> composed;
+    for (const int origin : origins)
+        composed.push_back(origin >= 0 && size_t(origin) < contactOrigins_.size() ? contactOrigins_[origin]
+                                                                                  : kAddedContact);
+    contactOrigins_ = std::move(composed);
+    Set(&system_configure::ContactList, contacts);
 }
 
 void SystemDraft::Edit(const std::function<void(system_configure&)>& edit) {
     edit(values_);
+    // Only EditContacts tells where contacts went; a list that grew otherwise grew at its end.
+    contactOrigins_.resize(values_.ContactList.size(), kAddedContact);
     emit Changed();
 }
 

@@ -52,7 +52,7 @@ TSystemConf::TSystemConf(Site& site, QString programFolder, QWidget* parent)
     connect(&site.Settings(), &SettingsService::SystemReplaced, this, [this] {
         if (!isVisible())
             return;
-        TakeCopy();
+        TakeReplaced();
         NoticeRemoteChange(replacedNotice_, kNoticeTime);
     });
 }
@@ -134,12 +134,28 @@ void TSystemConf::TakeCopy() {
     EnableExports();
 }
 
-// Shows what is stored now, with the edits made since the window showed `since`.
-void TSystemConf::Rebase(const system_configure& since) {
-    const system_configure edited = draft_.Values();
+void TSystemConf::TakeReplaced() {
+    const system_configure shownBefore = draft_.Stored();
+    const system_configure editedBefore = draft_.Values();
     TakeCopy();
-    if (edited != since)
-        draft_.Edit([&](system_configure& values) { values = MergedEdits(since, edited, values); });
+    if (takeover_ == Takeover::Whole)
+        return;
+    const auto unrefreshed = [](auto& s) {
+        return std::tie(s.AutoRun, s.DateFormat, s.WebServer, s.ServerPort, s.HTTPServer, s.HTTPServerPort,
+                        s.RTSPServer, s.RTSPPort, s.SplitList);
+    };
+    system_configure shown = draft_.Stored();
+    SystemEdits kept = draft_.Edits();
+    unrefreshed(shown) = unrefreshed(shownBefore);
+    unrefreshed(kept.values) = unrefreshed(editedBefore);
+    draft_.Reset(shown, kept);
+}
+
+// Shows what is stored now, with the edits made since the window showed `since`, as `edited` tells them.
+void TSystemConf::Rebase(const system_configure& since, const SystemEdits& edited) {
+    TakeCopy();
+    if (edited.values != since)
+        draft_.Reset(draft_.Stored(), MergedEdits(since, edited, draft_.Stored()));
 }
 
 bool TSystemConf::IsModified() const {
@@ -152,20 +168,23 @@ bool TSystemConf::IsModified() const {
 void TSystemConf::Save(Done done) {
     FinishTyping();
     const system_configure shown = draft_.Stored();
-    const system_configure edited = draft_.Values();
-    if (edited == shown) {
+    const SystemEdits edited = draft_.Edits();
+    if (edited.values == shown) {
         return site_.Settings().LoadSystem(WhileAlive(this, [=, this](const Status& loaded) {
             if (loaded)
-                Rebase(shown);
+                Rebase(shown, draft_.Edits());
             done(loaded);
         }));
     }
     site_.Settings().SaveSystem(
-        [shown, edited](system_configure& stored) { stored = MergedEdits(shown, edited, stored); },
+        [shown, edited](system_configure& stored) { stored = MergedEdits(shown, edited, stored).values; },
         WhileAlive(this, [=, this](const Status& saved) {
             if (saved.IsPartlyDone())
                 return TakePartlyDone(saved, done);
-            Rebase(saved ? edited : shown);
+            if (saved)
+                Rebase(edited.values, draft_.EditsSince(edited));
+            else
+                Rebase(shown, draft_.Edits());
             done(saved);
         }));
 }
@@ -214,8 +233,12 @@ void TSystemConf::EditRebootPlan() {
 void TSystemConf::EditMail() {
     TEmailPropertyForm form(this);
     form.SetSettings(draft_.Values());
-    if (form.exec() == QDialog::Accepted)
-        draft_.Edit([&](system_configure& values) { form.StoreInto(values); });
+    if (form.exec() != QDialog::Accepted)
+        return;
+    system_configure edited = draft_.Values();
+    form.StoreInto(edited);
+    draft_.EditContacts(edited.ContactList, form.ContactOrigins());
+    draft_.Edit([&](system_configure& values) { values = edited; });
 }
 
 void TSystemConf::ToggleLogs() {

@@ -28,8 +28,18 @@ public:
 
     // The split button whose turns are shown.
     void ChooseSplit(SplitKind kind);
-    // What the window tells while it takes over another's save.
-    void SetReplacedNotice(Text notice) { replacedNotice_ = notice; }
+    // How the window takes over another's save.
+    enum class Takeover {
+        Whole,
+        // What a refresh notice of the recorder tells: all but the start-up switch, the date format, the
+        // server rows and the split layouts, which keep what the window shows of them, edited or not.
+        AsRefreshed,
+    };
+    // What the window tells while it takes over another's save, and how.
+    void SetReplacedNotice(Text notice, Takeover takeover = Takeover::Whole) {
+        replacedNotice_ = notice;
+        takeover_ = takeover;
+    }
     // Copies the backup player there, and tells the user how it went.
     void ExportPlayer(const QString& folder);
 
@@ -46,7 +56,8 @@ private:
     TFlatBitBtn* Button(const char* name, const QString& caption, Text hint, void (TSystemConf::*action)());
 
     void TakeCopy();
-    void Rebase(const system_configure& since);
+    void TakeReplaced();
+    void Rebase(const system_configure& since, const SystemEdits& edited);
     void TakePartlyDone(const Status& refusal, const Done& done);
     void EnableExports();
     QString FindProgram(const QString& name) const;
@@ -68,6 +79,7 @@ private:
     TLogFileReader* logs_ = nullptr;
     BackgroundWork work_;
     Text replacedNotice_ = Text::SystemSetChangedByRemote;
+    Takeover takeover_ = Takeover::Whole;
 };
 
 }  // namespace kelvo
