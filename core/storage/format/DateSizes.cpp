@@ -3,7 +3,7 @@
 namespace kelvo::VornStorage {
 namespace {
 
-constexpr Table::Layout kLayout{.name = kDateSizesName, .id = 3, .recordSize = 13};
+constexpr Table::Layout kLayout{.name = kDateSizesName, .id = 3, .recordSize = 13, .writtenAside = true};
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 #include "core/storage/format/Table.h"
 
+#include <QFile>
+#include <cstdio>
+
 namespace kelvo::VornStorage {
 namespace {
 
@@ -39,8 +42,11 @@ void Table::Replace(const QByteArray& records) {
         .Write<FileTime>(clock_.Now())
         .WriteZeros(kReservedSize);
 
-    File file = Open(File::Mode::UpdateOrCreate);
-    if (file.Resize(0) && file.WriteAt(0, header.Data() + records + kEndMark) && file.Sync())
+    const QString path = directory_.PathOf(layout_.name);
+    const QString aside = layout_.writtenAside ? path + ".new" : path;
+    File file = directory_.writable ? File(aside, File::Mode::UpdateOrCreate) : File();
+    if (file.Resize(0) && file.WriteAt(0, header.Data() + records + kEndMark) && file.Sync() &&
+        (aside == path || ::rename(QFile::encodeName(aside), QFile::encodeName(path)) == 0))
         inMemory_.reset();
     else
         KeepInMemory(records);

@@ -17,6 +17,9 @@ public:
         const char* name;
         uint16_t id;
         uint16_t recordSize;
+        // Replaced by a whole new file that takes its place, as one that is rewritten often, so that a run
+        // killed while it writes leaves the old one.
+        bool writtenAside = false;
     };
     enum class Condition { Missing, CutShort, Intact };
 

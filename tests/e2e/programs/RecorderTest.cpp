@@ -369,6 +369,64 @@ TEST_F(RecorderTest, EventsOnWhenTheirChannelStopsRecordingEndWithItsLastRecorde
     }
 }
 
+// Two periods with a gap between them: the door is opened in the first, shut in the gap, and opened and
+// shut again in the second. The store holds two alarms, the first ending with the first period's last
+// picture and the second beginning with the second opening, none across the gap.
+TEST_F(RecorderTest, AnAlarmShutBetweenTwoPeriodsIsTwoAlarmsNoneAcrossTheGap) {
+    OnvifCamera onvif;
+    ASSERT_TRUE(onvif.Ready());
+    home.RecordAlways({"127.0.0.1"});
+    home.EditCameras([&](CameraList& cameras) {
+        onvif.Serve(cameras, 1);
+        for (auto& hour : cameras[0].Scheduale.Modes)
+            hour.fill(RecordMode::None);
+    });
+    const FileTime start = SystemClock().Now();
+    const FileTime firstEnd = start + 25s, secondStart = start + 45s;
+    home.EditSchedules([&](CertainSchedules& periods) {
+        periods[0] = {{start - 1min, firstEnd, RecordMode::Normal},
+                      {secondStart, secondStart + 1h, RecordMode::Normal}};
+    });
+    home.Start(recorder);
+    ASSERT_TRUE(home.Logs("Ch 01 - Connect\r"));
+    const auto at = [](FileTime time) { return WaitFor([&] { return SystemClock().Now() > time; }, 90s); };
+    const QString door = "Device/Trigger/DigitalInput door";
+    ASSERT_TRUE(at(start + 12s));
+    onvif.Raise(door, true);
+    ASSERT_TRUE(at(firstEnd + 8s));
+    onvif.Raise(door, false);
+    ASSERT_TRUE(at(secondStart + 5s));
+    onvif.Raise(door, true);
+    const FileTime secondOn = SystemClock().Now();
+    ASSERT_TRUE(at(secondStart + 10s));
+    onvif.Raise(door, false);
+    ASSERT_TRUE(at(secondStart + 13s));
+    ASSERT_EQ(RecorderHome::Stop(recorder), 0);
+    const FileTime end = SystemClock().Now();
+
+    const StorageSystem store({.channelCount = EditionChannels(), .readOnly = true}, home.folder.Path());
+    std::optional<FileTime> lastOfFirst;
+    if (const auto search = store.OpenSearch(0, start, end, Trim::No)) {
+        while (const FramePtr frame = search->ReadNextFrame()) {
+            if (frame->IsVideo() && frame->time < firstEnd + 10s)
+                lastOfFirst = frame->time;
+        }
+    }
+    ASSERT_TRUE(lastOfFirst);
+    EXPECT_LT(*lastOfFirst, firstEnd + 2s);
+    const std::vector<RecordEvent> events = store.GetRecordTimeList(0, start, end, FrameType::Alarm);
+    ASSERT_EQ(States(events), std::vector<uint8_t>({1, 0, 1, 0}));
+    EXPECT_LE(events[1].time, *lastOfFirst);
+    EXPECT_LT(*lastOfFirst - events[1].time, 2s);
+    EXPECT_GE(events[2].time, secondOn - 1s);
+    EXPECT_LT(events[2].time, secondOn + 2s);
+    for (const RecordEvent& event : events)
+        std::cout << int(event.state) << " " << event.time.ToDateTime().toString("HH:mm:ss.zzz").toStdString()
+                  << "\n";
+    std::cout << "last picture of the first period "
+              << lastOfFirst->ToDateTime().toString("HH:mm:ss.zzz").toStdString() << "\n";
+}
+
 // The door is held open while the camera's event pulls fail, and while the gate opens and closes: one
 // alarm period, and the log one start and one end of each input. A camera that hangs ends it; the door,
 // still open at its return, begins one more.
