@@ -48,6 +48,7 @@ void PlayChannelThread::Assign(std::optional<Job> job) {
     ++jobNumber_;
     reading_ = job.has_value();
     foundPicture_ = false;
+    pastUntil_.reset();
     monitor_->changed.notify_one();
 }
 
@@ -106,14 +107,21 @@ bool PlayChannelThread::HandOver(const Job& job, const FramePtr& frame) {
         HandOverAudio(frame);
     if (!frame->IsVideo())
         return true;
-    if (until && (speed > 0 ? frame->time > *until : frame->time < *until))
-        return false;
-
     const bool keyFramesOnly = job.still || ReadModeOf(speed) != ReadMode::AllFrames;
+    if (until && (speed > 0 ? frame->time > *until : frame->time < *until)) {
+        // The B frames that follow the first picture past the end are shown before it: they need it.
+        if (speed < 0 || keyFramesOnly || pastUntil_)
+            return false;
+        pastUntil_ = frame;
+        return true;
+    }
+
     const bool isEarly = speed > 0 ? frame->time < from : frame->time > from;
     if (keyFramesOnly && (isEarly || !frame->IsKey()))
         return true;
     foundPicture_ = true;
+    if (pastUntil_)
+        filter_->PushFrame(std::exchange(pastUntil_, nullptr));
     for (int copy = 0; copy < (job.still ? kCopiesOfAStill : 1); ++copy)
         filter_->PushFrame(frame);
     return !job.still;

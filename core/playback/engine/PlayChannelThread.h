@@ -77,6 +77,7 @@ private:
     uint64_t jobNumber_ = 0;
     bool reading_ = false;
     bool foundPicture_ = false;
+    FramePtr pastUntil_;  // the first picture past the end, which B frames within it may need
     bool audible_ = false;
     std::deque<FramePtr> heldAudio_;
 

@@ -65,6 +65,14 @@ SteadyTime PacingClock::LiveDueTime(FileTime frameTime, SteadyTime now) {
     return now;
 }
 
+SteadyTime PacingClock::LiveSoundDueTime(FileTime frameTime, SteadyTime now) const {
+    if (!liveAnchor_)
+        return now;
+    const Ticks gap = std::clamp(frameTime - liveAnchor_->frameTime, -kLongestGap, kLongestGap);
+    const SteadyTime due = liveAnchor_->due + gap;
+    return due <= now + kLiveLead ? due : now;
+}
+
 bool Thinning::Keeps(int backlog) {
     const unsigned divisor =
         kDivisors[std::min<size_t>(backlog / kBacklogPerDivisor, std::size(kDivisors) - 1)];

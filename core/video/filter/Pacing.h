@@ -28,6 +28,8 @@ public:
     // Live pictures that come in bursts, as those of a stream with B frames do, keep their spacing from
     // the first; one that is late by more than a little starts again, so that no delay adds up.
     SteadyTime LiveDueTime(FileTime frameTime, SteadyTime now);
+    // Live sound that goes with such pictures, held back as far as they are, so that the two stay in step.
+    SteadyTime LiveSoundDueTime(FileTime frameTime, SteadyTime now) const;
     // Drops the anchor, so that a stream does not try to catch up after a pause.
     void Reset();
     // Until the next Reset, every frame is timed from `origin`, however late the others were.

@@ -513,7 +513,10 @@ ProcThread::NextRun VornFilterObj::AudioJob() {
     const std::scoped_lock lock(mutex_);
     const SteadyTime now = Now();
     while (!paused_ && !audioQueue_.empty()) {
-        if (const SteadyTime due = clock_.DueTime(audioQueue_.front()->time, now); due > now)
+        const FileTime time = audioQueue_.front()->time;
+        const SteadyTime due =
+            clock_.IsLive() && reorders_ ? clock_.LiveSoundDueTime(time, now) : clock_.DueTime(time, now);
+        if (due > now)
             return due;
         sound_->Play(*TakeFirst(audioQueue_), now);
     }

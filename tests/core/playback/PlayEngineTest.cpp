@@ -105,6 +105,23 @@ TEST_F(PlayEngineTest, PlaysExactlyWhatWasAskedForAcrossMidnight) {
     }
 }
 
+// In decoding order: 0.0 0.3 0.1 0.2 0.6 0.4 0.5 0.9 0.7 0.8. The pictures before the end that come after
+// the first one past it are played too.
+TEST_F(PlayEngineTest, WithBFramesPlaysEveryPictureUpToTheEnd) {
+    const Clip reordered =
+        MakeClip({.size{64, 48}, .frameRate = 10, .frameCount = 10, .gopLength = 10, .bFrames = 2});
+    std::vector<FramePtr> frames{reordered.info.ToFrame(Today("10:00:00"))};
+    for (const FramePtr& frame : reordered.frames)
+        frames.push_back(Retimed(*frame, Today("10:00:00") + (frame->time - reordered.frames[0]->time)));
+    recorded.Write(0, frames);
+    Show({0});
+    const Showings shown(*manager.Filter(0));
+    manager.PlayChannel(0, {Today("10:00:00"), 2, Today("10:00:00.550")});
+    ASSERT_TRUE(Ends(0));
+    EXPECT_THAT(shown.Seconds().toStdString(), testing::StartsWith("0.0 0.1 0.2 0.3 0.4 0.5"));
+    EXPECT_FALSE(shown.When(Today("10:00:00.700"))) << shown.Seconds().toStdString();
+}
+
 TEST_F(PlayEngineTest, AChannelOnItsOwnWaitsOutAShortHoleAndSkipsALongOne) {
     for (const char* time : {"10:00:00", "10:00:03.900", "10:50:00"})
         recorded.Record(0, clip, Today(time), 500ms);

@@ -60,6 +60,10 @@ TEST(PacingTest, LivePicturesThatComeInBurstsKeepTheirSpacingAndALateOneStartsAg
     // A clock that jumped ahead.
     EXPECT_EQ(clock.LiveDueTime(kStart + 1h, late), late);
     EXPECT_EQ(clock.DueTime(kStart + 2h, late), late) << "live sound stays due at once";
+    // Sound with such pictures is due with the picture of its time, and a stamp far ahead does not hold it.
+    EXPECT_EQ(clock.LiveSoundDueTime(kStart + 1h + 150ms, late), late + 150ms);
+    EXPECT_EQ(clock.LiveSoundDueTime(kStart + 3h, late), late);
+    EXPECT_EQ(PacingClock().LiveSoundDueTime(kStart, late), late);
 }
 
 TEST(PacingTest, ThinningKeepsFewerPicturesTheLongerTheBacklog) {

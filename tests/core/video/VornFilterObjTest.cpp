@@ -247,6 +247,47 @@ TEST_F(FilterTest, PicturesReorderedByTheDecoderKeepTheirSpacing) {
     }
 }
 
+// Live, the pictures of a stream with B frames are held back by the decoder and come in bursts: their sound
+// waits as long, so that a beep is heard with the flash that the camera made with it.
+TEST_F(FilterTest, LiveSoundOfAStreamWithBFramesKeepsInStepWithItsPictures) {
+    Clip clip = MakeClip({.frameRate = 15, .frameCount = 24, .gopLength = 12, .bFrames = 2});
+    clip.info.audio = {AudioType::MuLaw, 0, 8000};
+    std::vector<FileTime> times = TimesOf(clip.frames);
+    std::ranges::sort(times);
+    filter.SetSpeed(0);
+    Push(clip);
+    ASSERT_TRUE(WaitFor([&] { return !window.Times().empty(); }));
+    filter.PushFrame(FrameFactor::CreateFrame(FrameType::Audio, times[9], std::vector<uint8_t>(160, 0x80)));
+    ASSERT_TRUE(WaitFor([&] { return filter.GetQueueSizes().audio == 0; }));
+    const auto heardAt = steady_clock::now();
+    ASSERT_TRUE(WaitFor([&] { return !window.Times().empty() && window.Times().back() >= times[9]; }));
+    // Live, some pictures of the burst may be passed over: the one before the sound tells when it is due.
+    const std::vector<FileTime> shown = window.Times();
+    const size_t before = std::ranges::upper_bound(shown, times[9]) - shown.begin() - 1;
+    const auto offset = heardAt - (window.ShownAt()[before] + (times[9] - shown[before]));
+    EXPECT_GT(offset, -80ms) << "the sound came early";
+    EXPECT_LT(offset, 80ms) << "the sound came late";
+}
+
+// The control: live, a stream without B frames is shown as it comes, however its stamps are spaced, and its
+// sound is played at once.
+TEST_F(FilterTest, LiveAStreamWithoutBFramesIsShownAndHeardAsItComes) {
+    Clip clip = MakeClip({.frameRate = 15, .frameCount = 24, .gopLength = 12});
+    clip.info.audio = {AudioType::MuLaw, 0, 8000};
+    filter.SetSpeed(0);
+    const auto pushed = steady_clock::now();
+    Push(clip);
+    ASSERT_TRUE(WaitFor(
+        [&] { return !window.Times().empty() && window.Times().back() == clip.frames.back()->time; }));
+    EXPECT_LT(steady_clock::now() - pushed, 800ms) << "1.6 s of pictures were paced";
+    EXPECT_TRUE(std::ranges::is_sorted(window.Times()));
+    filter.PushFrame(FrameFactor::CreateFrame(FrameType::Audio, clip.frames.back()->time + 1s,
+                                              std::vector<uint8_t>(160, 0x80)));
+    const auto sent = steady_clock::now();
+    ASSERT_TRUE(WaitFor([&] { return filter.GetQueueSizes().audio == 0; }));
+    EXPECT_LT(steady_clock::now() - sent, 300ms) << "the sound was held back";
+}
+
 // Recordings made before pictures kept their own times hold each frame's time in decoding order: a B frame
 // a millisecond after the frame before it.
 TEST_F(FilterTest, AnOlderRecordingWithBFramesShowsItsPicturesAtEvenSpacing) {
