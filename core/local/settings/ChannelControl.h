@@ -32,7 +32,10 @@ public:
     void Preview(int channel, const ChannelSettings& edited);
     void Reconnect(int channel, const ChannelSettings& edited);
     void RevertAll();
-    Status SetOutputs(int channel, const sys_camera_set& outputs);
+    // Stores the outputs' mode, interval and states and writes them to the camera. `carried` is told on the
+    // GUI thread once every relay carries them, or why not; then a new mode or interval is undone.
+    Status SetOutputs(int channel, const sys_camera_set& outputs, SettingsService::Done carried = {},
+                      bool isUndo = false);
     // Whether the outputs have been read since the camera's link opened and since the camera last told
     // news of them, as a relay's state.
     bool AreOutputsKnown(int channel) const;

@@ -57,8 +57,10 @@ public:
 
     // Stores the record's output mode, interval and states, and then sends them to the camera; one that
     // cannot be stored changes nothing, and is logged. Written on the caller's thread, so that the clicks
-    // that come after are judged against it.
-    Status SetOutputs(int channel, const sys_camera_set& outputs);
+    // that come after are judged against it. `carried` is told once every relay of the camera carries
+    // them, or why not, as the system log is: a new mode or interval that the relays did not all take is
+    // then undone.
+    Status SetOutputs(int channel, const sys_camera_set& outputs, Done carried = {});
     // Notes the wanted states, and sends the camera `states`, to be switched as the camera's own modes
     // and times have them; `done` is told on the GUI thread how the switch ended, and where the camera did
     // not switch them, the states noted are those from before. No relay is switched on while the outputs'
