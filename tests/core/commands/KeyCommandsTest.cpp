@@ -419,6 +419,25 @@ TEST_F(KeyCommandsTest, ANewClientReadsTheDelayModeOfTheSetUpAndItsClicksPulse) 
 
 // A save of the I/O page that the recorder cannot store changes nothing, on the camera neither, and its
 // client is told that it was not carried out.
+// A save of the outputs' mode is answered once the camera has taken it; one that the camera refuses is
+// undone, at the camera and in the file, and the window and the system log say that it was not saved.
+TEST_F(KeyCommandsTest, AnIoSaveThatTheCameraRefusesIsUndoneAndSaysSo) {
+    recorder.Connect(client);
+    ASSERT_TRUE(SaveOutputs(client, 0, 3));
+    EXPECT_TRUE(WaitFor([&] { return Relays().back() == Outputs{0, 3}; }));
+    recorder.Simulated(kCamera)->RefuseRequests(2);  // the write and its second try
+    EXPECT_EQ(
+        SaveOutputs(client, Outputs::kTriggerMode, 3).Message(),
+        "The I/O page was not saved: the recorder did not carry it out, as it reached the recorder too late "
+        "to change the outputs' mode, or could not be stored. The relays are as they were, and the "
+        "recorder's system log says why.");
+    EXPECT_EQ(fields::OutputTiming(*recorder.Store().Camera(kCamera)), std::tuple(0, 3));
+    EXPECT_TRUE(recorder.folder.Read("GeneralCamera.xml").contains(R"(OutputMode="0")"));
+    EXPECT_TRUE(WaitFor([&] { return Relays().back() == Outputs{0, 3}; }));
+    EXPECT_EQ(recorder.LogCount("System", "The outputs' mode \"Delay Switch\" was not saved, as "), 1);
+    EXPECT_EQ(recorder.LogCount("System", "they keep mode \"OnOff Switch\""), 1);
+}
+
 TEST_F(KeyCommandsTest, AnIoSaveThatCannotBeStoredChangesNothingAndSaysSo) {
     recorder.Connect(client);
     ASSERT_TRUE(SaveOutputs(client, 0, 3));
