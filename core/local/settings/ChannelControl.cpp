@@ -116,8 +116,12 @@ void ChannelControl::TakeOver(int channel, const ChannelSettings& read) {
     };
     take([](auto& all) { return fields::Video(all.camera); });
     take([](auto& all) { return fields::PtzHead(all.camera); });
-    take([](auto& all) { return fields::OutputTiming(all.camera); });
-    take([](auto& all) { return std::tie(all.camera.OutputState, all.camera.OutputStateUnknown); });
+    // While a save of the outputs' mode is on its way, the relays that have not taken it yet tell the mode
+    // before: the outputs are the save's until the camera has answered it.
+    if (!outputSavesUnderWay_.contains(channel)) {
+        take([](auto& all) { return fields::OutputTiming(all.camera); });
+        take([](auto& all) { return std::tie(all.camera.OutputState, all.camera.OutputStateUnknown); });
+    }
     take([](auto& all) { return std::tie(all.camera.AlarmPointPreset); });
     take([](auto& all) { return std::tie(all.motionAreas); });
     take([](auto& all) { return std::tie(all.presetNames); });
@@ -188,8 +192,13 @@ Status ChannelControl::SetOutputs(int channel, const sys_camera_set& outputs, Se
         return written;
     reader_.Outdate(channel);
     const sys_camera_set sent = store_.Cameras()->at(channel);
+    ++outputSavesUnderWay_[channel];
     live_.Camera(channel).SetOutputStateTelling(sent, [=, this](const OutputOutcome& outcome) {
         QMetaObject::invokeMethod(&reader_, [=, this] {
+            // A read that began meanwhile may have listed relays before they took it.
+            reader_.Outdate(channel);
+            if (--outputSavesUnderWay_[channel] == 0)
+                outputSavesUnderWay_.erase(channel);
             if (outcome.kind == OutputOutcome::Switched)
                 return carried ? carried(Status::Ok()) : void();
             const QString why = !outcome.reason.isEmpty()                     ? outcome.reason
@@ -451,7 +460,10 @@ void ChannelControl::LearnOutputs(int channel) {
                                   camera->OutputStateUnknown);
             };
             const auto before = held();
-            if (std::get<0>(before) >= 0 && std::get<0>(before) != read->OutputMode && note_) {
+            // While a save of the mode is on its way, the relays that have not taken it yet tell the mode
+            // before: the mode is the save's until the camera has answered it.
+            const bool isSaving = outputSavesUnderWay_.contains(channel);
+            if (!isSaving && std::get<0>(before) >= 0 && std::get<0>(before) != read->OutputMode && note_) {
                 const auto name = [](int mode) {
                     return mode == kDelaySwitch ? "Delay Switch" : "OnOff Switch";
                 };
@@ -461,7 +473,8 @@ void ChannelControl::LearnOutputs(int channel) {
                                              .arg(name(read->OutputMode), name(std::get<0>(before)))));
             }
             take([&](ChannelSettings& settings) {
-                fields::OutputTiming(settings.camera) = fields::OutputTiming(*read);
+                if (!isSaving)
+                    fields::OutputTiming(settings.camera) = fields::OutputTiming(*read);
                 settings.camera.OutputState = read->OutputState;
                 settings.camera.OutputStateUnknown = read->OutputStateUnknown;
             });

@@ -89,6 +89,7 @@ private:
     LocalLive& live_;
     const std::function<void(int)> announce_;
     const std::function<void(const QString&)> note_;
+    std::map<int, int> outputSavesUnderWay_;  // by channel, the writes of the outputs' mode on their way
     std::vector<Snapshot<CameraMemory>> memories_;
     std::map<int, ChannelSettings> previews_;
     CameraReader reader_;

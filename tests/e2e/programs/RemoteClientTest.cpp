@@ -9,6 +9,7 @@
 #include "core/foundation/IniFile.h"
 #include "core/foundation/Product.h"
 #include "core/remote/commands/RecorderClient.h"
+#include "core/remote/site/RemoteCamera.h"
 #include "core/storage/format/Names.h"
 #include "tests/core/commands/FaultyLine.h"
 #include "tests/e2e/support/DrivenProgram.h"
@@ -1373,6 +1374,68 @@ TEST(RemoteClientTest, AnOutputSwitchThatTheCameraRefusesIsNeitherShownNorTakenA
         << client.Ask("text QMessageBox").value_or("").toStdString();
     EXPECT_TRUE(WaitFor([&] { return label(1) == "ON"; }));
     EXPECT_EQ(client.Stop(), 0);
+}
+
+// A camera that holds each write of a relay's settings 9 s, longer than the recorder waits, carries the
+// writes out late: a save of a new mode, either way, is made on every relay within 40 s, the file holds it,
+// and a click on Output 2 then does what that mode does. Until then, no click latches a relay that is to
+// pulse.
+TEST(RemoteClientTest, AModeSaveThatASlowCameraTakesLateIsMadeOnEveryRelay) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    remote.recorder.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 2); });
+    ASSERT_TRUE(onvif.Ready());
+    ASSERT_TRUE(remote.Start({"127.0.0.1", "127.0.0.1"}));
+    VORN_NET::RecorderClient other;
+    ASSERT_TRUE(ConnectAdmin(other, remote, "other-maps"));
+    ASSERT_TRUE(WaitFor([&] { return other.keys.Fittings(1).outputs > 0; }));
+    RemoteCamera camera(other, 1);
+    const auto click = [&] {
+        std::optional<OutputOutcome::Kind> ended;
+        camera.ClickOutput(1, true, false, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+        EXPECT_TRUE(WaitFor([&] { return ended.has_value(); }, 10s));
+        return ended.value_or(OutputOutcome::NotSent);
+    };
+    for (const auto& [mode, relayMode] :
+         {std::pair(optolink::Outputs::kTriggerMode, "Monostable PT3S"), std::pair(0, "Bistable PT3S")}) {
+        SCOPED_TRACE(relayMode);
+        onvif.Slow("SetRelayOutputSettings", 9, 3);
+        const qsizetype mark = onvif.heard.size();
+        const auto saved = std::chrono::steady_clock::now();
+        other.cameras.Save(
+            1,
+            [mode](ChannelSettings& settings) {
+                fields::OutputTiming(settings.camera) = std::tuple(mode, 3);
+            },
+            [](const Status&) {});
+        // A pulse clicked meanwhile latches no relay.
+        (void)WaitFor([] { return false; }, 1s);
+        if (mode == optolink::Outputs::kTriggerMode)
+            EXPECT_EQ(click(), OutputOutcome::NotMade);
+        const auto carried = [&] {
+            const QStringList settings = onvif.heard.mid(mark).filter("relay-settings");
+            return std::ranges::all_of(QStringList{"relayA", "relayB", "relayC"}, [&](const QString& relay) {
+                return settings.contains("relay-settings " + relay + ' ' + relayMode);
+            });
+        };
+        ASSERT_TRUE(WaitFor(carried, 40s)) << onvif.heard.mid(mark).join('|').toStdString();
+        std::cout << relayMode << ": every relay carries it after "
+                  << std::chrono::duration<double>(std::chrono::steady_clock::now() - saved).count()
+                  << " s\n";
+        EXPECT_EQ(onvif.heard.mid(mark).filter("relay relayB active"), QStringList());
+        EXPECT_TRUE(WaitFor([&] {
+            return remote.recorder.folder.Read("GeneralCamera.xml")
+                .contains(QString(R"(OutputMode="%1")").arg(mode).toUtf8());
+        }));
+        (void)WaitFor([] { return false; }, 2s);
+        const qsizetype clicked = onvif.heard.size();
+        EXPECT_EQ(click(), OutputOutcome::Switched) << onvif.heard.mid(mark).join('|').toStdString();
+        EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(clicked).contains("relay relayB active"); }));
+        // A pulse either way: the camera's, or one that the recorder ends where the relays latch.
+        const char* end =
+            mode == optolink::Outputs::kTriggerMode ? "relay relayB fell back" : "relay relayB inactive";
+        EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(clicked).contains(end); }, 6s));
+    }
 }
 
 // A client that never saved the I/O page shows the outputs as the recorder holds them, set elsewhere:
