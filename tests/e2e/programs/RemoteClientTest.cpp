@@ -1410,8 +1410,9 @@ TEST(RemoteClientTest, AModeSaveThatASlowCameraTakesLateIsMadeOnEveryRelay) {
             [](const Status&) {});
         // A pulse clicked meanwhile latches no relay.
         (void)WaitFor([] { return false; }, 1s);
-        if (mode == optolink::Outputs::kTriggerMode)
+        if (mode == optolink::Outputs::kTriggerMode) {
             EXPECT_EQ(click(), OutputOutcome::NotMade);
+        }
         const auto carried = [&] {
             const QStringList settings = onvif.heard.mid(mark).filter("relay-settings");
             return std::ranges::all_of(QStringList{"relayA", "relayB", "relayC"}, [&](const QString& relay) {
