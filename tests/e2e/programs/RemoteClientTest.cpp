@@ -1439,6 +1439,56 @@ TEST(RemoteClientTest, AModeSaveThatASlowCameraTakesLateIsMadeOnEveryRelay) {
     }
 }
 
+// Output 1 normally closed rests with its contact closed through on and off, delay 3, delay 10 and on and
+// off again, and a "Trigger" in delay mode opens it for the interval and closes it again.
+TEST(RemoteClientTest, ANormallyClosedOutputRestsClosedInEveryMode) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    // Set at the recorder: no request sets the flags.
+    remote.recorder.EditCameras([&](CameraList& cameras) {
+        onvif.Serve(cameras, 2);
+        cameras[1].OutputIsNC[0] = true;
+    });
+    ASSERT_TRUE(onvif.Ready());
+    ASSERT_TRUE(remote.Start({"127.0.0.1", "127.0.0.1"}));
+    VORN_NET::RecorderClient other;
+    ASSERT_TRUE(ConnectAdmin(other, remote, "other-maps"));
+    ASSERT_TRUE(WaitFor([&] { return other.keys.Fittings(1).outputs > 0; }));
+    const auto save = [&](int mode, int interval) {
+        std::optional<Status> saved;
+        other.cameras.Save(
+            1,
+            [=](ChannelSettings& settings) {
+                fields::OutputTiming(settings.camera) = std::tuple(mode, interval);
+            },
+            [&](const Status& status) { saved = status; });
+        return WaitFor([&] { return saved.has_value(); }, 10s) && *saved;
+    };
+    // The first mode saved closes the contact at rest.
+    ASSERT_TRUE(save(optolink::Outputs::kTriggerMode, 3));
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.contains("contact relayA closed"); }));
+    const qsizetype mark = onvif.heard.size();
+    for (const auto& [mode, interval] : {std::pair(0, 5), std::pair(optolink::Outputs::kTriggerMode, 3),
+                                         std::pair(optolink::Outputs::kTriggerMode, 10), std::pair(0, 5),
+                                         std::pair(optolink::Outputs::kTriggerMode, 3)})
+        ASSERT_TRUE(save(mode, interval));
+    const auto settingsOfC = [&] { return onvif.heard.mid(mark).filter("relay-settings relayC"); };
+    ASSERT_TRUE(WaitFor([&] {
+        return settingsOfC().size() == 5 && settingsOfC().back() == "relay-settings relayC Monostable PT3S";
+    })) << settingsOfC().join('|').toStdString();
+    EXPECT_EQ(onvif.heard.mid(mark).filter("contact relayA"), QStringList())
+        << onvif.heard.mid(mark).join('|').toStdString();
+
+    RemoteCamera camera(other, 1);
+    std::optional<OutputOutcome::Kind> ended;
+    camera.ClickOutput(0, true, false, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+    ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 10s));
+    EXPECT_EQ(*ended, OutputOutcome::Switched);
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("contact relayA closed"); }, 6s));
+    EXPECT_EQ(onvif.heard.mid(mark).filter("contact relayA"),
+              (QStringList{"contact relayA open", "contact relayA closed"}));
+}
+
 // A client that never saved the I/O page shows the outputs as the recorder holds them, set elsewhere:
 // "Trigger" in delay mode, each click a pulse of the relay clicked, confirmed; a change made elsewhere
 // shows within 5 s while the panel is left shown; the I/O page shows the mode and interval held.
