@@ -562,6 +562,10 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
         return answers.made(sent);
 
     optolink::OutputSwitch switching;
+    // While a save of the mode is on its way, each relay is judged by the mode that the camera holds for it:
+    // one that has not taken the saved mode is not switched, so that none latches where it is to pulse, nor
+    // pulses where it is to latch.
+    const bool isSaving = site.Settings().IsSavingOutputs(channel);
     States wanted = held.OutputState;
     struct Timed {
         size_t output;
@@ -580,8 +584,7 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
                 wanted[output] = effect.outputs[output] == OutputEffect::SwitchOn ? !held.OutputIsNC[output]
                                                                                   : held.OutputIsNC[output];
                 switching.states[output] = wanted[output];
-                // Switched on, it must latch: a relay that pulses is not switched.
-                if (effect.outputs[output] == OutputEffect::SwitchOn)
+                if (effect.outputs[output] == OutputEffect::SwitchOn && isSaving)
                     switching.pulses[output] = false;
                 started.emplace_back(output, pulses.Start(channel, output));
                 break;
@@ -590,7 +593,8 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
                 started.emplace_back(output, mark);
                 pulses.Note(channel, output, mark, true);
                 switching.states[output] = true;
-                switching.pulses[output] = true;
+                if (isSaving)
+                    switching.pulses[output] = true;
                 pulsesTimed.push_back({output, mark, held.OutputInterval});
                 break;
             }
@@ -602,7 +606,8 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
                 // The contact leaves its rest for the pulse, a normally closed one too.
                 wanted[output] = !held.OutputIsNC[output];
                 switching.states[output] = wanted[output];
-                switching.pulses[output] = false;
+                if (isSaving)
+                    switching.pulses[output] = false;
                 pulsesTimed.push_back({output, mark, sent.OutputInterval});
                 break;
             }

@@ -42,6 +42,9 @@ public:
     // Whether their modes have been read since the link opened or the camera started anew: until then a
     // relay may latch where the recorder holds it pulsing, or pulse where it latches.
     bool AreOutputModesKnown(int channel) const;
+    // Whether a write of the outputs' mode is on its way to the camera: until it is answered, some relays
+    // may have the mode before.
+    bool IsSavingOutputs(int channel) const { return outputSavesUnderWay_.contains(channel); }
     // Reads them where they are not, and then tells, on the GUI thread, whether they are known.
     void WhenOutputsKnown(int channel, std::function<void(bool known)> then);
     // Reads the outputs from the camera, known or not, in a read that begins after this call, and then

@@ -69,6 +69,7 @@ public:
     void SwitchOutputs(int channel, const std::array<bool, 4>& wanted, const optolink::OutputSwitch& states,
                        OutputDone done = {});
     ChannelControl::TakeRead BeginRead(int channel) { return channels_->BeginRead(channel); }
+    bool IsSavingOutputs(int channel) const { return channels_->IsSavingOutputs(channel); }
     // Tells on the GUI thread whether the outputs are known, reading them first where they have not been
     // read since the camera's last news of them.
     void WhenOutputsKnown(int channel, std::function<void(bool known)> then) {

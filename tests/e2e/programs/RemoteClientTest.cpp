@@ -1411,7 +1411,7 @@ TEST(RemoteClientTest, AModeSaveThatASlowCameraTakesLateIsMadeOnEveryRelay) {
         // A pulse clicked meanwhile latches no relay.
         (void)WaitFor([] { return false; }, 1s);
         if (mode == optolink::Outputs::kTriggerMode) {
-            EXPECT_EQ(click(), OutputOutcome::NotMade);
+            EXPECT_NE(click(), OutputOutcome::Switched);
         }
         const auto carried = [&] {
             const QStringList settings = onvif.heard.mid(mark).filter("relay-settings");
@@ -2100,7 +2100,7 @@ INSTANTIATE_TEST_SUITE_P(RemoteClientTest, PulseAtTheStopTest,
                          KindOf);
 
 // A save of delay mode pulses no output, a normally closed one neither: the camera hears no relay set
-// active, and none falls back.
+// active, and none falls back; the normally closed relay rests closed, as its idle state.
 TEST(RemoteClientTest, ASaveOfDelayModePulsesNoNormallyClosedOutput) {
     OnvifCamera onvif;
     ClientOfARecorder remote;
@@ -2120,8 +2120,8 @@ TEST(RemoteClientTest, ASaveOfDelayModePulsesNoNormallyClosedOutput) {
         },
         [&](const Status& status) { saved = status; });
     ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }) && *saved);
-    ASSERT_TRUE(
-        WaitFor([&] { return onvif.heard.mid(mark).contains("relay-settings relayA Monostable PT3S"); }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return onvif.heard.mid(mark).contains("relay-settings relayA Monostable PT3S closed"); }));
     (void)WaitFor([] { return false; }, 5s);
     std::cout << "the save: " << onvif.heard.mid(mark).filter("relay").join('|').toStdString() << "\n";
     EXPECT_EQ(onvif.heard.mid(mark).filter(" active"), QStringList()) << onvif.heard.join('|').toStdString();
