@@ -73,8 +73,10 @@ auto OutputTiming(auto& camera) {
     return std::tie(camera.OutputMode, camera.OutputInterval);
 }
 
-// The states of outputs at rest in `mode`: in on and off mode, as their contacts are; in delay mode, where
-// a state that is set asks for a pulse, none set.
+// The states of outputs at rest in `mode`: in on and off mode, as their contacts are, a normally closed
+// one closed; in delay mode, where a state that is set asks for a pulse, none set. The contacts at rest are
+// the same in both: the camera holds a normally closed relay closed at rest in delay mode too, and its
+// pulse opens it for the interval.
 inline std::array<bool, sys_camera_set::kOutputCount> RestStates(const sys_camera_set& camera, int mode) {
     constexpr int kDelayMode = 1;
     return mode == kDelayMode ? std::array<bool, sys_camera_set::kOutputCount>{} : camera.OutputIsNC;

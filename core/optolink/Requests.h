@@ -180,6 +180,9 @@ struct Outputs {
     // Of a write: a click on outputs as they were read, which leaves each relay's mode and time as the
     // camera has them. Any other write is a save, which gives every relay the mode and time written.
     bool isClick = false;
+    // Of a save: the outputs wired normally closed. Their contacts are closed at rest in every mode, and
+    // a pulse opens them for its time; their states are those of the contacts, as for the others.
+    std::array<bool, 4> normallyClosed{};
 
     // What the outputs are, whoever writes them.
     bool operator==(const Outputs& other) const {
@@ -193,6 +196,12 @@ struct Outputs {
 // Outputs without a state are left alone.
 struct OutputSwitch {
     std::array<std::optional<bool>, 4> states;
+    // Where set, whether the switch needs the relay to pulse by itself: one that the camera holds in the
+    // other mode, as a save has not reached it yet, is not switched, and the switch is refused.
+    std::array<std::optional<bool>, 4> pulses;
+    // Brought to rest, as the end of a pulse is, whatever the relay's mode and contact: one that pulses is
+    // at rest already.
+    std::array<bool, 4> toRest{};
 
     bool operator==(const OutputSwitch&) const = default;
 };

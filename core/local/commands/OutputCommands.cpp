@@ -84,13 +84,19 @@ void TakeReactions(LocalSite& site, const CommandCall& call, const sys_camera_se
 
 // A new mode brings every output to rest, as pulses end and a latched output must not start to pulse,
 // nor one that pulses stay latched. A new time alone switches nothing. Whether it was stored: one that was
-// not changes nothing.
-Status SetTiming(LocalSite& site, int channel, const sys_camera_set& sent) {
+// not changes nothing. `carried` is told once every relay carries it, or why it was undone.
+Status SetTiming(LocalSite& site, int channel, const sys_camera_set& sent, SettingsService::Done carried) {
     sys_camera_set outputs = site.Store().Cameras()->at(channel);
     if (outputs.OutputMode != sent.OutputMode)
         outputs.OutputState = fields::RestStates(outputs, sent.OutputMode);
     fields::OutputTiming(outputs) = fields::OutputTiming(sent);
-    return site.Settings().SetOutputs(channel, outputs);
+    return site.Settings().SetOutputs(channel, outputs, std::move(carried));
+}
+
+// Why a save of the outputs' mode was undone, for the server log.
+QString NotCarried(const Status& carried) {
+    return "the camera's relays did not all take it, and the mode before was kept (" + carried.Message() +
+           ")";
 }
 
 constexpr char kNotStored[] = "the outputs' mode and time could not be stored";
@@ -178,9 +184,15 @@ public:
                            written(isWritten);
                    });
     }
-    // Whether a pulse's end is on its way to the camera: the camera takes the writes in order, so the
-    // output is off by the time a switch made now reaches it.
+    // Whether the recorder is to end a pulse of the output, or its end is on its way to the camera: the
+    // camera takes the writes in order, so the output may be off by the time a switch made now reaches it.
     bool IsEnding(int channel, size_t output) const { return endsOnTheirWay_.contains({channel, output}); }
+    bool EndsAhead(int channel, size_t output) const {
+        return endsOnTheirWay_.contains({channel, output}) || left_.contains({channel, output}) ||
+               std::ranges::any_of(ending_, [&](const auto& entry) {
+                   return entry.first.first == std::pair(channel, output) && !entry.second.isCameras;
+               });
+    }
     // A precise timer, as a coarse one may end a pulse a twentieth of its interval early.
     void EndAfter(int channel, size_t output, uint64_t mark, int seconds) {
         QTimer::singleShot(std::chrono::seconds(std::clamp(seconds, 1, kLongestPulse)), Qt::PreciseTimer,
@@ -266,10 +278,14 @@ private:
         }
         for (const auto& output : all) {
             // As Switch holds it once the camera has taken it: nothing reads it after the stop.
-            site_.Store().EditCamera(
-                output.first, [&](sys_camera_set& camera) { camera.OutputState[output.second] = false; });
+            bool rest = false;
+            site_.Store().EditCamera(output.first, [&](sys_camera_set& camera) {
+                rest = camera.OutputMode != kDelaySwitch && camera.OutputIsNC[output.second];
+                camera.OutputState[output.second] = rest;
+            });
             optolink::OutputSwitch off;
-            off.states[output.second] = false;
+            off.states[output.second] = rest;
+            off.toRest[output.second] = true;
             site_.Live()
                 .Camera(output.first)
                 .SwitchOutputs(off, [ended = endedAtStop_, output](bool switched) {
@@ -287,7 +303,7 @@ private:
     bool IsLatchedOn(int channel, size_t output) const {
         const auto cameras = site_.Store().Cameras();
         const sys_camera_set& now = cameras->at(channel);
-        return now.OutputMode != kDelaySwitch && now.OutputState[output];
+        return now.OutputMode != kDelaySwitch && now.OutputState[output] != now.OutputIsNC[output];
     }
 
     void End(int channel, size_t output, uint64_t mark) {
@@ -330,10 +346,13 @@ private:
         }
     }
 
+    // Back to rest: a normally closed contact closes again.
     void Switch(int channel, size_t output, uint64_t mark, States wanted) {
-        wanted[output] = false;
+        const bool rest = site_.Store().Cameras()->at(channel).OutputIsNC[output];
+        wanted[output] = rest;
         optolink::OutputSwitch off;
-        off.states[output] = false;
+        off.states[output] = rest;
+        off.toRest[output] = true;
         ++endsOnTheirWay_[{channel, output}];
         site_.Settings().SwitchOutputs(
             channel, wanted, off, [this, channel, output, mark](const auto& outcome) {
@@ -423,6 +442,24 @@ private:
     std::vector<States> latched_;
 };
 
+// The outputs as every click is judged against them, whichever request brings it; `asks` are those that
+// the request turns over. Such an output whose pulse the recorder is to end, or whose end is on its way, is
+// on now and off once that lands: it counts as at rest and not known, so that the click switches it as
+// asked either way, or pulses it anew, after the end. Found on and left so, it would be answered as made
+// and then go off.
+sys_camera_set HeldForClicks(LocalSite& site, const Pulses& pulses, int channel, const States& asks) {
+    sys_camera_set held = site.Store().Cameras()->at(channel);
+    if (held.OutputMode == kDelaySwitch)
+        return held;
+    for (size_t output = 0; output < held.OutputState.size(); ++output) {
+        if (asks[output] && pulses.EndsAhead(channel, output)) {
+            held.OutputState[output] = held.OutputIsNC[output];
+            held.OutputStateUnknown[output] = true;
+        }
+    }
+    return held;
+}
+
 bool SwitchesOn(const BlockEffect& effect) {
     return std::ranges::any_of(effect.outputs, [](OutputEffect one) {
         return one != OutputEffect::Nothing && one != OutputEffect::SwitchOff;
@@ -473,13 +510,19 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
         event->SoundType = event->SoundType == SoundKind::Buzzer ? SoundKind::Buzzer : SoundKind::File;
 
     const int channel = call.Channel();
-    sys_camera_set held = site.Store().Cameras()->at(channel);
-    // A click that comes while a pulse's end is on its way would otherwise find the output on, leave it so
-    // and be answered as made, and then the end lands: it is judged as the camera will be.
-    for (size_t output = 0; output < held.OutputState.size(); ++output) {
-        if (pulses.IsEnding(channel, output))
-            held.OutputState[output] = held.OutputIsNC[output];
+    // What the block turns over: what differs from what its client was told, or, untold, from what the
+    // recorder holds and all whose ends are on their way, which the camera will hold off.
+    States asks{};
+    {
+        const sys_camera_set now = site.Store().Cameras()->at(channel);
+        for (size_t output = 0; output < asks.size(); ++output) {
+            asks[output] =
+                told && told->mode == sent.OutputMode
+                    ? sent.OutputState[output] != told->states[output]
+                    : sent.OutputState[output] != now.OutputState[output] || pulses.IsEnding(channel, output);
+        }
     }
+    const sys_camera_set held = HeldForClicks(site, pulses, channel, asks);
     const BlockEffect effect = EffectOf(held, sent, latched.Of(channel), told);
     // A camera that has come on line, or started anew, may pulse where the relays are held latching, or
     // latch where they pulse: its outputs are read first, and a click that would switch one on is not
@@ -501,14 +544,28 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
             HandleSetGPIO(site, pulses, latched, toldThen ? &*toldThen : nullptr, call, block, answers, true);
         });
     }
-    if (effect.saves && !SetTiming(site, channel, sent)) {
-        call.LogNotCarriedOut(kNotStored);
-        return answers.notMade();
+    // A save is made once the camera's relays all carry it.
+    if (effect.saves) {
+        const auto carried = [call, sent, answers](const Status& isCarried) {
+            if (isCarried)
+                return answers.made(sent);
+            call.LogNotCarriedOut(NotCarried(isCarried));
+            answers.notMade();
+        };
+        if (!SetTiming(site, channel, sent, carried)) {
+            call.LogNotCarriedOut(kNotStored);
+            return answers.notMade();
+        }
+        return;
     }
     if (!effect.Clicks())
         return answers.made(sent);
 
     optolink::OutputSwitch switching;
+    // While a save of the mode is on its way, each relay is judged by the mode that the camera holds for it:
+    // one that has not taken the saved mode is not switched, so that none latches where it is to pulse, nor
+    // pulses where it is to latch.
+    const bool isSaving = site.Settings().IsSavingOutputs(channel);
     States wanted = held.OutputState;
     struct Timed {
         size_t output;
@@ -527,6 +584,8 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
                 wanted[output] = effect.outputs[output] == OutputEffect::SwitchOn ? !held.OutputIsNC[output]
                                                                                   : held.OutputIsNC[output];
                 switching.states[output] = wanted[output];
+                if (effect.outputs[output] == OutputEffect::SwitchOn && isSaving)
+                    switching.pulses[output] = false;
                 started.emplace_back(output, pulses.Start(channel, output));
                 break;
             case OutputEffect::CameraPulse: {
@@ -534,6 +593,8 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
                 started.emplace_back(output, mark);
                 pulses.Note(channel, output, mark, true);
                 switching.states[output] = true;
+                if (isSaving)
+                    switching.pulses[output] = true;
                 pulsesTimed.push_back({output, mark, held.OutputInterval});
                 break;
             }
@@ -542,8 +603,11 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
                 started.emplace_back(output, mark);
                 pulses.Note(channel, output, mark);
                 endsPulses = true;
-                wanted[output] = true;
-                switching.states[output] = true;
+                // The contact leaves its rest for the pulse, a normally closed one too.
+                wanted[output] = !held.OutputIsNC[output];
+                switching.states[output] = wanted[output];
+                if (isSaving)
+                    switching.pulses[output] = false;
                 pulsesTimed.push_back({output, mark, sent.OutputInterval});
                 break;
             }
@@ -690,9 +754,9 @@ OutputBlock ClickBlock(const sys_camera_set& held, const OutputClickBlock& click
 void HandleOutputClick(LocalSite& site, Pulses& pulses, const LatchedStates& latched, ToldOutputs& told,
                        const CommandCall& received, const OutputClickBlock& click,
                        std::optional<int32_t> echo) {
-    if (!click.IsSound())
-        return;
     const CommandCall call = received.Echoing(echo.value_or(click.output));
+    if (!click.IsSound())
+        return call.RefuseAsLate("it names no output, or a label that no output shows");
     const int channel = call.Channel();
     const auto answer = [&site, &told, call](bool isCarriedOut) {
         const OutputsAfter after{isCarriedOut, HeldOutputs(site, call.Channel())};
@@ -700,7 +764,9 @@ void HandleOutputClick(LocalSite& site, Pulses& pulses, const LatchedStates& lat
         call.Reply(after);
     };
     OutputStateBlock from;
-    OutputBlock block = ClickBlock(site.Store().Cameras()->at(channel), click, from);
+    States asks{};
+    asks[size_t(click.output)] = true;
+    OutputBlock block = ClickBlock(HeldForClicks(site, pulses, channel, asks), click, from);
     // An output that is as the click asks already: there is nothing to do, and the click is no save of
     // the mode that its label showed.
     if (click.shown != OutputShown::Pulse &&
@@ -719,7 +785,7 @@ void HandleOutputTiming(LocalSite& site, const CommandCall& call, const OutputTi
     fields::OutputTiming(sent) = fields::OutputTiming(timing.camera);
     OutputBlock::Reactions(sent) = OutputBlock::Reactions(timing.camera);
     if (!IsSound(sent))
-        return;
+        return call.RefuseAsLate("its mode, interval or preset is out of range");
     for (event_message* event : {&sent.Motion, &sent.Alarm})
         event->SoundType = event->SoundType == SoundKind::Buzzer ? SoundKind::Buzzer : SoundKind::File;
     // A new mode switches the relays to rest, so the save is judged as a click: where it may have waited in
@@ -730,22 +796,34 @@ void HandleOutputTiming(LocalSite& site, const CommandCall& call, const OutputTi
                                          "least %1 s after it was sent")
                                      .arg(double(call.Waited().count()) / 1000, 0, 'f', 1));
     }
-    if (fields::OutputTiming(site.Store().Cameras()->at(channel)) != fields::OutputTiming(sent) &&
-        !SetTiming(site, channel, sent))
+    const auto reactions = [&site, call, sent] {
+        const int channel = call.Channel();
+        const auto answer = [&site, call] {
+            call.Reply(OutputsAfter{true, HeldOutputs(site, call.Channel())});
+        };
+        if (!call.Has(Right::Setting) ||
+            OutputBlock::Reactions(sent) == OutputBlock::Reactions(site.Store().Cameras()->at(channel)))
+            return answer();
+        site.Settings().ApplyRemoteChannel(
+            channel,
+            [sent](ChannelSettings& settings) {
+                OutputBlock::Reactions(settings.camera) = OutputBlock::Reactions(sent);
+            },
+            [answer](const Status& saved) {
+                if (saved)
+                    answer();
+            });
+    };
+    if (fields::OutputTiming(site.Store().Cameras()->at(channel)) == fields::OutputTiming(sent))
+        return reactions();
+    // Answered once the camera's relays all carry it: a save that they did not take is undone, and said.
+    const auto carried = [call, reactions](const Status& isCarried) {
+        if (!isCarried)
+            return call.RefuseAsLate(NotCarried(isCarried));
+        reactions();
+    };
+    if (!SetTiming(site, channel, sent, carried))
         return call.RefuseAsLate(kNotStored);
-    const auto answer = [&site, call] { call.Reply(OutputsAfter{true, HeldOutputs(site, call.Channel())}); };
-    if (!call.Has(Right::Setting) ||
-        OutputBlock::Reactions(sent) == OutputBlock::Reactions(site.Store().Cameras()->at(channel)))
-        return answer();
-    site.Settings().ApplyRemoteChannel(
-        channel,
-        [sent](ChannelSettings& settings) {
-            OutputBlock::Reactions(settings.camera) = OutputBlock::Reactions(sent);
-        },
-        [answer](const Status& saved) {
-            if (saved)
-                answer();
-        });
 }
 
 }  // namespace

@@ -24,12 +24,12 @@ void SendAlarmPresets(CCamera& camera, const sys_camera_set& from, const sys_cam
     }
 }
 
-// Outputs come to rest while they are still plain switches.
+// Outputs come to rest while they are still plain switches: a normally closed contact closed.
 void SendOutputs(CCamera& camera, const sys_camera_set& from, const sys_camera_set& to) {
-    if (from.OutputMode != kDelaySwitch && to.OutputMode == kDelaySwitch &&
-        from.OutputState != to.OutputState) {
+    const auto rest = fields::RestStates(to, from.OutputMode);
+    if (from.OutputMode != kDelaySwitch && to.OutputMode == kDelaySwitch && from.OutputState != rest) {
         sys_camera_set atRest = from;
-        atRest.OutputState = to.OutputState;
+        atRest.OutputState = rest;
         camera.SetOutputState(atRest);
     }
     camera.SetOutputState(to);

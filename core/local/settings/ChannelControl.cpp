@@ -116,8 +116,12 @@ void ChannelControl::TakeOver(int channel, const ChannelSettings& read) {
     };
     take([](auto& all) { return fields::Video(all.camera); });
     take([](auto& all) { return fields::PtzHead(all.camera); });
-    take([](auto& all) { return fields::OutputTiming(all.camera); });
-    take([](auto& all) { return std::tie(all.camera.OutputState, all.camera.OutputStateUnknown); });
+    // While a save of the outputs' mode is on its way, the relays that have not taken it yet tell the mode
+    // before: the outputs are the save's until the camera has answered it.
+    if (!outputSavesUnderWay_.contains(channel)) {
+        take([](auto& all) { return fields::OutputTiming(all.camera); });
+        take([](auto& all) { return std::tie(all.camera.OutputState, all.camera.OutputStateUnknown); });
+    }
     take([](auto& all) { return std::tie(all.camera.AlarmPointPreset); });
     take([](auto& all) { return std::tie(all.motionAreas); });
     take([](auto& all) { return std::tie(all.presetNames); });
@@ -172,8 +176,12 @@ void ChannelControl::RevertAll() {
 }
 
 // The mode and interval are stored, so that a restart finds them, and go in force only once stored: one
-// that cannot be written changes nothing, on the camera neither.
-Status ChannelControl::SetOutputs(int channel, const sys_camera_set& outputs) {
+// that cannot be written changes nothing, on the camera neither. A new mode or interval that the camera's
+// relays do not all take is not kept: the one held before is stored and written again, so that clicks are
+// judged by the mode that the relays have, and the file names it.
+Status ChannelControl::SetOutputs(int channel, const sys_camera_set& outputs, SettingsService::Done carried,
+                                  bool isUndo) {
+    const sys_camera_set before = *store_.Camera(channel);
     const auto take = [&](sys_camera_set& camera) {
         KnowSwitched(camera, outputs.OutputState, camera.OutputMode != outputs.OutputMode);
         fields::OutputTiming(camera) = fields::OutputTiming(outputs);
@@ -183,7 +191,42 @@ Status ChannelControl::SetOutputs(int channel, const sys_camera_set& outputs) {
     if (!written)
         return written;
     reader_.Outdate(channel);
-    live_.Camera(channel).SetOutputState(store_.Cameras()->at(channel));
+    const sys_camera_set sent = store_.Cameras()->at(channel);
+    ++outputSavesUnderWay_[channel];
+    live_.Camera(channel).SetOutputStateTelling(sent, [=, this](const OutputOutcome& outcome) {
+        QMetaObject::invokeMethod(&reader_, [=, this] {
+            // A read that began meanwhile may have listed relays before they took it.
+            reader_.Outdate(channel);
+            if (--outputSavesUnderWay_[channel] == 0)
+                outputSavesUnderWay_.erase(channel);
+            if (outcome.kind == OutputOutcome::Switched)
+                return carried ? carried(Status::Ok()) : void();
+            const QString why = !outcome.reason.isEmpty()                     ? outcome.reason
+                                : outcome.kind == OutputOutcome::NotConfirmed ? "the camera did not answer"
+                                                                              : "the camera is not on line";
+            const auto name = [](int mode) { return mode == kDelaySwitch ? "Delay Switch" : "OnOff Switch"; };
+            const bool isNew = fields::OutputTiming(before) != fields::OutputTiming(sent);
+            // A save since has the last word.
+            const bool isLast = fields::OutputTiming(*store_.Camera(channel)) == fields::OutputTiming(sent);
+            QString line;
+            if (isUndo || !isNew || !isLast) {
+                line = QString("The camera's outputs do not all switch in mode \"%1\", as %2")
+                           .arg(name(sent.OutputMode), why);
+            } else {
+                sys_camera_set back = *store_.Camera(channel);
+                fields::OutputTiming(back) = fields::OutputTiming(before);
+                back.OutputState = fields::RestStates(back, before.OutputMode);
+                line = QString("The outputs' mode \"%1\" was not saved, as %2; they keep mode \"%3\"")
+                           .arg(name(sent.OutputMode), why, name(before.OutputMode));
+                if (const Status undone = SetOutputs(channel, back, {}, true); !undone)
+                    line += ", which could not be stored: " + undone.Message();
+            }
+            if (note_)
+                note_(ChannelLine(channel, line));
+            if (carried)
+                carried(Status::Failure(line));
+        });
+    });
     announce_(channel);
     return written;
 }
@@ -417,7 +460,10 @@ void ChannelControl::LearnOutputs(int channel) {
                                   camera->OutputStateUnknown);
             };
             const auto before = held();
-            if (std::get<0>(before) >= 0 && std::get<0>(before) != read->OutputMode && note_) {
+            // While a save of the mode is on its way, the relays that have not taken it yet tell the mode
+            // before: the mode is the save's until the camera has answered it.
+            const bool isSaving = outputSavesUnderWay_.contains(channel);
+            if (!isSaving && std::get<0>(before) >= 0 && std::get<0>(before) != read->OutputMode && note_) {
                 const auto name = [](int mode) {
                     return mode == kDelaySwitch ? "Delay Switch" : "OnOff Switch";
                 };
@@ -427,7 +473,8 @@ void ChannelControl::LearnOutputs(int channel) {
                                              .arg(name(read->OutputMode), name(std::get<0>(before)))));
             }
             take([&](ChannelSettings& settings) {
-                fields::OutputTiming(settings.camera) = fields::OutputTiming(*read);
+                if (!isSaving)
+                    fields::OutputTiming(settings.camera) = fields::OutputTiming(*read);
                 settings.camera.OutputState = read->OutputState;
                 settings.camera.OutputStateUnknown = read->OutputStateUnknown;
             });

@@ -32,13 +32,19 @@ public:
     void Preview(int channel, const ChannelSettings& edited);
     void Reconnect(int channel, const ChannelSettings& edited);
     void RevertAll();
-    Status SetOutputs(int channel, const sys_camera_set& outputs);
+    // Stores the outputs' mode, interval and states and writes them to the camera. `carried` is told on the
+    // GUI thread once every relay carries them, or why not; then a new mode or interval is undone.
+    Status SetOutputs(int channel, const sys_camera_set& outputs, SettingsService::Done carried = {},
+                      bool isUndo = false);
     // Whether the outputs have been read since the camera's link opened and since the camera last told
     // news of them, as a relay's state.
     bool AreOutputsKnown(int channel) const;
     // Whether their modes have been read since the link opened or the camera started anew: until then a
     // relay may latch where the recorder holds it pulsing, or pulse where it latches.
     bool AreOutputModesKnown(int channel) const;
+    // Whether a write of the outputs' mode is on its way to the camera: until it is answered, some relays
+    // may have the mode before.
+    bool IsSavingOutputs(int channel) const { return outputSavesUnderWay_.contains(channel); }
     // Reads them where they are not, and then tells, on the GUI thread, whether they are known.
     void WhenOutputsKnown(int channel, std::function<void(bool known)> then);
     // Reads the outputs from the camera, known or not, in a read that begins after this call, and then
@@ -86,6 +92,7 @@ private:
     LocalLive& live_;
     const std::function<void(int)> announce_;
     const std::function<void(const QString&)> note_;
+    std::map<int, int> outputSavesUnderWay_;  // by channel, the writes of the outputs' mode on their way
     std::vector<Snapshot<CameraMemory>> memories_;
     std::map<int, ChannelSettings> previews_;
     CameraReader reader_;

@@ -68,8 +68,8 @@ void LocalSettings::SwitchOutputs(int channel, const std::array<bool, 4>& wanted
     channels_->SwitchOutputs(channel, wanted, states, std::move(done));
 }
 
-Status LocalSettings::SetOutputs(int channel, const sys_camera_set& outputs) {
-    Status written = channels_->SetOutputs(channel, outputs);
+Status LocalSettings::SetOutputs(int channel, const sys_camera_set& outputs, Done carried) {
+    Status written = channels_->SetOutputs(channel, outputs, std::move(carried));
     if (!written)
         logs_.WriteLog(LogKind::System, written.Message());
     return written;

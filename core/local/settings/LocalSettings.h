@@ -57,8 +57,10 @@ public:
 
     // Stores the record's output mode, interval and states, and then sends them to the camera; one that
     // cannot be stored changes nothing, and is logged. Written on the caller's thread, so that the clicks
-    // that come after are judged against it.
-    Status SetOutputs(int channel, const sys_camera_set& outputs);
+    // that come after are judged against it. `carried` is told once every relay of the camera carries
+    // them, or why not, as the system log is: a new mode or interval that the relays did not all take is
+    // then undone.
+    Status SetOutputs(int channel, const sys_camera_set& outputs, Done carried = {});
     // Notes the wanted states, and sends the camera `states`, to be switched as the camera's own modes
     // and times have them; `done` is told on the GUI thread how the switch ended, and where the camera did
     // not switch them, the states noted are those from before. No relay is switched on while the outputs'
@@ -67,6 +69,7 @@ public:
     void SwitchOutputs(int channel, const std::array<bool, 4>& wanted, const optolink::OutputSwitch& states,
                        OutputDone done = {});
     ChannelControl::TakeRead BeginRead(int channel) { return channels_->BeginRead(channel); }
+    bool IsSavingOutputs(int channel) const { return channels_->IsSavingOutputs(channel); }
     // Tells on the GUI thread whether the outputs are known, reading them first where they have not been
     // read since the camera's last news of them.
     void WhenOutputsKnown(int channel, std::function<void(bool known)> then) {

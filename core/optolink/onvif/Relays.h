@@ -9,7 +9,9 @@
 namespace kelvo::optolink::onvif {
 
 // A camera's first four relay outputs. Their states cannot be asked for: they are those that the camera's
-// events last told, or that a write it answered left, and a relay that pulses is at rest. Until a relay
+// events last told, or that a write it answered left, and a relay that pulses is at rest. The states of
+// the record are contacts, closed where set; a relay's logical state is active where its contact is not as
+// at rest, which its idle state tells. Until a relay
 // has been written or told, its state is not known, from the start too, as a program before this one, or
 // this one before a restart, may have left it on: it reads so, and a switch then writes it whatever it
 // asks. So does a relay whose write the camera did not answer, as it may carry it out yet. Any thread may
@@ -24,13 +26,17 @@ public:
     }
 
     std::optional<Outputs> Read();
-    // Sets the mode and time of each relay where they differ from those written, and switches them: each
-    // of them whose mode is new. A click leaves each relay's mode and time as the camera has them.
+    // Sets the mode, time and rest contact of every relay where they differ from those written, and
+    // switches to rest each of them whose mode or rest is new. One that the camera does not carry in time is
+    // written again; true once every relay carries them. A click leaves each relay's mode and time as the
+    // camera has them.
     bool Write(const Outputs& outputs);
     // Leaves each relay's mode and time as the camera has them.
     bool Switch(const OutputSwitch& wanted);
-    // Why the last Write or Switch on the calling thread sent nothing, where the camera did not answer
-    // the request for its relays, which comes first: then no relay was switched. Told once.
+    // Why the last Write or Switch on the calling thread was not made where the camera gave no fault for it:
+    // it did not answer the request for its relays, which comes first, so that no relay was switched; a
+    // relay did not take a save's mode; or a switch needed a relay in the mode that it has not taken. Told
+    // once.
     static std::optional<QString> LastUnsent();
     // The camera may have started anew, or only its events may have been missed: a relay's state is lost
     // until the camera tells it or a switch writes it.
@@ -47,6 +53,8 @@ private:
     Element Send(const Element& request, bool isToRest);
     std::vector<Element> List(bool isToRest = false);
     bool WriteClick(const std::vector<Element>& relays, const Outputs& outputs);
+    std::vector<bool> Carry(std::vector<Element>& relays, const Outputs& outputs,
+                            const std::function<void(size_t index)>& carries);
     bool SetState(const Element& relay, bool on);
     bool IsHeldOn(size_t index, bool pulses) const;
     void Settle(size_t index, bool on);
@@ -62,7 +70,9 @@ private:
     static constexpr int kNoLateWrite = 0, kLateOff = 1, kLateOn = 2;
     std::array<std::atomic<int>, 4> lateWrites_{};
     std::mutex mutex_;
-    QStringList tokens_;                // as last listed
+    QStringList tokens_;  // as last listed
+    std::array<std::atomic<bool>, 4> listedPulses_{};
+    std::array<std::atomic<bool>, 4> listedIdleClosed_{};
     std::map<QString, bool> unlisted_;  // told since the last subscription, by tokens not listed then
 };
 

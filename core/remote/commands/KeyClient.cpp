@@ -95,6 +95,7 @@ KeyClient::KeyClient(CClientControl& control, const LiveClient& live) : control_
             owed.clear();
         holds_.fill(std::nullopt);
         repeated_.fill(std::nullopt);
+        heldStarts_.fill({});
     });
 }
 
@@ -121,11 +122,23 @@ void KeyClient::PTZControl(int channel, PtzOperation operation, const PtzArgumen
             if (const auto& hold = holds_.at(channel); hold && std::ranges::count(stop->starts, hold->start))
                 holds_.at(channel).reset();
         }
+        bool isDropped = false;
+        if (const auto* stop = StopRow(command)) {
+            const std::lock_guard lock(ptzMutex_);
+            HeldStarts& starts = heldStarts_.at(channel);
+            if (starts.start && std::ranges::count(stop->starts, *starts.start) > 0) {
+                starts.isLetGo = true;
+                isDropped = IsHeldMoveDropped(channel);
+            }
+        }
+        if (isDropped)
+            TellRefused(channel, PtzRefusal::GivenUp);
         if (std::ranges::count(kMoveStarts, command) > 0) {
             const std::lock_guard lock(ptzMutex_);
             const uint64_t hold = ++lastHold_;
             holds_.at(channel) = Hold{command, hold};
             repeated_.at(channel).reset();
+            heldStarts_.at(channel) = {.start = command, .sent = 1};
             // Under the lock of the requests: it only notes the connection, and sets a time.
             sent = [this, channel, hold] {
                 const ClientHandle connection = control_.ChannelConnection(channel);
@@ -149,6 +162,7 @@ void KeyClient::RepeatHeld(int channel, uint64_t hold, ClientHandle connection) 
         if (!control_.Send(Request(channel, held->start)))
             return;
         repeated_.at(channel) = held->start;
+        ++heldStarts_.at(channel).sent;
     }
     repeats_.At(StepTimer::Clock::now() + kHeldMoveRepeat,
                 [=, this] { RepeatHeld(channel, hold, connection); });
@@ -291,6 +305,20 @@ void KeyClient::OnNotCarriedOut(int link, Bytes payload, PtzRefusal why) {
         return TellRefused(link, why, true);
     if (!isPtz || why != PtzRefusal::GivenUp || MayComeLate(row->cost))
         return;
+    bool isHeldMove = false, isDropped = false;
+    {
+        const std::lock_guard lock(ptzMutex_);
+        HeldStarts& starts = heldStarts_.at(link);
+        isHeldMove = starts.start == row->code;
+        if (isHeldMove) {
+            ++starts.givenUp;
+            isDropped = IsHeldMoveDropped(link);
+        }
+    }
+    if (isDropped)
+        return TellRefused(link, why);
+    if (isHeldMove)
+        return;
     {
         // The start of a move whose key is still held goes again, and its next repeat moves the head; one
         // that has gone again may have moved it.
@@ -300,6 +328,15 @@ void KeyClient::OnNotCarriedOut(int link, Bytes payload, PtzRefusal why) {
             return;
     }
     TellRefused(link, why);
+}
+
+// Under the lock: once its key is let go, a held move none of whose starts went.
+bool KeyClient::IsHeldMoveDropped(int channel) {
+    HeldStarts& starts = heldStarts_.at(channel);
+    if (!starts.isLetGo || starts.givenUp < starts.sent)
+        return false;
+    starts = {};
+    return true;
 }
 
 // The clicks refused together, as those behind the first are refused with it, are told of once.

@@ -123,7 +123,19 @@ private:
     // Per channel, the start of the last held move, once it has gone again.
     std::array<std::optional<Command>, kMaxChannels> repeated_;
     uint64_t lastHold_ = 0;
-    std::mutex ptzMutex_;  // for ptzWrites_, the flags, owedStops_, holds_ and repeated_
+    // Per channel, the starts that the last held move sent, and how many of them the recorder gave up unsent
+    // as its camera's queue held them: a move none of whose starts went is told of once, as its key is let
+    // go, as a step is.
+    struct HeldStarts {
+        std::optional<Command> start;
+        int sent = 0;
+        int givenUp = 0;
+        bool isLetGo = false;
+    };
+    std::array<HeldStarts, kMaxChannels> heldStarts_;
+    // Whether the held move of `channel` is now to be told of as not carried out; once.
+    bool IsHeldMoveDropped(int channel);
+    std::mutex ptzMutex_;  // for ptzWrites_, the flags, owedStops_, holds_, repeated_ and heldStarts_
     // On the GUI thread, by PtzRefusal, and last for a click that went unanswered; then for DVR keys.
     static constexpr size_t kUnansweredToTell = 4;
     static constexpr size_t kDvrToTell = 5;

@@ -207,7 +207,8 @@ void CCameraMpeg4::WriteOutputs(const sys_camera_set& settings, bool isClick, Ou
                                     .triggerSeconds = settings.OutputInterval,
                                     .states = settings.OutputState,
                                     .unknown = settings.OutputStateUnknown,
-                                    .isClick = isClick};
+                                    .isClick = isClick,
+                                    .normallyClosed = settings.OutputIsNC};
     std::vector<size_t> switched;
     if (const auto before = Recall(outputStates_)) {
         for (size_t output = 0; output < outputs.states.size(); ++output) {
@@ -283,13 +284,16 @@ void CCameraMpeg4::PTZControl(PtzOperation operation, const PtzArgument& argumen
     if (!command)
         return done(false);
     // A camera that is linked and still says no lacks the operation; one that the closing of its link cut
-    // short was not refused.
-    WriteDone told = [this, operation, done = std::move(done)](bool taken) {
-        if (!taken && refused_ && !libraryClosing_.stop_requested() && !link_.IsClosing() && IsConnected())
+    // short was not refused, nor one that the camera did not answer, as it may carry it out late.
+    CameraLink::WriteTold told = [this, operation, done = std::move(done)](
+                                     bool taken, bool /*isSent*/, const std::optional<QString>& refusal) {
+        if (!taken && refusal && refused_ && !libraryClosing_.stop_requested() && !link_.IsClosing() &&
+            IsConnected())
             refused_(channel_, operation);
         done(taken);
     };
-    link_.Write(SubjectOf(*command), &Driver::WritePtz, *command, std::move(told));
+    const QString subject = SubjectOf(*command);
+    link_.Write(subject, &Driver::WritePtz, *command, std::move(told), subject.isEmpty());
 }
 
 void CCameraMpeg4::SendDVRKey(DvrKey key, FileTime playFrom) {

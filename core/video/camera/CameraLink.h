@@ -53,11 +53,11 @@ public:
     }
 
     // The same, for a switch, and tells whether the write went out to the camera and, when the camera
-    // refused it, why.
+    // refused it, why. Unanswered, it goes again only where not `isOnce`.
     using WriteTold = std::function<void(bool taken, bool isSent, const std::optional<QString>& refusal)>;
     template <class Value>
     void Write(const QString& subject, bool (optolink::Driver::*operation)(const Value&), const Value& value,
-               WriteTold done) {
+               WriteTold done, bool isOnce = true) {
         struct End {
             std::atomic<bool> isSent = false;
             std::optional<QString> refusal;  // written and read on the thread that sends
@@ -76,7 +76,7 @@ public:
                           [end, done = std::move(done)](bool taken) {
                               done(taken, end->isSent, end->isSent ? end->refusal : std::nullopt);
                           },
-                          ClickFate::Current(), true});
+                          ClickFate::Current(), isOnce});
     }
 
 private:

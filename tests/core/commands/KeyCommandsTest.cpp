@@ -419,6 +419,25 @@ TEST_F(KeyCommandsTest, ANewClientReadsTheDelayModeOfTheSetUpAndItsClicksPulse) 
 
 // A save of the I/O page that the recorder cannot store changes nothing, on the camera neither, and its
 // client is told that it was not carried out.
+// A save of the outputs' mode is answered once the camera has taken it; one that the camera refuses is
+// undone, at the camera and in the file, and the window and the system log say that it was not saved.
+TEST_F(KeyCommandsTest, AnIoSaveThatTheCameraRefusesIsUndoneAndSaysSo) {
+    recorder.Connect(client);
+    ASSERT_TRUE(SaveOutputs(client, 0, 3));
+    EXPECT_TRUE(WaitFor([&] { return Relays().back() == Outputs{0, 3}; }));
+    recorder.Simulated(kCamera)->RefuseRequests(2);  // the write and its second try
+    EXPECT_EQ(
+        SaveOutputs(client, Outputs::kTriggerMode, 3).Message(),
+        "The I/O page was not saved: the recorder did not carry it out, as it reached the recorder too late "
+        "to change the outputs' mode, or could not be stored. The relays are as they were, and the "
+        "recorder's system log says why.");
+    EXPECT_EQ(fields::OutputTiming(*recorder.Store().Camera(kCamera)), std::tuple(0, 3));
+    EXPECT_TRUE(recorder.folder.Read("GeneralCamera.xml").contains(R"(OutputMode="0")"));
+    EXPECT_TRUE(WaitFor([&] { return Relays().back() == Outputs{0, 3}; }));
+    EXPECT_EQ(recorder.LogCount("System", "The outputs' mode \"Delay Switch\" was not saved, as "), 1);
+    EXPECT_EQ(recorder.LogCount("System", "they keep mode \"OnOff Switch\""), 1);
+}
+
 TEST_F(KeyCommandsTest, AnIoSaveThatCannotBeStoredChangesNothingAndSaysSo) {
     recorder.Connect(client);
     ASSERT_TRUE(SaveOutputs(client, 0, 3));
@@ -1279,6 +1298,70 @@ TEST_F(KeyCommandsTest, AClickWhileAPulsesEndIsOnItsWayPulsesAgain) {
     EXPECT_TRUE(WaitFor([&] { return !recorder.Store().Camera(kCamera)->OutputState[0]; }));
 }
 
+// A click that asks an output on while the recorder's pulse of it runs, or while that pulse's end is on
+// its way, is judged as the camera will be once the end lands: answered as made, the relay is on after it.
+// The named click and the block of the output buttons go by the one rule.
+TEST_F(KeyCommandsTest, AClickOnDuringAPulseThatTheRecorderEndsLeavesTheOutputOn) {
+    struct Case {
+        const char* what;
+        bool holdsTheEnd;  // the camera holds the end's write, and the click comes behind it
+        bool isNamed;
+    };
+    RecorderClient other;
+    recorder.Connect(client, "guard");
+    recorder.Connect(other);
+    RemoteCamera trigger(client, kCamera), onOff(other, kCamera);
+    ASSERT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, 2));
+    ASSERT_TRUE(SaveOutputs(other, 0, 2));
+    const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
+    for (const Case& when : {Case{"as a block, as its end is held", true, false},
+                             Case{"during the pulse", false, true}, Case{"as its end is held", true, true}}) {
+        SCOPED_TRACE(when.what);
+        std::optional<OutputOutcome::Kind> ended;
+        const auto tell = [&](const OutputOutcome& outcome) { ended = outcome.kind; };
+        // The other client's label was read before the pulse: it reads "OFF".
+        const sys_camera_set shown = *other.cameras.Camera(kCamera);
+        ASSERT_FALSE(shown.OutputState[0]);
+        trigger.ClickOutput(0, true, false, tell);
+        ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 5s));
+        ASSERT_EQ(*ended, OutputOutcome::Switched);
+        const auto started = std::chrono::steady_clock::now();
+        if (when.holdsTheEnd) {
+            (void)WaitFor([] { return false; }, 1500ms);
+            simulated->HoldRequests(true);
+            (void)WaitFor([] { return false; }, 900ms);
+        } else {
+            (void)WaitFor([] { return false; }, 700ms);
+        }
+        ended.reset();
+        if (when.isNamed) {
+            onOff.ClickOutput(0, false, false, tell);
+        } else {
+            sys_camera_set asked = shown;
+            asked.OutputState[0] = true;
+            onOff.SetOutputStateFrom(shown, asked, tell);
+        }
+        if (when.holdsTheEnd) {
+            (void)WaitFor([] { return false; }, 300ms);
+            simulated->HoldRequests(false);
+        }
+        ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 5s));
+        EXPECT_EQ(*ended, OutputOutcome::Switched);
+        // Past the pulse's end, whenever it went.
+        const auto past = 3500ms - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::now() - started);
+        (void)WaitFor([] { return false; }, std::max(past, 0ms));
+        EXPECT_TRUE(Relays().back().states[0]);
+        EXPECT_TRUE(recorder.Store().Camera(kCamera)->OutputState[0]);
+
+        ended.reset();
+        onOff.ClickOutput(0, false, true, tell);
+        ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 5s));
+        ASSERT_TRUE(WaitFor(
+            [&] { return !Relays().back().states[0] && !other.cameras.Camera(kCamera)->OutputState[0]; }));
+    }
+}
+
 // A camera that is slow to take one switch holds those behind it in its queue: a switch that comes to the
 // front after its client gave it up is not made, and its client is told so as it gives it up, with a line
 // in the server log.
@@ -1426,9 +1509,16 @@ TEST_F(KeyCommandsTest, AModeChangeAtTheRecorderBringsEveryOutputToRestEitherWay
     EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, (std::array{false, false, false, false}));
     EXPECT_TRUE(noneOn(setUp(0)));
     EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState, (std::array{false, false, false, false}));
-    // A normally closed output too: in delay mode a state that is set asks for a pulse.
+    // A normally closed output too: its contact closes while the relays still latch, and in delay mode a
+    // state that is set asks for a pulse.
     recorder.Store().EditCamera(kCamera, [](sys_camera_set& camera) { camera.OutputIsNC[0] = true; });
-    EXPECT_TRUE(noneOn(setUp(Outputs::kTriggerMode)));
+    const size_t mark = Relays().size();
+    EXPECT_TRUE(SetUp(Outputs::kTriggerMode, 5));
+    EXPECT_TRUE(
+        WaitFor([&] { return Relays().size() > mark && Relays().back().mode == Outputs::kTriggerMode; }));
+    constexpr std::array<bool, 4> kAtRest{}, kClosed{true, false, false, false};
+    for (const Outputs& seen : Relays() | std::views::drop(mark))
+        EXPECT_EQ(seen.states, (seen.mode == Outputs::kTriggerMode ? kAtRest : kClosed));
 }
 
 // A pulse that the recorder ends itself is noted on disk before its relay is switched: after a crash it is

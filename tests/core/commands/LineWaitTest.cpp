@@ -214,6 +214,36 @@ TEST_F(LineWaitTest, AClickThatItsCamerasQueueGaveUpIsToldAsNotCarriedOut) {
     EXPECT_TRUE(told.empty());
 }
 
+// A held move that its camera's queue held from its first start to its key's release, as behind a slow
+// write of the outputs, never moves the head, and is told of once, as a step is.
+TEST_F(LineWaitTest, AHeldMoveThatItsCamerasQueueDroppedWholeIsToldOnce) {
+    using VORN_NET::KeyClient;
+    using VORN_NET::PtzRefusal;
+    RecorderClient client;
+    recorder.Connect(client, "guard");
+    std::vector<std::optional<PtzRefusal>> told;
+    QObject::connect(&client.keys, &KeyClient::PtzRefused, [&](int, PtzRefusal why) { told.push_back(why); });
+    QObject::connect(&client.keys, &KeyClient::PtzUnconfirmed, [&] { told.push_back(std::nullopt); });
+    ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
+    ASSERT_TRUE(WaitFor([&] { return client.control.IsChannelConnected(kCamera); }));
+    const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
+
+    simulated->HoldRequests(true);
+    std::optional<bool> taken;
+    client.keys.PTZControl(kCamera, Up, {}, [&](bool isTaken) { taken = isTaken; });  // the slow write
+    ASSERT_TRUE(WaitFor([&] { return taken.has_value(); }, 1s));
+    (void)WaitFor([] { return false; }, 300ms);
+    client.keys.PTZControl(kCamera, StartRight);
+    (void)WaitFor([] { return false; }, 3s);
+    client.keys.PTZControl(kCamera, Stop);
+    (void)WaitFor([] { return false; }, kMostLineWait + 1s);
+    simulated->HoldRequests(false);
+    EXPECT_TRUE(WaitFor([&] { return Heard().size() > 1; }, 5s));
+    (void)WaitFor([] { return false; }, 500ms);
+    EXPECT_EQ(Heard(), (std::vector{Up, Stop}));
+    EXPECT_EQ(told, (std::vector<std::optional<PtzRefusal>>{PtzRefusal::GivenUp}));
+}
+
 // Quick clicks that a stall held together each waited through it: only the beats that came before one
 // tell how late it can have been sent, not the clicks before it.
 TEST_F(LineWaitTest, ClicksHeldTogetherInAStallAreNoneOfThemCarriedOut) {

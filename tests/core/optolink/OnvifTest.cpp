@@ -221,6 +221,98 @@ TEST_F(Onvif, ASaveSetsEveryRelayThatDiffersAndPulsesNone) {
     EXPECT_EQ(link->ReadOutputs(), (Outputs{Outputs::kTriggerMode, 3}));
 }
 
+// A save is made only once every relay carries its mode: a camera that is slow to answer, or that hangs
+// on a write, carries it out late, and the relays are looked at again and written anew until they all do;
+// one that refuses it leaves the save not made, with the outputs named. A switch that needs a relay to
+// pulse, or to latch, is not made where that relay is still in the other mode.
+TEST_F(Onvif, ASaveIsMadeOnceEveryRelayCarriesItsMode) {
+    struct Case {
+        const char* camera;
+        bool isMade;
+    };
+    for (const Case& when :
+         {Case{"slow SetRelayOutputSettings 2.5 3", true}, Case{"slow SetRelayOutputSettings 16", true},
+          Case{"fail SetRelayOutputSettings 4", false}}) {
+        SCOPED_TRACE(when.camera);
+        StartImpatiently();
+        camera.write(QByteArray(when.camera) + '\n');
+        ASSERT_TRUE(WaitFor([&] { return camera.canReadLine(); }));
+        camera.readLine();
+        EXPECT_EQ(link->WriteOutputs({Outputs::kTriggerMode, 3}), when.isMade);
+        if (when.isMade) {
+            EXPECT_EQ(link->LastRefusal(), std::nullopt);
+        } else {
+            EXPECT_EQ(link->LastRefusal(), "output 1 did not take the mode and time written");
+        }
+        QStringList settings;
+        while (WaitFor([&] { return camera.canReadLine(); }, 500ms)) {
+            if (const QString line = camera.readLine().trimmed(); line.startsWith("relay-settings"))
+                settings << line;
+        }
+        settings.removeDuplicates();
+        settings.sort();
+        QStringList carried{"relay-settings relayB Monostable PT3S", "relay-settings relayC Monostable PT3S"};
+        if (when.isMade)
+            carried.prepend("relay-settings relayA Monostable PT3S");
+        EXPECT_EQ(settings, carried);
+        if (!when.isMade) {
+            // Relay A latches still: a pulse of it is not made, nor a latch of B, which pulses.
+            EXPECT_FALSE(link->SwitchOutputs({.states = {true}, .pulses = {true}}));
+            EXPECT_EQ(link->LastRefusal(),
+                      "output 1 does not switch in the mode saved at the camera, which has "
+                      "not taken it yet, so it was not switched");
+            EXPECT_FALSE(
+                link->SwitchOutputs({.states = {std::nullopt, true}, .pulses = {std::nullopt, false}}));
+            EXPECT_TRUE(link->WritePtz({PtzOperation::Stop}));
+            EXPECT_TRUE(Hears({"stop"}));
+        }
+        link.reset();
+        impatient.reset();
+        Kill();
+    }
+}
+
+// A normally closed output's contact rests closed in every mode: in delay mode the camera holds its relay
+// closed while inactive, and a pulse opens it for its time. No save moves it from its rest, and its state
+// reads as its contact.
+TEST_F(Onvif, ANormallyClosedContactRestsClosedInEveryMode) {
+    StartAndOpen();
+    const auto save = [&](int mode, int seconds) {
+        return link->WriteOutputs(
+            {.mode = mode, .triggerSeconds = seconds, .states = {mode == 0}, .normallyClosed = {true}});
+    };
+    ASSERT_TRUE(save(0, 5));
+    EXPECT_TRUE(
+        Hears({"relay-settings relayA Bistable PT5S closed", "contact relayA closed", "relay relayA inactive",
+               "relay-settings relayC Bistable PT5S", "relay relayC inactive"}));
+    EXPECT_EQ(link->ReadOutputs(), (Outputs{0, 5, {true}}));
+    ASSERT_TRUE(save(Outputs::kTriggerMode, 3));
+    ASSERT_TRUE(save(Outputs::kTriggerMode, 10));
+    ASSERT_TRUE(save(0, 5));
+    EXPECT_TRUE(link->WritePtz({PtzOperation::Stop}));
+    QStringList heard;
+    while (heard.isEmpty() || heard.back() != "stop") {
+        ASSERT_TRUE(WaitFor([&] { return camera.canReadLine(); }));
+        if (const QString line = camera.readLine().trimmed(); line.contains("relayA") || line == "stop")
+            heard << line;
+    }
+    EXPECT_EQ(heard, (QStringList{"relay-settings relayA Monostable PT3S closed", "relay relayA inactive",
+                                  "relay-settings relayA Monostable PT10S closed",
+                                  "relay-settings relayA "
+                                  "Bistable PT5S closed",
+                                  "relay relayA inactive", "stop"}));
+    EXPECT_EQ(link->ReadOutputs(), (Outputs{0, 5, {true}}));
+
+    // A pulse opens it for its time, and it closes again.
+    ASSERT_TRUE(save(Outputs::kTriggerMode, 1));
+    ASSERT_TRUE(Hears({"relay-settings relayA Monostable PT1S closed", "relay relayA inactive",
+                       "relay-settings relayB Monostable PT1S", "relay relayB inactive",
+                       "relay-settings relayC Monostable PT1S", "relay relayC inactive"}));
+    EXPECT_TRUE(link->SwitchOutputs({.states = {true}, .pulses = {true}}));
+    EXPECT_TRUE(Hears(
+        {"relay relayA active", "contact relayA open", "relay relayA fell back", "contact relayA closed"}));
+}
+
 // Relays A and B latch, C pulses: a switch leaves each as it is, and one that switches C off switches
 // nothing, as it is at rest.
 TEST_F(Onvif, ASwitchKeepsTheModeAndTimeOfEachRelay) {

@@ -9,6 +9,7 @@
 #include "core/foundation/IniFile.h"
 #include "core/foundation/Product.h"
 #include "core/remote/commands/RecorderClient.h"
+#include "core/remote/site/RemoteCamera.h"
 #include "core/storage/format/Names.h"
 #include "tests/core/commands/FaultyLine.h"
 #include "tests/e2e/support/DrivenProgram.h"
@@ -1470,6 +1471,119 @@ TEST(RemoteClientTest, AnOutputSwitchThatTheCameraRefusesIsNeitherShownNorTakenA
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// A camera that holds each write of a relay's settings 9 s, longer than the recorder waits, carries the
+// writes out late: a save of a new mode, either way, is made on every relay within 40 s, the file holds it,
+// and a click on Output 2 then does what that mode does. Until then, no click latches a relay that is to
+// pulse.
+TEST(RemoteClientTest, AModeSaveThatASlowCameraTakesLateIsMadeOnEveryRelay) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    remote.recorder.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 2); });
+    ASSERT_TRUE(onvif.Ready());
+    ASSERT_TRUE(remote.Start({"127.0.0.1", "127.0.0.1"}));
+    VORN_NET::RecorderClient other;
+    ASSERT_TRUE(ConnectAdmin(other, remote, "other-maps"));
+    ASSERT_TRUE(WaitFor([&] { return other.keys.Fittings(1).outputs > 0; }));
+    RemoteCamera camera(other, 1);
+    const auto click = [&] {
+        std::optional<OutputOutcome::Kind> ended;
+        camera.ClickOutput(1, true, false, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+        EXPECT_TRUE(WaitFor([&] { return ended.has_value(); }, 10s));
+        return ended.value_or(OutputOutcome::NotSent);
+    };
+    for (const auto& [mode, relayMode] :
+         {std::pair(optolink::Outputs::kTriggerMode, "Monostable PT3S"), std::pair(0, "Bistable PT3S")}) {
+        SCOPED_TRACE(relayMode);
+        onvif.Slow("SetRelayOutputSettings", 9, 3);
+        const qsizetype mark = onvif.heard.size();
+        const auto saved = std::chrono::steady_clock::now();
+        other.cameras.Save(
+            1,
+            [mode](ChannelSettings& settings) {
+                fields::OutputTiming(settings.camera) = std::tuple(mode, 3);
+            },
+            [](const Status&) {});
+        // A pulse clicked meanwhile latches no relay.
+        (void)WaitFor([] { return false; }, 1s);
+        if (mode == optolink::Outputs::kTriggerMode) {
+            EXPECT_NE(click(), OutputOutcome::Switched);
+        }
+        const auto carried = [&] {
+            const QStringList settings = onvif.heard.mid(mark).filter("relay-settings");
+            return std::ranges::all_of(QStringList{"relayA", "relayB", "relayC"}, [&](const QString& relay) {
+                return settings.contains("relay-settings " + relay + ' ' + relayMode);
+            });
+        };
+        ASSERT_TRUE(WaitFor(carried, 40s)) << onvif.heard.mid(mark).join('|').toStdString();
+        std::cout << relayMode << ": every relay carries it after "
+                  << std::chrono::duration<double>(std::chrono::steady_clock::now() - saved).count()
+                  << " s\n";
+        EXPECT_EQ(onvif.heard.mid(mark).filter("relay relayB active"), QStringList());
+        EXPECT_TRUE(WaitFor([&] {
+            return remote.recorder.folder.Read("GeneralCamera.xml")
+                .contains(QString(R"(OutputMode="%1")").arg(mode).toUtf8());
+        }));
+        (void)WaitFor([] { return false; }, 2s);
+        const qsizetype clicked = onvif.heard.size();
+        EXPECT_EQ(click(), OutputOutcome::Switched) << onvif.heard.mid(mark).join('|').toStdString();
+        EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(clicked).contains("relay relayB active"); }));
+        // A pulse either way: the camera's, or one that the recorder ends where the relays latch.
+        const char* end =
+            mode == optolink::Outputs::kTriggerMode ? "relay relayB fell back" : "relay relayB inactive";
+        EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(clicked).contains(end); }, 6s));
+    }
+}
+
+// Output 1 normally closed rests with its contact closed through on and off, delay 3, delay 10 and on and
+// off again, and a "Trigger" in delay mode opens it for the interval and closes it again.
+TEST(RemoteClientTest, ANormallyClosedOutputRestsClosedInEveryMode) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    // Set at the recorder: no request sets the flags.
+    remote.recorder.EditCameras([&](CameraList& cameras) {
+        onvif.Serve(cameras, 2);
+        cameras[1].OutputIsNC[0] = true;
+    });
+    ASSERT_TRUE(onvif.Ready());
+    ASSERT_TRUE(remote.Start({"127.0.0.1", "127.0.0.1"}));
+    VORN_NET::RecorderClient other;
+    ASSERT_TRUE(ConnectAdmin(other, remote, "other-maps"));
+    ASSERT_TRUE(WaitFor([&] { return other.keys.Fittings(1).outputs > 0; }));
+    const auto save = [&](int mode, int interval) {
+        std::optional<Status> saved;
+        other.cameras.Save(
+            1,
+            [=](ChannelSettings& settings) {
+                fields::OutputTiming(settings.camera) = std::tuple(mode, interval);
+            },
+            [&](const Status& status) { saved = status; });
+        return WaitFor([&] { return saved.has_value(); }, 10s) && *saved;
+    };
+    // The first mode saved closes the contact at rest.
+    ASSERT_TRUE(save(optolink::Outputs::kTriggerMode, 3));
+    ASSERT_TRUE(WaitFor([&] { return onvif.heard.contains("contact relayA closed"); }));
+    const qsizetype mark = onvif.heard.size();
+    for (const auto& [mode, interval] : {std::pair(0, 5), std::pair(optolink::Outputs::kTriggerMode, 3),
+                                         std::pair(optolink::Outputs::kTriggerMode, 10), std::pair(0, 5),
+                                         std::pair(optolink::Outputs::kTriggerMode, 3)})
+        ASSERT_TRUE(save(mode, interval));
+    const auto settingsOfC = [&] { return onvif.heard.mid(mark).filter("relay-settings relayC"); };
+    ASSERT_TRUE(WaitFor([&] {
+        return settingsOfC().size() == 5 && settingsOfC().back() == "relay-settings relayC Monostable PT3S";
+    })) << settingsOfC().join('|').toStdString();
+    EXPECT_EQ(onvif.heard.mid(mark).filter("contact relayA"), QStringList())
+        << onvif.heard.mid(mark).join('|').toStdString();
+
+    RemoteCamera camera(other, 1);
+    std::optional<OutputOutcome::Kind> ended;
+    camera.ClickOutput(0, true, false, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+    ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 10s));
+    EXPECT_EQ(*ended, OutputOutcome::Switched);
+    EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("contact relayA closed"); }, 6s));
+    EXPECT_EQ(onvif.heard.mid(mark).filter("contact relayA"),
+              (QStringList{"contact relayA open", "contact relayA closed"}));
+}
+
 // A client that never saved the I/O page shows the outputs as the recorder holds them, set elsewhere:
 // "Trigger" in delay mode, each click a pulse of the relay clicked, confirmed; a change made elsewhere
 // shows within 5 s while the panel is left shown; the I/O page shows the mode and interval held.
@@ -2081,7 +2195,7 @@ INSTANTIATE_TEST_SUITE_P(RemoteClientTest, PulseAtTheStopTest,
                          KindOf);
 
 // A save of delay mode pulses no output, a normally closed one neither: the camera hears no relay set
-// active, and none falls back.
+// active, and none falls back; the normally closed relay rests closed, as its idle state.
 TEST(RemoteClientTest, ASaveOfDelayModePulsesNoNormallyClosedOutput) {
     OnvifCamera onvif;
     ClientOfARecorder remote;
@@ -2101,8 +2215,8 @@ TEST(RemoteClientTest, ASaveOfDelayModePulsesNoNormallyClosedOutput) {
         },
         [&](const Status& status) { saved = status; });
     ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }) && *saved);
-    ASSERT_TRUE(
-        WaitFor([&] { return onvif.heard.mid(mark).contains("relay-settings relayA Monostable PT3S"); }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return onvif.heard.mid(mark).contains("relay-settings relayA Monostable PT3S closed"); }));
     (void)WaitFor([] { return false; }, 5s);
     std::cout << "the save: " << onvif.heard.mid(mark).filter("relay").join('|').toStdString() << "\n";
     EXPECT_EQ(onvif.heard.mid(mark).filter(" active"), QStringList()) << onvif.heard.join('|').toStdString();

@@ -68,9 +68,9 @@ void OnvifCamera::Fail(const QString& operation, int times) {
     process_.write(QString("fail %1 %2\n").arg(operation).arg(times).toUtf8());
 }
 
-void OnvifCamera::Slow(const QString& operation, double seconds) {
+void OnvifCamera::Slow(const QString& operation, double seconds, int times) {
     const qsizetype mark = heard.size();
-    process_.write(QString("slow %1 %2\n").arg(operation).arg(seconds).toUtf8());
+    process_.write(QString("slow %1 %2 %3\n").arg(operation).arg(seconds).arg(times).toUtf8());
     (void)WaitFor([&] { return heard.mid(mark).contains("will be slow on " + operation); });
 }
 

@@ -34,9 +34,9 @@ public:
     void FailOnce(const QString& operation);
     // The next `times` of them, as a write and its second try.
     void Fail(const QString& operation, int times);
-    // Carries out the next such request only after that long, as a busy camera does; returns once the
-    // camera has taken this, so that the request made next is the one slowed.
-    void Slow(const QString& operation, double seconds);
+    // Carries out the next such request, or the next `times` of them, only after that long, as a busy camera
+    // does; returns once the camera has taken this, so that the request made next is the one slowed.
+    void Slow(const QString& operation, double seconds, int times = 1);
     // Raises or ends an event: "VideoSource/MotionAlarm lens", "Device/Trigger/DigitalInput door".
     void Raise(const QString& topicAndSource, bool on);
     // Sets a relay's mode and time as the camera's own page does ("relayA", "Bistable", "PT5S"), its state
