@@ -178,15 +178,13 @@ void OutputPanel::Switch(size_t output) {
         return Say(Translate("Output %1 has not been switched: its state is not known yet.").arg(output + 1));
     if (Camera().NamesClicks())
         return Click(output);
-    // `after`: the states that the click asked for, which a switched one leaves.
+    // The labels turn with the read that follows a click, not with what the click asked for: a relay
+    // that pulses by itself is back at rest by then, whatever the block held.
     const auto ended = [panel = QPointer(this), channel = Channel(), output](const OutputOutcome& outcome,
-                                                                             const OutputSet& unknown,
-                                                                             const sys_camera_set& after) {
+                                                                             const OutputSet& unknown) {
         if (!panel)
             return;
         if (panel->Channel() == channel) {
-            if (outcome.kind == OutputOutcome::Switched && panel->shown_ && panel->shownChannel_ == channel)
-                panel->ShowStates({after, unknown});
             // What the click has left unknown reads "?" at once, as the box says, not only once a read
             // comes, which a stalled line holds back.
             if (panel->shown_ && panel->shownChannel_ == channel &&
@@ -201,8 +199,7 @@ void OutputPanel::Switch(size_t output) {
             panel->Tell(output, outcome, unknown);
     };
     // The "?" that the recorder shows, for an output that the camera has not told, is clicked as its
-    // button shows; the one that a click without an answer left brings the output to rest. The labels
-    // take each click that switched, so that the next is not judged against the states before it.
+    // button shows; the one that a click without an answer left brings the output to rest.
     enum class Click { Unread, Changed, Sent };
     const auto click = [&camera = Camera(), shown = *shown_, output, ended]() mutable {
         Known now{shown.states, {}};
@@ -213,8 +210,8 @@ void OutputPanel::Switch(size_t output) {
             return std::pair(Click::Changed, now);
         sys_camera_set states = now.states;
         TurnOver(states, output, isUnknown);
-        camera.SetOutputStateFrom(now.states, states, [ended, &camera, states](const OutputOutcome& outcome) {
-            QMetaObject::invokeMethod(qApp, std::bind(ended, outcome, camera.UnknownOutputs(), states),
+        camera.SetOutputStateFrom(now.states, states, [ended, &camera](const OutputOutcome& outcome) {
+            QMetaObject::invokeMethod(qApp, std::bind(ended, outcome, camera.UnknownOutputs()),
                                       Qt::QueuedConnection);
         });
         return std::pair(Click::Sent, now);
