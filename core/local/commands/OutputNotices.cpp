@@ -1,11 +1,13 @@
 #include "core/local/commands/Families.h"
 
+#include "core/commands/Access.h"
+
 #include <set>
 
 namespace kelvo::VORN_NET {
 namespace {
 
-// Who shows a channel's outputs: the connections that have read them.
+// Who shows a channel's outputs: the connections that have read them, as their logins may.
 struct OutputWatchers {
     std::vector<std::optional<OutputStateBlock>> told;  // per channel, what the last notice told
     std::set<std::pair<ConnectionId, int>> reading;
@@ -25,7 +27,8 @@ void NoticeOutputs(NetCommandFP& service, LocalSite& site) {
         [&watchers, channelCount = site.ChannelCount()](const Connect_Info& from, const QByteArray& payload) {
             const Bytes bytes = AsBytes(payload);
             const std::optional<int> channel = ReadChannel(bytes, channelCount);
-            if (channel && ReadCommandName(bytes) == RowOf(Command::GetCameraSet_Output_State).name)
+            const CommandRow& read = RowOf(Command::GetCameraSet_Output_State);
+            if (channel && ReadCommandName(bytes) == read.name && IsAllowed(read, from.Account.Rights))
                 watchers.reading.emplace(from.Client, *channel);
         });
     QObject::connect(&site.Server(), &StreamingServer::ClientGone, &service,
