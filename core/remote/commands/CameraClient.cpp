@@ -268,11 +268,12 @@ void CameraClient::FollowOutputs() {
         });
     }
     // The recorder tells a change of them, whoever made it, as soon as it holds it, on the connection on
-    // which they were read.
+    // which they were read. Only the named clicks do without what the recorder told the connection
+    // itself, which a block is judged against: for the blocks, the labels keep to that.
     control_.Listen(kOutputsNotice, [this](int link, Bytes payload) {
         const std::optional<int> channel = ReadChannel(payload, control_.ChannelCount());
         const auto held = ReadValues<OutputStateBlock>(payload, true, control_.ChannelCount());
-        if (channel == link && held && control_.IsChannelConnected(link))
+        if (channel == link && held && control_.IsChannelConnected(link) && control_.TakesOutputClicks(link))
             TakeOutputs(*channel, std::get<0>(*held), false, true);
     });
 }
