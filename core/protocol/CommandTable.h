@@ -96,6 +96,10 @@ inline constexpr int32_t kNoChannelNamed = -1;
 // answer) was not carried out after all, as its camera's queue held it until after its client had given it
 // up. Its values are those of kNotCarriedOutNotice. A client that does not know it ignores it.
 inline constexpr char kGivenUpNotice[] = "ServerReqNotCarriedOut";
+// Our own: tells a client, unasked, the outputs of a channel as the recorder holds them once they have
+// changed, whoever changed them. Its values are the channel and the block of "AckCameraSet_Output_State".
+// It goes on each connection that has read them; a client that does not know it ignores it.
+inline constexpr char kOutputsNotice[] = "ServerReqOutputState";
 // Our own: the flags that the recorder gives behind the number of a beat's answer, for the requests that
 // it takes beyond those it always took. A recorder that answers with the number alone takes none of them,
 // and ignores them as unknown.

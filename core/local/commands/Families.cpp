@@ -11,6 +11,7 @@ std::unique_ptr<NetCommandFP> MakeCommandService(LocalSite& site) {
     ServeCameras(*service, site);
     ServeKeys(*service, site);
     ServeOutputs(*service, site);
+    NoticeOutputs(*service, site);
     ServeUsers(*service, site);
     ServeMaps(*service, site);
     ServeReports(*service, site);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/commands/OutputBlock.h"
 #include "core/local/LocalSite.h"
 #include "core/local/commands/NetCommandFP.h"
 
@@ -13,6 +14,10 @@ void ServePlayback(NetCommandFP& service, LocalSite& site);
 void ServeCameras(NetCommandFP& service, LocalSite& site);
 void ServeKeys(NetCommandFP& service, LocalSite& site);
 void ServeOutputs(NetCommandFP& service, LocalSite& site);
+// The outputs of a channel as the recorder holds them, as its reads tell them.
+OutputStateBlock HeldOutputs(LocalSite& site, int channel);
+// Tells every client, unasked, the outputs of a channel once they are not what it was told last.
+void NoticeOutputs(NetCommandFP& service, LocalSite& site);
 // The value that a request of the outputs asks its answer and its notice that it was not carried out to end
 // with, as their answers come in the order in which their work ends; nothing for one that asks none.
 std::optional<int32_t> EchoOfOutputRequest(Command command, Bytes payload, int channelCount);

@@ -708,6 +708,8 @@ void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched
     });
 }
 
+}  // namespace
+
 // What the recorder holds is what it last switched, with pulses at rest once they end.
 OutputStateBlock HeldOutputs(LocalSite& site, int channel) {
     const auto cameras = site.Store().Cameras();
@@ -717,6 +719,8 @@ OutputStateBlock HeldOutputs(LocalSite& site, int channel) {
             held.OutputIsNC,
             pulses ? std::array<bool, sys_camera_set::kOutputCount>{} : held.OutputStateUnknown};
 }
+
+namespace {
 
 constexpr int kOnOffSwitch = 0;  // an OutputMode
 

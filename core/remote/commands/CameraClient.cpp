@@ -267,11 +267,22 @@ void CameraClient::FollowOutputs() {
             TakeOutputs(channel, after.outputs, false);
         });
     }
+    // The recorder tells a change of them, whoever made it, as soon as it holds it, on the connection on
+    // which they were read. Only the named clicks do without what the recorder told the connection
+    // itself, which a block is judged against: for the blocks, the labels keep to that.
+    control_.Listen(kOutputsNotice, [this](int link, Bytes payload) {
+        const std::optional<int> channel = ReadChannel(payload, control_.ChannelCount());
+        const auto held = ReadValues<OutputStateBlock>(payload, true, control_.ChannelCount());
+        if (channel == link && held && control_.IsChannelConnected(link) && control_.TakesOutputClicks(link))
+            TakeOutputs(*channel, std::get<0>(*held), false, true);
+    });
 }
 
 // A read's answer that comes after its wait tells the truth all the same: it clears what the clicks left
 // unknown as one in time does.
-void CameraClient::TakeOutputs(int channel, const OutputStateBlock& held, bool isRead) {
+// The recorder's word of a change, unasked, is no answer of this connection's: it does not stand for what
+// the recorder judges a block against.
+void CameraClient::TakeOutputs(int channel, const OutputStateBlock& held, bool isRead, bool isNotice) {
     {
         {
             const ClientHandle connection = control_.ChannelConnection(channel);
@@ -279,7 +290,9 @@ void CameraClient::TakeOutputs(int channel, const OutputStateBlock& held, bool i
             std::optional<uint64_t> mark;
             {
                 const std::lock_guard lock(toldMutex_);
-                told_.at(channel) = {held, connection, ++outputRounds_[channel]};
+                latest_.at(channel) = {held, connection};
+                if (!isNotice)
+                    told_.at(channel) = {held, connection, ++outputRounds_[channel]};
                 auto& asked = askedReads_.at(channel);
                 std::erase_if(asked, [&](const AskedRead& read) { return read.connection != connection; });
                 if (isRead && !asked.empty()) {
@@ -329,7 +342,7 @@ void CameraClient::NoteUnanswered(int channel, ClientHandle connection) {
 std::optional<OutputStateBlock> CameraClient::LastTold(int channel) const {
     const ClientHandle connection = control_.ChannelConnection(channel);
     const std::lock_guard lock(toldMutex_);
-    const ToldOutputs& told = told_.at(channel);
+    const ToldOutputs& told = latest_.at(channel);
     return connection != 0 && told.connection == connection ? std::optional(told.block) : std::nullopt;
 }
 
@@ -381,8 +394,8 @@ std::optional<OutputStateBlock> CameraClient::WaitForOutputs(int channel) {
         while (control_.ChannelConnection(channel) == connection) {
             std::unique_lock lock(toldMutex_);
             if (outputNews_.at(channel) != news)
-                return told_.at(channel).connection == connection ? std::optional(told_.at(channel).block)
-                                                                  : std::nullopt;
+                return latest_.at(channel).connection == connection ? std::optional(latest_.at(channel).block)
+                                                                    : std::nullopt;
             const auto now = std::chrono::steady_clock::now();
             if (now >= until)
                 break;

@@ -85,7 +85,7 @@ public:
     void ReadOutputs(int channel);
     std::optional<OutputStateBlock> WaitForOutputs(int channel);
     // The block that the recorder told last on the channel's connection of the moment, by whatever answer
-    // and however late; nothing where none has come on it. It does not wait.
+    // or unasked word and however late; nothing where none has come on it. It does not wait.
     std::optional<OutputStateBlock> LastTold(int channel) const;
     // Grows with each answer that tells the channel's outputs.
     uint32_t OutputsNews(int channel) const { return outputNews_.at(channel); }
@@ -177,7 +177,8 @@ private:
     void FollowOutputs();
     // An answer that tells the outputs: the record and the clicks take it.
     // `isRead`: it answers a read, which tells the states as they stand after every click sent before it.
-    void TakeOutputs(int channel, const OutputStateBlock& held, bool isRead);
+    // `isNotice`: the recorder told it unasked, as they changed.
+    void TakeOutputs(int channel, const OutputStateBlock& held, bool isRead, bool isNotice = false);
     // The read of the outputs on its way on the channel's connection, if any; false where there is none.
     bool IsReadOnItsWay(int channel) const;
     bool AnswersOutputs(int channel) const;
@@ -236,6 +237,7 @@ private:
     mutable std::mutex toldMutex_;
     std::condition_variable toldChanged_;
     std::array<ToldOutputs, kMaxChannels> told_{};
+    std::array<ToldOutputs, kMaxChannels> latest_{};  // by any word of them, unasked too; its round is 0
     std::array<std::atomic<uint64_t>, kMaxChannels> outputRounds_{};
     std::array<int, kMaxChannels> askingOutputs_{};
     // Per channel, for each read of the outputs asked and not yet answered, in the order asked: its

@@ -518,10 +518,14 @@ TEST_F(KeyCommandsTest, AClickInAModeChangedElsewhereDoesWhatItsButtonShowed) {
     client.cameras.ReadOutputs(kCamera);  // as the panel does after each click
     ASSERT_TRUE(WaitFor([&] { return client.cameras.Camera(kCamera)->OutputState[0]; }));
 
-    ASSERT_TRUE(SaveOutputs(other, Outputs::kTriggerMode, 2));
+    // What the client held before the change, which the recorder tells it at once.
     const sys_camera_set stale = *client.cameras.Camera(kCamera);
+    ASSERT_TRUE(SaveOutputs(other, Outputs::kTriggerMode, 2));
     client.cameras.ReadOutputs(kCamera);
     ASSERT_TRUE(WaitFor([&] { return client.cameras.Camera(kCamera)->OutputMode == Outputs::kTriggerMode; }));
+    // The recorder's word of the new mode may come before the read's answer, and a block sent while a
+    // read is on its way is held back.
+    ASSERT_TRUE(OffThread([&] { return client.cameras.WaitForOutputs(kCamera).has_value(); }));
     EXPECT_EQ(client.cameras.Camera(kCamera)->OutputState, (std::array<bool, 4>{}));
 
     // The stale "on" of output 2 pulses it; the stale "off" of output 1 is at rest already.
@@ -540,6 +544,7 @@ TEST_F(KeyCommandsTest, AClickInAModeChangedElsewhereDoesWhatItsButtonShowed) {
     ASSERT_TRUE(SaveOutputs(other, 0, 1));
     ASSERT_TRUE(DropChannelConnections(client));
     ASSERT_TRUE(WaitFor([&] { return client.cameras.Camera(kCamera)->OutputMode == 0; }));
+    ASSERT_TRUE(OffThread([&] { return client.cameras.WaitForOutputs(kCamera).has_value(); }));
     sys_camera_set pulse = trigger;
     pulse.OutputState = {true, false, false, false};
     mark = Relays().size();
@@ -2171,6 +2176,40 @@ TEST_F(KeyCommandsTest, AReadOnItsWayIsJoinedAndItsLateAnswerIsTaken) {
     EXPECT_TRUE(told.OutputState[0]);
     EXPECT_FALSE(unknown[0]);
     EXPECT_FALSE(camera.UnknownOutputs()[0]);
+    line.Release();
+}
+
+// Another client's click reaches a client's labels as soon as the recorder's word can cross the line, with
+// no read of its own: its reads are held back here, and the line lags by seconds.
+TEST_F(KeyCommandsTest, AnotherClientsClickIsToldToEveryClientUnasked) {
+    FaultyLine line(recorder.port);
+    RecorderClient other;
+    recorder.Connect(client, "guard", line.Port());
+    recorder.Connect(other, "guard");
+    RemoteCamera camera(client, kCamera);
+    RemoteCamera others(other, kCamera);
+    ASSERT_TRUE(
+        WaitFor([&] { return camera.IsConnected() && others.IsConnected() && others.NamesClicks(); }));
+    line.Hold("AckCameraSet_Output_State");
+    constexpr auto kLag = 2s;
+    line.Lag(kLag);
+    const auto shows = [&](const std::array<bool, 4>& states) {
+        const auto told = client.cameras.LastTold(kCamera);
+        return told && told->states == states && client.cameras.Camera(kCamera)->OutputState == states;
+    };
+    for (const auto& [output, states] : {std::pair(1, std::array{false, true, false, false}),
+                                         std::pair(1, std::array{false, false, false, false})}) {
+        SCOPED_TRACE(testing::Message() << "to " << states[1]);
+        std::optional<OutputOutcome::Kind> ended;
+        const auto clicked = std::chrono::steady_clock::now();
+        others.ClickOutput(size_t(output), false, !states[size_t(output)],
+                           [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+        ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 5s));
+        ASSERT_EQ(*ended, OutputOutcome::Switched);
+        EXPECT_TRUE(WaitFor([&] { return shows(states); }, 5s));
+        EXPECT_LT(std::chrono::steady_clock::now() - clicked, kLag + 500ms);
+    }
+    line.Lag(0ms);
     line.Release();
 }
 

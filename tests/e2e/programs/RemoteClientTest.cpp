@@ -2678,6 +2678,41 @@ TEST(RemoteClientTest, TheOutputKeysComeBackSoonAfterASlowLineIsCutOrFrozen) {
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// At a 3 s lag, a click made in another client shows in the labels within the lag and half a second of
+// its relay's switch, on and off.
+TEST(RemoteClientTest, AnotherClientsClickShowsWithinARoundTripOfASlowLine) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    FaultyLine line(uint16_t(remote.port));
+    remote.clientPort = line.Port();
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    remote.clientPort.reset();  // the other client's line is quick
+    const TempFolder otherHome;
+    std::optional<DrivenProgram> other;
+    ASSERT_TRUE(remote.ShowTheCameraInAnother(other, otherHome));
+    DrivenProgram& client = *remote.client;
+    const auto label = [](DrivenProgram& program) { return program.Ask("text LabelOutput1").value_or(""); };
+    for (DrivenProgram* program : {&client, &*other})
+        ASSERT_TRUE(WaitFor([&] { return label(*program) == "OFF"; }, 15s));
+    constexpr auto kLag = 3s;
+    line.Lag(kLag);
+    (void)WaitFor([] { return false; }, 2s);  // the reads asked before the lag are answered
+    for (const QString to : {"ON", "OFF"}) {
+        const qsizetype mark = onvif.heard.size();
+        ASSERT_TRUE(other->Do("click BitBtnOutput1"));
+        ASSERT_TRUE(WaitFor([&] { return !onvif.heard.mid(mark).filter("relay relayA").isEmpty(); }, 5s));
+        QElapsedTimer since;
+        since.start();
+        EXPECT_TRUE(WaitFor([&] { return label(client) == to; }, 15s));
+        std::cout << "the other client's click to " << to.toStdString() << " shown " << since.elapsed()
+                  << " ms after its relay switched\n";
+        EXPECT_LT(since.elapsed(), std::chrono::milliseconds(kLag).count() + 500);
+        EXPECT_EQ(LastRelayA(onvif), to);
+    }
+    EXPECT_EQ(other->Stop(), 0);
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 // The live window's reads of the outputs join the camera set-up's: at a 4 s lag, after the I/O page has
 // been open for 6 s, the output keys are back within the lag and a second and a half of its close, and
 // a click then switches its relay within a second.
