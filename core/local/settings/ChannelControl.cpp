@@ -312,15 +312,15 @@ Status ChannelControl::Write(const std::map<int, SettingsService::ChannelEdit>& 
     for (const auto& [channel, edit] : edits) {
         if (!Exists(channel))
             return NoSuchChannel();
+        // A read of the camera under way would take back what this writes before the camera has it: its
+        // answer may land between the write and the save's going in force.
+        reader_.Outdate(channel);
         const ChannelSettings stored = Stored(channel);
         ChannelSettings edited = stored;
         edit(edited);
         if (Status sound = CheckChannel(channel, stored.camera, edited.camera); !sound)
             return sound;
         // A new mode brings every output to rest, either way: a pulse that a click began must not latch.
-        // A read of the camera under way would take back what this writes before the camera has it.
-        if (fields::OutputTiming(stored.camera) != fields::OutputTiming(edited.camera))
-            reader_.Outdate(channel);
         if (stored.camera.OutputMode != edited.camera.OutputMode) {
             edited.camera.OutputState = fields::RestStates(edited.camera, edited.camera.OutputMode);
             edited.camera.OutputStateUnknown = {};

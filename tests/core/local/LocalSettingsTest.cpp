@@ -1,7 +1,9 @@
 #include <semaphore>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QSignalSpy>
+#include <QThread>
 
 #include "core/config/CameraFields.h"
 #include "tests/core/local/TestRecorder.h"
@@ -174,6 +176,35 @@ TEST_F(LocalSettingsTest, ASavedPictureReachesTheCameraOnceAndIsStored) {
     EXPECT_EQ(Simulated(0)->Received<optolink::ImageAdjust>().back().contrast, 30);
     ASSERT_TRUE(Store().Load());
     EXPECT_EQ(settings.Camera(0)->Contrast, 30);
+}
+
+// A read of the camera that began before a save, and whose answer comes after the save is written but
+// before it is in force, is not taken over the save: the camera still told the values from before it.
+TEST_F(LocalSettingsTest, AReadBegunBeforeASaveIsNotTakenOverIt) {
+    const ChannelSettings before = Read();
+    ChannelSettings edited = before;
+    edited.motionAreas[1] = {true, {10, 10, 100, 100}, 4};
+    edited.camera.Resolution = before.camera.Resolution == 0 ? 1 : 0;
+    const ChannelControl::TakeRead take = settings.BeginRead(0);
+    std::optional<Status> saved;
+    settings.SaveChannels({{0, [=](auto& all) { all = edited; }}},
+                          [&](const Status& status) { saved = status; });
+    // The save is written, and waits for this thread to put it in force: the read's answer lands first.
+    const QDeadlineTimer deadline(5000);
+    while (settings.StoredChannel(0).motionAreas != edited.motionAreas && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    take([&](ChannelSettings& read) {
+        read.motionAreas = before.motionAreas;
+        fields::Video(read.camera) = fields::Video(before.camera);
+    });
+    ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }));
+
+    ASSERT_TRUE(*saved);
+    EXPECT_EQ(settings.StoredChannel(0).motionAreas, edited.motionAreas);
+    EXPECT_EQ(settings.StoredChannel(0).camera.Resolution, edited.camera.Resolution);
+    const ChannelSettings read = Read();
+    EXPECT_EQ(read.motionAreas, edited.motionAreas);
+    EXPECT_EQ(read.camera.Resolution, edited.camera.Resolution);
 }
 
 // The output commands switch outputs while a save of the same channel is being written.
