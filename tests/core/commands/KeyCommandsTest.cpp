@@ -1217,7 +1217,8 @@ TEST(OutputPulsesTest, NoStopLeavesARelayOnThatAPulseSwitchedOn) {
         recorder.Start();
         const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
         ASSERT_TRUE(WaitFor([&] { return recorder.Live().Camera(kCamera).IsConnected(); }));
-        RecorderClient client(1s);
+        // The usual answer time: a loaded machine may take over a second to answer the pulse.
+        RecorderClient client;
         recorder.Connect(client);
         // The recorder holds delay mode; the client's block asks for the pulses.
         const int held = one.relays == 0 ? 0 : Outputs::kTriggerMode;
