@@ -1303,8 +1303,8 @@ TEST(RecorderOnADesktopTest, AModeChangeInItsSetUpSwitchesNoRelayOn) {
     EXPECT_EQ(recorder.Stop(), 0);
 }
 
-// Output 1 normally closed, the recorder's own set-up saves delay mode, 3 s: the camera hears no relay set
-// active, and none falls back, as no click asked for a pulse.
+// Output 1 normally closed, the recorder's own set-up saves delay mode, 3 s: relay A takes it closed at
+// rest, the camera hears no relay set active, and none falls back, as no click asked for a pulse.
 TEST(RecorderOnADesktopTest, ADelaySaveInItsSetUpPulsesNoNormallyClosedOutput) {
     OnvifCamera onvif;
     ASSERT_TRUE(onvif.Ready());
@@ -1329,7 +1329,7 @@ TEST(RecorderOnADesktopTest, ADelaySaveInItsSetUpPulsesNoNormallyClosedOutput) {
     EXPECT_EQ(recorder.Ask("text QMessageBox"), "Saved successfully");
     EXPECT_TRUE(recorder.Do("key QMessageBox Return"));
     EXPECT_TRUE(WaitFor([&] {
-        return onvif.heard.mid(mark).contains("relay-settings relayA Monostable PT3S");
+        return onvif.heard.mid(mark).contains("relay-settings relayA Monostable PT3S closed");
     })) << onvif.heard.join('|').toStdString();
     (void)WaitFor([] { return false; }, 5s);
     std::cout << "the save: " << onvif.heard.mid(mark).filter("relay").join('|').toStdString() << "\n";
