@@ -1482,6 +1482,8 @@ TEST(RemoteClientTest, AModeSaveThatASlowCameraTakesLateIsMadeOnEveryRelay) {
     ASSERT_TRUE(onvif.Ready());
     ASSERT_TRUE(remote.Start({"127.0.0.1", "127.0.0.1"}));
     VORN_NET::RecorderClient other;
+    // A client that logs in before the recorder has linked the camera learns its outputs only later.
+    ASSERT_TRUE(remote.recorder.Logs("Ch 02 - Connect\r"));
     ASSERT_TRUE(ConnectAdmin(other, remote, "other-maps"));
     ASSERT_TRUE(WaitFor([&] { return other.keys.Fittings(1).outputs > 0; }));
     RemoteCamera camera(other, 1);
@@ -1547,6 +1549,8 @@ TEST(RemoteClientTest, ANormallyClosedOutputRestsClosedInEveryMode) {
     ASSERT_TRUE(onvif.Ready());
     ASSERT_TRUE(remote.Start({"127.0.0.1", "127.0.0.1"}));
     VORN_NET::RecorderClient other;
+    // A client that logs in before the recorder has linked the camera learns its outputs only later.
+    ASSERT_TRUE(remote.recorder.Logs("Ch 02 - Connect\r"));
     ASSERT_TRUE(ConnectAdmin(other, remote, "other-maps"));
     ASSERT_TRUE(WaitFor([&] { return other.keys.Fittings(1).outputs > 0; }));
     const auto save = [&](int mode, int interval) {
@@ -1594,6 +1598,8 @@ TEST(RemoteClientTest, TheOutputsShowWhatTheRecorderHoldsAndEachClickDoesWhatItS
     ASSERT_TRUE(onvif.Ready());
     ASSERT_TRUE(remote.Start({"127.0.0.1", "127.0.0.1"}));
     VORN_NET::RecorderClient other;
+    // A client that logs in before the recorder has linked the camera learns its outputs only later.
+    ASSERT_TRUE(remote.recorder.Logs("Ch 02 - Connect\r"));
     ASSERT_TRUE(ConnectAdmin(other, remote, "other-maps"));
     const auto save = [&](int mode, int interval) {
         std::optional<Status> saved;
