@@ -1234,6 +1234,9 @@ TEST(OutputPulsesTest, NoStopLeavesARelayOnThatAPulseSwitchedOn) {
             const std::vector<Outputs> written = simulated->Received<Outputs>();
             return !written.empty() && written.back().mode == held;
         }));
+        // The camera sets its relays anew only once the recorder has the save's answer: until then it
+        // would judge each relay by the mode that the camera holds for it.
+        ASSERT_TRUE(WaitFor([&] { return !recorder.site->Settings().IsSavingOutputs(kCamera); }));
         if (one.relays < 0)
             simulated->SetOwnOutputs(0, 30);
         sys_camera_set trigger = *recorder.Store().Camera(kCamera);
