@@ -308,8 +308,9 @@ struct ClientOfARecorder {
         EXPECT_TRUE(OpenCameraPage("OutputRadio2"));
         // The mode can be chosen once the camera has told its outputs.
         EXPECT_TRUE(client->Ask("text OutputRadio2").has_value());
+        // After the camera's restart its controls are enabled once its outputs have been read again.
         for (const QString& edit : edits)
-            EXPECT_TRUE(client->Do(edit)) << edit.toStdString();
+            EXPECT_TRUE(WaitFor([&] { return client->Do(edit); }, 20s)) << edit.toStdString();
         Keep("CameraSet", shot);
         EXPECT_TRUE(client->Do("click SelSetupForm/BitBtnSave"));
         EXPECT_EQ(client->Ask("text QMessageBox"), "Saved successfully");
