@@ -39,6 +39,22 @@ QProcessEnvironment ServeOnvifCamera(RecorderHome& home, const OnvifCamera& onvi
     return environment;
 }
 
+// The camera's options for a door held open and a motion on from its start.
+QStringList DoorAndMotionOn() {
+    return {"--active", "Device/Trigger/DigitalInput", "door", "--active", "VideoSource/MotionAlarm", "lens"};
+}
+
+// Sets `home` up with channel 1 on `onvif` and no hour of the week recording it, so that only a period, a
+// schedule or the Record button records it.
+void ServeRecordingByNoHour(RecorderHome& home, const OnvifCamera& onvif) {
+    home.RecordAlways({"127.0.0.1"});
+    home.EditCameras([&](CameraList& cameras) {
+        onvif.Serve(cameras, 1);
+        for (auto& hour : cameras[0].Scheduale.Modes)
+            hour.fill(RecordMode::None);
+    });
+}
+
 // One pane, its channel selected, with the administrator logged in.
 bool ShowOnePaneLoggedIn(DrivenProgram& recorder) {
     return recorder.Do("click BitBtnSplit1") && recorder.Do("click BitBtnLogin") &&
@@ -284,15 +300,9 @@ TEST_F(RecorderTest, AnInputAndAMotionOnBeforeTheStartAreStoredFromTheFirstPictu
 // The door is open, and the motion on, before their channel records: a schedule that begins later begins
 // them with its first recorded picture.
 TEST_F(RecorderTest, EventsOnBeforeTheirChannelRecordsAreStoredFromItsFirstRecordedPicture) {
-    OnvifCamera onvif(
-        {"--active", "Device/Trigger/DigitalInput", "door", "--active", "VideoSource/MotionAlarm", "lens"});
+    OnvifCamera onvif(DoorAndMotionOn());
     ASSERT_TRUE(onvif.Ready());
-    home.RecordAlways({"127.0.0.1"});
-    home.EditCameras([&](CameraList& cameras) {
-        onvif.Serve(cameras, 1);
-        for (auto& hour : cameras[0].Scheduale.Modes)
-            hour.fill(RecordMode::None);
-    });
+    ServeRecordingByNoHour(home, onvif);
     const FileTime start = SystemClock().Now();
     const FileTime recording = start + 15s;
     home.EditSchedules([&](CertainSchedules& periods) {
@@ -326,15 +336,9 @@ TEST_F(RecorderTest, EventsOnBeforeTheirChannelRecordsAreStoredFromItsFirstRecor
 // The door is open, and the motion on, throughout a period that ends 20 s before the stop: read before
 // any new start, the store ends both at the period's last recorded picture.
 TEST_F(RecorderTest, EventsOnWhenTheirChannelStopsRecordingEndWithItsLastRecordedPicture) {
-    OnvifCamera onvif(
-        {"--active", "Device/Trigger/DigitalInput", "door", "--active", "VideoSource/MotionAlarm", "lens"});
+    OnvifCamera onvif(DoorAndMotionOn());
     ASSERT_TRUE(onvif.Ready());
-    home.RecordAlways({"127.0.0.1"});
-    home.EditCameras([&](CameraList& cameras) {
-        onvif.Serve(cameras, 1);
-        for (auto& hour : cameras[0].Scheduale.Modes)
-            hour.fill(RecordMode::None);
-    });
+    ServeRecordingByNoHour(home, onvif);
     const FileTime start = SystemClock().Now();
     const FileTime periodEnd = start + 20s;
     home.EditSchedules([&](CertainSchedules& periods) {
@@ -810,17 +814,11 @@ TEST(RecorderOnADesktopTest, ARestoreFromTheTrayKeepsTheLayout) {
 // Switched off, the button ends both at the last recorded picture; the door shut and opened again while
 // nothing is recorded leaves nothing, and both begin again with the next recording: no alarm spans the gap.
 TEST(RecorderOnADesktopTest, EventsOnEndWhereTheRecordButtonStopsTheRecordingAndBeginAgainWithIt) {
-    OnvifCamera onvif(
-        {"--active", "Device/Trigger/DigitalInput", "door", "--active", "VideoSource/MotionAlarm", "lens"});
+    OnvifCamera onvif(DoorAndMotionOn());
     ASSERT_TRUE(onvif.Ready());
     Screen screen;
     RecorderHome home;
-    home.RecordAlways({"127.0.0.1"});
-    home.EditCameras([&](CameraList& cameras) {
-        onvif.Serve(cameras, 1);
-        for (auto& hour : cameras[0].Scheduale.Modes)
-            hour.fill(RecordMode::None);
-    });
+    ServeRecordingByNoHour(home, onvif);
     QProcessEnvironment environment = home.Environment();
     screen.Use(environment);
     const FileTime start = SystemClock().Now();
