@@ -26,6 +26,14 @@ using VORN_NET::kHeldMoveSilence;
 // quarter below what it did: one held this long after it went has waited too long by any reckoning.
 constexpr auto kSurelyTooLate = VORN_NET::kMostLineWait + 2 * VORN_NET::kLineBeat;
 
+// As the live window does before it offers a click: the client reads the outputs as the recorder tells them.
+// A block is judged against what was told, and one made while a read is on its way is held back.
+bool ReadsTheOutputs(RecorderClient& client, int channel) {
+    RemoteCamera camera(client, channel);
+    sys_camera_set shown;
+    return OffThread([&] { return camera.GetOutputState(shown); });
+}
+
 class KeyCommandsTest : public testing::Test {
 protected:
     KeyCommandsTest() {
@@ -1244,6 +1252,7 @@ TEST(OutputPulsesTest, NoStopLeavesARelayOnThatAPulseSwitchedOn) {
         trigger.OutputState = {};
         for (const int output : one.clicked)
             trigger.OutputState[output] = true;
+        ASSERT_TRUE(ReadsTheOutputs(client, kCamera));
         std::optional<bool> taken;
         RemoteCamera(client, kCamera).SetOutputState(trigger, [&](bool was) { taken = was; });
         ASSERT_TRUE(WaitFor([&] { return taken.value_or(false); }, 10s));
@@ -1556,6 +1565,7 @@ TEST(OutputPulsesTest, APulseThatACrashLeftUnderWayEndsAtTheNextLink) {
     trigger.OutputMode = Outputs::kTriggerMode;
     trigger.OutputInterval = 2;
     trigger.OutputState = {false, true, false, false};
+    ASSERT_TRUE(ReadsTheOutputs(client, kCamera));
     std::optional<bool> taken;
     RemoteCamera(client, kCamera).SetOutputState(trigger, [&](bool was) { taken = was; });
     ASSERT_TRUE(WaitFor([&] { return taken.has_value(); }, 10s));
@@ -2008,6 +2018,7 @@ TEST(OutputsAtLinkOpenTest, TheRecorderTakesTheModeThatTheCameraHolds) {
     clicked.OutputMode = Outputs::kTriggerMode;
     clicked.OutputInterval = 1;
     clicked.OutputState = {true, false, false, false};
+    ASSERT_TRUE(ReadsTheOutputs(client, kCamera));
     std::optional<bool> taken;
     camera.SetOutputState(clicked, [&](bool was) { taken = was; });
     ASSERT_TRUE(WaitFor([&] { return taken.has_value(); }, 10s));
