@@ -252,7 +252,10 @@ TEST_F(RecorderTest, NoPeriodOfItsEventsSpansACrash) {
             const auto within =
                 std::ranges::find_if(runs, [&](const Run& r) { return r.start <= start && start <= r.end; });
             ASSERT_NE(within, runs.end());
-            ASSERT_TRUE(end);
+            ASSERT_TRUE(end) << "a period begun at "
+                             << start.ToDateTime().toString("hh:mm:ss.zzz").toStdString() << ", in run "
+                             << (within - runs.begin() + 1) << " of " << runs.size() << "\n"
+                             << home.folder.Read("System.log").toStdString();
             EXPECT_GE(*end, start);
             EXPECT_LE(*end, within->end);
         }
