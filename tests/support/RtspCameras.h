@@ -39,10 +39,12 @@ public:
     void Thaw();
 
 private:
+    QStringList Arguments(int port) const;
+
     const RtspCameraOptions options_;
-    const int port_;
     TempFolder scratch_;
     QProcess server_;
+    const int port_;
 };
 
 struct SyncCameraOptions {
@@ -64,9 +66,9 @@ public:
     QString Url() const;
 
 private:
-    const int port_;
     TempFolder scratch_;
     QProcess server_;
+    const int port_;
 };
 
 }  // namespace kelvo::test
