@@ -6,6 +6,7 @@
 #include "core/config/CameraFields.h"
 #include "core/foundation/BackgroundWork.h"
 #include "core/local/commands/Families.h"
+#include "core/local/commands/OutputPulses.h"
 #include "core/local/commands/OutputRules.h"
 #include "core/local/settings/CameraWrites.h"
 #include "core/platform/Files.h"
@@ -101,324 +102,6 @@ QString NotCarried(const Status& carried) {
 
 constexpr char kNotStored[] = "the outputs' mode and time could not be stored";
 
-constexpr int kLongestPulse = 60;  // seconds, as the set-up offers
-constexpr char kPulsesFile[] = "OutputPulses.txt";
-
-// The pulses that the recorder ends itself, as the camera's relays latch: after their interval, at the
-// recorder's stop, or, after a crash, as soon as the camera's link is open again, unless the output has
-// been switched again since. Each is noted on disk before its relay is switched. So is a pulse that the
-// camera ends itself, as a camera that has started anew unseen may latch where the recorder holds its
-// relays pulsing: at its interval's end the outputs are read again, and one that the camera then holds
-// latched on is switched off; one that pulsed gets no second write. The file is written aside and synced on
-// a thread of its own, so that the thread that answers the clients never waits for the disk.
-class Pulses : public QObject {
-public:
-    explicit Pulses(LocalSite& site) : site_(site), path_(site.Folder() + '/' + kPulsesFile) {
-        for (const QByteArray& line : ReadFile(path_).value_or(QByteArray()).split('\n')) {
-            const QList<QByteArray> numbers = line.split(' ');
-            bool isChannel = false, isOutput = false;
-            const int channel = numbers.value(0).toInt(&isChannel);
-            const int output = numbers.value(1).toInt(&isOutput);
-            if (isChannel && isOutput && channel >= 0 && channel < site.Store().ChannelCount() &&
-                output >= 0 && output < sys_camera_set::kOutputCount)
-                left_.insert({channel, size_t(output)});
-        }
-        connect(&site.Live().Poll(), &StatusPoll::LinkOpened, this, &Pulses::EndLeft);
-        if (const QCoreApplication* application = QCoreApplication::instance())
-            connect(application, &QCoreApplication::aboutToQuit, this, &Pulses::EndAtStop);
-    }
-    // After the cameras' links have closed: no end of a pulse is told after that. The file is left as
-    // the pulses stand, whatever writes had yet to start.
-    ~Pulses() override {
-        disk_.reset();
-        if (endedAtStop_) {
-            const std::lock_guard lock(endedAtStop_->mutex);
-            for (const auto& output : endedAtStop_->confirmed)
-                Drop(output.first, output.second);
-        }
-        std::ignore = WriteFileAtomically(path_, Lines());
-    }
-
-    // The mark of a switch of `output` that starts now. The pulses before it stay, in memory and in the
-    // file, until the camera has taken it (Taken); one that it did not take leaves them as they were
-    // (NotTaken), and one due meanwhile ends then.
-    uint64_t Start(int channel, size_t output) {
-        const uint64_t mark = ++marks_[{channel, output}];
-        switching_.insert({channel, output, mark});
-        return mark;
-    }
-    void Taken(int channel, size_t output, uint64_t mark) {
-        switching_.erase({channel, output, mark});
-        std::erase_if(ending_, [&](const auto& entry) {
-            const auto& [at, itsMark] = entry.first;
-            return at == std::pair(channel, output) && itsMark < mark;
-        });
-        left_.erase({channel, output});
-        Save();
-    }
-    void NotTaken(int channel, size_t output, uint64_t mark) {
-        switching_.erase({channel, output, mark});
-        std::vector<uint64_t> due;
-        for (const auto& [key, ending] : ending_) {
-            if (key.first == std::pair(channel, output) && key.second < mark && ending.isDue)
-                due.push_back(key.second);
-        }
-        for (const uint64_t itsMark : due)
-            Due(channel, output, itsMark);
-    }
-    // A pulse under way, in the file from the next Save on. One that the camera ends is looked at all the
-    // same, unless the recorder stops first.
-    void Note(int channel, size_t output, uint64_t mark, bool isCameras = false) {
-        ending_[{{channel, output}, mark}] = {isCameras};
-    }
-    // How many times the recorder has begun to stop: no switch asked before is made after that.
-    unsigned Stops() const { return stops_; }
-    // A pulse noted that did not start after all.
-    void Unnote(int channel, size_t output, uint64_t mark) { ending_.erase({{channel, output}, mark}); }
-    // Writes the file as the pulses stand now, after the writes before; `written` is told whether it is on
-    // disk. A pulse that the recorder ends must not start before.
-    void Save(std::function<void(bool written)> written = {}) {
-        disk_->Run([path = path_, lines = Lines()] { return bool(WriteFileAtomically(path, lines)); },
-                   [written = std::move(written)](bool isWritten) {
-                       if (written)
-                           written(isWritten);
-                   });
-    }
-    // Whether the recorder is to end a pulse of the output, or its end is on its way to the camera: the
-    // camera takes the writes in order, so the output may be off by the time a switch made now reaches it.
-    bool IsEnding(int channel, size_t output) const { return endsOnTheirWay_.contains({channel, output}); }
-    bool EndsAhead(int channel, size_t output) const {
-        return endsOnTheirWay_.contains({channel, output}) || left_.contains({channel, output}) ||
-               std::ranges::any_of(ending_, [&](const auto& entry) {
-                   return entry.first.first == std::pair(channel, output) && !entry.second.isCameras;
-               });
-    }
-    // A precise timer, as a coarse one may end a pulse a twentieth of its interval early.
-    void EndAfter(int channel, size_t output, uint64_t mark, int seconds) {
-        QTimer::singleShot(std::chrono::seconds(std::clamp(seconds, 1, kLongestPulse)), Qt::PreciseTimer,
-                           this, [this, channel, output, mark] { Due(channel, output, mark); });
-    }
-
-private:
-    struct Ending {
-        bool isCameras;      // the camera's relay pulses, and is to fall back by itself
-        bool isDue = false;  // while a switch after it is on its way
-        int refusals = 0;    // of its end, by the camera
-    };
-    static constexpr auto kFirstEndAgain = std::chrono::seconds(2);
-    static constexpr auto kLongestEndAgain = std::chrono::seconds(30);
-    static constexpr int kLongestEndAgainDoubling = 5;
-    // The pulses whose ends the cameras took as the recorder stopped, told on the cameras' threads.
-    struct EndedAtStop {
-        std::mutex mutex;
-        std::set<std::pair<int, size_t>> confirmed;
-    };
-    using Key = std::pair<std::pair<int, size_t>, uint64_t>;
-
-    // A pulse at the end of its interval; while a switch after it is on its way, at that switch's fate.
-    void Due(int channel, size_t output, uint64_t mark) {
-        const auto ending = ending_.find({{channel, output}, mark});
-        if (ending == ending_.end())
-            return;
-        if (IsSwitchedAfter(channel, output, mark)) {
-            ending->second.isDue = true;
-            return;
-        }
-        if (!ending->second.isCameras)
-            return End(channel, output, mark);
-        site_.Settings().ReadOutputsAgain(channel, [this, channel, output, mark](bool read) {
-            if (!IsUnderWay(channel, output, mark))
-                return;
-            if (!read && site_.Live().Camera(channel).IsConnected())
-                return EndAfter(channel, output, mark, 1);
-            if (!read) {
-                // Looked at again at the next link.
-                ending_.erase({{channel, output}, mark});
-                left_.insert({channel, output});
-                return;
-            }
-            if (IsLatchedOn(channel, output))
-                site_.Logs().WriteLog(LogKind::System,
-                                      ChannelLine(channel, QString("Output %1 was switched off at the end "
-                                                                   "of its pulse, as its camera's "
-                                                                   "outputs latch")
-                                                               .arg(output + 1)));
-            End(channel, output, mark);
-        });
-    }
-    // Whether a switch of the output made after the pulse `mark` is on its way to the camera.
-    bool IsSwitchedAfter(int channel, size_t output, uint64_t mark) const {
-        const auto after = switching_.upper_bound({channel, output, mark});
-        return after != switching_.end() && std::get<0>(*after) == channel && std::get<1>(*after) == output;
-    }
-    // The pulses of an output, under way or left.
-    void Drop(int channel, size_t output) {
-        std::erase_if(ending_,
-                      [&](const auto& entry) { return entry.first.first == std::pair(channel, output); });
-        left_.erase({channel, output});
-    }
-
-    // Every pulse under way is switched off as the recorder stops, whatever mode the recorder holds, as
-    // a camera may latch unseen where it holds them pulsing; a relay that pulses is at rest for it
-    // already. So is one whose end its camera did not take, where the camera is on line. The cameras' links
-    // close right after, and give the writes that wait a moment to leave; nothing here waits for a camera, so
-    // that one that does not answer holds up no stop. A pulse stays in the file until its camera has taken
-    // its end, for the next link.
-    void EndAtStop() {
-        if (!endedAtStop_)
-            endedAtStop_ = std::make_shared<EndedAtStop>();
-        ++stops_;
-        Save();
-        std::set<std::pair<int, size_t>> all;
-        for (const auto& [key, ending] : ending_)
-            all.insert(key.first);
-        for (const auto& output : left_) {
-            if (site_.Live().Camera(output.first).IsConnected())
-                all.insert(output);
-        }
-        for (const auto& output : all) {
-            // As Switch holds it once the camera has taken it: nothing reads it after the stop.
-            bool rest = false;
-            site_.Store().EditCamera(output.first, [&](sys_camera_set& camera) {
-                rest = camera.OutputMode != kDelaySwitch && camera.OutputIsNC[output.second];
-                camera.OutputState[output.second] = rest;
-            });
-            optolink::OutputSwitch off;
-            off.states[output.second] = rest;
-            off.toRest[output.second] = true;
-            site_.Live()
-                .Camera(output.first)
-                .SwitchOutputs(off, [ended = endedAtStop_, output](bool switched) {
-                    if (!switched)
-                        return;
-                    const std::lock_guard lock(ended->mutex);
-                    ended->confirmed.insert(output);
-                });
-        }
-    }
-
-    bool IsUnderWay(int channel, size_t output, uint64_t mark) const {
-        return ending_.contains({{channel, output}, mark});
-    }
-    bool IsLatchedOn(int channel, size_t output) const {
-        const auto cameras = site_.Store().Cameras();
-        const sys_camera_set& now = cameras->at(channel);
-        return now.OutputMode != kDelaySwitch && now.OutputState[output] != now.OutputIsNC[output];
-    }
-
-    void End(int channel, size_t output, uint64_t mark) {
-        if (!IsLatchedOn(channel, output))
-            return Forget(channel, output, mark);
-        Switch(channel, output, mark, site_.Store().Cameras()->at(channel).OutputState);
-    }
-
-    // Those that a crash left under way: their relays may still be latched, whatever the record says.
-    void EndLeft(int channel) {
-        for (auto left = left_.begin(); left != left_.end();) {
-            if (left->first != channel) {
-                ++left;
-                continue;
-            }
-            const size_t output = left->second;
-            left = left_.erase(left);
-            if (std::ranges::any_of(ending_, [&](const auto& entry) {
-                    return entry.first.first == std::pair(channel, output);
-                }))
-                continue;
-            const uint64_t mark = ++marks_[{channel, output}];
-            ending_[{{channel, output}, mark}] = {false};
-            // Where the relays pulse, the pulse has ended by itself. Where their modes cannot be read, the
-            // relay is brought to rest all the same.
-            site_.Settings().WhenOutputsKnown(channel, [this, channel, output, mark](bool known) {
-                if (!IsUnderWay(channel, output, mark))
-                    return;
-                const sys_camera_set now = site_.Store().Cameras()->at(channel);
-                if (known && now.OutputMode == kDelaySwitch)
-                    return Forget(channel, output, mark);
-                site_.Logs().WriteLog(
-                    LogKind::System,
-                    ChannelLine(channel,
-                                QString("Output %1 was switched off, as its pulse was under way when the "
-                                        "recorder stopped")
-                                    .arg(output + 1)));
-                Switch(channel, output, mark, now.OutputState);
-            });
-        }
-    }
-
-    // Back to rest: a normally closed contact closes again.
-    void Switch(int channel, size_t output, uint64_t mark, States wanted) {
-        const bool rest = site_.Store().Cameras()->at(channel).OutputIsNC[output];
-        wanted[output] = rest;
-        optolink::OutputSwitch off;
-        off.states[output] = rest;
-        off.toRest[output] = true;
-        ++endsOnTheirWay_[{channel, output}];
-        site_.Settings().SwitchOutputs(
-            channel, wanted, off, [this, channel, output, mark](const auto& outcome) {
-                const bool switched = outcome.kind == OutputOutcome::Switched;
-                if (const auto ending = endsOnTheirWay_.find({channel, output}); --ending->second == 0)
-                    endsOnTheirWay_.erase(ending);
-                if (!IsUnderWay(channel, output, mark))
-                    return;
-                if (switched)
-                    return Forget(channel, output, mark);
-                if (site_.Live().Camera(channel).IsConnected())
-                    return EndAgainLater(channel, output, mark);
-                LeaveForTheNextLink(channel, output, mark);
-            });
-    }
-
-    // An end that the camera refused is tried again while its link holds, each time a little later, until
-    // the camera takes it or a later switch of the output does; it stays in the file meanwhile. A link that
-    // closes leaves it to the next link, or the stop.
-    void EndAgainLater(int channel, size_t output, uint64_t mark) {
-        Ending& ending = ending_.at({{channel, output}, mark});
-        // Its relay was found latched on: it is not read again first.
-        ending.isCameras = false;
-        const int refusals = std::min(++ending.refusals, kLongestEndAgainDoubling);
-        const auto wait = std::min(kFirstEndAgain * (1 << (refusals - 1)), kLongestEndAgain);
-        QTimer::singleShot(wait, this, [this, channel, output, mark] {
-            if (!IsUnderWay(channel, output, mark))
-                return;
-            if (!site_.Live().Camera(channel).IsConnected())
-                return LeaveForTheNextLink(channel, output, mark);
-            Due(channel, output, mark);
-        });
-    }
-    void LeaveForTheNextLink(int channel, size_t output, uint64_t mark) {
-        ending_.erase({{channel, output}, mark});
-        left_.insert({channel, output});
-        Save();
-    }
-
-    void Forget(int channel, size_t output, uint64_t mark) {
-        ending_.erase({{channel, output}, mark});
-        Save();
-    }
-
-    QByteArray Lines() const {
-        QByteArray lines;
-        std::set<std::pair<int, size_t>> all = left_;
-        for (const auto& [key, ending] : ending_)
-            all.insert(key.first);
-        for (const auto& [channel, output] : all)
-            lines += QByteArray::number(channel) + ' ' + QByteArray::number(qulonglong(output)) + '\n';
-        return lines;
-    }
-
-    LocalSite& site_;
-    const QString path_;
-    std::map<std::pair<int, size_t>, uint64_t> marks_;
-    std::map<Key, Ending> ending_;                           // the pulses under way, by their marks
-    std::set<std::tuple<int, size_t, uint64_t>> switching_;  // the switches on their way
-    std::set<std::pair<int, size_t>> left_;                  // by a crash, or by an end that was refused
-    std::map<std::pair<int, size_t>, int> endsOnTheirWay_;
-    std::shared_ptr<EndedAtStop> endedAtStop_;  // from the stop on
-    unsigned stops_ = 0;
-    std::optional<BackgroundWork> disk_{std::in_place};
-};
-
 // The states that each channel's outputs had when they last latched.
 class LatchedStates : public QObject {
 public:
@@ -447,7 +130,7 @@ private:
 // on now and off once that lands: it counts as at rest and not known, so that the click switches it as
 // asked either way, or pulses it anew, after the end. Found on and left so, it would be answered as made
 // and then go off.
-sys_camera_set HeldForClicks(LocalSite& site, const Pulses& pulses, int channel, const States& asks) {
+sys_camera_set HeldForClicks(LocalSite& site, const OutputPulses& pulses, int channel, const States& asks) {
     sys_camera_set held = site.Store().Cameras()->at(channel);
     if (held.OutputMode == kDelaySwitch)
         return held;
@@ -500,7 +183,7 @@ Answers SetGPIOAnswers(LocalSite& site, const CommandCall& call) {
 // The recorder judges each block against what it holds (see OutputRules.h): a block that switches none
 // sets the mode and time that it brings, and one that switches outputs does so in the mode that the
 // relays have, as the button clicked showed.
-void HandleSetGPIO(LocalSite& site, Pulses& pulses, const LatchedStates& latched,
+void HandleSetGPIO(LocalSite& site, OutputPulses& pulses, const LatchedStates& latched,
                    const OutputStateBlock* told, const CommandCall& call, OutputBlock block,
                    const Answers& answers, bool isReadFirst = false) {
     sys_camera_set& sent = block.camera;
@@ -755,7 +438,7 @@ OutputBlock ClickBlock(const sys_camera_set& held, const OutputClickBlock& click
 
 // Its answers come in the order in which its camera's queue ends the clicks of a channel, so each ends with
 // the value that the click brought, or else with its output.
-void HandleOutputClick(LocalSite& site, Pulses& pulses, const LatchedStates& latched, ToldOutputs& told,
+void HandleOutputClick(LocalSite& site, OutputPulses& pulses, const LatchedStates& latched, ToldOutputs& told,
                        const CommandCall& received, const OutputClickBlock& click,
                        std::optional<int32_t> echo) {
     const CommandCall call = received.Echoing(echo.value_or(click.output));
@@ -857,7 +540,7 @@ std::optional<int32_t> EchoOfOutputRequest(Command command, Bytes payload, int c
 }
 
 void ServeOutputs(NetCommandFP& service, LocalSite& site) {
-    auto& pulses = service.Keep<Pulses>(site);
+    auto& pulses = service.Keep<OutputPulses>(site);
     const auto& latched = service.Keep<LatchedStates>(site);
     auto& told = service.Keep<ToldOutputs>();
     service.OnClientDisconnected([&told](const Connect_Info& gone) { told.Forget(gone); });

@@ -24,20 +24,24 @@ void SendAlarmPresets(CCamera& camera, const sys_camera_set& from, const sys_cam
     }
 }
 
+}  // namespace
+
 // Outputs come to rest while they are still plain switches: a normally closed contact closed.
-void SendOutputs(CCamera& camera, const sys_camera_set& from, const sys_camera_set& to) {
+void SendOutputsToRest(CCamera& camera, const sys_camera_set& from, const sys_camera_set& to) {
     const auto rest = fields::RestStates(to, from.OutputMode);
-    if (from.OutputMode != kDelaySwitch && to.OutputMode == kDelaySwitch && from.OutputState != rest) {
+    if (camera.IsConnected() && from.OutputMode != kDelaySwitch && to.OutputMode == kDelaySwitch &&
+        from.OutputState != rest) {
         sys_camera_set atRest = from;
         atRest.OutputState = rest;
         camera.SetOutputState(atRest);
     }
-    camera.SetOutputState(to);
 }
 
-}  // namespace
+bool OutputsDiffer(const sys_camera_set& from, const sys_camera_set& to) {
+    return fields::OutputTiming(from) != fields::OutputTiming(to) || from.OutputIsNC != to.OutputIsNC;
+}
 
-void SendChanges(CCamera& camera, const ChannelSettings& from, const ChannelSettings& to) {
+void SendChanges(CCamera& camera, const ChannelSettings& from, const ChannelSettings& to, bool withOutputs) {
     if (!camera.IsConnected())
         return;
     if (fields::Video(from.camera) != fields::Video(to.camera))
@@ -52,8 +56,10 @@ void SendChanges(CCamera& camera, const ChannelSettings& from, const ChannelSett
         camera.PTZControl(PtzOperation::ApplySettings, PtzLine::Of(to.camera));
     SendPresets(camera, from.presetNames, to.presetNames);
     SendAlarmPresets(camera, from.camera, to.camera);
-    if (fields::OutputTiming(from.camera) != fields::OutputTiming(to.camera))
-        SendOutputs(camera, from.camera, to.camera);
+    if (withOutputs && OutputsDiffer(from.camera, to.camera)) {
+        SendOutputsToRest(camera, from.camera, to.camera);
+        camera.SetOutputState(to.camera);
+    }
 }
 
 }  // namespace kelvo

@@ -191,7 +191,16 @@ Status ChannelControl::SetOutputs(int channel, const sys_camera_set& outputs, Se
     if (!written)
         return written;
     reader_.Outdate(channel);
-    const sys_camera_set sent = store_.Cameras()->at(channel);
+    WriteOutputs(channel, before, store_.Cameras()->at(channel), std::move(carried), isUndo);
+    announce_(channel);
+    return written;
+}
+
+// Writes the stored outputs `sent` to the camera; `before` is what was stored before them. `carried` is
+// told on the GUI thread once every relay carries them, or why not: a new mode or interval that the relays
+// did not all take is then undone, unless a save since has the last word.
+void ChannelControl::WriteOutputs(int channel, const sys_camera_set& before, const sys_camera_set& sent,
+                                  SettingsService::Done carried, bool isUndo) {
     ++outputSavesUnderWay_[channel];
     live_.Camera(channel).SetOutputStateTelling(sent, [=, this](const OutputOutcome& outcome) {
         QMetaObject::invokeMethod(&reader_, [=, this] {
@@ -209,7 +218,10 @@ Status ChannelControl::SetOutputs(int channel, const sys_camera_set& outputs, Se
             // A save since has the last word.
             const bool isLast = fields::OutputTiming(*store_.Camera(channel)) == fields::OutputTiming(sent);
             QString line;
-            if (isUndo || !isNew || !isLast) {
+            if (!isNew && before.OutputIsNC != sent.OutputIsNC) {
+                line = QString("The camera's outputs do not all rest normally open or closed as saved, as %1")
+                           .arg(why);
+            } else if (isUndo || !isNew || !isLast) {
                 line = QString("The camera's outputs do not all switch in mode \"%1\", as %2")
                            .arg(name(sent.OutputMode), why);
             } else {
@@ -227,8 +239,6 @@ Status ChannelControl::SetOutputs(int channel, const sys_camera_set& outputs, Se
                 carried(Status::Failure(line));
         });
     });
-    announce_(channel);
-    return written;
 }
 
 // The recorder holds a switch once the camera has made it, so that what it tells meanwhile is what the
@@ -324,6 +334,13 @@ Status ChannelControl::Write(const std::map<int, SettingsService::ChannelEdit>& 
         if (stored.camera.OutputMode != edited.camera.OutputMode) {
             edited.camera.OutputState = fields::RestStates(edited.camera, edited.camera.OutputMode);
             edited.camera.OutputStateUnknown = {};
+        } else if (edited.camera.OutputMode != kDelaySwitch) {
+            // A contact that is now wired the other way at rest: the output stays on or off as it was,
+            // and its state, the contact's, turns over with it.
+            for (size_t output = 0; output < edited.camera.OutputState.size(); ++output) {
+                if (stored.camera.OutputIsNC[output] != edited.camera.OutputIsNC[output])
+                    edited.camera.OutputState[output] = !stored.camera.OutputState[output];
+            }
         }
         changes.push_back({channel, stored, PreparedForSave(stored, edited)});
     }
@@ -368,12 +385,22 @@ Status ChannelControl::WriteCameras(const std::vector<Change>& changes, ChannelS
     });
 }
 
-void ChannelControl::PutInForce(const Change& change) {
+// A new mode, interval or contact at rest of the outputs is written as a client's save of them is, and told
+// to `carried` once every relay carries it; one that they did not all take is undone, and said.
+void ChannelControl::PutInForce(const Change& change, SettingsService::Done carried) {
     const auto preview = previews_.find(change.channel);
     const ChannelSettings from = preview != previews_.end() ? preview->second : change.before;
     const bool stays = fields::SameDevice(from.camera, change.after.camera);
-    SendChanges(live_.Camera(change.channel), from, stays ? change.after : change.before);
+    const bool setsOutputs = stays && OutputsDiffer(change.before.camera, change.after.camera);
+    SendChanges(live_.Camera(change.channel), from, stays ? change.after : change.before, !setsOutputs);
+    if (setsOutputs) {
+        reader_.Outdate(change.channel);
+        SendOutputsToRest(live_.Camera(change.channel), change.before.camera, change.after.camera);
+        WriteOutputs(change.channel, change.before.camera, *store_.Camera(change.channel), carried);
+    }
     EndPreview(change.channel, from);
+    if (!setsOutputs && carried)
+        carried(Status::Ok());
 }
 
 Status ChannelControl::WriteDetections(const std::map<int, SettingsService::DetectionsEdit>& edits) {

@@ -57,7 +57,7 @@ public:
 
     // A save has two steps: Write fills in `changes`, and PutInForce takes each of them.
     Status Write(const std::map<int, SettingsService::ChannelEdit>& edits, std::vector<Change>& changes);
-    void PutInForce(const Change& change);
+    void PutInForce(const Change& change, SettingsService::Done carried = {});
     // Each edit is given the channel's detections as they are stored when its turn comes.
     Status WriteDetections(const std::map<int, SettingsService::DetectionsEdit>& edits);
 
@@ -86,6 +86,8 @@ private:
     void ReadBackOn(int channel, const std::array<bool, 4>& wanted, const std::array<bool, 4>& touched,
                     int mode, std::function<void()> then);
     void TakeOver(int channel, const ChannelSettings& read);
+    void WriteOutputs(int channel, const sys_camera_set& before, const sys_camera_set& sent,
+                      SettingsService::Done carried, bool isUndo = false);
     Status WriteCameras(const std::vector<Change>& changes, ChannelSettings Change::*side);
 
     SettingsStore& store_;

@@ -180,20 +180,45 @@ void LocalSettings::ApplyRemoteChannel(int channel, ChannelEdit edit, Done done)
     SaveChannelsOf(Author::RemoteClient, {{channel, std::move(edit)}}, std::move(done));
 }
 
+// A save ends once the camera of each channel carries the outputs' mode, interval and contacts that it
+// sets; where they do not all, those are undone, and the save fails with what the system log says.
 void LocalSettings::SaveChannelsOf(Author author, std::map<int, ChannelEdit> edits, Done done) {
     const auto changes = std::make_shared<std::vector<ChannelControl::Change>>();
-    const auto apply = [=, this] {
-        SavedSections saved;
-        for (const ChannelControl::Change& change : *changes) {
-            channels_->PutInForce(change);
-            saved[change.channel] = ChangedSections(change.before, change.after);
-            if (author == Author::RemoteClient)
-                emit ChannelReplaced(change.channel);
-        }
-        if (author == Author::Operator)
-            emit ChannelsSaved(saved);
+    struct Join {
+        size_t open = 0;
+        QStringList notCarried;
+        Done done;
     };
-    Save([=, this] { return channels_->Write(edits, *changes); }, apply, std::move(done));
+    const auto join = std::make_shared<Join>(Join{0, {}, std::move(done)});
+    const auto end = [join] {
+        if (!join->done)
+            return;
+        join->done(join->notCarried.isEmpty() ? Status::Ok() : Status::Failure(join->notCarried.join('\n')));
+    };
+    Queue([=, this] { return channels_->Write(edits, *changes); },
+          [=, this](const Status& written) {
+              if (!written) {
+                  logs_.WriteLog(LogKind::System, written.Message());
+                  return join->done ? join->done(written) : void();
+              }
+              SavedSections saved;
+              join->open = changes->size() + 1;
+              for (const ChannelControl::Change& change : *changes) {
+                  channels_->PutInForce(change, [join, end, channel = change.channel](const Status& carried) {
+                      if (!carried)
+                          join->notCarried << ChannelLine(channel, carried.Message());
+                      if (--join->open == 0)
+                          end();
+                  });
+                  saved[change.channel] = ChangedSections(change.before, change.after);
+                  if (author == Author::RemoteClient)
+                      emit ChannelReplaced(change.channel);
+              }
+              if (author == Author::Operator)
+                  emit ChannelsSaved(saved);
+              if (--join->open == 0)
+                  end();
+          });
 }
 
 void LocalSettings::SaveDetections(std::map<int, DetectionsEdit> edits, Done done) {

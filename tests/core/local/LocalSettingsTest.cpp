@@ -328,6 +328,57 @@ TEST_F(LocalSettingsTest, OutputsThatTheCameraLostAreHeldAsNotKnownSoonAfter) {
     }
 }
 
+// The operator's save of the outputs' mode ends once the camera carries it; one that the camera refuses is
+// undone, at the camera and in the file, and the save says so, as the system log does. A contact wired the
+// other way at rest reaches the camera too, and its output stays off.
+TEST_F(LocalSettingsTest, ASaveOfTheOutputsIsMadeAtTheCameraOrUndoneAndSaysSo) {
+    ASSERT_TRUE(WaitFor(
+        [&] { return settings.StoredChannel(0).camera.OutputStateUnknown == std::array<bool, 4>{}; }));
+    ChannelSettings edited = settings.StoredChannel(0);
+    ASSERT_EQ(edited.camera.OutputMode, 0);
+    edited.camera.OutputMode = optolink::Outputs::kTriggerMode;
+    edited.camera.OutputInterval = 3;
+
+    Simulated(0)->RefuseRequests(2);  // the write and its second try
+    const Status refused = Save(0, edited);
+    EXPECT_THAT(refused.Message().toStdString(),
+                testing::StartsWith("Ch 01 - The outputs' mode \"Delay Switch\" was not saved, as "));
+    EXPECT_TRUE(refused.Message().contains("they keep mode \"OnOff Switch\""));
+    EXPECT_EQ(settings.StoredChannel(0).camera.OutputMode, 0);
+    EXPECT_TRUE(folder.Read("GeneralCamera.xml").contains(R"(OutputMode="0")"));
+    EXPECT_TRUE(WaitFor([&] {
+        const auto written = Simulated(0)->Received<optolink::Outputs>();
+        return !written.empty() && written.back().mode == 0;
+    }));
+    EXPECT_EQ(LogCount("System", "The outputs' mode \"Delay Switch\" was not saved"), 1);
+
+    // Held by the camera, the save is not yet made.
+    Simulated(0)->HoldRequests(true);
+    std::optional<Status> saved;
+    settings.SaveChannels({{0, [=](auto& all) { all = edited; }}},
+                          [&](const Status& status) { saved = status; });
+    EXPECT_FALSE(WaitFor([&] { return saved.has_value(); }, std::chrono::milliseconds(500)));
+    Simulated(0)->HoldRequests(false);
+    ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }));
+    EXPECT_TRUE(*saved) << saved->Message().toStdString();
+    EXPECT_EQ(Simulated(0)->Received<optolink::Outputs>().back().mode, optolink::Outputs::kTriggerMode);
+
+    edited = settings.StoredChannel(0);
+    edited.camera.OutputMode = 0;
+    ASSERT_TRUE(Save(0, edited));
+    edited = settings.StoredChannel(0);
+    ASSERT_EQ(edited.camera.OutputState, (std::array<bool, 4>{}));
+    edited.camera.OutputIsNC[1] = true;
+    const size_t writes = Simulated(0)->Received<optolink::Outputs>().size();
+    ASSERT_TRUE(Save(0, edited));
+    ASSERT_EQ(Simulated(0)->Received<optolink::Outputs>().size(), writes + 1);
+    const optolink::Outputs written = Simulated(0)->Received<optolink::Outputs>().back();
+    EXPECT_EQ(written.normallyClosed, (std::array{false, true, false, false}));
+    // Closed at rest: the contact's state, the output off.
+    EXPECT_EQ(written.states, (std::array{false, true, false, false}));
+    EXPECT_EQ(settings.StoredChannel(0).camera.OutputState, (std::array{false, true, false, false}));
+}
+
 TEST_F(LocalSettingsTest, ARefusedOrFailedSaveChangesNothing) {
     // Once the camera has told its outputs, which nothing here changes.
     ASSERT_TRUE(WaitFor(
