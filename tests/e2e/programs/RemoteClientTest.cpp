@@ -2643,8 +2643,8 @@ TEST(RemoteClientTest, OnALineSlowerThanAClicksWaitEveryClickGoesAndIsJudgedByTh
     EXPECT_EQ(client.Stop(), 0);
 }
 
-// On a line of a second's lag that is cut, or freezes for 12 s, the output keys come back once the line
-// returns, and a click then switches its relay.
+// On a line of a second's lag that is cut, or freezes for 12 s, the output keys come back within 5 s of
+// the line's return, and a click then switches its relay.
 TEST(RemoteClientTest, TheOutputKeysComeBackSoonAfterASlowLineIsCutOrFrozen) {
     OnvifCamera onvif;
     ClientOfARecorder remote;
@@ -2672,9 +2672,9 @@ TEST(RemoteClientTest, TheOutputKeysComeBackSoonAfterASlowLineIsCutOrFrozen) {
         since.start();
         (void)WaitFor([] { return false; }, 200ms);  // the keys that the freeze left are not yet news
         EXPECT_TRUE(WaitFor([&] { return keys(); }, 20s));
-        // The bar is 5 s; at a second's lag the new login's round trips alone take 4-5.5 s, so the figure
-        // is told here and not yet held to it.
+        // Three round trips: the control connection's login, the channel's, and its reads.
         std::cout << (cuts ? "cut" : "12 s freeze") << ": keys back " << since.elapsed() << " ms after\n";
+        EXPECT_LT(since.elapsed(), 5000);
         const qsizetype mark = onvif.heard.size();
         ASSERT_TRUE(WaitFor([&] {
             const QString box = client.Ask("text QMessageBox").value_or("");

@@ -78,13 +78,16 @@ bool OutputPanel::HasOutputs() {
 
 // Fitted again to the channel that it shows, it keeps showing what it read until it has read anew. A
 // channel whose outputs are not known yet, as their count comes after the connection, is looked at again
-// at the period, so that the keys come as soon as the count and the states have.
+// at the period, so that the keys come as soon as the count and the states have. Where the recorder
+// tells each change of the outputs to the connection that has read them, what it told on the connection
+// of the moment stands for a read: the keys show at once, as after a new login, where the connection's
+// own read has come before the picture.
 bool OutputPanel::Fit() {
     readsUnderWay_ = 0;  // the answers of those under way are dropped
     lookAgain_.stop();
     followedRound_ = Camera().OutputsRound();
     followTold_.start();
-    const bool isShown = shown_ && shownChannel_ == Channel();
+    bool isShown = shown_ && shownChannel_ == Channel();
     if (!isShown)
         shown_.reset();
     isFittedWithoutOutputs_ = !HasOutputs();
@@ -92,6 +95,11 @@ bool OutputPanel::Fit() {
         shown_.reset();
         lookAgain_.start();
         return false;
+    }
+    if (Known told{*Settings(), {}};
+        Camera().NamesClicks() && Camera().GetToldOutputState(told.states, told.unknown)) {
+        ShowStates(told);
+        isShown = true;
     }
     ReadStates();
     lookAgain_.start();
