@@ -183,6 +183,7 @@ void CClientControl::OnNotCarriedOut(int link, Bytes payload) {
 void CClientControl::Disconnect() {
     keeper_.Stop();
     ++round_;
+    isCountTold_ = false;
     pending_.Reset([](int) { return true; });
     pending_.ForgetAnswerTimes();
     login_.Set({});
@@ -343,6 +344,10 @@ void CClientControl::OnStateChanged(int link, ClientState state) {
             if (link != kControlLink)
                 return emit ChannelConnected(link);
             ++controlLogins_;
+            // A login anew opens the channels that the recorder had at once, each a round trip sooner
+            // than after the count's answer, which closes those that it no longer has.
+            if (isCountTold_)
+                keeper_.KeepChannels(channelCount_);
             AskChannelCount();
         });
         return;
@@ -381,6 +386,7 @@ void CClientControl::OnChannelCount(int count) {
     if (count < 1 || count > kMaxChannels)
         count = kMaxChannels;
     const bool changed = channelCount_.exchange(count) != count;
+    isCountTold_ = true;
     keeper_.KeepChannels(count);
     if (changed)
         emit ChannelCountChanged();

@@ -513,9 +513,16 @@ bool CameraClient::IsToldOnlyBefore(int channel) const {
 void CameraClient::FollowLinks(const LiveClient& live) {
     connect(&live, &LiveClient::StatusChanged, this, [this, &live](int channel) {
         const bool online = !live.Status(channel).videoLost;
-        if (std::exchange(online_.at(channel), online) != online && online) {
+        if (std::exchange(online_.at(channel), online) == online)
+            return;
+        if (online) {
             control_.Send({channel, Command::GetCameraSet_Support_PTZ});
             ReadOutputs(channel);
+        } else {
+            // The camera may switch its relays while the recorder does not hear it: what was told before
+            // stands for nothing once it is back.
+            const std::lock_guard lock(toldMutex_);
+            latest_.at(channel) = {};
         }
     });
 }

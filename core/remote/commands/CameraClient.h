@@ -85,7 +85,8 @@ public:
     void ReadOutputs(int channel);
     std::optional<OutputStateBlock> WaitForOutputs(int channel);
     // The block that the recorder told last on the channel's connection of the moment, by whatever answer
-    // or unasked word and however late; nothing where none has come on it. It does not wait.
+    // or unasked word and however late; nothing where none has come on it since the camera's video was
+    // last told lost. It does not wait.
     std::optional<OutputStateBlock> LastTold(int channel) const;
     // Grows with each answer that tells the channel's outputs.
     uint32_t OutputsNews(int channel) const { return outputNews_.at(channel); }

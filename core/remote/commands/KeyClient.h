@@ -75,6 +75,9 @@ public:
     void TakeOutputsRead(int channel, uint64_t mark);
 
     CameraFittings Fittings(int channel) const { return *fittings_.at(channel).Get(); }
+    // They are asked as the channel's connection is made and as its camera comes on line. A recorder may
+    // learn a camera's outputs only after its picture, so a window that shows none asks again.
+    void AskFittings(int channel) const;
 
 signals:
     void FittingsChanged(int channel);
@@ -99,7 +102,6 @@ private:
     // From a notice that the recorder did not carry out a request of `link`.
     void OnNotCarriedOut(int link, Bytes payload, PtzRefusal why);
     void Follow(Command command, int CameraFittings::*count);
-    void AskFittings(int channel) const;
     void SetFittings(int channel, const CameraFittings& fittings);
 
     CClientControl& control_;

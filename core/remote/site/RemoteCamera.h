@@ -19,6 +19,7 @@ public:
     int SupportsDVR() override { return client_.keys.Fittings(channel_).dvrChannels; }
     int GetInputCount() override { return client_.keys.Fittings(channel_).inputs; }
     int GetOutputCount() override { return client_.keys.Fittings(channel_).outputs; }
+    void AskCountsAgain() override { client_.keys.AskFittings(channel_); }
 
     bool GetVideoSettings(sys_camera_set&) override { return true; }
     bool GetImageAdjust(sys_camera_set&) override { return true; }

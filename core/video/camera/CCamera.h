@@ -47,6 +47,8 @@ public:
     bool SupportsAudioOut() const { return Camera()->SupportsAudioOut(); }
     int GetInputCount() const { return Camera()->GetInputCount(); }
     int GetOutputCount() const { return Camera()->GetOutputCount(); }
+    // Where the counts are those that a recorder told, asks it for them again; they come later.
+    void AskCountsAgain() const { Camera()->AskCountsAgain(); }
     // Grows with each news of the camera's outputs: they are to be read again.
     uint32_t OutputsRound() const { return Camera()->OutputsRound(); }
     // Grows each time the camera may have set its outputs anew by itself: their modes are to be read again.

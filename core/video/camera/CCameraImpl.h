@@ -86,6 +86,8 @@ public:
     virtual bool SupportsAudioOut() { return false; }
     virtual int GetInputCount() { return 0; }
     virtual int GetOutputCount() { return 0; }
+    // Where the counts above come from a far end that told them once, asks it for them again.
+    virtual void AskCountsAgain() {}
     virtual uint32_t OutputsRound() { return 0; }
     virtual uint32_t OutputModesRound() { return 0; }
 

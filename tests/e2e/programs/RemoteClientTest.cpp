@@ -2269,6 +2269,48 @@ TEST(RemoteClientTest, ARelaySwitchedByAnotherProgramShowsOnEveryClientWithinFiv
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// A recorder built before the named click and the save of the outputs' mode alone answers the line's
+// beats and ignores both: the client switches and saves its outputs by block, so that at a second's lag
+// each click switches its relay within the round trip and a second, and a save of delay mode is made,
+// said and then pulses.
+TEST(RemoteClientTest, ARecorderFromBeforeTheNamedClickIsSwitchedAndSavedByBlock) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    FaultyLine line(uint16_t(remote.port));
+    line.ActAsBefore();
+    remote.clientPort = line.Port();
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    const auto label = [&] { return client.Ask("text LabelOutput1").value_or(""); };
+    ASSERT_TRUE(WaitFor([&] { return label() == "OFF"; }, 15s));
+    const auto switches = [&](const QString& relay) {
+        const qsizetype mark = onvif.heard.size();
+        QElapsedTimer since;
+        since.start();
+        if (!client.Do("click BitBtnOutput1"))
+            return false;
+        const bool switched = WaitFor([&] { return onvif.heard.mid(mark).contains(relay); }, 5s);
+        std::cout << relay.toStdString() << " " << since.elapsed() << " ms after the click\n";
+        return switched && since.elapsed() < 2000;
+    };
+    line.Lag(1s);
+    for (const auto& [relay, after] :
+         {std::pair("relay relayA active", "ON"), {"relay relayA inactive", "OFF"}}) {
+        EXPECT_TRUE(switches(relay)) << onvif.heard.join('|').toStdString();
+        EXPECT_TRUE(WaitFor([&] { return label() == after; }, 10s)) << label().toStdString();
+    }
+    line.Lag(0ms);
+    ASSERT_TRUE(remote.SaveIoPage({"click OutputRadio2"}, "client-io-delay-switch-on-an-older-recorder"));
+    EXPECT_TRUE(WaitFor([&] {
+        return remote.recorder.folder.Read("GeneralCamera.xml")
+            .contains(QString(R"(OutputMode="%1")").arg(optolink::Outputs::kTriggerMode).toUtf8());
+    }));
+    ASSERT_TRUE(WaitFor([&] { return label() == "Trigger"; }, 10s)) << label().toStdString();
+    line.Lag(1s);
+    EXPECT_TRUE(switches("relay relayA active")) << onvif.heard.join('|').toStdString();
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 // The outputs' mode set in the camera set-up is the one that the next click switches in: after a pulse
 // in delay mode and a save back to on/off, a click of output 2 switches relay B alone.
 TEST(RemoteClientTest, AClickAfterTheOutputsModeIsSavedInTheSetUpSwitchesTheOutputClickedAlone) {
@@ -2643,8 +2685,8 @@ TEST(RemoteClientTest, OnALineSlowerThanAClicksWaitEveryClickGoesAndIsJudgedByTh
     EXPECT_EQ(client.Stop(), 0);
 }
 
-// On a line of a second's lag that is cut, or freezes for 12 s, the output keys come back once the line
-// returns, and a click then switches its relay.
+// On a line of a second's lag that is cut, or freezes for 12 s, the output keys come back within 5 s of
+// the line's return, and a click then switches its relay.
 TEST(RemoteClientTest, TheOutputKeysComeBackSoonAfterASlowLineIsCutOrFrozen) {
     OnvifCamera onvif;
     ClientOfARecorder remote;
@@ -2672,9 +2714,9 @@ TEST(RemoteClientTest, TheOutputKeysComeBackSoonAfterASlowLineIsCutOrFrozen) {
         since.start();
         (void)WaitFor([] { return false; }, 200ms);  // the keys that the freeze left are not yet news
         EXPECT_TRUE(WaitFor([&] { return keys(); }, 20s));
-        // The bar is 5 s; at a second's lag the new login's round trips alone take 4-5.5 s, so the figure
-        // is told here and not yet held to it.
+        // Three round trips: the control connection's login, the channel's, and its reads.
         std::cout << (cuts ? "cut" : "12 s freeze") << ": keys back " << since.elapsed() << " ms after\n";
+        EXPECT_LT(since.elapsed(), 5000);
         const qsizetype mark = onvif.heard.size();
         ASSERT_TRUE(WaitFor([&] {
             const QString box = client.Ask("text QMessageBox").value_or("");

@@ -341,6 +341,11 @@ TEST_F(ControlPanelTest, AClickOnTheQuestionMarkOfAnUnansweredClickBringsTheOutp
 struct NamedClicks : CCameraImpl {
     bool IsConnected() override { return true; }
     int GetOutputCount() override { return outputs; }
+    // Where the far end's count is set, the one known is that told at the last ask.
+    void AskCountsAgain() override {
+        if (farOutputs >= 0)
+            outputs = int(farOutputs);
+    }
     bool GetOutputState(sys_camera_set& settings) override {
         std::unique_lock lock(mutex);
         ++waiting;
@@ -423,6 +428,7 @@ struct NamedClicks : CCameraImpl {
     int failsReads = 0;
     int reads = 0;
     std::atomic<int> outputs = sys_camera_set::kOutputCount;
+    std::atomic<int> farOutputs = -1;
     std::atomic<OutputOutcome::Kind> ends = OutputOutcome::Switched;
     std::array<bool, 4> states{};
     OutputSet unanswered;
@@ -517,6 +523,25 @@ TEST_F(ControlPanelTest, TheOutputKeysComeOnceTheOutputsAreKnown) {
     EXPECT_TRUE(WaitFor([&] { return panel.isVisible(); }, std::chrono::seconds(5)));
     EXPECT_TRUE(Find<QWidget>(panel, "BitBtnOutput2")->isVisible());
     EXPECT_FALSE(Find<QWidget>(panel, "BitBtnOutput3")->isVisible());
+}
+
+// A recorder may tell a camera's outputs only after its picture, and tell nobody when it does: a panel
+// that shows none asks again while it is fitted, so that the keys come without another choice.
+TEST_F(ControlPanelTest, TheOutputKeysComeOnceTheFarEndKnowsTheOutputs) {
+    recorder->Start();
+    ASSERT_TRUE(TheSite().Accounts().Login("admin", TestRecorder::kAdminPassword));
+    const auto camera = std::make_shared<NamedClicks>();
+    camera->outputs = 0;
+    camera->farOutputs = 0;
+    SiteWithCamera site(TheSite(), camera);
+    OutputPanel panel(site, nullptr);
+    panel.SetChannel(0);
+    (void)WaitFor([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_FALSE(panel.isVisible());
+    camera->farOutputs = 3;
+    EXPECT_TRUE(WaitFor([&] { return panel.isVisible(); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(Find<QWidget>(panel, "BitBtnOutput3")->isVisible());
+    EXPECT_FALSE(Find<QWidget>(panel, "BitBtnOutput4")->isVisible());
 }
 
 // A read that fails as the channel is chosen, as one lost to a connection made anew after a frozen line,

@@ -49,7 +49,9 @@ OutputPanel::OutputPanel(Site& site, QWidget* parent)
     connect(&lookAgain_, &QTimer::timeout, this, [this] {
         if (Channel() < 0)
             lookAgain_.stop();
-        else if (readsUnderWay_ == 0 && HasOutputs())
+        else if (!HasOutputs())
+            Camera().AskCountsAgain();
+        else if (readsUnderWay_ == 0)
             ReadStates();
     });
     followTold_.setInterval(kFollowTold);
@@ -78,20 +80,29 @@ bool OutputPanel::HasOutputs() {
 
 // Fitted again to the channel that it shows, it keeps showing what it read until it has read anew. A
 // channel whose outputs are not known yet, as their count comes after the connection, is looked at again
-// at the period, so that the keys come as soon as the count and the states have.
+// at the period, its count asked again, so that the keys come as soon as the count and the states have. Where
+// the recorder tells each change of the outputs to the connection that has read them, what it told on the
+// connection of the moment stands for a read: the keys show at once, as after a new login, where the
+// connection's own read has come before the picture.
 bool OutputPanel::Fit() {
     readsUnderWay_ = 0;  // the answers of those under way are dropped
     lookAgain_.stop();
     followedRound_ = Camera().OutputsRound();
     followTold_.start();
-    const bool isShown = shown_ && shownChannel_ == Channel();
+    bool isShown = shown_ && shownChannel_ == Channel();
     if (!isShown)
         shown_.reset();
     isFittedWithoutOutputs_ = !HasOutputs();
     if (isFittedWithoutOutputs_) {
         shown_.reset();
+        Camera().AskCountsAgain();
         lookAgain_.start();
         return false;
+    }
+    if (Known told{*Settings(), {}};
+        Camera().NamesClicks() && Camera().GetToldOutputState(told.states, told.unknown)) {
+        ShowStates(told);
+        isShown = true;
     }
     ReadStates();
     lookAgain_.start();
