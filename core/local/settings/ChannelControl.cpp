@@ -336,10 +336,13 @@ Status ChannelControl::Write(const std::map<int, SettingsService::ChannelEdit>& 
             edited.camera.OutputStateUnknown = {};
         } else if (edited.camera.OutputMode != kDelaySwitch) {
             // A contact that is now wired the other way at rest: the output stays on or off as it was,
-            // and its state, the contact's, turns over with it.
+            // and its state, the contact's, turns over with it; one whose state is not known goes to rest.
             for (size_t output = 0; output < edited.camera.OutputState.size(); ++output) {
-                if (stored.camera.OutputIsNC[output] != edited.camera.OutputIsNC[output])
-                    edited.camera.OutputState[output] = !stored.camera.OutputState[output];
+                if (stored.camera.OutputIsNC[output] == edited.camera.OutputIsNC[output])
+                    continue;
+                edited.camera.OutputState[output] = stored.camera.OutputStateUnknown[output]
+                                                        ? edited.camera.OutputIsNC[output]
+                                                        : !stored.camera.OutputState[output];
             }
         }
         changes.push_back({channel, stored, PreparedForSave(stored, edited)});

@@ -1340,6 +1340,71 @@ TEST(RecorderOnADesktopTest, ADelaySaveInItsSetUpPulsesNoNormallyClosedOutput) {
     EXPECT_EQ(recorder.Stop(), 0);
 }
 
+// A save of delay mode in the recorder's own set-up, the camera holding each relay's settings 9 s, ends
+// once every relay carries it, and says "Saved successfully" only then; one whose writes the camera
+// refuses is undone, at the camera and in the file, and the set-up says that the mode was not saved.
+TEST(RecorderOnADesktopTest, AModeSaveInItsSetUpIsMadeOnEveryRelayOrUndoneAndSaysSo) {
+    using Clock = std::chrono::steady_clock;
+    OnvifCamera onvif;
+    ASSERT_TRUE(onvif.Ready());
+    Screen screen;
+    RecorderHome home;
+    const QProcessEnvironment environment = ServeOnvifCamera(home, onvif, FreePort(), screen);
+    DrivenProgram recorder("recorder", {}, environment, home.folder.Path("recorder.err"));
+    ASSERT_TRUE(home.Logs("Ch 01 - Connect\r"));
+    ASSERT_TRUE(OpenSetUp(recorder, "BitBtnCamera", "CameraSet"));
+    const auto shows = [&] { return recorder.Ask("names").value_or("").contains("OutputRadio2:"); };
+    for (int tab = 0; tab < 8 && !shows(); ++tab)
+        recorder.Do("key CameraSetupPage Ctrl+Tab");
+    ASSERT_TRUE(recorder.Ask("text OutputRadio2").has_value());
+    (void)WaitFor([] { return false; }, 2s);
+    const auto carry = [&](qsizetype mark, const QString& mode) {
+        return std::ranges::all_of(QStringList{"relayA", "relayB", "relayC"}, [&](const QString& relay) {
+            return onvif.heard.mid(mark).contains("relay-settings " + relay + ' ' + mode);
+        });
+    };
+
+    qsizetype mark = onvif.heard.size();
+    // Each relay's write in both rounds, of the save and of its second try.
+    onvif.Fail("SetRelayOutputSettings", 12);
+    ASSERT_TRUE(
+        WaitFor([&] { return onvif.heard.mid(mark).contains("will fail SetRelayOutputSettings 12"); }));
+    EXPECT_TRUE(recorder.Do("click OutputRadio2"));
+    EXPECT_TRUE(recorder.Do("type OutputInterval 3"));
+    EXPECT_TRUE(recorder.Do("click BitBtnSave"));
+    const QString refused = recorder.Ask("text QMessageBox").value_or("");
+    if (const std::optional<QRect> place = recorder.Place("QMessageBox"))
+        KeepPicture(screen.Grab(*place), "recorder-io-mode-not-saved");
+    EXPECT_TRUE(refused.contains("Ch 01 - The outputs' mode \"Delay Switch\" was not saved, as "))
+        << refused.toStdString();
+    EXPECT_TRUE(refused.contains("they keep mode \"OnOff Switch\"")) << refused.toStdString();
+    EXPECT_TRUE(recorder.Do("key QMessageBox Return"));
+    EXPECT_EQ(home.Cameras().at(0).OutputMode, 0);
+    // Back to on and off: no relay is left to pulse.
+    EXPECT_TRUE(WaitFor([&] {
+        return onvif.heard.mid(mark).contains("relay-settings relayC Bistable PT5S");
+    })) << onvif.heard.mid(mark).join('|').toStdString();
+    EXPECT_EQ(onvif.heard.mid(mark).filter("Monostable"), QStringList());
+    EXPECT_TRUE(home.Logs("Ch 01 - The outputs' mode \"Delay Switch\" was not saved"));
+
+    onvif.Slow("SetRelayOutputSettings", 9, 3);
+    mark = onvif.heard.size();
+    const auto saved = Clock::now();
+    EXPECT_TRUE(recorder.Do("click OutputRadio2"));
+    EXPECT_TRUE(recorder.Do("type OutputInterval 3"));
+    EXPECT_TRUE(recorder.Do("click BitBtnSave"));
+    ASSERT_TRUE(WaitFor([&] { return recorder.Ask("text QMessageBox").has_value(); }, 40s));
+    const auto told = Clock::now();
+    EXPECT_EQ(recorder.Ask("text QMessageBox"), "Saved successfully");
+    EXPECT_TRUE(WaitFor([&] { return carry(mark, "Monostable PT3S"); }, 2s))
+        << onvif.heard.mid(mark).join('|').toStdString();
+    std::cout << "saved after " << std::chrono::duration<double>(told - saved).count()
+              << " s: " << onvif.heard.mid(mark).filter("relay").join('|').toStdString() << "\n";
+    EXPECT_TRUE(recorder.Do("key QMessageBox Return"));
+    EXPECT_EQ(home.Cameras().at(0).OutputMode, optolink::Outputs::kTriggerMode);
+    EXPECT_EQ(recorder.Stop(), 0);
+}
+
 // The recorder's own set-up sets delay mode: a client that has never saved the I/O page shows the outputs
 // as the recorder holds them, "Trigger" and the interval set, and each of its clicks pulses the relay
 // clicked, confirmed, with no box.
