@@ -2614,8 +2614,8 @@ QString LastRelayA(const OnvifCamera& onvif) {
 // On a line whose answers take longer than a click waits for them, as at a 6 s lag, every click of a
 // client goes at once and the recorder judges it: none is refused for a state that only the client lacks,
 // a pulse of delay mode switches its relay within a second each time, and once the line is quick again
-// the label is right within 3 s. On and off, a click on a "?" brings the output to rest, which may find
-// it there already: each click's label is a click behind at such a lag.
+// the label is right within 3 s. On and off, each click's label is a click behind at such a lag: a click
+// on the "?" that the click before left undoes what that one asked for, so each turns the relay over.
 TEST(RemoteClientTest, OnALineSlowerThanAClicksWaitEveryClickGoesAndIsJudgedByTheRecorder) {
     OnvifCamera onvif;
     ClientOfARecorder remote;
@@ -2657,8 +2657,10 @@ TEST(RemoteClientTest, OnALineSlowerThanAClicksWaitEveryClickGoesAndIsJudgedByTh
             std::cout << "mode " << mode << ", click " << click << " on \"" << shown.toStdString() << "\": "
                       << (switched ? "relay after " + std::to_string(since.elapsed()) + " ms" : "no switch")
                       << "\n";
+            EXPECT_TRUE(switched);
+            // An on/off click made while the one before waits for its answer goes once the line has shown
+            // that the one before reached the recorder: about a second here.
             if (mode == optolink::Outputs::kTriggerMode || click == 1) {
-                EXPECT_TRUE(switched);
                 EXPECT_LT(since.elapsed(), 1000);
             }
             (void)WaitFor([] { return false; },

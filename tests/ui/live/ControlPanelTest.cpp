@@ -304,10 +304,10 @@ struct ShownOutputs {
 };
 
 // A "?" left by a click that got no answer is no reason to refuse the next: a click on it goes as one
-// that brings the output to rest, and the far end, which knows, judges it; no box says that its state is
-// not known, nor that somebody changed it. A "?" for an output that the camera has not told is clicked as
-// its button shows.
-TEST_F(ControlPanelTest, AClickOnTheQuestionMarkOfAnUnansweredClickBringsTheOutputToRest) {
+// that undoes what that click asked for, and the far end, which knows, judges it; no box says that its
+// state is not known, nor that somebody changed it. So clicks on a line slower than they are each turn
+// the output over. A "?" for an output that the camera has not told is clicked as its button shows.
+TEST_F(ControlPanelTest, AClickOnTheQuestionMarkOfAnUnansweredClickUndoesWhatThatClickAskedFor) {
     recorder->Start();
     ASSERT_TRUE(TheSite().Accounts().Login("admin", TestRecorder::kAdminPassword));
     const auto camera = std::make_shared<LossyOutputs>();
@@ -323,16 +323,24 @@ TEST_F(ControlPanelTest, AClickOnTheQuestionMarkOfAnUnansweredClickBringsTheOutp
         WaitFor([&] { return shown.Word().startsWith("The switch of output 1 has not been confirmed"); }));
     Screenshot(*shown.panel.findChild<QMessageBox*>(), "output-unknown-click");
     shown.panel.findChild<QMessageBox*>()->close();
+    EXPECT_TRUE(
+        shown.panel.findChild<TLabel*>("LabelOutput1")->toolTip().endsWith("A click switches it off."));
+    Click(shown.panel, "BitBtnOutput1");
+    ASSERT_TRUE(WaitFor([&] { return camera->Sent().size() == 2 && !shown.Word().isEmpty(); }));
+    shown.panel.findChild<QMessageBox*>()->close();
+    EXPECT_EQ(shown.Label(1), "?");
+    EXPECT_TRUE(
+        shown.panel.findChild<TLabel*>("LabelOutput1")->toolTip().endsWith("A click switches it on."));
     camera->answers = true;
     Click(shown.panel, "BitBtnOutput1");
-    ASSERT_TRUE(WaitFor([&] { return shown.Label(1) == "OFF"; }));
+    ASSERT_TRUE(WaitFor([&] { return shown.Label(1) == "ON"; }));
     EXPECT_EQ(shown.Word(), QString());
 
     Click(shown.panel, "BitBtnOutput2");
     ASSERT_TRUE(WaitFor([&] { return shown.Label(2) == "ON"; }));
     EXPECT_THAT(camera->Sent(),
                 ElementsAre(ElementsAre(true, false, false, false), ElementsAre(false, false, false, false),
-                            ElementsAre(false, true, false, false)));
+                            ElementsAre(true, false, false, false), ElementsAre(true, true, false, false)));
     EXPECT_EQ(shown.Word(), QString());
 }
 

@@ -24,13 +24,15 @@ std::pair<bool, bool> Shown(const sys_camera_set& states, size_t output) {
     return {Triggers(states), !Triggers(states) && states.OutputState[output] != states.OutputIsNC[output]};
 }
 
-// In delay mode a click sets on the output clicked alone; else it turns that output over, or brings one
-// whose state is not known to rest.
-void TurnOver(sys_camera_set& states, size_t output, bool isUnknown) {
+// In delay mode a click sets on the output clicked alone; else it turns that output over, or one whose
+// state is not known the other way from what the panel's last click of it asked for: to rest where none
+// did.
+void TurnOver(sys_camera_set& states, size_t output, bool isUnknown, bool wasAskedOn) {
     if (Triggers(states))
         states.OutputState = {};
     states.OutputState[output] =
-        Triggers(states) || (isUnknown ? bool(states.OutputIsNC[output]) : !states.OutputState[output]);
+        Triggers(states) ||
+        (isUnknown ? wasAskedOn == bool(states.OutputIsNC[output]) : !states.OutputState[output]);
 }
 
 }  // namespace
@@ -139,6 +141,8 @@ void OutputPanel::ReadStates() {
 }
 
 void OutputPanel::ShowStates(const Known& known) {
+    if (shownChannel_ != Channel())
+        asked_ = {};
     shown_ = known;
     shownChannel_ = Channel();
     const sys_camera_set& states = known.states;
@@ -149,16 +153,20 @@ void OutputPanel::ShowStates(const Known& known) {
         const bool isUntold = !triggers && states.OutputStateUnknown[output];
         const bool isUnknown = isUnanswered || isUntold;
         const bool isOn = !isUnanswered && Shown(states, output).second;
+        const bool wasAskedOn = asked_[output].value_or(true);
         const auto [button, label] = rows_[output];
         label->setText(isUnknown  ? kUnknown
                        : triggers ? UiText(Text::Trigger)
                                   : UiText(isOn ? Text::On : Text::Off));
         const QString hint =
             isUnanswered
-                ? (triggers ? Translate("Whether output %1 has switched is not known: the click on it got no "
-                                        "answer. A click pulses it.")
-                            : Translate("Whether output %1 has switched is not known: the click on it got no "
-                                        "answer. A click switches it off."))
+                ? (triggers ? Translate("Whether output %1 has switched is not known: the click on it got "
+                                        "no answer. A click pulses it.")
+                   : wasAskedOn
+                       ? Translate("Whether output %1 has switched is not known: the click on it got "
+                                   "no answer. A click switches it off.")
+                       : Translate("Whether output %1 has switched is not known: the click on it got "
+                                   "no answer. A click switches it on."))
                       .arg(output + 1)
             : isUntold
                 ? (isOn ? Translate("Whether output %1 is on is not known: the camera may have switched it "
@@ -180,8 +188,8 @@ void OutputPanel::ShowStates(const Known& known) {
 // mode or state is not what its label showed, as another window, another client or the camera has
 // changed it since, nothing is sent and the labels show the outputs as they are. A click whose states
 // cannot be read writes nothing: it would set every output from a guess. A click on a "?" that a click
-// without an answer left goes as one that brings the output to rest, or pulses it; the far end judges it
-// against what it holds. Clicks go beside the panel's own reads, which wait on their own.
+// without an answer left pulses the output, or goes as the one that undoes what that click asked for; the
+// far end judges it against what it holds. Clicks go beside the panel's own reads, which wait on their own.
 void OutputPanel::Switch(size_t output) {
     if (!MayControl())
         return;
@@ -210,9 +218,11 @@ void OutputPanel::Switch(size_t output) {
             panel->Tell(output, outcome, unknown);
     };
     // The "?" that the recorder shows, for an output that the camera has not told, is clicked as its
-    // button shows; the one that a click without an answer left brings the output to rest.
+    // button shows; the one that a click without an answer left the other way from what that click asked.
     enum class Click { Unread, Changed, Sent };
-    const auto click = [&camera = Camera(), shown = *shown_, output, ended]() mutable {
+    const auto askedOn = std::make_shared<std::optional<bool>>();
+    const auto click = [&camera = Camera(), shown = *shown_, output, ended, askedOn,
+                        wasAskedOn = asked_[output].value_or(true)]() mutable {
         Known now{shown.states, {}};
         if (!camera.GetOutputStateForClick(now.states, now.unknown))
             return std::pair(Click::Unread, now);
@@ -220,14 +230,22 @@ void OutputPanel::Switch(size_t output) {
         if (!isUnknown && Shown(now.states, output) != Shown(shown.states, output))
             return std::pair(Click::Changed, now);
         sys_camera_set states = now.states;
-        TurnOver(states, output, isUnknown);
+        TurnOver(states, output, isUnknown, wasAskedOn);
+        if (!Triggers(states))
+            *askedOn = states.OutputState[output] != states.OutputIsNC[output];
         camera.SetOutputStateFrom(now.states, states, [ended, &camera](const OutputOutcome& outcome) {
             QMetaObject::invokeMethod(qApp, std::bind(ended, outcome, camera.UnknownOutputs()),
                                       Qt::QueuedConnection);
         });
         return std::pair(Click::Sent, now);
     };
-    clicks_.Run(click, [this, output](const std::pair<Click, Known>& done) {
+    clicks_.Run(click, [this, output, askedOn](const std::pair<Click, Known>& done) {
+        if (done.first == Click::Sent) {
+            asked_[output] = *askedOn;
+            // Its hint says what the next click does.
+            if (shown_ && shownChannel_ == Channel())
+                ShowStates(*shown_);
+        }
         switch (done.first) {
             case Click::Unread:
                 return Say(Translate("The states of the outputs cannot be read from the camera, so output %1 "
@@ -246,11 +264,15 @@ void OutputPanel::Switch(size_t output) {
 
 // The click names what its label showed, and goes at once: the far end does that to the outputs as it
 // holds them, and the labels turn with its answer.
-// A "?" that a click without an answer left goes as a pulse, or as a click on "ON", which brings the
-// output to rest.
+// A "?" that a click without an answer left goes as a pulse, or as a click on what that click asked for,
+// which the far end undoes where it was made; where the panel made none, as a click on "ON", which brings
+// the output to rest. So on a line slower than the clicks each click turns the relay over.
 void OutputPanel::Click(size_t output) {
     const auto [pulses, isOn] = Shown(shown_->states, output);
-    Camera().ClickOutput(output, pulses, isOn || shown_->unknown[output],
+    const bool wasOn = shown_->unknown[output] ? asked_[output].value_or(true) : isOn;
+    if (!pulses)
+        asked_[output] = !wasOn;
+    Camera().ClickOutput(output, pulses, wasOn,
                          [panel = QPointer(this), channel = Channel(), output,
                           &camera = Camera()](const OutputOutcome& outcome) {
                              QMetaObject::invokeMethod(qApp, [=, unknown = camera.UnknownOutputs()] {

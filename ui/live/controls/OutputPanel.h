@@ -48,6 +48,8 @@ private:
     QPointer<QMessageBox> box_;
     std::optional<Known> shown_;  // what the labels show, for shownChannel_
     int shownChannel_ = -1;
+    // Whether the panel's last click of each output on its channel asked for it on: a "?" is that click's.
+    std::array<std::optional<bool>, sys_camera_set::kOutputCount> asked_{};
     QTimer lookAgain_;
     QTimer followTold_;
     uint32_t followedRound_ = 0;
