@@ -2446,6 +2446,80 @@ TEST(RemoteClientTest, AnIoSaveAfterTheRecorderStartedAgainReachesTheCamera) {
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// The I/O page saves a new mode, either way, while the camera holds each write of a relay's settings 9 s,
+// longer than the recorder waits: within 40 s every relay carries it, the file holds it, the window's box
+// says no more than that the save may have been made, the labels show the mode, and a click on Output 2
+// does what that mode does.
+TEST(RemoteClientTest, AnIoPageSaveThatASlowCameraTakesLateIsMadeOnEveryRelayAndTheNextClickFollowsIt) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == "OFF"; }));
+    for (const auto& [radio, mode, relayMode] :
+         {std::tuple("OutputRadio2", 1, "Monostable PT3S"), std::tuple("OutputRadio1", 0, "Bistable PT3S")}) {
+        SCOPED_TRACE(relayMode);
+        ASSERT_TRUE(remote.OpenCameraPage("OutputRadio2"));
+        ASSERT_TRUE(WaitFor([&] { return client.Do(QString("click ") + radio); }, 20s));
+        // The interval is typed in delay mode only; on and off keeps it.
+        if (mode == 1) {
+            ASSERT_TRUE(client.Do("type OutputInterval 3"));
+        }
+        onvif.Slow("SetRelayOutputSettings", 9, 3);
+        const qsizetype mark = onvif.heard.size();
+        QElapsedTimer sinceSave;
+        sinceSave.start();
+        ASSERT_TRUE(client.Do("click SelSetupForm/BitBtnSave"));
+        ASSERT_TRUE(WaitFor([&] { return client.Ask("text QMessageBox").has_value(); }, 40s));
+        const QString box = client.Ask("text QMessageBox").value_or("");
+        std::cout << relayMode << ": box after " << sinceSave.elapsed() / 1000.0
+                  << " s: " << box.toStdString() << '\n';
+        remote.Keep("QMessageBox", QString("client-io-slow-save-%1").arg(mode));
+        // Told saved only once the camera holds it; else in doubt, never not saved while it is made.
+        EXPECT_TRUE(box == "Saved successfully" || box.contains("may have been saved")) << box.toStdString();
+        ASSERT_TRUE(client.Do("key QMessageBox Return"));
+        ASSERT_TRUE(client.Do("click SelSetupForm/BitBtnClose"));
+        ASSERT_TRUE(WaitFor([&] { return !client.Ask("names").value_or("").contains("SelSetupForm:"); }));
+        ASSERT_TRUE(client.Do("click LiveShape/kelvo::CViewer"));
+        const auto carried = [&] {
+            const QStringList settings = onvif.heard.mid(mark).filter("relay-settings");
+            return std::ranges::all_of(QStringList{"relayA", "relayB", "relayC"}, [&](const QString& relay) {
+                return settings.contains("relay-settings " + relay + ' ' + relayMode);
+            });
+        };
+        ASSERT_TRUE(WaitFor(carried, 40s)) << onvif.heard.mid(mark).join('|').toStdString();
+        std::cout << relayMode << ": every relay carries it after " << sinceSave.elapsed() / 1000.0 << " s\n";
+        EXPECT_TRUE(WaitFor([&] {
+            return remote.recorder.folder.Read("GeneralCamera.xml")
+                .contains(QString(R"(OutputMode="%1")").arg(mode).toUtf8());
+        }));
+        const QString rest = mode == 1 ? "Trigger" : "OFF";
+        EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == rest; }, 10s))
+            << client.Ask("text LabelOutput2").value_or("").toStdString();
+        EXPECT_LT(sinceSave.elapsed(), 40000);
+        EXPECT_EQ(onvif.heard.mid(mark).filter(" active"), QStringList())
+            << onvif.heard.join('|').toStdString();
+        const qsizetype clicked = onvif.heard.size();
+        ASSERT_TRUE(client.Do("click BitBtnOutput2"));
+        EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(clicked).contains("relay relayB active"); }));
+        if (mode == 1) {
+            EXPECT_TRUE(
+                WaitFor([&] { return onvif.heard.mid(clicked).contains("relay relayB fell back"); }, 6s));
+        } else {
+            EXPECT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == "ON"; }));
+            (void)WaitFor([] { return false; }, 5s);
+            EXPECT_EQ(onvif.heard.mid(clicked).filter("relayB"), QStringList{"relay relayB active"})
+                << onvif.heard.mid(clicked).join('|').toStdString();
+            EXPECT_EQ(client.Ask("text LabelOutput2"), "ON");
+            // Off again, so that the next mode starts at rest.
+            ASSERT_TRUE(client.Do("click BitBtnOutput2"));
+            EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(clicked).contains("relay relayB inactive"); }));
+        }
+        remote.Keep("LiveForm", QString("client-outputs-after-a-slow-save-%1").arg(mode));
+    }
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 // A save of the set-up's I/O page switches no relay of the camera: not relay A latched on, when only the
 // interval is saved, and in delay mode none that pulses, also once the camera has started again. A new
 // mode brings the relays to rest. The click after each save switches the relay clicked alone.
