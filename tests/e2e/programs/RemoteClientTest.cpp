@@ -1201,6 +1201,45 @@ TEST(RemoteClientTest, AStepHeldBehindASlowSwitchIsNeverMadeAndSaysSo) {
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// A held move pressed just after an output, whose switch the camera is slow to take, waits behind it in the
+// camera's queue with its stop: the head never moves, and one box says that the move was not carried out,
+// besides the output's own.
+TEST(RemoteClientTest, AHeldMoveDroppedBehindASlowSwitchIsToldOnce) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    remote.recorder.EditCameras([](CameraList& cameras) {
+        for (sys_camera_set& camera : cameras)
+            camera.Continuous = true;
+    });
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == "OFF"; }));
+    const qsizetype mark = onvif.heard.size();
+    onvif.Slow("SetRelayOutputState", 5.8);
+
+    ASSERT_TRUE(client.Do("click BitBtnOutput2"));
+    (void)WaitFor([] { return false; }, 300ms);
+    ASSERT_TRUE(client.Do("press BitBtnRight"));
+    (void)WaitFor([] { return false; }, 3s);
+    ASSERT_TRUE(client.Do("release BitBtnRight"));
+    QStringList boxes;
+    while (WaitFor([&] { return client.Ask("text QMessageBox").has_value(); }, 10s)) {
+        boxes << client.Ask("text QMessageBox").value_or("");
+        if (boxes.back().startsWith("The PTZ command"))
+            remote.Keep("QMessageBox", "client-held-move-given-up-at-the-camera");
+        ASSERT_TRUE(client.Do("key QMessageBox Return"));
+        (void)WaitFor([] { return false; }, 500ms);
+    }
+    std::cout << "boxes: " << boxes.join(" | ").toStdString() << "\n";
+    EXPECT_EQ(boxes.filter(QRegularExpression("^The PTZ command for channel 2 was not carried out")).size(),
+              1)
+        << boxes.join('|').toStdString();
+    EXPECT_TRUE(onvif.heard.mid(mark).contains("relay relayB active"));
+    EXPECT_EQ(onvif.heard.mid(mark).filter(QRegularExpression("^move")), QStringList())
+        << onvif.heard.mid(mark).join('|').toStdString();
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 // An output clicked just after another, whose switch the camera is slow to take, waits behind it in the
 // camera's queue: once its click is given up it is never sent. Each box names its own output and says what
 // is known of it, and at the end each label shows its relay as the camera holds it.
