@@ -1511,6 +1511,67 @@ TEST(RemoteClientTest, AnOutputSwitchThatTheCameraRefusesIsNeitherShownNorTakenA
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// On an on and off site, a "Trigger" click pulses relay A 3 s, ended by the recorder; the camera holds the
+// end's write 5 s. A click on "OFF" during the pulse, or while its end is on its way, answered as made with
+// the output on, leaves relay A on at the camera after the end.
+TEST(RemoteClientTest, AClickOnBehindAPulsesSlowEndLeavesTheRelayOnWhereItIsMade) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    remote.recorder.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 2); });
+    ASSERT_TRUE(onvif.Ready());
+    ASSERT_TRUE(remote.Start({"127.0.0.1", "127.0.0.1"}));
+    VORN_NET::RecorderClient other;
+    ASSERT_TRUE(remote.recorder.Logs("Ch 02 - Connect\r"));
+    ASSERT_TRUE(ConnectAdmin(other, remote, "other-maps"));
+    ASSERT_TRUE(WaitFor([&] { return other.keys.Fittings(1).outputs > 0; }));
+    std::optional<Status> saved;
+    other.cameras.Save(
+        1, [](ChannelSettings& settings) { fields::OutputTiming(settings.camera) = std::tuple(0, 3); },
+        [&](const Status& status) { saved = status; });
+    ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }, 10s) && *saved);
+    RemoteCamera camera(other, 1);
+    const auto click = [&](bool pulses, bool wasOn = false) {
+        std::optional<OutputOutcome> ended;
+        camera.ClickOutput(0, pulses, wasOn, [&](const OutputOutcome& outcome) { ended = outcome; });
+        EXPECT_TRUE(WaitFor([&] { return ended.has_value(); }, 15s));
+        return ended.value_or(OutputOutcome{});
+    };
+    for (const auto at : {1400ms, 5400ms}) {
+        SCOPED_TRACE(at.count());
+        const qsizetype mark = onvif.heard.size();
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_EQ(click(true).kind, OutputOutcome::Switched);
+        ASSERT_TRUE(onvif.heard.mid(mark).contains("relay relayA active"));
+        // The end's write, 3 s in, is held 5 s.
+        onvif.Slow("SetRelayOutputState", 5);
+        (void)WaitFor([] { return false; }, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                at - (std::chrono::steady_clock::now() - started)));
+        const OutputOutcome answer = click(false);
+        const double answered =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        // Past the end's landing, at +8 s.
+        (void)WaitFor([] { return false; }, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                12s - (std::chrono::steady_clock::now() - started)));
+        const QStringList relayA =
+            onvif.heard.mid(mark).filter(QRegularExpression("^relay relayA (in)?active"));
+        std::cout << "click at +" << at.count() << " ms answered " << int(answer.kind) << " at +" << answered
+                  << " s; relay A heard: " << relayA.join(" | ").toStdString() << "\n";
+        ASSERT_FALSE(relayA.isEmpty());
+        if (answer.kind == OutputOutcome::Switched) {
+            EXPECT_EQ(relayA.back(), "relay relayA active") << onvif.heard.mid(mark).join('|').toStdString();
+        } else if (answer.kind != OutputOutcome::NotConfirmed) {
+            EXPECT_EQ(relayA.back(), "relay relayA inactive")
+                << onvif.heard.mid(mark).join('|').toStdString();
+        }
+        // Off again for the next round.
+        if (relayA.back() == "relay relayA active") {
+            const qsizetype off = onvif.heard.size();
+            click(false, true);
+            EXPECT_TRUE(WaitFor([&] { return onvif.heard.mid(off).contains("relay relayA inactive"); }, 10s));
+        }
+    }
+}
+
 // A camera that holds each write of a relay's settings 9 s, longer than the recorder waits, carries the
 // writes out late: a save of a new mode, either way, is made on every relay within 40 s, the file holds it,
 // and a click on Output 2 then does what that mode does. Until then, no click latches a relay that is to
