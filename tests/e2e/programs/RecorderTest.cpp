@@ -1305,7 +1305,8 @@ TEST(RecorderOnADesktopTest, AModeChangeInItsSetUpSwitchesNoRelayOn) {
 }
 
 // Output 1 normally closed, the recorder's own set-up saves delay mode, 3 s: relay A takes it closed at
-// rest, the camera hears no relay set active, and none falls back, as no click asked for a pulse.
+// rest, the camera hears no relay set active, and none falls back, as no click asked for a pulse. Through
+// delay 10, on and off and delay 3 again, its contact at rest stays closed.
 TEST(RecorderOnADesktopTest, ADelaySaveInItsSetUpPulsesNoNormallyClosedOutput) {
     OnvifCamera onvif;
     ASSERT_TRUE(onvif.Ready());
@@ -1337,6 +1338,33 @@ TEST(RecorderOnADesktopTest, ADelaySaveInItsSetUpPulsesNoNormallyClosedOutput) {
     EXPECT_EQ(onvif.heard.mid(mark).filter(" active"), QStringList()) << onvif.heard.join('|').toStdString();
     EXPECT_EQ(onvif.heard.mid(mark).filter("fell back"), QStringList())
         << onvif.heard.join('|').toStdString();
+
+    // Delay 10, on and off, and delay 3 again: the contact stays closed at rest through every save.
+    const qsizetype closed = onvif.heard.size();
+    for (const auto& [radio, interval, relayMode] : {std::tuple("OutputRadio2", 10, "Monostable PT10S"),
+                                                     std::tuple("OutputRadio1", 10, "Bistable PT10S"),
+                                                     std::tuple("OutputRadio2", 3, "Monostable PT3S")}) {
+        const qsizetype before = onvif.heard.size();
+        EXPECT_TRUE(recorder.Do(QString("click ") + radio));
+        if (QString(radio) == "OutputRadio2") {
+            EXPECT_TRUE(recorder.Do(QString("type OutputInterval %1").arg(interval)));
+        }
+        EXPECT_TRUE(recorder.Do("click BitBtnSave"));
+        EXPECT_TRUE(WaitFor([&] { return recorder.Ask("text QMessageBox").has_value(); }, 20s));
+        EXPECT_EQ(recorder.Ask("text QMessageBox"), "Saved successfully") << relayMode;
+        EXPECT_TRUE(recorder.Do("key QMessageBox Return"));
+        EXPECT_TRUE(WaitFor([&] {
+            return onvif.heard.mid(before).contains(
+                QString("relay-settings relayA %1 closed").arg(relayMode));
+        })) << onvif.heard.mid(before).join('|').toStdString();
+    }
+    (void)WaitFor([] { return false; }, 2s);
+    std::cout << "the saves after: " << onvif.heard.mid(closed).filter("relay").join('|').toStdString()
+              << "\n";
+    EXPECT_EQ(onvif.heard.mid(closed).filter("contact relayA"), QStringList())
+        << onvif.heard.mid(closed).join('|').toStdString();
+    EXPECT_EQ(onvif.heard.mid(closed).filter("fell back"), QStringList())
+        << onvif.heard.mid(closed).join('|').toStdString();
     EXPECT_EQ(recorder.Stop(), 0);
 }
 
