@@ -2067,7 +2067,14 @@ TEST(RemoteClientTest, ARelayLatchedOnReadsAsTheCameraTellsAfterTheRecordersRest
                 },
                 30s))
                 << label().toStdString();
-            EXPECT_FALSE(WaitFor([&] { return label() != latched; }, 6s)) << label().toStdString();
+            QString other;
+            EXPECT_FALSE(WaitFor(
+                [&] {
+                    other = label();
+                    return other != latched;
+                },
+                6s))
+                << other.toStdString();
 
             VORN_NET::RecorderClient reader;
             ASSERT_TRUE(ConnectAdmin(reader, remote, kills ? "reader-maps-2" : "reader-maps-1"));
