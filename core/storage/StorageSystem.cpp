@@ -376,6 +376,9 @@ bool StorageSystem::EndEvent(const EventIndexField& begun, DateCode eventDate, u
     FileTime last = std::max(frame->time, begun.time);
     while ((frame = search->ReadNextFrame()))
         last = std::max(last, frame->time);
+    // A group of pictures is filed in the minute in which it begins, and the last may run into the next
+    // minute, which is not recorded: the end is written in the last recorded minute, at its last instant.
+    last = std::max(std::min(last, lastMinute->Floor(1min) + 1min - 1ms), begun.time);
     const FramePtr systemFrame = search->GetSystemFrame();
     if (!systemFrame)
         return false;

@@ -178,11 +178,12 @@ TEST(LocalSite, AStopEndsTheEventsUnderWayAndTheNextStartHasItsOwn) {
 
 // A recorder that ended without its stop left a motion, an alarm and a detection begun: the next start ends
 // them where the channel's recording ends, and leaves an event that has ended, and another channel, as they
-// are.
+// are. Its last group of pictures begins in one minute and runs into the next, which holds no file of it: the
+// events end at the last instant of the minute in which it is filed.
 TEST(LocalSite, AfterACrashTheNextStartEndsTheEventsWhereTheRecordingEnds) {
     TestRecorder recorder;
     const Clip clip = MakeClip({.frameCount = 10, .gopLength = 5});
-    const FileTime start = Now() - 1h;
+    const FileTime start = (Now() - 1h).Floor(1min) + 57s + 100ms;
     RecordedStore::RecordClip(recorder.site->Storage(), 1, clip, start, 3s,
                               {RecordedStore::Event(FrameType::Motion, start + 1s, true),
                                RecordedStore::Event(FrameType::Alarm, start + 2s, true),
@@ -197,9 +198,10 @@ TEST(LocalSite, AfterACrashTheNextStartEndsTheEventsWhereTheRecordingEnds) {
     const StoreOf store(recorder);
     const FileTime last = store.LastFrame(1)->time;
     EXPECT_EQ(last, start + 3s - 40ms);
-    EXPECT_THAT(store.Events(1, FrameType::Motion), testing::ElementsAre(EventSpan{start + 1s, last}));
-    EXPECT_THAT(store.Events(1, FrameType::Alarm), testing::ElementsAre(EventSpan{start + 2s, last}));
-    EXPECT_THAT(store.Events(1, FrameType::Detection), testing::ElementsAre(EventSpan{start + 2s, last}));
+    const FileTime end = last.Floor(1min) - 1ms;
+    EXPECT_THAT(store.Events(1, FrameType::Motion), testing::ElementsAre(EventSpan{start + 1s, end}));
+    EXPECT_THAT(store.Events(1, FrameType::Alarm), testing::ElementsAre(EventSpan{start + 2s, end}));
+    EXPECT_THAT(store.Events(1, FrameType::Detection), testing::ElementsAre(EventSpan{start + 2s, end}));
     EXPECT_THAT(store.Events(2, FrameType::Motion), testing::ElementsAre(EventSpan{start + 1s, start + 2s}));
 }
 
