@@ -330,6 +330,16 @@ bool ConnectAdmin(VORN_NET::RecorderClient& client, const ClientOfARecorder& rem
                                         .mapFolder = remote.home.Path(name)}));
 }
 
+// `onvif` on channels 1 and 2 of a recorder, and `other`, the admin's second client, logged in once the
+// recorder has linked it, as a client that logs in before learns its outputs only later.
+bool ServeToAnotherClient(const OnvifCamera& onvif, ClientOfARecorder& remote,
+                          VORN_NET::RecorderClient& other) {
+    remote.recorder.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 2); });
+    return onvif.Ready() && remote.Start({"127.0.0.1", "127.0.0.1"}) &&
+           remote.recorder.Logs("Ch 02 - Connect\r") && ConnectAdmin(other, remote, "other-maps") &&
+           WaitFor([&] { return other.keys.Fittings(1).outputs > 0; });
+}
+
 bool HoldsUser(const UserTable& table, const QString& name) {
     return std::ranges::any_of(table, [&](const User_Group& row) { return row.User == name; });
 }
@@ -1517,13 +1527,8 @@ TEST(RemoteClientTest, AnOutputSwitchThatTheCameraRefusesIsNeitherShownNorTakenA
 TEST(RemoteClientTest, AClickOnBehindAPulsesSlowEndLeavesTheRelayOnWhereItIsMade) {
     OnvifCamera onvif;
     ClientOfARecorder remote;
-    remote.recorder.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 2); });
-    ASSERT_TRUE(onvif.Ready());
-    ASSERT_TRUE(remote.Start({"127.0.0.1", "127.0.0.1"}));
     VORN_NET::RecorderClient other;
-    ASSERT_TRUE(remote.recorder.Logs("Ch 02 - Connect\r"));
-    ASSERT_TRUE(ConnectAdmin(other, remote, "other-maps"));
-    ASSERT_TRUE(WaitFor([&] { return other.keys.Fittings(1).outputs > 0; }));
+    ASSERT_TRUE(ServeToAnotherClient(onvif, remote, other));
     std::optional<Status> saved;
     other.cameras.Save(
         1, [](ChannelSettings& settings) { fields::OutputTiming(settings.camera) = std::tuple(0, 3); },
@@ -1541,7 +1546,8 @@ TEST(RemoteClientTest, AClickOnBehindAPulsesSlowEndLeavesTheRelayOnWhereItIsMade
         const qsizetype mark = onvif.heard.size();
         const auto started = std::chrono::steady_clock::now();
         ASSERT_EQ(click(true).kind, OutputOutcome::Switched);
-        ASSERT_TRUE(onvif.heard.mid(mark).contains("relay relayA active"));
+        // What the camera prints of it may come after the answer.
+        ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay relayA active"); }, 1s));
         // The end's write, 3 s in, is held 5 s.
         onvif.Slow("SetRelayOutputState", 5);
         (void)WaitFor([] { return false; }, std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -1579,14 +1585,8 @@ TEST(RemoteClientTest, AClickOnBehindAPulsesSlowEndLeavesTheRelayOnWhereItIsMade
 TEST(RemoteClientTest, AModeSaveThatASlowCameraTakesLateIsMadeOnEveryRelay) {
     OnvifCamera onvif;
     ClientOfARecorder remote;
-    remote.recorder.EditCameras([&](CameraList& cameras) { onvif.Serve(cameras, 2); });
-    ASSERT_TRUE(onvif.Ready());
-    ASSERT_TRUE(remote.Start({"127.0.0.1", "127.0.0.1"}));
     VORN_NET::RecorderClient other;
-    // A client that logs in before the recorder has linked the camera learns its outputs only later.
-    ASSERT_TRUE(remote.recorder.Logs("Ch 02 - Connect\r"));
-    ASSERT_TRUE(ConnectAdmin(other, remote, "other-maps"));
-    ASSERT_TRUE(WaitFor([&] { return other.keys.Fittings(1).outputs > 0; }));
+    ASSERT_TRUE(ServeToAnotherClient(onvif, remote, other));
     RemoteCamera camera(other, 1);
     const auto click = [&] {
         std::optional<OutputOutcome::Kind> ended;

@@ -516,40 +516,30 @@ TEST_F(ControlPanelTest, AClickGoesAtOnceAndEachBoxSaysWhatIsKnown) {
 }
 
 // Keys whose channel's outputs are not known as it is chosen, as after a connection made anew, come as
-// soon as they are, without another choice of the channel.
+// soon as they are, without another choice of the channel. A recorder may tell a camera's outputs only
+// after its picture, and tell nobody when it does: a panel that shows none asks again while it is fitted.
 TEST_F(ControlPanelTest, TheOutputKeysComeOnceTheOutputsAreKnown) {
     recorder->Start();
     ASSERT_TRUE(TheSite().Accounts().Login("admin", TestRecorder::kAdminPassword));
-    const auto camera = std::make_shared<NamedClicks>();
-    camera->outputs = 0;
-    SiteWithCamera site(TheSite(), camera);
-    OutputPanel panel(site, nullptr);
-    panel.SetChannel(0);
-    (void)WaitFor([] { return false; }, std::chrono::milliseconds(300));
-    ASSERT_FALSE(panel.isVisible());
-    camera->outputs = 2;
-    EXPECT_TRUE(WaitFor([&] { return panel.isVisible(); }, std::chrono::seconds(5)));
-    EXPECT_TRUE(Find<QWidget>(panel, "BitBtnOutput2")->isVisible());
-    EXPECT_FALSE(Find<QWidget>(panel, "BitBtnOutput3")->isVisible());
-}
-
-// A recorder may tell a camera's outputs only after its picture, and tell nobody when it does: a panel
-// that shows none asks again while it is fitted, so that the keys come without another choice.
-TEST_F(ControlPanelTest, TheOutputKeysComeOnceTheFarEndKnowsTheOutputs) {
-    recorder->Start();
-    ASSERT_TRUE(TheSite().Accounts().Login("admin", TestRecorder::kAdminPassword));
-    const auto camera = std::make_shared<NamedClicks>();
-    camera->outputs = 0;
-    camera->farOutputs = 0;
-    SiteWithCamera site(TheSite(), camera);
-    OutputPanel panel(site, nullptr);
-    panel.SetChannel(0);
-    (void)WaitFor([] { return false; }, std::chrono::milliseconds(300));
-    ASSERT_FALSE(panel.isVisible());
-    camera->farOutputs = 3;
-    EXPECT_TRUE(WaitFor([&] { return panel.isVisible(); }, std::chrono::seconds(5)));
-    EXPECT_TRUE(Find<QWidget>(panel, "BitBtnOutput3")->isVisible());
-    EXPECT_FALSE(Find<QWidget>(panel, "BitBtnOutput4")->isVisible());
+    for (const bool isFarEndLate : {false, true}) {
+        SCOPED_TRACE(isFarEndLate ? "known late at the far end" : "known late here");
+        const auto camera = std::make_shared<NamedClicks>();
+        camera->outputs = 0;
+        if (isFarEndLate)
+            camera->farOutputs = 0;
+        SiteWithCamera site(TheSite(), camera);
+        OutputPanel panel(site, nullptr);
+        panel.SetChannel(0);
+        (void)WaitFor([] { return false; }, std::chrono::milliseconds(300));
+        ASSERT_FALSE(panel.isVisible());
+        if (isFarEndLate)
+            camera->farOutputs = 3;
+        else
+            camera->outputs = 3;
+        EXPECT_TRUE(WaitFor([&] { return panel.isVisible(); }, std::chrono::seconds(5)));
+        EXPECT_TRUE(Find<QWidget>(panel, "BitBtnOutput3")->isVisible());
+        EXPECT_FALSE(Find<QWidget>(panel, "BitBtnOutput4")->isVisible());
+    }
 }
 
 // A read that fails as the channel is chosen, as one lost to a connection made anew after a frozen line,
