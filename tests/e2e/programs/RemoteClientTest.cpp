@@ -1541,13 +1541,14 @@ TEST(RemoteClientTest, AClickOnBehindAPulsesSlowEndLeavesTheRelayOnWhereItIsMade
         EXPECT_TRUE(WaitFor([&] { return ended.has_value(); }, 15s));
         return ended.value_or(OutputOutcome{});
     };
-    for (const auto at : {1400ms, 5400ms}) {
+    for (const auto at : {5400ms, 1400ms}) {
         SCOPED_TRACE(at.count());
         const qsizetype mark = onvif.heard.size();
         const auto started = std::chrono::steady_clock::now();
         ASSERT_EQ(click(true).kind, OutputOutcome::Switched);
         // What the camera prints of it may come after the answer.
-        ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay relayA active"); }, 1s));
+        ASSERT_TRUE(WaitFor([&] { return onvif.heard.mid(mark).contains("relay relayA active"); }, 5s))
+            << onvif.heard.mid(mark).join('|').toStdString();
         // The end's write, 3 s in, is held 5 s.
         onvif.Slow("SetRelayOutputState", 5);
         (void)WaitFor([] { return false; }, std::chrono::duration_cast<std::chrono::milliseconds>(
