@@ -1,7 +1,6 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <csignal>
-#include <iostream>
 #include <ranges>
 #include <sstream>
 
@@ -2672,11 +2671,13 @@ TEST(RemoteClientTest, ASaveOfTheIoPageSwitchesNoRelayAndTheNextClickOnlyTheOneC
     EXPECT_EQ(switchedSince(mark), QStringList{"relay relayA active"}) << onvif.heard.join('|').toStdString();
     remote.Keep("LiveForm", "client-outputs-after-a-delay-save");
 
-    // The camera starts again, its relays latching: a save sets them at rest, and switches none on, and a
-    // click pulses the relay clicked alone.
+    // The camera starts again in its own modes, relays A and B latching, and the recorder takes them: a save
+    // of delay mode sets them at rest, and switches none on, and a click pulses the relay clicked alone.
     ASSERT_TRUE(onvif.Restart());
     mark = onvif.heard.size();
-    ASSERT_TRUE(remote.SaveIoPage({interval(11)}, "client-io-after-a-camera-restart"));
+    ASSERT_TRUE(remote.recorder.Logs(
+        R"(Ch 01 - The camera's own outputs switch in mode "OnOff Switch", not in the mode saved, "Delay Switch")"));
+    ASSERT_TRUE(remote.SaveIoPage({"click OutputRadio2", interval(11)}, "client-io-after-a-camera-restart"));
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput2") == "Trigger"; }));
     ASSERT_TRUE(WaitFor([&] { return switchedSince(mark).contains("relay relayC inactive"); }))
         << onvif.heard.join('|').toStdString();
