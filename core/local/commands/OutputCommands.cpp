@@ -38,9 +38,12 @@ BlockEffect EffectOf(const sys_camera_set& held, const sys_camera_set& sent,
     for (size_t output = 0; output < effect.outputs.size(); ++output) {
         const bool rest = held.OutputIsNC[output];
         const bool asksOn = blockPulses ? sent.OutputState[output] : sent.OutputState[output] != rest;
-        // An output whose state the recorder does not know is switched as asked, either way.
-        const bool isUnknown = !blockPulses && held.OutputStateUnknown[output];
-        const bool heldOn = !heldPulses && (isUnknown ? !asksOn : held.OutputState[output] != rest);
+        // An output whose state the recorder does not know is switched as asked, either way, and pulsed
+        // where a pulse is asked: its state reads on only so that a click brings it to rest, and it may be
+        // at rest already.
+        const bool isUnknown = !heldPulses && held.OutputStateUnknown[output];
+        const bool heldOn =
+            !heldPulses && (isUnknown ? !blockPulses && !asksOn : held.OutputState[output] != rest);
         if (!blockPulses && isFromTold && sent.OutputState[output] == told->states[output])
             continue;
         if (!blockPulses && !isFromTold && heldPulses && sent.OutputState[output] == latchedBefore[output])

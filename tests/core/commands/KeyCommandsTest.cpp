@@ -641,6 +641,34 @@ TEST_F(KeyCommandsTest, AClickOnAnOutputThatTheRecorderDoesNotKnowReachesTheCame
     EXPECT_TRUE(WaitFor([&] { return !recorder.Store().Camera(kCamera)->OutputStateUnknown[1]; }, 5s));
 }
 
+// A "Trigger" on an on and off site whose relay the recorder does not know, as its camera, subscribed to
+// again, does not tell it, pulses the relay: it is not taken as latched on already from the state that the
+// recorder last knew.
+TEST_F(KeyCommandsTest, ATriggerOnAnOutputThatTheRecorderDoesNotKnowPulsesIt) {
+    RecorderClient other;
+    recorder.Connect(client, "guard");
+    recorder.Connect(other);
+    RemoteCamera trigger(client, kCamera), onOff(other, kCamera);
+    ASSERT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, 2));
+    ASSERT_TRUE(SaveOutputs(other, 0, 2));
+    std::optional<OutputOutcome::Kind> latched;
+    onOff.ClickOutput(0, false, false, [&](const OutputOutcome& outcome) { latched = outcome.kind; });
+    ASSERT_TRUE(WaitFor([&] { return latched == OutputOutcome::Switched; }));
+    recorder.Simulated(kCamera)->LoseOutputs();
+    ASSERT_TRUE(WaitFor([&] { return recorder.Store().Camera(kCamera)->OutputStateUnknown[0]; }));
+    const size_t mark = Relays().size();
+    std::optional<OutputOutcome::Kind> ended;
+    trigger.ClickOutput(0, true, false, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+    ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 10s));
+    EXPECT_EQ(*ended, OutputOutcome::Switched);
+    // Past the pulse's end.
+    (void)WaitFor([&] { return RelaysSince(mark).size() > 1; }, 4s);
+    std::vector<bool> heard;
+    for (const auto& states : RelaysSince(mark))
+        heard.push_back(states[0]);
+    EXPECT_EQ(heard, (std::vector{true, false}));
+}
+
 // The recorder judges a click against what it told the click's connection last, which the client has only
 // once that answer has come. A click made while a read's answer is on its way waits for it, and so leaves
 // alone the output that another party latched before the recorder answered; one whose answer does not
