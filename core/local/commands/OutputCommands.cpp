@@ -38,9 +38,12 @@ BlockEffect EffectOf(const sys_camera_set& held, const sys_camera_set& sent,
     for (size_t output = 0; output < effect.outputs.size(); ++output) {
         const bool rest = held.OutputIsNC[output];
         const bool asksOn = blockPulses ? sent.OutputState[output] : sent.OutputState[output] != rest;
-        // An output whose state the recorder does not know is switched as asked, either way.
-        const bool isUnknown = !blockPulses && held.OutputStateUnknown[output];
-        const bool heldOn = !heldPulses && (isUnknown ? !asksOn : held.OutputState[output] != rest);
+        // An output whose state the recorder does not know is switched as asked, either way, and pulsed
+        // where a pulse is asked: its state reads on only so that a click brings it to rest, and it may be
+        // at rest already.
+        const bool isUnknown = !heldPulses && held.OutputStateUnknown[output];
+        const bool heldOn =
+            !heldPulses && (isUnknown ? !blockPulses && !asksOn : held.OutputState[output] != rest);
         if (!blockPulses && isFromTold && sent.OutputState[output] == told->states[output])
             continue;
         if (!blockPulses && !isFromTold && heldPulses && sent.OutputState[output] == latchedBefore[output])
@@ -127,15 +130,16 @@ private:
 
 // The outputs as every click is judged against them, whichever request brings it; `asks` are those that
 // the request turns over. Such an output whose pulse the recorder is to end, or whose end is on its way, is
-// on now and off once that lands: it counts as at rest and not known, so that the click switches it as
-// asked either way, or pulses it anew, after the end. Found on and left so, it would be answered as made
-// and then go off.
+// on now and off once that lands; one that another click's switch is on its way to is held as it was until
+// the camera has taken that. Either counts as at rest and not known, so that the click switches it as asked
+// either way, or pulses it anew, behind what is on its way. Found as asked and left so, it would be answered
+// as made and then be otherwise.
 sys_camera_set HeldForClicks(LocalSite& site, const OutputPulses& pulses, int channel, const States& asks) {
     sys_camera_set held = site.Store().Cameras()->at(channel);
     if (held.OutputMode == kDelaySwitch)
         return held;
     for (size_t output = 0; output < held.OutputState.size(); ++output) {
-        if (asks[output] && pulses.EndsAhead(channel, output)) {
+        if (asks[output] && (pulses.EndsAhead(channel, output) || pulses.IsSwitching(channel, output))) {
             held.OutputState[output] = held.OutputIsNC[output];
             held.OutputStateUnknown[output] = true;
         }
@@ -194,15 +198,15 @@ void HandleSetGPIO(LocalSite& site, OutputPulses& pulses, const LatchedStates& l
 
     const int channel = call.Channel();
     // What the block turns over: what differs from what its client was told, or, untold, from what the
-    // recorder holds and all whose ends are on their way, which the camera will hold off.
+    // recorder holds, and all that a switch is on its way to, which the camera will hold otherwise.
     States asks{};
     {
         const sys_camera_set now = site.Store().Cameras()->at(channel);
         for (size_t output = 0; output < asks.size(); ++output) {
-            asks[output] =
-                told && told->mode == sent.OutputMode
-                    ? sent.OutputState[output] != told->states[output]
-                    : sent.OutputState[output] != now.OutputState[output] || pulses.IsEnding(channel, output);
+            asks[output] = told && told->mode == sent.OutputMode
+                               ? sent.OutputState[output] != told->states[output]
+                               : sent.OutputState[output] != now.OutputState[output] ||
+                                     pulses.IsSwitching(channel, output);
         }
     }
     const sys_camera_set held = HeldForClicks(site, pulses, channel, asks);

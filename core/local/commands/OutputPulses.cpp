@@ -79,6 +79,13 @@ void OutputPulses::Save(std::function<void(bool written)> written) {
                });
 }
 
+bool OutputPulses::IsSwitching(int channel, size_t output) const {
+    const auto switching = switching_.lower_bound({channel, output, 0});
+    return endsOnTheirWay_.contains({channel, output}) ||
+           (switching != switching_.end() && std::get<0>(*switching) == channel &&
+            std::get<1>(*switching) == output);
+}
+
 bool OutputPulses::EndsAhead(int channel, size_t output) const {
     return endsOnTheirWay_.contains({channel, output}) || left_.contains({channel, output}) ||
            std::ranges::any_of(ending_, [&](const auto& entry) {

@@ -39,9 +39,11 @@ public:
     // Writes the file as the pulses stand now, after the writes before; `written` is told whether it is on
     // disk. A pulse that the recorder ends must not start before.
     void Save(std::function<void(bool written)> written = {});
-    // Whether the recorder is to end a pulse of the output, or its end is on its way to the camera: the
-    // camera takes the writes in order, so the output may be off by the time a switch made now reaches it.
-    bool IsEnding(int channel, size_t output) const { return endsOnTheirWay_.contains({channel, output}); }
+    // Whether a switch of the output is on its way to the camera, a click's or a pulse's end; and whether
+    // the recorder is to end a pulse of it, or such an end is on its way. The camera takes the writes in
+    // order, so the output may be otherwise than the recorder holds it by the time a switch made now
+    // reaches it.
+    bool IsSwitching(int channel, size_t output) const;
     bool EndsAhead(int channel, size_t output) const;
     // A precise timer, as a coarse one may end a pulse a twentieth of its interval early.
     void EndAfter(int channel, size_t output, uint64_t mark, int seconds);

@@ -37,7 +37,7 @@ inline constexpr OutputRule kOutputRules[] = {
     // on and off, but the relays pulse now
     {false, true, false, false, OutputEffect::Nothing},
     {false, true, true, false, OutputEffect::CameraPulse},
-    // a pulse, but the relays latch now: one that is latched on is left so
+    // a pulse, but the relays latch now: one that is latched on is left so, one not known is pulsed
     {true, false, false, false, OutputEffect::Nothing},
     {true, false, true, false, OutputEffect::RecorderPulse},
     {true, false, false, true, OutputEffect::Nothing},

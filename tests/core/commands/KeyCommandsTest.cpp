@@ -641,6 +641,34 @@ TEST_F(KeyCommandsTest, AClickOnAnOutputThatTheRecorderDoesNotKnowReachesTheCame
     EXPECT_TRUE(WaitFor([&] { return !recorder.Store().Camera(kCamera)->OutputStateUnknown[1]; }, 5s));
 }
 
+// A "Trigger" on an on and off site whose relay the recorder does not know, as its camera, subscribed to
+// again, does not tell it, pulses the relay: it is not taken as latched on already from the state that the
+// recorder last knew.
+TEST_F(KeyCommandsTest, ATriggerOnAnOutputThatTheRecorderDoesNotKnowPulsesIt) {
+    RecorderClient other;
+    recorder.Connect(client, "guard");
+    recorder.Connect(other);
+    RemoteCamera trigger(client, kCamera), onOff(other, kCamera);
+    ASSERT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, 2));
+    ASSERT_TRUE(SaveOutputs(other, 0, 2));
+    std::optional<OutputOutcome::Kind> latched;
+    onOff.ClickOutput(0, false, false, [&](const OutputOutcome& outcome) { latched = outcome.kind; });
+    ASSERT_TRUE(WaitFor([&] { return latched == OutputOutcome::Switched; }));
+    recorder.Simulated(kCamera)->LoseOutputs();
+    ASSERT_TRUE(WaitFor([&] { return recorder.Store().Camera(kCamera)->OutputStateUnknown[0]; }));
+    const size_t mark = Relays().size();
+    std::optional<OutputOutcome::Kind> ended;
+    trigger.ClickOutput(0, true, false, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+    ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 10s));
+    EXPECT_EQ(*ended, OutputOutcome::Switched);
+    // Past the pulse's end.
+    (void)WaitFor([&] { return RelaysSince(mark).size() > 1; }, 4s);
+    std::vector<bool> heard;
+    for (const auto& states : RelaysSince(mark))
+        heard.push_back(states[0]);
+    EXPECT_EQ(heard, (std::vector{true, false}));
+}
+
 // The recorder judges a click against what it told the click's connection last, which the client has only
 // once that answer has come. A click made while a read's answer is on its way waits for it, and so leaves
 // alone the output that another party latched before the recorder answered; one whose answer does not
@@ -1377,6 +1405,86 @@ TEST_F(KeyCommandsTest, AClickOnDuringAPulseThatTheRecorderEndsLeavesTheOutputOn
         ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 5s));
         ASSERT_TRUE(WaitFor(
             [&] { return !Relays().back().states[0] && !other.cameras.Camera(kCamera)->OutputState[0]; }));
+    }
+}
+
+// A click that comes while another click's switch of its output is on its way, held by the camera, is
+// judged as the camera will hold the output once that lands, and answered only once its own switch has
+// landed behind it: a "Trigger" behind an "off" pulses the relay, an "on" behind an "off" latches it, an
+// "off" behind an "on" releases it, by the named click and by the block alike.
+TEST_F(KeyCommandsTest, AClickBehindASwitchOnItsWayIsMadeAtTheCamera) {
+    enum Asked { Trigger, On, Off, BlockOn };
+    struct Case {
+        const char* what;
+        Asked asked;
+        std::vector<bool> heard;  // relay A, from the switch held on
+    };
+    RecorderClient other, third;
+    recorder.Connect(client, "guard");
+    recorder.Connect(other);
+    recorder.Connect(third);
+    RemoteCamera trigger(client, kCamera), onOff(other, kCamera), block(third, kCamera);
+    ASSERT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, 2));
+    ASSERT_TRUE(SaveOutputs(other, 0, 2));
+    const std::shared_ptr<optolink::SimulatedCamera> simulated = recorder.Simulated(kCamera);
+    const auto clickA = [&](RemoteCamera& by, bool pulses, bool wasOn) {
+        std::optional<OutputOutcome::Kind> ended;
+        by.ClickOutput(0, pulses, wasOn, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+        EXPECT_TRUE(WaitFor([&] { return ended.has_value(); }, 5s));
+        return ended.value_or(OutputOutcome::NotSent);
+    };
+    for (const Case& row :
+         {Case{"a Trigger behind an off", Trigger, {false, true, false}},
+          Case{"an on behind an off", On, {false, true}}, Case{"an off behind an on", Off, {true, false}},
+          Case{"a block on behind an off", BlockOn, {false, true}}}) {
+        SCOPED_TRACE(row.what);
+        // The block's client has its label read "OFF".
+        ASSERT_TRUE(ReadsTheOutputs(third, kCamera));
+        const sys_camera_set shown = *third.cameras.Camera(kCamera);
+        ASSERT_FALSE(shown.OutputState[0]);
+        if (row.asked != Off) {
+            ASSERT_EQ(clickA(onOff, false, false), OutputOutcome::Switched);
+        }
+        const size_t mark = Relays().size();
+        simulated->HoldRequests(true);
+        std::optional<OutputOutcome::Kind> first, second;
+        onOff.ClickOutput(0, false, row.asked != Off,
+                          [&](const OutputOutcome& outcome) { first = outcome.kind; });
+        (void)WaitFor([] { return false; }, 300ms);
+        const auto tell = [&](const OutputOutcome& outcome) { second = outcome.kind; };
+        switch (row.asked) {
+            case Trigger:
+                trigger.ClickOutput(0, true, false, tell);
+                break;
+            case On:
+            case Off:
+                onOff.ClickOutput(0, false, row.asked == Off, tell);
+                break;
+            case BlockOn: {
+                sys_camera_set asked = shown;
+                asked.OutputState[0] = true;
+                block.SetOutputStateFrom(shown, asked, tell);
+                break;
+            }
+        }
+        (void)WaitFor([] { return false; }, 300ms);
+        // Nothing is answered while the camera holds the switch before it.
+        EXPECT_FALSE(second.has_value());
+        simulated->HoldRequests(false);
+        ASSERT_TRUE(WaitFor([&] { return first.has_value() && second.has_value(); }, 5s));
+        EXPECT_EQ(*first, OutputOutcome::Switched);
+        EXPECT_EQ(*second, OutputOutcome::Switched);
+        // Past a pulse's end.
+        (void)WaitFor([&] { return RelaysSince(mark).size() > row.heard.size(); }, 3s);
+        std::vector<bool> heard;
+        for (const auto& states : RelaysSince(mark))
+            heard.push_back(states[0]);
+        EXPECT_EQ(heard, row.heard);
+        EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState[0], row.heard.back());
+        if (row.heard.back()) {
+            EXPECT_EQ(clickA(onOff, false, true), OutputOutcome::Switched);
+        }
+        ASSERT_TRUE(WaitFor([&] { return !Relays().back().states[0]; }));
     }
 }
 

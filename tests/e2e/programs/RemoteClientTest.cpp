@@ -1540,7 +1540,7 @@ TEST(RemoteClientTest, AClickOnBehindAPulsesSlowEndLeavesTheRelayOnWhereItIsMade
         EXPECT_TRUE(WaitFor([&] { return ended.has_value(); }, 15s));
         return ended.value_or(OutputOutcome{});
     };
-    for (const auto at : {5400ms, 1400ms}) {
+    for (const auto at : {1400ms, 5400ms}) {
         SCOPED_TRACE(at.count());
         const qsizetype mark = onvif.heard.size();
         const auto started = std::chrono::steady_clock::now();
@@ -1569,7 +1569,8 @@ TEST(RemoteClientTest, AClickOnBehindAPulsesSlowEndLeavesTheRelayOnWhereItIsMade
             EXPECT_EQ(relayA.back(), "relay relayA inactive")
                 << onvif.heard.mid(mark).join('|').toStdString();
         }
-        // Off again for the next round.
+        // Off again for the next round. Where the click came during the pulse, no end was written, and the
+        // camera holds this switch instead: the next round's "Trigger" comes behind it.
         if (relayA.back() == "relay relayA active") {
             const qsizetype off = onvif.heard.size();
             click(false, true);
