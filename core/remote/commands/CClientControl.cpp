@@ -346,8 +346,12 @@ void CClientControl::OnStateChanged(int link, ClientState state) {
             ++controlLogins_;
             // A login anew opens the channels that the recorder had at once, each a round trip sooner
             // than after the count's answer, which closes those that it no longer has.
-            if (isCountTold_)
+            // So the client is connected again at once, and asks for what it shows beside the count: a
+            // round trip sooner again.
+            if (isCountTold_) {
                 keeper_.KeepChannels(channelCount_);
+                SetConnected(true);
+            }
             AskChannelCount();
         });
         return;
@@ -395,7 +399,11 @@ void CClientControl::OnChannelCount(int count) {
 
 // The recorder that comes back may have other channels.
 void CClientControl::OnControlLost() {
-    keeper_.KeepChannels(0);
+    // The channels that the recorder has told are kept open, each logging in again on its own beside the
+    // control connection, so that their pictures and outputs come back a round trip sooner; the count's
+    // answer to the next login closes those that it no longer has.
+    if (!isCountTold_)
+        keeper_.KeepChannels(0);
     pending_.Reset([](int link) { return link != kControlLink; });
     SetConnected(false);
 }

@@ -2869,7 +2869,7 @@ TEST(RemoteClientTest, OnALineSlowerThanAClicksWaitEveryClickGoesAndIsJudgedByTh
     EXPECT_EQ(client.Stop(), 0);
 }
 
-// On a line of a second's lag that is cut, or freezes for 12 s, the output keys come back within 5 s of
+// On a line of two seconds' lag that is cut, or freezes for 12 s, the output keys come back within 5 s of
 // the line's return, and a click then switches its relay.
 TEST(RemoteClientTest, TheOutputKeysComeBackSoonAfterASlowLineIsCutOrFrozen) {
     OnvifCamera onvif;
@@ -2883,7 +2883,7 @@ TEST(RemoteClientTest, TheOutputKeysComeBackSoonAfterASlowLineIsCutOrFrozen) {
                !client.Ask("text LabelOutput1").value_or("").isEmpty();
     };
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }, 15s));
-    line.Lag(1s);
+    line.Lag(2s);
     for (const bool cuts : {true, false}) {
         if (cuts) {
             line.Cut(true);
@@ -2898,7 +2898,7 @@ TEST(RemoteClientTest, TheOutputKeysComeBackSoonAfterASlowLineIsCutOrFrozen) {
         since.start();
         (void)WaitFor([] { return false; }, 200ms);  // the keys that the freeze left are not yet news
         EXPECT_TRUE(WaitFor([&] { return keys(); }, 20s));
-        // Three round trips: the control connection's login, the channel's, and its reads.
+        // Two round trips: the logins, which go together, and what the client asks as they are taken.
         std::cout << (cuts ? "cut" : "12 s freeze") << ": keys back " << since.elapsed() << " ms after\n";
         EXPECT_LT(since.elapsed(), 5000);
         const qsizetype mark = onvif.heard.size();
