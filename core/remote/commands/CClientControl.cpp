@@ -346,13 +346,13 @@ void CClientControl::OnStateChanged(int link, ClientState state) {
             ++controlLogins_;
             // A login anew opens the channels that the recorder had at once, each a round trip sooner
             // than after the count's answer, which closes those that it no longer has.
+            if (isCountTold_)
+                keeper_.KeepChannels(channelCount_);
+            AskChannelCount();
             // So the client is connected again at once, and asks for what it shows beside the count: a
             // round trip sooner again.
-            if (isCountTold_) {
-                keeper_.KeepChannels(channelCount_);
+            if (isCountTold_)
                 SetConnected(true);
-            }
-            AskChannelCount();
         });
         return;
     }
