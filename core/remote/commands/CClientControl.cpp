@@ -171,6 +171,8 @@ void CClientControl::OnBeatAnswer(int link, Bytes payload) {
     const auto took = beats_.Answered(link, std::get<0>(*number), StepTimer::Clock::now());
     if (took)
         beats_.NoteTakes(link, std::get<1>(*number).value_or(0));
+    if (took)
+        pending_.NoteLineTime(*took);
     if (took && *took <= answerTime_)
         pending_.NoteAnswerTime(*took);
     if (took && followed && keeper_.State(link) == ClientState::Connected)
