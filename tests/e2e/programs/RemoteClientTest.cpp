@@ -2840,9 +2840,10 @@ TEST(RemoteClientTest, OnALineSlowerThanAClicksWaitEveryClickGoesAndIsJudgedByTh
                       << (switched ? "relay after " + std::to_string(since.elapsed()) + " ms" : "no switch")
                       << "\n";
             EXPECT_TRUE(switched);
-            // An on/off click made while the one before waits for its answer goes once the line has shown
-            // that the one before reached the recorder: about a second here.
-            if (mode == optolink::Outputs::kTriggerMode || click == 1) {
+            // An on/off click made while the one before waits for its answer, past its answer time, on a
+            // line that has not shown its lag yet, goes once the line has shown that the one before reached
+            // the recorder: about a second here. Once the line has shown its lag, a click goes at once.
+            if (mode == optolink::Outputs::kTriggerMode || click != 2) {
                 EXPECT_LT(since.elapsed(), 1000);
             }
             (void)WaitFor([] { return false; },
