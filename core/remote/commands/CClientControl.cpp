@@ -86,6 +86,14 @@ CClientControl::CClientControl(std::chrono::milliseconds answerTime)
     });
     Listen(RowOf(Command::GetLineBeat).reply, std::bind_front(&CClientControl::OnBeatAnswer, this));
     Listen(kNotCarriedOutNotice, std::bind_front(&CClientControl::OnNotCarriedOut, this));
+    // The count is taken whenever it comes: on a line slower than the answer time, the answer to the ask
+    // that timed out comes before that of any ask again, and each of those times out as well.
+    OnAnswer<int32_t>(Command::GetMaxChannels, [this](int32_t count) {
+        Post([this, count] {
+            if (countLogin_ != controlLogins_ && keeper_.State(kControlLink) == ClientState::Connected)
+                OnChannelCount(count);
+        });
+    });
 }
 
 CClientControl::~CClientControl() {
@@ -163,6 +171,8 @@ void CClientControl::OnBeatAnswer(int link, Bytes payload) {
     const auto took = beats_.Answered(link, std::get<0>(*number), StepTimer::Clock::now());
     if (took)
         beats_.NoteTakes(link, std::get<1>(*number).value_or(0));
+    if (took)
+        pending_.NoteLineTime(*took);
     if (took && *took <= answerTime_)
         pending_.NoteAnswerTime(*took);
     if (took && followed && keeper_.State(link) == ClientState::Connected)
@@ -349,6 +359,10 @@ void CClientControl::OnStateChanged(int link, ClientState state) {
             if (isCountTold_)
                 keeper_.KeepChannels(channelCount_);
             AskChannelCount();
+            // So the client is connected again at once, and asks for what it shows beside the count: a
+            // round trip sooner again.
+            if (isCountTold_)
+                SetConnected(true);
         });
         return;
     }
@@ -368,7 +382,7 @@ void CClientControl::AskChannelCount() {
                keeper_.State(kControlLink) == ClientState::Connected;
     };
     Ask<int32_t>(Command::GetMaxChannels, [=, this](std::optional<int32_t> count) {
-        if (!isCurrent())
+        if (!isCurrent() || countLogin_ == controlLogins_)
             return;
         if (count)
             return OnChannelCount(*count);
@@ -376,7 +390,7 @@ void CClientControl::AskChannelCount() {
         const auto waited =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
         QTimer::singleShot(std::max(answerTime_ - waited, 0ms), this, [=, this] {
-            if (isCurrent())
+            if (isCurrent() && countLogin_ != controlLogins_)
                 AskChannelCount();
         });
     });
@@ -387,6 +401,7 @@ void CClientControl::OnChannelCount(int count) {
         count = kMaxChannels;
     const bool changed = channelCount_.exchange(count) != count;
     isCountTold_ = true;
+    countLogin_ = controlLogins_;
     keeper_.KeepChannels(count);
     if (changed)
         emit ChannelCountChanged();
@@ -395,8 +410,14 @@ void CClientControl::OnChannelCount(int count) {
 
 // The recorder that comes back may have other channels.
 void CClientControl::OnControlLost() {
-    keeper_.KeepChannels(0);
-    pending_.Reset([](int link) { return link != kControlLink; });
+    // The channels that the recorder has told are kept open, each logging in again on its own beside the
+    // control connection, so that their pictures and outputs come back a round trip sooner; the count's
+    // answer to the next login closes those that it no longer has.
+    // A channel's requests end with its own connection: those of a channel kept wait for their answers.
+    if (!isCountTold_) {
+        keeper_.KeepChannels(0);
+        pending_.Reset([](int link) { return link != kControlLink; });
+    }
     SetConnected(false);
 }
 

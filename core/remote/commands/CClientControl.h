@@ -253,6 +253,7 @@ private:
     std::atomic<uint64_t> round_ = 0;  // counts the calls of Disconnect
     std::atomic<uint32_t> echoes_ = 0;
     uint64_t controlLogins_ = 0;  // on the GUI thread
+    uint64_t countLogin_ = 0;     // the login that the count was last told to, on the GUI thread
     // Whether the recorder has told its channel count since Connect; on the GUI thread.
     bool isCountTold_ = false;
     int shownWaits_ = 0;

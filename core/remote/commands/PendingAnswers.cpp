@@ -218,19 +218,25 @@ bool PendingAnswers::MayGo(const Pending& request, Clock::time_point now) const 
     return !isReceipt ? std::ranges::none_of(sent_, isAwaited) : isBehindReceipts;
 }
 
-std::chrono::milliseconds PendingAnswers::FollowingTheLine(std::chrono::milliseconds answerTime,
-                                                           int leastTenths, Clock::time_point now) const {
+std::chrono::milliseconds PendingAnswers::FollowingTheLine(
+    std::chrono::milliseconds answerTime, int leastTenths, Clock::time_point now,
+    std::optional<std::chrono::milliseconds> most) const {
     auto slowest = answerTimes_.empty() ? Clock::duration() : std::ranges::max(answerTimes_);
     if (unanswered_)
         slowest = std::max(slowest, unanswered_(now));
     const auto following =
         std::chrono::duration_cast<std::chrono::milliseconds>(slowest * kPerLineAnswerTenths / 10);
-    return std::clamp(following, answerTime * leastTenths / 10, answerTime);
+    return std::clamp(following, answerTime * leastTenths / 10,
+                      std::max(most.value_or(answerTime), answerTime));
 }
 
-// A claim whose request has timed out always is.
+// A claim whose request has timed out is, unless the line's latest answer has taken longer than that
+// time: on a line slower than the answer time, an answer is overdue for that line, not for the time. A
+// line that has stalled answers nothing, so the stall does not lengthen what it is judged by.
 bool PendingAnswers::IsOverdue(const Pending& sent, Clock::time_point now) const {
-    return now - sent.sent > FollowingTheLine(sent.answerTime, kLeastOverdueTenths, now);
+    const auto line =
+        std::chrono::duration_cast<std::chrono::milliseconds>(lineTime_ * kPerLineAnswerTenths / 10);
+    return now - sent.sent > FollowingTheLine(sent.answerTime, kLeastOverdueTenths, now, line);
 }
 
 // An answer that the recorder gives once a camera has done its part, to a request that has reached it, is
@@ -371,6 +377,12 @@ void PendingAnswers::Withdraw(int link, std::string_view reply) {
 void PendingAnswers::ForgetAnswerTimes() {
     const std::lock_guard lock(mutex_);
     answerTimes_.clear();
+    lineTime_ = {};
+}
+
+void PendingAnswers::NoteLineTime(Clock::duration took) {
+    const std::lock_guard lock(mutex_);
+    lineTime_ = took;
 }
 
 void PendingAnswers::Reset(const std::function<bool(int)>& isLost) {

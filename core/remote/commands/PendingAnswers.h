@@ -125,6 +125,8 @@ public:
     void ForgetAnswerTimes();
     // An answer that timed the line and was awaited elsewhere.
     void NoteAnswerTime(Clock::duration took);
+    // What the latest answer that times the line took, however long: how slow the line is now.
+    void NoteLineTime(Clock::duration took);
     // How long a harmful request with `answerTime` may wait now: what the line takes, half as long
     // again, within 3/10 of `answerTime` and `answerTime`.
     std::chrono::milliseconds HarmfulWait(std::chrono::milliseconds answerTime);
@@ -169,9 +171,11 @@ private:
     // A harmful request from here on waits no more.
     void EndHarmfulWait(Id id);
     bool MayGo(const Pending& request, Clock::time_point now) const;
-    // What the line's answers have taken of late, half as long again, within `least` and `answerTime`.
+    // What the line's answers have taken of late, half as long again, within `least` and `answerTime`, or
+    // `most` where it is given.
     std::chrono::milliseconds FollowingTheLine(std::chrono::milliseconds answerTime, int leastTenths,
-                                               Clock::time_point now) const;
+                                               Clock::time_point now,
+                                               std::optional<std::chrono::milliseconds> most = {}) const;
     void KeepAnswerTime(Clock::duration took);
     bool IsOverdue(const Pending& sent, Clock::time_point now) const;
     // Overdue, and not known to be waiting for the recorder's work only.
@@ -195,6 +199,7 @@ private:
     std::list<Pending> waiting_;               // in the order in which they were made
     std::list<Pending> held_;                  // answered, until those sent beside them have been
     std::deque<Clock::duration> answerTimes_;  // the latest, of the line's answers that came in time
+    Clock::duration lineTime_{};               // of the latest of them, in time or not
     // By link and reply, where a claim has ended without its answer since the last answer came. The
     // replies are the command table's.
     std::set<std::pair<int, std::string_view>> lost_;

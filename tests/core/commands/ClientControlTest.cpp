@@ -781,6 +781,18 @@ TEST_F(ClientControlTest, AnUnreadableChannelCountIsAskedForAgainAtThePaceOfAMis
     EXPECT_EQ(client->control.ChannelCount(), 4);
 }
 
+// On a line slower than the answer time, each answer of the count comes after its ask has timed out: it
+// is taken all the same, and no ask again takes the client off the line.
+TEST_F(ClientControlTest, AChannelCountThatComesAfterItsAskHasTimedOutIsTaken) {
+    constexpr std::chrono::milliseconds kAnswerTime = 1s;
+    LogIn(kAnswerTime);
+    ASSERT_EQ(OffThread([&] { return Hear(); }), Request(Command::GetMaxChannels).Payload());
+    EXPECT_FALSE(client->control.IsConnected());
+    Say("AckGetMaxChannels", int32_t(4));
+    EXPECT_TRUE(WaitFor([&] { return client->control.IsConnected(); }, kAnswerTime / 2));
+    EXPECT_EQ(client->control.ChannelCount(), 4);
+}
+
 // A login asks in a chain of its own: what an earlier login of the same connection left to ask is not.
 TEST_F(ClientControlTest, AReconnectionAsksForTheChannelCountOnlyOnce) {
     LogIn(3s);

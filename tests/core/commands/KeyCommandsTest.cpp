@@ -847,6 +847,32 @@ TEST_F(KeyCommandsTest, AnOutputThatAClickLeftUnknownIsToldOnlyByAReadAskedAfter
     EXPECT_TRUE(read.OutputState[1]);
 }
 
+// On a line slower than the answer time, an answer is overdue for that line, not for the time: a click made
+// behind one that has timed out goes at once, not only once the line has shown that one to have reached the
+// recorder.
+TEST_F(KeyCommandsTest, OnALineSlowerThanTheAnswerTimeAClickBehindOneTimedOutGoesAtOnce) {
+    using Clock = std::chrono::steady_clock;
+    FaultyLine line(recorder.port);
+    RecorderClient quick(1s);
+    recorder.Connect(quick, "guard", line.Port());
+    RemoteCamera camera(quick, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected() && camera.NamesClicks(); }));
+    constexpr auto kLag = 2s;
+    line.Lag(kLag);
+    (void)WaitFor([] { return false; }, kLag + 1s);  // the beats have shown the lag
+    for (const bool wasOn : {false, true}) {
+        SCOPED_TRACE(wasOn ? "off" : "on");
+        const size_t mark = Relays().size();
+        const auto clicked = Clock::now();
+        camera.ClickOutput(1, false, wasOn, [](const OutputOutcome&) {});
+        ASSERT_TRUE(WaitFor([&] { return Relays().size() > mark; }, 3s));
+        EXPECT_LT(Clock::now() - clicked, 400ms);
+        // Past the answer time of the click, within the lag.
+        (void)WaitFor([&] { return Clock::now() - clicked >= 1200ms; }, 2s);
+    }
+    line.Lag(0ms);
+}
+
 // A read of the outputs that a new connection's first moments leave unanswered, as one held on the line,
 // does not stop the client asking on that connection: a later read tells the outputs.
 TEST_F(KeyCommandsTest, ReadsOfTheOutputsLeftUnansweredAtFirstAreFollowedByOthers) {

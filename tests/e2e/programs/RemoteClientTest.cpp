@@ -2842,9 +2842,10 @@ TEST(RemoteClientTest, OnALineSlowerThanAClicksWaitEveryClickGoesAndIsJudgedByTh
                       << (switched ? "relay after " + std::to_string(since.elapsed()) + " ms" : "no switch")
                       << "\n";
             EXPECT_TRUE(switched);
-            // An on/off click made while the one before waits for its answer goes once the line has shown
-            // that the one before reached the recorder: about a second here.
-            if (mode == optolink::Outputs::kTriggerMode || click == 1) {
+            // An on/off click made while the one before waits for its answer, past its answer time, on a
+            // line that has not shown its lag yet, goes once the line has shown that the one before reached
+            // the recorder: about a second here. Once the line has shown its lag, a click goes at once.
+            if (mode == optolink::Outputs::kTriggerMode || click != 2) {
                 EXPECT_LT(since.elapsed(), 1000);
             }
             (void)WaitFor([] { return false; },
@@ -2871,7 +2872,7 @@ TEST(RemoteClientTest, OnALineSlowerThanAClicksWaitEveryClickGoesAndIsJudgedByTh
     EXPECT_EQ(client.Stop(), 0);
 }
 
-// On a line of a second's lag that is cut, or freezes for 12 s, the output keys come back within 5 s of
+// On a line of two seconds' lag that is cut, or freezes for 12 s, the output keys come back within 5 s of
 // the line's return, and a click then switches its relay.
 TEST(RemoteClientTest, TheOutputKeysComeBackSoonAfterASlowLineIsCutOrFrozen) {
     OnvifCamera onvif;
@@ -2885,7 +2886,7 @@ TEST(RemoteClientTest, TheOutputKeysComeBackSoonAfterASlowLineIsCutOrFrozen) {
                !client.Ask("text LabelOutput1").value_or("").isEmpty();
     };
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }, 15s));
-    line.Lag(1s);
+    line.Lag(2s);
     for (const bool cuts : {true, false}) {
         if (cuts) {
             line.Cut(true);
@@ -2900,7 +2901,7 @@ TEST(RemoteClientTest, TheOutputKeysComeBackSoonAfterASlowLineIsCutOrFrozen) {
         since.start();
         (void)WaitFor([] { return false; }, 200ms);  // the keys that the freeze left are not yet news
         EXPECT_TRUE(WaitFor([&] { return keys(); }, 20s));
-        // Three round trips: the control connection's login, the channel's, and its reads.
+        // Two round trips: the logins, which go together, and what the client asks as they are taken.
         std::cout << (cuts ? "cut" : "12 s freeze") << ": keys back " << since.elapsed() << " ms after\n";
         EXPECT_LT(since.elapsed(), 5000);
         const qsizetype mark = onvif.heard.size();
