@@ -44,13 +44,19 @@ ChannelControl::ChannelControl(SettingsStore& store, LocalLive& live, std::funct
       outputModesRead_(store.ChannelCount()),
       outputsTried_(store.ChannelCount()),
       outputsReading_(store.ChannelCount()),
+      linkOpened_(store.ChannelCount()),
       outputsAwaited_(store.ChannelCount()),
       outputsAsked_(store.ChannelCount()) {
     // The file holds no states of the outputs, and what a link before held is no word of this one's: they
     // are not known until the camera's read tells them.
     for (int channel = 0; channel < store.ChannelCount(); ++channel)
         ForgetOutputStates(channel);
+    QObject::connect(&live.Poll(), &StatusPoll::LinkFailed, &reader_, [this](int channel, LinkStatus status) {
+        if (!IsConnected(status))
+            linkOpened_.at(channel) = false;
+    });
     QObject::connect(&live.Poll(), &StatusPoll::LinkOpened, &reader_, [this](int channel) {
+        linkOpened_.at(channel) = true;
         outputsRead_.at(channel).reset();
         outputModesRead_.at(channel).reset();
         if (ForgetOutputStates(channel))
@@ -539,7 +545,8 @@ void ChannelControl::LookAtOutputs() {
     const bool triesAgain = ++looks_ % kLooksBetweenTries == 0;
     for (int channel = 0; channel < store_.ChannelCount(); ++channel) {
         CCamera& camera = live_.Camera(channel);
-        if (outputsReading_[channel] || !camera.IsConnected() || camera.GetOutputCount() <= 0)
+        if (outputsReading_[channel] || !linkOpened_[channel] || !camera.IsConnected() ||
+            camera.GetOutputCount() <= 0)
             continue;
         const uint32_t round = camera.OutputsRound();
         const std::optional<uint32_t> read = outputsRead_[channel];
@@ -549,6 +556,7 @@ void ChannelControl::LookAtOutputs() {
 }
 
 void ChannelControl::OpenLink(int channel) {
+    linkOpened_.at(channel) = false;
     reader_.Outdate(channel);
     live_.RecreateCamera(channel);
 }

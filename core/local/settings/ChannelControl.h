@@ -104,6 +104,9 @@ private:
     std::vector<std::optional<uint32_t>> outputModesRead_;  // the modes round of that read
     std::vector<std::optional<uint32_t>> outputsTried_;     // the round of the last read begun
     std::vector<bool> outputsReading_;
+    // Per channel, whether the poll has seen its link open since it was last lost: until then, what the
+    // look reads would be forgotten as soon as the poll sees it.
+    std::vector<bool> linkOpened_;
     std::vector<std::vector<std::function<void(bool known)>>>
         outputsAwaited_;                                                     // until the read under way ends
     std::vector<std::vector<std::function<void(bool read)>>> outputsAsked_;  // until the next read ends
