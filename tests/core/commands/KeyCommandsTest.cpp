@@ -1481,7 +1481,8 @@ TEST_F(KeyCommandsTest, AClickBehindASwitchOnItsWayIsMadeAtTheCamera) {
             heard.push_back(states[0]);
         EXPECT_EQ(heard, row.heard);
         EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState[0], row.heard.back());
-        if (row.heard.back()) {
+        // Off again for the next row, as the camera holds it, whatever this row left.
+        if (Relays().back().states[0]) {
             EXPECT_EQ(clickA(onOff, false, true), OutputOutcome::Switched);
         }
         ASSERT_TRUE(WaitFor([&] { return !Relays().back().states[0]; }));
