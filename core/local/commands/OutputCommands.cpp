@@ -197,13 +197,15 @@ void HandleSetGPIO(LocalSite& site, OutputPulses& pulses, const LatchedStates& l
         event->SoundType = event->SoundType == SoundKind::Buzzer ? SoundKind::Buzzer : SoundKind::File;
 
     const int channel = call.Channel();
-    // What the block turns over: what differs from what its client was told, or, untold, from what the
-    // recorder holds, and all that a switch is on its way to, which the camera will hold otherwise.
+    // What the block turns over: in delay mode, every output that it pulses; else what differs from what
+    // its client was told, or, untold, from what the recorder holds, and all that a switch is on its way
+    // to, which the camera will hold otherwise.
     States asks{};
     {
         const sys_camera_set now = site.Store().Cameras()->at(channel);
         for (size_t output = 0; output < asks.size(); ++output) {
-            asks[output] = told && told->mode == sent.OutputMode
+            asks[output] = sent.OutputMode == kDelaySwitch ? sent.OutputState[output]
+                           : told && told->mode == sent.OutputMode
                                ? sent.OutputState[output] != told->states[output]
                                : sent.OutputState[output] != now.OutputState[output] ||
                                      pulses.IsSwitching(channel, output);

@@ -1370,6 +1370,45 @@ TEST_F(KeyCommandsTest, AClickWhileAPulsesEndIsOnItsWayPulsesAgain) {
     EXPECT_TRUE(WaitFor([&] { return !recorder.Store().Camera(kCamera)->OutputState[0]; }));
 }
 
+// A "Trigger" during a pulse that the recorder ends, before that end is on its way, pulses anew: the relay
+// is switched on again and ends its interval after the second click, by the named click and the block
+// alike. Found on already and left so, it would be answered as made and then end with the first pulse.
+TEST_F(KeyCommandsTest, ATriggerDuringAPulseThatTheRecorderEndsPulsesAgain) {
+    RecorderClient other;
+    recorder.Connect(client, "guard");
+    recorder.Connect(other);
+    RemoteCamera camera(client, kCamera);
+    ASSERT_TRUE(SaveOutputs(client, Outputs::kTriggerMode, 2));
+    sys_camera_set trigger = *client.cameras.Camera(kCamera);  // as the client showed it
+    trigger.OutputState = {true, false, false, false};
+    ASSERT_TRUE(SaveOutputs(other, 0, 2));
+    const auto click = [&](bool isNamed) {
+        std::optional<OutputOutcome::Kind> ended;
+        const auto tell = [&](const OutputOutcome& outcome) { ended = outcome.kind; };
+        if (isNamed)
+            camera.ClickOutput(0, true, false, tell);
+        else
+            camera.SetOutputStateTelling(trigger, tell);
+        EXPECT_TRUE(WaitFor([&] { return ended.has_value(); }, 5s));
+        return ended.value_or(OutputOutcome::NotSent);
+    };
+    for (const bool isNamed : {false, true}) {
+        SCOPED_TRACE(isNamed ? "named" : "as a block");
+        ASSERT_EQ(click(isNamed), OutputOutcome::Switched);
+        (void)WaitFor([] { return false; }, 1200ms);
+        const size_t mark = Relays().size();
+        ASSERT_EQ(click(isNamed), OutputOutcome::Switched);
+        const auto second = std::chrono::steady_clock::now();
+        EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{true, false, false, false}}));
+        // Past the first pulse's end: the relay is on for the second.
+        (void)WaitFor([] { return false; }, 1500ms);
+        EXPECT_TRUE(Relays().back().states[0]);
+        ASSERT_TRUE(WaitFor([&] { return !Relays().back().states[0]; }, 5s));
+        EXPECT_GE(std::chrono::steady_clock::now() - second, 1800ms);
+        ASSERT_TRUE(WaitFor([&] { return !recorder.Store().Camera(kCamera)->OutputState[0]; }));
+    }
+}
+
 // A click that asks an output on while the recorder's pulse of it runs, or while that pulse's end is on
 // its way, is judged as the camera will be once the end lands: answered as made, the relay is on after it.
 // The named click and the block of the output buttons go by the one rule.
@@ -1507,7 +1546,8 @@ TEST_F(KeyCommandsTest, AClickBehindASwitchOnItsWayIsMadeAtTheCamera) {
             heard.push_back(states[0]);
         EXPECT_EQ(heard, row.heard);
         EXPECT_EQ(recorder.Store().Camera(kCamera)->OutputState[0], row.heard.back());
-        if (row.heard.back()) {
+        // Off again for the next row, as the camera holds it, whatever this row left.
+        if (Relays().back().states[0]) {
             EXPECT_EQ(clickA(onOff, false, true), OutputOutcome::Switched);
         }
         ASSERT_TRUE(WaitFor([&] { return !Relays().back().states[0]; }));
