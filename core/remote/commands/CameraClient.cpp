@@ -357,8 +357,15 @@ bool CameraClient::IsReadOnItsWay(int channel) const {
     });
 }
 
-void CameraClient::EndRead(int channel, uint64_t read) {
+// The answer's listener has taken the oldest read asked on its connection before the read's own wait is
+// told: a read that another's answer served, as one asked beside it, is answered too, and leaves no
+// entry that a later answer would be taken for.
+void CameraClient::EndRead(int channel, uint64_t read, bool isAnswered) {
     const std::lock_guard lock(toldMutex_);
+    if (isAnswered) {
+        std::erase_if(askedReads_.at(channel), [&](const AskedRead& asked) { return asked.number == read; });
+        return;
+    }
     for (AskedRead& asked : askedReads_.at(channel)) {
         if (asked.number == read)
             asked.isAwaited = false;
@@ -372,7 +379,7 @@ void CameraClient::ReadOutputs(int channel) {
     control_.Ask<OutputStateBlock>({channel, Command::GetCameraSet_Output_State},
                                    [this, channel, read, connection = control_.ChannelConnection(channel),
                                     mark = keys_ ? keys_->OutputsReadMark(channel) : 0](const auto& held) {
-                                       EndRead(channel, read);
+                                       EndRead(channel, read, held.has_value());
                                        if (!held)
                                            NoteUnanswered(channel, connection);
                                        else if (keys_)
@@ -407,7 +414,7 @@ std::optional<OutputStateBlock> CameraClient::WaitForOutputs(int channel) {
     const uint64_t read = BeginAskingOutputs(channel);
     auto held = control_.Wait<OutputStateBlock>({channel, Command::GetCameraSet_Output_State});
     EndAskingOutputs(channel);
-    EndRead(channel, read);
+    EndRead(channel, read, held.has_value());
     if (!held)
         NoteUnanswered(channel, connection);
     else if (keys_)

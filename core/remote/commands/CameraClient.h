@@ -189,7 +189,7 @@ private:
     // The first returns the read's number, for EndRead once its wait is over.
     uint64_t BeginAskingOutputs(int channel);
     void EndAskingOutputs(int channel);
-    void EndRead(int channel, uint64_t read);
+    void EndRead(int channel, uint64_t read, bool isAnswered);
     void NoteOutputsRead();
     bool IsToldNothing(int channel);
     void FollowAllChannels();
