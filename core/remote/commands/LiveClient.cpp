@@ -23,6 +23,20 @@ void LiveClient::ListenToStatus() {
     const auto follow = [this](size_t count, auto change) {
         control_.Post([=, this] { ChangeStatus(int(count), change); });
     };
+    // However late they come: on a line slower than the answer time, every one does.
+    control_.OnAnswer<PerChannel<uint8_t>>(Command::GetVideoLossChannel, [this](PerChannel<uint8_t> lost) {
+        control_.Post([=, this] {
+            if (FollowPoll(lossAsked_, lost, &RemoteChannelStatus::videoLost))
+                isLossTold_ = true;
+        });
+    });
+    control_.OnAnswer<PerChannel<LinkStatus>>(
+        Command::GetVideoLossStatus, [this](PerChannel<LinkStatus> links) {
+            control_.Post([=, this] {
+                if (FollowPoll(linksAsked_, links, &RemoteChannelStatus::link))
+                    emit LinksTold();
+            });
+        });
     control_.OnAnswer<ChannelStatusBlock>(Command::GetFakeViewerStatus, [=](ChannelStatusBlock lamps) {
         follow(lamps.recordState.size(), [=](int channel, RemoteChannelStatus& status) {
             status.recording = lamps.recordState[channel] >= 1;
@@ -102,6 +116,8 @@ void LiveClient::OnConnectionChanged(bool connected) {
         statusPoll_.stop();
         lampPollsOwed_ = 0;
         countsFrom_ = {};
+        lossAsked_.clear();
+        linksAsked_.clear();
         ChangeStatus(kMaxChannels, [](int, RemoteChannelStatus& status) { status = {}; });
         NoteManualRecording(false);
     }
@@ -156,30 +172,40 @@ void LiveClient::PollVideoLoss() {
     Poll(false);
 }
 
-// Asked, not only sent, so that each answer is known to be that of its own poll.
+// Sent, not waited for: each answer is taken whenever it comes. The answers of a name come in the order
+// of their polls, so each is that of the oldest poll still unanswered; where one was lost, the answers
+// after it are taken for those of earlier polls than their own, which may keep a new link's first word
+// from counting, but never lets a word from before the link count for it.
 void LiveClient::Poll(bool evenIfDisabled) {
     if (!videoLossPollEnabled_ && !evenIfDisabled)
         return;
-    const auto follow = [this, poll = ++lossPolls_](const auto& values, auto field) {
-        if (!values)
-            return;
-        const auto before = status_.Get();
-        ChangeStatus(int(values->size()), [&](int channel, RemoteChannelStatus& status) {
-            if (poll >= countsFrom_[channel])
-                status.*field = (*values)[channel];
-        });
-        if (*status_.Get() != *before)
-            lampPollsOwed_ = kLampPollsAfterALink;
+    const uint64_t poll = ++lossPolls_;
+    const auto note = [poll](std::deque<uint64_t>& asked) {
+        asked.push_back(poll);
+        // Those that have waited this long have been lost.
+        if (asked.size() > kMostUnansweredPolls)
+            asked.pop_front();
     };
-    control_.Ask<PerChannel<uint8_t>>(Command::GetVideoLossChannel, [=, this](const auto& lost) {
-        isLossTold_ = isLossTold_ || lost.has_value();
-        follow(lost, &RemoteChannelStatus::videoLost);
+    if (control_.Send(Command::GetVideoLossChannel))
+        note(lossAsked_);
+    if (control_.Send(Command::GetVideoLossStatus))
+        note(linksAsked_);
+}
+
+template <class Values, class Field>
+bool LiveClient::FollowPoll(std::deque<uint64_t>& asked, const Values& values, Field field) {
+    if (asked.empty())
+        return false;
+    const uint64_t poll = asked.front();
+    asked.pop_front();
+    const auto before = status_.Get();
+    ChangeStatus(int(values.size()), [&](int channel, RemoteChannelStatus& status) {
+        if (poll >= countsFrom_[channel])
+            status.*field = values[channel];
     });
-    control_.Ask<PerChannel<LinkStatus>>(Command::GetVideoLossStatus, [=, this](const auto& links) {
-        follow(links, &RemoteChannelStatus::link);
-        if (links)
-            emit LinksTold();
-    });
+    if (*status_.Get() != *before)
+        lampPollsOwed_ = kLampPollsAfterALink;
+    return true;
 }
 
 void LiveClient::PollStatus() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+
 #include "core/commands/LiveBlocks.h"
 #include "core/optolink/Requests.h"
 #include "core/remote/commands/CClientControl.h"
@@ -82,6 +84,10 @@ private:
     void Pass();
     void PollVideoLoss();
     void Poll(bool evenIfDisabled);
+    // Takes an answer of a poll, as that of the oldest in `asked`; false for one that no poll of this
+    // login awaits.
+    template <class Values, class Field>
+    bool FollowPoll(std::deque<uint64_t>& asked, const Values& values, Field field);
     void PollStatus();
     void ChangeStatus(int count, const std::function<void(int, RemoteChannelStatus&)>& change);
     void AskManualRecording();
@@ -104,6 +110,11 @@ private:
     int lampPollsOwed_ = 0;    // the video-loss polls that ask for the lamps too
     // For each channel, the first poll whose answer counts for it.
     std::array<uint64_t, kMaxChannels> countsFrom_{};
+    // The polls of this login whose answers have not come yet, oldest first, for each of the two
+    // questions.
+    static constexpr size_t kMostUnansweredPolls = 64;
+    std::deque<uint64_t> lossAsked_;
+    std::deque<uint64_t> linksAsked_;
 
     bool videoLossPollEnabled_ = true;
     bool statusPollEnabled_ = true;

@@ -793,6 +793,45 @@ TEST_F(ClientControlTest, AChannelCountThatComesAfterItsAskHasTimedOutIsTaken) {
     EXPECT_EQ(client->control.ChannelCount(), 4);
 }
 
+// On a line slower than the answer time, every answer on the lost cameras comes after its poll has timed
+// out. Each is still taken, as that of its own poll: one to a poll made before a camera's new link does
+// not count for the channel.
+TEST_F(ClientControlTest, TheLostCamerasAreTakenFromAnswersThatComeAfterTheirPollsHaveTimedOut) {
+    constexpr std::chrono::milliseconds kAnswerTime = 1s;
+    const auto hearPoll = [&] {
+        OffThread([&] { HearUpTo(Command::GetVideoLossChannel); });
+        ASSERT_EQ(OffThread([&] { return Hear(); }), Request(Command::GetVideoLossStatus).Payload());
+    };
+    const auto answerLate = [&] {
+        const auto until = std::chrono::steady_clock::now() + kAnswerTime * 3 / 2;
+        EXPECT_TRUE(WaitFor([&] { return std::chrono::steady_clock::now() >= until; }));
+        Say("AckGetVideoLossChannel", std::vector<uint8_t>{0});
+        Say("AckGetVideoLossStatus", std::vector<int32_t>{int32_t(LinkStatus::Streaming)});
+    };
+    Connect(1, kAnswerTime);
+    LiveClient& live = client->live;
+    int told = 0;
+    QObject::connect(&live, &LiveClient::LinksTold, [&] { ++told; });
+    hearPoll();
+    answerLate();
+    ASSERT_TRUE(WaitFor([&] { return told == 1; }));
+    EXPECT_FALSE(live.Status(0).videoLost);
+    EXPECT_EQ(live.Status(0).link, LinkStatus::Streaming);
+
+    live.NewLinkMade(0);
+    hearPoll();
+    // The camera's link changes again while that poll is out.
+    live.ExpectNewLink(0);
+    live.NewLinkMade(0);
+    hearPoll();
+    answerLate();
+    ASSERT_TRUE(WaitFor([&] { return told == 2; }));
+    EXPECT_TRUE(live.Status(0).videoLost) << "taken from a poll before the link";
+    answerLate();
+    ASSERT_TRUE(WaitFor([&] { return told == 3; }));
+    EXPECT_FALSE(live.Status(0).videoLost);
+}
+
 // A login asks in a chain of its own: what an earlier login of the same connection left to ask is not.
 TEST_F(ClientControlTest, AReconnectionAsksForTheChannelCountOnlyOnce) {
     LogIn(3s);
