@@ -18,11 +18,25 @@ class Onvif : public testing::Test {
 protected:
     ~Onvif() override { Kill(); }
 
+    // A camera started again keeps its port; at the first start, a port that another program took after
+    // it was found free is given up for another.
     void Start(const QStringList& options = {}) {
-        camera.start(SourcePath("tools/onvif-camera"),
-                     QStringList{"--port", QString::number(port), "--rtsp-port",
-                                 QString::number(QUrl(streams.Url()).port()), "--login", "guard:s3cret <&>"} +
-                         options);
+        const auto start = [&] {
+            camera.start(
+                SourcePath("tools/onvif-camera"),
+                QStringList{"--port", QString::number(port), "--rtsp-port",
+                            QString::number(QUrl(streams.Url()).port()), "--login", "guard:s3cret <&>"} +
+                    options);
+        };
+        start();
+        for (int tries = 1; !hasStarted && tries < 5 && !camera.waitForReadyRead() &&
+                            camera.readAllStandardError().contains("Address already in use");
+             ++tries) {
+            camera.waitForFinished();
+            port = FreePort();
+            start();
+        }
+        hasStarted = true;
         ASSERT_TRUE(Hears({"ready"}));
     }
     void Kill() {
@@ -93,7 +107,8 @@ protected:
     }
 
     RtspCameras streams{{.cameras = 2, .login = "guard:s3cret <&>"}};
-    const int port = FreePort();
+    int port = FreePort();
+    bool hasStarted = false;
     QProcess camera;
     TempFolder folder;
     FrameLog frames;

@@ -17,6 +17,14 @@ OnvifCamera::OnvifCamera(QStringList options)
             heard << QString(process_.readLine()).trimmed();
     });
     Start();
+    // A port that another program took after it was found free is given up for another.
+    for (int tries = 1; tries < 5 && !process_.waitForReadyRead() &&
+                        process_.readAllStandardError().contains("Address already in use");
+         ++tries) {
+        process_.waitForFinished();
+        port_ = FreePort();
+        Start();
+    }
 }
 
 void OnvifCamera::Start() {

@@ -56,7 +56,7 @@ private:
     void Start();
 
     RtspCameras streams_;
-    const int port_;
+    int port_;  // kept when the camera starts again
     const QStringList options_;
     StoppingProcess process_;
 };
