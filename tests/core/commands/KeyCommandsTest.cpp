@@ -144,6 +144,18 @@ protected:
     std::vector<std::array<bool, 4>> RelaysSince(size_t mark) {
         return RelaysSince(*recorder.Simulated(kCamera), mark);
     }
+    // The first of two requests that `simulated` held, unanswered yet: once the camera takes requests
+    // again it is carried out and answered, and its switch is the only one the camera hears from `mark` on.
+    void ReleaseAndExpectOnlyTheFirst(optolink::SimulatedCamera& simulated,
+                                      const std::optional<OutputOutcome::Kind>& first, size_t mark,
+                                      const std::array<bool, 4>& heard) {
+        EXPECT_FALSE(first.has_value());
+        simulated.HoldRequests(false);
+        ASSERT_TRUE(WaitFor([&] { return first.has_value(); }, 10s));
+        EXPECT_EQ(*first, OutputOutcome::Switched);
+        (void)WaitFor([&] { return RelaysSince(mark).size() > 1; }, 1s);
+        EXPECT_EQ(RelaysSince(mark), (std::vector{heard}));
+    }
 
     // Output 1 clicked by `client` on a Trigger site of `seconds` that the relays latch since, so that
     // the recorder ends the pulse itself; `mark` is where the camera's relays stood before the click.
@@ -1619,12 +1631,7 @@ TEST_F(KeyCommandsTest, EachOutputClickHeldInItsCamerasQueueGetsItsOwnAnswer) {
                            [&](const OutputOutcome& outcome) { second = outcome.kind; });
         ASSERT_TRUE(WaitFor([&] { return second.has_value(); }, kSurelyTooLate + 2s));
         EXPECT_EQ(*second, OutputOutcome::NotMade);
-        EXPECT_FALSE(first.has_value());
-        simulated->HoldRequests(false);
-        ASSERT_TRUE(WaitFor([&] { return first.has_value(); }, 10s));
-        EXPECT_EQ(*first, OutputOutcome::Switched);
-        (void)WaitFor([&] { return RelaysSince(mark).size() > 1; }, 1s);
-        EXPECT_EQ(RelaysSince(mark), (std::vector{row.heard}));
+        ReleaseAndExpectOnlyTheFirst(*simulated, first, mark, row.heard);
     }
 }
 
@@ -1671,12 +1678,7 @@ TEST_F(KeyCommandsTest, EachOutputBlockHeldBehindASlowSwitchGetsItsOwnAnswer) {
         ASSERT_TRUE(WaitFor([&] { return second.has_value(); }, kSurelyTooLate + 2s));
         EXPECT_EQ(*second,
                   row.isSwitch ? VORN_NET::RequestEnd::NotCarriedOut : VORN_NET::RequestEnd::Answered);
-        EXPECT_FALSE(first.has_value());
-        simulated->HoldRequests(false);
-        ASSERT_TRUE(WaitFor([&] { return first.has_value(); }, 10s));
-        EXPECT_EQ(*first, OutputOutcome::Switched);
-        (void)WaitFor([&] { return RelaysSince(mark).size() > 1; }, 1s);
-        EXPECT_EQ(RelaysSince(mark), (std::vector{row.heard}));
+        ReleaseAndExpectOnlyTheFirst(*simulated, first, mark, row.heard);
     }
 }
 
