@@ -2873,7 +2873,8 @@ TEST(RemoteClientTest, OnALineSlowerThanAClicksWaitEveryClickGoesAndIsJudgedByTh
 }
 
 // On a line of two seconds' lag that is cut, or freezes for 12 s, the output keys come back within 5 s of
-// the line's return, and a click then switches its relay.
+// the line's return, and a click then switches its relay. The client may give a frozen line up only
+// after it has returned, so the keys are back once they stay.
 TEST(RemoteClientTest, TheOutputKeysComeBackSoonAfterASlowLineIsCutOrFrozen) {
     OnvifCamera onvif;
     ClientOfARecorder remote;
@@ -2882,7 +2883,8 @@ TEST(RemoteClientTest, TheOutputKeysComeBackSoonAfterASlowLineIsCutOrFrozen) {
     ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
     DrivenProgram& client = *remote.client;
     const auto keys = [&] {
-        return client.Ask("names").value_or("").contains("BitBtnOutput1:") &&
+        const QString names = client.Ask("names").value_or("");
+        return names.contains("BitBtnOutput1:") && names.contains("LabelOutput1:") &&
                !client.Ask("text LabelOutput1").value_or("").isEmpty();
     };
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }, 15s));
@@ -2899,11 +2901,21 @@ TEST(RemoteClientTest, TheOutputKeysComeBackSoonAfterASlowLineIsCutOrFrozen) {
         }
         QElapsedTimer since;
         since.start();
-        (void)WaitFor([] { return false; }, 200ms);  // the keys that the freeze left are not yet news
-        EXPECT_TRUE(WaitFor([&] { return keys(); }, 20s));
+        // Longer than the client takes to give up a line whose answers stopped a lag before it froze.
+        constexpr qint64 kStaysMs = 3000;
+        std::optional<qint64> back;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                if (!keys())
+                    back.reset();
+                else if (!back)
+                    back = since.elapsed();
+                return back && since.elapsed() - *back >= kStaysMs;
+            },
+            30s));
         // Two round trips: the logins, which go together, and what the client asks as they are taken.
-        std::cout << (cuts ? "cut" : "12 s freeze") << ": keys back " << since.elapsed() << " ms after\n";
-        EXPECT_LT(since.elapsed(), 5000);
+        std::cout << (cuts ? "cut" : "12 s freeze") << ": keys back " << back.value_or(-1) << " ms after\n";
+        EXPECT_LT(back.value_or(-1), 5000);
         const qsizetype mark = onvif.heard.size();
         ASSERT_TRUE(WaitFor([&] {
             const QString box = client.Ask("text QMessageBox").value_or("");
