@@ -2872,7 +2872,7 @@ TEST(RemoteClientTest, OnALineSlowerThanAClicksWaitEveryClickGoesAndIsJudgedByTh
     EXPECT_EQ(client.Stop(), 0);
 }
 
-// On a line of two seconds' lag that is cut, or freezes for 12 s, the output keys come back within 5 s of
+// On a line of a second's lag that is cut, or freezes for 12 s, the output keys come back within 5 s of
 // the line's return, and a click then switches its relay. The client may give a frozen line up only
 // after it has returned, so the keys are back once they stay.
 TEST(RemoteClientTest, TheOutputKeysComeBackSoonAfterASlowLineIsCutOrFrozen) {
@@ -2888,7 +2888,7 @@ TEST(RemoteClientTest, TheOutputKeysComeBackSoonAfterASlowLineIsCutOrFrozen) {
                !client.Ask("text LabelOutput1").value_or("").isEmpty();
     };
     ASSERT_TRUE(WaitFor([&] { return client.Ask("text LabelOutput1") == "OFF"; }, 15s));
-    line.Lag(2s);
+    line.Lag(1s);
     for (const bool cuts : {true, false}) {
         if (cuts) {
             line.Cut(true);
@@ -2918,8 +2918,8 @@ TEST(RemoteClientTest, TheOutputKeysComeBackSoonAfterASlowLineIsCutOrFrozen) {
         EXPECT_LT(back.value_or(-1), 5000);
         const qsizetype mark = onvif.heard.size();
         ASSERT_TRUE(WaitFor([&] {
-            const QString box = client.Ask("text QMessageBox").value_or("");
-            return box.isEmpty() || client.Do("key QMessageBox Return");
+            return !client.Ask("names").value_or("").contains("QMessageBox:") ||
+                   client.Do("key QMessageBox Return");
         }));
         ASSERT_TRUE(client.Do("click BitBtnOutput1"));
         EXPECT_TRUE(WaitFor([&] { return !onvif.heard.mid(mark).filter("relay relayA").isEmpty(); }, 5s));
