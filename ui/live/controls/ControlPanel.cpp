@@ -81,7 +81,9 @@ void ControlPanel::SelectControlChannel(int channel) {
 }
 
 // The panel's own saves of the zoom come back here too, and change nothing; nor do the outputs' mode and
-// states, which the output panel reads itself.
+// states, which the output panel reads itself, nor the head's settings that the PTZ panel reads as it is
+// fitted, which fit nothing: fitted anew, it would ask for them again, and the answer that comes after
+// its wait, as on a slow line, would bring another request with its wait.
 void ControlPanel::OnCameraChanged(int channel) {
     Follow();
     if (channel != channel_)
@@ -90,6 +92,8 @@ void ControlPanel::OnCameraChanged(int channel) {
     fittedTo_.Zoom = camera->Zoom;
     fields::OutputTiming(fittedTo_) = fields::OutputTiming(*camera);
     fittedTo_.OutputState = camera->OutputState;
+    fields::PtzHead(fittedTo_) = fields::PtzHead(*camera);
+    fittedTo_.AlarmPointPreset = camera->AlarmPointPreset;
     if (fittedTo_ != *camera)
         SelectControlChannel(channel);
 }
