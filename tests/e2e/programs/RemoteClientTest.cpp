@@ -2886,9 +2886,13 @@ TEST(RemoteClientTest, TheWaitForTheHeadsSettingsShowsOnceForAChoiceOfTheChannel
     const auto waits = [&] { return client.Ask("names").value_or("").contains("FormWaitAck:"); };
     ASSERT_TRUE(WaitFor(waits, 20s));
     ASSERT_TRUE(WaitFor([&] { return !waits(); }, 10s));
+    const auto speed = [&] { return client.Ask("text ComboBoxCameraSpeed").value_or(""); };
+    ASSERT_EQ(speed(), "");
     ASSERT_GE(line.Release(), 1);
     line.Hold("AckCameraSet_PTZ");
     EXPECT_FALSE(WaitFor(waits, 3s));
+    // The late answer is taken all the same.
+    EXPECT_NE(speed(), "");
     line.Release();
     EXPECT_EQ(client.Stop(), 0);
 }
