@@ -2872,6 +2872,31 @@ TEST(RemoteClientTest, OnALineSlowerThanAClicksWaitEveryClickGoesAndIsJudgedByTh
     EXPECT_EQ(client.Stop(), 0);
 }
 
+// The wait for the head's settings, asked for as the channel is chosen, shows for that request alone: its
+// answer, come after the wait has ended, as on a line slower than the wait, asks for nothing more, where
+// it used to fit the panels anew and show the wait once more for a request of their own.
+TEST(RemoteClientTest, TheWaitForTheHeadsSettingsShowsOnceForAChoiceOfTheChannel) {
+    OnvifCamera onvif;
+    ClientOfARecorder remote;
+    FaultyLine line(uint16_t(remote.port));
+    remote.clientPort = line.Port();
+    line.Hold("AckCameraSet_PTZ");
+    ASSERT_TRUE(remote.ShowOnvifCamera(onvif));
+    DrivenProgram& client = *remote.client;
+    const auto waits = [&] { return client.Ask("names").value_or("").contains("FormWaitAck:"); };
+    ASSERT_TRUE(WaitFor(waits, 20s));
+    ASSERT_TRUE(WaitFor([&] { return !waits(); }, 10s));
+    const auto speed = [&] { return client.Ask("text ComboBoxCameraSpeed").value_or(""); };
+    ASSERT_EQ(speed(), "");
+    ASSERT_GE(line.Release(), 1);
+    line.Hold("AckCameraSet_PTZ");
+    EXPECT_FALSE(WaitFor(waits, 3s));
+    // The late answer is taken all the same.
+    EXPECT_NE(speed(), "");
+    line.Release();
+    EXPECT_EQ(client.Stop(), 0);
+}
+
 // On a line of a second's lag that is cut, or freezes for 12 s, the output keys come back within 5 s of
 // the line's return, and a click then switches its relay. The client may give a frozen line up only
 // after it has returned, so the keys are back once they stay.

@@ -386,8 +386,16 @@ struct NamedClicks : CCameraImpl {
                 unanswered[output] = true;
             }
         }
-        QMetaObject::invokeMethod(
-            qApp, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
+        const auto answer = [done, outcome] { done(outcome); };
+        if (holdsAnswers)
+            heldAnswers.push_back(answer);
+        else
+            QMetaObject::invokeMethod(qApp, answer, Qt::QueuedConnection);
+    }
+    // The answers of the clicks held so far come.
+    void AnswerClicks() {
+        for (const auto& answer : std::exchange(heldAnswers, {}))
+            answer();
     }
     OutputSet UnknownOutputs() override {
         const std::lock_guard lock(mutex);
@@ -438,6 +446,9 @@ struct NamedClicks : CCameraImpl {
     std::atomic<int> outputs = sys_camera_set::kOutputCount;
     std::atomic<int> farOutputs = -1;
     std::atomic<OutputOutcome::Kind> ends = OutputOutcome::Switched;
+    // On the GUI thread, as the clicks are made there.
+    bool holdsAnswers = false;
+    std::vector<std::function<void()>> heldAnswers;
     std::array<bool, 4> states{};
     OutputSet unanswered;
     std::vector<std::tuple<int, bool, bool>> clicks;
@@ -515,6 +526,31 @@ TEST_F(ControlPanelTest, AClickGoesAtOnceAndEachBoxSaysWhatIsKnown) {
     camera->HoldReads(false);
 }
 
+// On a line slower than the clicks, a click made while the one before it on the same output waits for its
+// answer, its label still showing the output as it was, goes as the one that undoes what that click asked
+// for: so each click turns the relay over, where the far end judges every click against what it holds.
+TEST_F(ControlPanelTest, AClickBehindOneWhoseAnswerHasYetToComeUndoesWhatThatOneAskedFor) {
+    recorder->Start();
+    ASSERT_TRUE(TheSite().Accounts().Login("admin", TestRecorder::kAdminPassword));
+    const auto camera = std::make_shared<NamedClicks>();
+    ShownOutputs shown(TheSite(), camera);
+    ASSERT_TRUE(WaitFor([&] { return shown.panel.isVisible(); }));
+    ASSERT_EQ(shown.Label(1), "OFF");
+    camera->holdsAnswers = true;
+    for (int click = 0; click < 3; ++click)
+        Click(shown.panel, "BitBtnOutput1");
+    EXPECT_EQ(shown.Label(1), "OFF");
+    camera->holdsAnswers = false;
+    camera->AnswerClicks();
+    EXPECT_TRUE(WaitFor([&] { return shown.Label(1) == "ON"; }));
+    Click(shown.panel, "BitBtnOutput1");
+    EXPECT_TRUE(WaitFor([&] { return shown.Label(1) == "OFF"; }));
+    const std::lock_guard lock(camera->mutex);
+    EXPECT_EQ(camera->clicks, (std::vector<std::tuple<int, bool, bool>>{
+                                  {0, false, false}, {0, false, true}, {0, false, false}, {0, false, true}}));
+    EXPECT_EQ(camera->states[0], false);
+}
+
 // Keys whose channel's outputs are not known as it is chosen, as after a connection made anew, come as
 // soon as they are, without another choice of the channel. A recorder may tell a camera's outputs only
 // after its picture, and tell nobody when it does: a panel that shows none asks again while it is fitted.
@@ -540,6 +576,27 @@ TEST_F(ControlPanelTest, TheOutputKeysComeOnceTheOutputsAreKnown) {
         EXPECT_TRUE(Find<QWidget>(panel, "BitBtnOutput3")->isVisible());
         EXPECT_FALSE(Find<QWidget>(panel, "BitBtnOutput4")->isVisible());
     }
+}
+
+// Where the far end has told the outputs before their count has come, as the answers of one connection's
+// first requests come together on a slow line, the keys show what it told as soon as the count has come:
+// not a read later, which on such a line is a whole round trip.
+TEST_F(ControlPanelTest, TheOutputKeysShowWhatWasToldAsSoonAsTheCountComes) {
+    recorder->Start();
+    ASSERT_TRUE(TheSite().Accounts().Login("admin", TestRecorder::kAdminPassword));
+    const auto camera = std::make_shared<NamedClicks>();
+    camera->outputs = 0;
+    camera->HoldReads(true);
+    SiteWithCamera site(TheSite(), camera);
+    OutputPanel panel(site, nullptr);
+    panel.SetChannel(0);
+    camera->Tell({true, false, false, false});
+    (void)WaitFor([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_FALSE(panel.isVisible());
+    camera->outputs = 2;
+    EXPECT_TRUE(WaitFor([&] { return panel.isVisible(); }, std::chrono::seconds(1)));
+    EXPECT_EQ(Find<QLabel>(panel, "LabelOutput1")->text(), "ON");
+    camera->HoldReads(false);
 }
 
 // A read that fails as the channel is chosen, as one lost to a connection made anew after a frozen line,

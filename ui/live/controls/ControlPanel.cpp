@@ -81,7 +81,9 @@ void ControlPanel::SelectControlChannel(int channel) {
 }
 
 // The panel's own saves of the zoom come back here too, and change nothing; nor do the outputs' mode and
-// states, which the output panel reads itself.
+// states, which the output panel reads itself, nor the head's settings that the PTZ panel reads as it is
+// fitted, which fit nothing: they are shown as they come. Fitted anew, it would ask for them again, and
+// an answer that comes after its wait, as on a slow line, would bring another request with its wait.
 void ControlPanel::OnCameraChanged(int channel) {
     Follow();
     if (channel != channel_)
@@ -90,8 +92,14 @@ void ControlPanel::OnCameraChanged(int channel) {
     fittedTo_.Zoom = camera->Zoom;
     fields::OutputTiming(fittedTo_) = fields::OutputTiming(*camera);
     fittedTo_.OutputState = camera->OutputState;
+    const bool headChanged = fields::PtzHead(fittedTo_) != fields::PtzHead(*camera) ||
+                             fittedTo_.AlarmPointPreset != camera->AlarmPointPreset;
+    fields::PtzHead(fittedTo_) = fields::PtzHead(*camera);
+    fittedTo_.AlarmPointPreset = camera->AlarmPointPreset;
     if (fittedTo_ != *camera)
         SelectControlChannel(channel);
+    else if (headChanged)
+        ptz_->ShowStoredHead();
 }
 
 void ControlPanel::ShowZoom() {

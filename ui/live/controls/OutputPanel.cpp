@@ -65,6 +65,10 @@ OutputPanel::OutputPanel(Site& site, QWidget* parent)
 void OutputPanel::FollowTold() {
     if (Channel() < 0)
         return followTold_.stop();
+    // The count has come since the fit: fitted anew, the keys show at once what the far end told, as
+    // after a fit where the count was known, not a read's round trip later.
+    if (awaitsCount_ && HasOutputs())
+        return SetChannel(Channel());
     const uint32_t round = Camera().OutputsRound();
     if (round == std::exchange(followedRound_, round) || !HasOutputs())
         return;
@@ -95,6 +99,7 @@ bool OutputPanel::Fit() {
     if (!isShown)
         shown_.reset();
     isFittedWithoutOutputs_ = !HasOutputs();
+    awaitsCount_ = isFittedWithoutOutputs_;
     if (isFittedWithoutOutputs_) {
         shown_.reset();
         Camera().AskCountsAgain();
@@ -117,6 +122,7 @@ void OutputPanel::Leave() {
     if (!std::exchange(isFittedWithoutOutputs_, false))
         lookAgain_.stop();
     shown_.reset();
+    clicksAwaited_ = {};
 }
 
 void OutputPanel::ReadStates() {
@@ -266,12 +272,16 @@ void OutputPanel::Switch(size_t output) {
 // holds them, and the labels turn with its answer.
 // A "?" that a click without an answer left goes as a pulse, or as a click on what that click asked for,
 // which the far end undoes where it was made; where the panel made none, as a click on "ON", which brings
-// the output to rest. So on a line slower than the clicks each click turns the relay over.
+// the output to rest. A click behind one of the same output whose answer has yet to come, whose label
+// still shows the output as it was before that one, goes the same way. So on a line slower than the
+// clicks each click turns the relay over.
 void OutputPanel::Click(size_t output) {
     const auto [pulses, isOn] = Shown(shown_->states, output);
-    const bool wasOn = shown_->unknown[output] ? asked_[output].value_or(true) : isOn;
+    const bool wasOn =
+        shown_->unknown[output] || clicksAwaited_[output] > 0 ? asked_[output].value_or(true) : isOn;
     if (!pulses)
         asked_[output] = !wasOn;
+    ++clicksAwaited_[output];
     Camera().ClickOutput(output, pulses, wasOn,
                          [panel = QPointer(this), channel = Channel(), output,
                           &camera = Camera()](const OutputOutcome& outcome) {
@@ -279,6 +289,8 @@ void OutputPanel::Click(size_t output) {
                                  if (!panel)
                                      return;
                                  if (panel->Channel() == channel) {
+                                     panel->clicksAwaited_[output] =
+                                         std::max(panel->clicksAwaited_[output] - 1, 0);
                                      if (outcome.outputs) {
                                          panel->ShowStates({*outcome.outputs, unknown});
                                      } else if (panel->shown_ && panel->shownChannel_ == channel) {

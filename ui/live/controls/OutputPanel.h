@@ -50,11 +50,14 @@ private:
     int shownChannel_ = -1;
     // Whether the panel's last click of each output on its channel asked for it on: a "?" is that click's.
     std::array<std::optional<bool>, sys_camera_set::kOutputCount> asked_{};
+    // The panel's clicks of each output on its channel whose answers have yet to come.
+    std::array<int, sys_camera_set::kOutputCount> clicksAwaited_{};
     QTimer lookAgain_;
     QTimer followTold_;
     uint32_t followedRound_ = 0;
     int readsUnderWay_ = 0;
     bool isFittedWithoutOutputs_ = false;  // its channel's outputs are looked for at the period
+    bool awaitsCount_ = false;             // fitted to its channel before the count had come
     BackgroundWork clicks_;                // beside the reads
 };
 

@@ -151,6 +151,11 @@ void PtzPanel::ShowLists(int speed, const PresetNames& presets) {
     switchList_->setVisible(hasPresets && hasActions);
 }
 
+void PtzPanel::ShowStoredHead() {
+    if (Channel() >= 0 && !isHidden())
+        ShowLists(Settings()->Speed, site_.Settings().StoredChannel(Channel()).presetNames);
+}
+
 // The two lists share one place.
 void PtzPanel::SwitchList() {
     customActions_->setHidden(presets_->isHidden());

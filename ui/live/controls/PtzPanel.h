@@ -17,6 +17,9 @@ public:
     // For the mouse over the channel's pane. Nothing happens while the panel is hidden.
     void Zoom(bool in);
     void CentreOn(const PaneClick& click);
+    // The head's settings and presets as the channel's settings hold them now, as after the answer of the
+    // panel's read has come late.
+    void ShowStoredHead();
 
 private:
     bool Fit() override;
