@@ -759,9 +759,13 @@ TEST(RemoteClientTest, ScheduleAndMailListLeftOpenKeepAnotherClientsHoursPeriods
                                     done);
     }));
 
-    // An hour in the middle of the week, and a period from today to today's last hour.
+    // An hour in the middle of the week, and a period from today to today's last hour; in the day's last
+    // hour, to that hour a year on, the end date's first field.
     ASSERT_TRUE(client.Do("click WeekGrid"));
     ASSERT_TRUE(client.Do("click BitBtnEvent"));
+    if (SystemClock().Now().TimeOfDay().hour() == 23) {
+        ASSERT_TRUE(client.Do("key CEndDateTimePicker Up"));
+    }
     ASSERT_TRUE(client.Do("click CertainBitBtnAdd"));
     const auto save = [&] {
         return client.Do("click SelSetupForm/BitBtnSave") &&
