@@ -537,12 +537,18 @@ TEST_F(ControlPanelTest, AClickBehindOneWhoseAnswerHasYetToComeUndoesWhatThatOne
     ASSERT_TRUE(WaitFor([&] { return shown.panel.isVisible(); }));
     ASSERT_EQ(shown.Label(1), "OFF");
     camera->holdsAnswers = true;
-    for (int click = 0; click < 3; ++click)
+    auto* label = Find<QWidget>(shown.panel, "LabelOutput1");
+    for (const char* next : {"off", "on", "off"}) {
         Click(shown.panel, "BitBtnOutput1");
+        // Its label still reads "OFF", and says what the next click does.
+        EXPECT_TRUE(label->toolTip().endsWith(QString("A click switches it %1.").arg(next)))
+            << label->toolTip().toStdString();
+    }
     EXPECT_EQ(shown.Label(1), "OFF");
     camera->holdsAnswers = false;
     camera->AnswerClicks();
     EXPECT_TRUE(WaitFor([&] { return shown.Label(1) == "ON"; }));
+    EXPECT_TRUE(WaitFor([&] { return label->toolTip().isEmpty(); }));
     Click(shown.panel, "BitBtnOutput1");
     EXPECT_TRUE(WaitFor([&] { return shown.Label(1) == "OFF"; }));
     const std::lock_guard lock(camera->mutex);

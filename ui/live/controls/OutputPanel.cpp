@@ -164,8 +164,18 @@ void OutputPanel::ShowStates(const Known& known) {
         label->setText(isUnknown  ? kUnknown
                        : triggers ? UiText(Text::Trigger)
                                   : UiText(isOn ? Text::On : Text::Off));
+        // A click behind one whose answer has yet to come undoes what that one asked for, which the label
+        // shows only with its answer.
+        const bool isAwaited = !isUnknown && !triggers && clicksAwaited_[output] > 0;
         const QString hint =
-            isUnanswered
+            isAwaited
+                ? (wasAskedOn
+                       ? Translate("The switch of output %1 is on its way, and its label turns with the "
+                                   "answer. A click switches it off.")
+                       : Translate("The switch of output %1 is on its way, and its label turns with the "
+                                   "answer. A click switches it on."))
+                      .arg(output + 1)
+            : isUnanswered
                 ? (triggers ? Translate("Whether output %1 has switched is not known: the click on it got "
                                         "no answer. A click pulses it.")
                    : wasAskedOn
@@ -182,7 +192,7 @@ void OutputPanel::ShowStates(const Known& known) {
                       .arg(output + 1)
                 : QString();
         label->setToolTip(hint);
-        button->setToolTip(isUnknown ? hint : button->accessibleName());
+        button->setToolTip(isUnknown || isAwaited ? hint : button->accessibleName());
         button->SetDown(isOn);
         button->setVisible(output < Camera().GetOutputCount());
         label->setVisible(output < Camera().GetOutputCount());
@@ -282,6 +292,7 @@ void OutputPanel::Click(size_t output) {
     if (!pulses)
         asked_[output] = !wasOn;
     ++clicksAwaited_[output];
+    ShowStates(*shown_);  // the hints say what the next click does
     Camera().ClickOutput(output, pulses, wasOn,
                          [panel = QPointer(this), channel = Channel(), output,
                           &camera = Camera()](const OutputOutcome& outcome) {
