@@ -339,6 +339,14 @@ void CameraClient::NoteUnanswered(int channel, ClientHandle connection) {
         silentOnOutputs_.at(channel) = connection;
 }
 
+void CameraClient::TakeOutputsSet(int channel, const sys_camera_set& block) {
+    if (TellsOutputs(channel) || block.OutputMode == optolink::Outputs::kTriggerMode)
+        return;
+    control_.Post([=, this, states = block.OutputState] {
+        Change(channel, [&](ChannelSettings& settings) { settings.camera.OutputState = states; });
+    });
+}
+
 std::optional<OutputStateBlock> CameraClient::LastTold(int channel) const {
     const ClientHandle connection = control_.ChannelConnection(channel);
     const std::lock_guard lock(toldMutex_);

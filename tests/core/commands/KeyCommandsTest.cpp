@@ -2446,6 +2446,31 @@ TEST_F(KeyCommandsTest, OnlyARecorderThatSaysItTakesTheNamedClickGetsIt) {
     EXPECT_TRUE(ours.control.TakesOutputClicks(kControlLink));
 }
 
+// A recorder that answers neither the beats nor the read of the outputs is told only blocks, and the
+// client shows and turns over what it last set: each click switches the relay over, and the record that
+// the labels show follows it.
+TEST_F(KeyCommandsTest, ARecorderThatDoesNotTellTheOutputsHasEachClickTurnThemOverFromWhatTheClientSet) {
+    FaultyLine line(recorder.port);
+    line.ActAsAnother();
+    RecorderClient quiet(1s);
+    recorder.Connect(quiet, "guard", line.Port());
+    RemoteCamera camera(quiet, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected(); }));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            quiet.cameras.ReadOutputs(kCamera);
+            return !quiet.cameras.TellsOutputs(kCamera);
+        },
+        15s));
+    for (const bool on : {true, false, true}) {
+        SCOPED_TRACE(testing::Message() << "to " << on);
+        const size_t mark = Relays().size();
+        EXPECT_EQ(PanelClick(camera, 1), OutputOutcome::Switched);
+        EXPECT_TRUE(WaitFor([&] { return Relays().size() > mark && Relays().back().states[1] == on; }, 5s));
+        EXPECT_TRUE(WaitFor([&] { return quiet.cameras.Camera(kCamera)->OutputState[1] == on; }, 1s));
+    }
+}
+
 // A click that the recorder did not carry out, as it came too late, is known not to have been made: it
 // leaves its output's state known.
 TEST_F(KeyCommandsTest, AClickThatCameTooLateIsKnownNotToHaveBeenMade) {
