@@ -117,6 +117,7 @@ void OutputPanel::Leave() {
     if (!std::exchange(isFittedWithoutOutputs_, false))
         lookAgain_.stop();
     shown_.reset();
+    set_ = std::make_shared<OwnStates>();
 }
 
 void OutputPanel::ReadStates() {
@@ -141,12 +142,22 @@ void OutputPanel::ReadStates() {
 }
 
 void OutputPanel::ShowStates(const Known& known) {
-    if (shownChannel_ != Channel())
+    if (shownChannel_ != Channel()) {
         asked_ = {};
+        set_ = std::make_shared<OwnStates>();
+    }
     shown_ = known;
     shownChannel_ = Channel();
     const sys_camera_set& states = known.states;
     const bool triggers = Triggers(states);
+    {
+        const std::lock_guard lock(set_->mutex);
+        for (size_t output = 0; output < set_->set.size(); ++output) {
+            std::optional<bool>& own = set_->set[output];
+            if (own && (triggers || (!known.unknown[output] && *own == states.OutputState[output])))
+                own.reset();
+        }
+    }
     for (int output = 0; output < std::ssize(rows_); ++output) {
         const bool isUnanswered = known.unknown[output];
         // The recorder does not know it: the button shows what a click does.
@@ -219,20 +230,31 @@ void OutputPanel::Switch(size_t output) {
     };
     // The "?" that the recorder shows, for an output that the camera has not told, is clicked as its
     // button shows; the one that a click without an answer left the other way from what that click asked.
-    enum class Click { Unread, Changed, Sent };
+    // One that finds its output as the panel's own click before it left it, which the labels show only
+    // once the read behind that click has come, finds it as it asks: nothing is sent, and the labels turn.
+    enum class Click { Unread, Changed, AlreadySo, Sent };
     const auto askedOn = std::make_shared<std::optional<bool>>();
-    const auto click = [&camera = Camera(), shown = *shown_, output, ended, askedOn,
+    const auto click = [&camera = Camera(), shown = *shown_, output, ended, askedOn, set = set_,
                         wasAskedOn = asked_[output].value_or(true)]() mutable {
         Known now{shown.states, {}};
         if (!camera.GetOutputStateForClick(now.states, now.unknown))
             return std::pair(Click::Unread, now);
         const bool isUnknown = shown.unknown[output] || now.unknown[output];
+        // What the panel's own last click set, which no read has shown yet, is no change made elsewhere.
+        sys_camera_set own = shown.states;
+        std::unique_lock ownLock(set->mutex);
+        if (const std::optional<bool> ownSet = set->set.at(output))
+            own.OutputState[output] = *ownSet;
         if (!isUnknown && Shown(now.states, output) != Shown(shown.states, output))
-            return std::pair(Click::Changed, now);
+            return std::pair(
+                Shown(now.states, output) == Shown(own, output) ? Click::AlreadySo : Click::Changed, now);
         sys_camera_set states = now.states;
         TurnOver(states, output, isUnknown, wasAskedOn);
-        if (!Triggers(states))
+        if (!Triggers(states)) {
             *askedOn = states.OutputState[output] != states.OutputIsNC[output];
+            set->set.at(output) = states.OutputState[output];
+        }
+        ownLock.unlock();
         camera.SetOutputStateFrom(now.states, states, [ended, &camera](const OutputOutcome& outcome) {
             QMetaObject::invokeMethod(qApp, std::bind(ended, outcome, camera.UnknownOutputs()),
                                       Qt::QueuedConnection);
@@ -251,6 +273,8 @@ void OutputPanel::Switch(size_t output) {
                 return Say(Translate("The states of the outputs cannot be read from the camera, so output %1 "
                                      "has not been switched.")
                                .arg(output + 1));
+            case Click::AlreadySo:
+                return ShowStates(done.second);
             case Click::Changed:
                 ShowStates(done.second);
                 return Say(Translate("Output %1 has not been switched: the outputs had been changed "

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <mutex>
 
 #include "ui/live/controls/CameraPanel.h"
 #include "ui/widgets/Controls.h"
@@ -50,6 +51,13 @@ private:
     int shownChannel_ = -1;
     // Whether the panel's last click of each output on its channel asked for it on: a "?" is that click's.
     std::array<std::optional<bool>, sys_camera_set::kOutputCount> asked_{};
+    // The state that the panel's last block of each output on its channel set, as it went, until the labels
+    // show it: its clicks, which run one after the other, keep it.
+    struct OwnStates {
+        std::mutex mutex;
+        std::array<std::optional<bool>, sys_camera_set::kOutputCount> set;
+    };
+    std::shared_ptr<OwnStates> set_ = std::make_shared<OwnStates>();
     QTimer lookAgain_;
     QTimer followTold_;
     uint32_t followedRound_ = 0;
