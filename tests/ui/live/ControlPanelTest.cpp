@@ -391,8 +391,8 @@ struct BlockOutputs : CCameraImpl {
     std::vector<std::array<bool, 4>> sent;
 };
 
-// Over a recorder that takes blocks, the labels turn with the read behind a click. A click made before that
-// read has come finds its output as the panel's own click left it, which is what it asks for: no change
+// Over a recorder that takes blocks, the labels turn with the read behind a click. Clicks made before that
+// read has come find their output as the panel's own click left it, which is what they ask for: no change
 // made elsewhere, nothing is sent, and the labels turn. A change that somebody else made is told.
 TEST_F(ControlPanelTest, AClickBeforeTheReadBehindTheOneBeforeFindsNoChangeMadeElsewhere) {
     recorder->Start();
@@ -405,6 +405,7 @@ TEST_F(ControlPanelTest, AClickBeforeTheReadBehindTheOneBeforeFindsNoChangeMadeE
     Click(shown.panel, "BitBtnOutput1");
     ASSERT_TRUE(WaitFor([&] { return camera->Sent().size() == 1; }));
     EXPECT_EQ(shown.Label(1), "OFF");
+    Click(shown.panel, "BitBtnOutput1");
     Click(shown.panel, "BitBtnOutput1");
     camera->ReleaseReads();
     ASSERT_TRUE(WaitFor([&] { return shown.Label(1) == "ON" || !shown.Word().isEmpty(); }));

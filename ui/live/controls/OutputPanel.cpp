@@ -117,7 +117,7 @@ void OutputPanel::Leave() {
     if (!std::exchange(isFittedWithoutOutputs_, false))
         lookAgain_.stop();
     shown_.reset();
-    set_ = std::make_shared<OwnStates>();
+    set_ = std::make_shared<OutputsSet>();
 }
 
 void OutputPanel::ReadStates() {
@@ -144,20 +144,12 @@ void OutputPanel::ReadStates() {
 void OutputPanel::ShowStates(const Known& known) {
     if (shownChannel_ != Channel()) {
         asked_ = {};
-        set_ = std::make_shared<OwnStates>();
+        set_ = std::make_shared<OutputsSet>();
     }
     shown_ = known;
     shownChannel_ = Channel();
     const sys_camera_set& states = known.states;
     const bool triggers = Triggers(states);
-    {
-        const std::lock_guard lock(set_->mutex);
-        for (size_t output = 0; output < set_->set.size(); ++output) {
-            std::optional<bool>& own = set_->set[output];
-            if (own && (triggers || (!known.unknown[output] && *own == states.OutputState[output])))
-                own.reset();
-        }
-    }
     for (int output = 0; output < std::ssize(rows_); ++output) {
         const bool isUnanswered = known.unknown[output];
         // The recorder does not know it: the button shows what a click does.
@@ -242,8 +234,7 @@ void OutputPanel::Switch(size_t output) {
         const bool isUnknown = shown.unknown[output] || now.unknown[output];
         // What the panel's own last click set, which no read has shown yet, is no change made elsewhere.
         sys_camera_set own = shown.states;
-        std::unique_lock ownLock(set->mutex);
-        if (const std::optional<bool> ownSet = set->set.at(output))
+        if (const std::optional<bool> ownSet = set->at(output))
             own.OutputState[output] = *ownSet;
         if (!isUnknown && Shown(now.states, output) != Shown(shown.states, output))
             return std::pair(
@@ -252,9 +243,8 @@ void OutputPanel::Switch(size_t output) {
         TurnOver(states, output, isUnknown, wasAskedOn);
         if (!Triggers(states)) {
             *askedOn = states.OutputState[output] != states.OutputIsNC[output];
-            set->set.at(output) = states.OutputState[output];
+            set->at(output) = states.OutputState[output];
         }
-        ownLock.unlock();
         camera.SetOutputStateFrom(now.states, states, [ended, &camera](const OutputOutcome& outcome) {
             QMetaObject::invokeMethod(qApp, std::bind(ended, outcome, camera.UnknownOutputs()),
                                       Qt::QueuedConnection);

@@ -51,13 +51,10 @@ private:
     int shownChannel_ = -1;
     // Whether the panel's last click of each output on its channel asked for it on: a "?" is that click's.
     std::array<std::optional<bool>, sys_camera_set::kOutputCount> asked_{};
-    // The state that the panel's last block of each output on its channel set, as it went, until the labels
-    // show it: its clicks, which run one after the other, keep it.
-    struct OwnStates {
-        std::mutex mutex;
-        std::array<std::optional<bool>, sys_camera_set::kOutputCount> set;
-    };
-    std::shared_ptr<OwnStates> set_ = std::make_shared<OwnStates>();
+    // The state that the panel's last block of each output on its channel set, as it went. Only its clicks,
+    // which run one after the other, touch it.
+    using OutputsSet = std::array<std::optional<bool>, sys_camera_set::kOutputCount>;
+    std::shared_ptr<OutputsSet> set_ = std::make_shared<OutputsSet>();
     QTimer lookAgain_;
     QTimer followTold_;
     uint32_t followedRound_ = 0;
