@@ -261,11 +261,15 @@ void CameraClient::FollowOutputs() {
     control_.OnAnswer<OutputStateBlock>(
         Command::GetCameraSet_Output_State,
         [this](int channel, const OutputStateBlock& held) { TakeOutputs(channel, held, true); });
-    // A click's answer and a save's tell the outputs after it, so that the labels turn with them.
+    // A click's answer and a save's tell the outputs after it, so that the labels turn with them, also
+    // where it comes after its wait.
     for (const Command command : {Command::SetOutputClick, Command::SetOutputTiming}) {
-        control_.OnAnswer<OutputsAfter>(command, [this](int channel, const OutputsAfter& after) {
-            TakeOutputs(channel, after.outputs, false);
-        });
+        control_.OnAnswer<OutputsAfter, std::optional<int32_t>>(
+            command, [this, command](int channel, const OutputsAfter& after, std::optional<int32_t> echo) {
+                if (command == Command::SetOutputClick && echo && keys_)
+                    keys_->TakeLateClick(channel, *echo);
+                TakeOutputs(channel, after.outputs, false);
+            });
     }
     // The recorder tells a change of them, whoever made it, as soon as it holds it, on the connection on
     // which they were read. Only the named clicks do without what the recorder told the connection
@@ -337,6 +341,14 @@ void CameraClient::NoteUnanswered(int channel, ClientHandle connection) {
         count = 0;
     if (++count >= kUnansweredBeforeSilent)
         silentOnOutputs_.at(channel) = connection;
+}
+
+void CameraClient::TakeOutputsSet(int channel, const sys_camera_set& block) {
+    if (TellsOutputs(channel) || block.OutputMode == optolink::Outputs::kTriggerMode)
+        return;
+    control_.Post([=, this, states = block.OutputState] {
+        Change(channel, [&](ChannelSettings& settings) { settings.camera.OutputState = states; });
+    });
 }
 
 std::optional<OutputStateBlock> CameraClient::LastTold(int channel) const {

@@ -90,6 +90,9 @@ public:
     std::optional<OutputStateBlock> LastTold(int channel) const;
     // Grows with each answer that tells the channel's outputs.
     uint32_t OutputsNews(int channel) const { return outputNews_.at(channel); }
+    // A recorder that does not tell the outputs has taken `block`: on and off, the record keeps its states,
+    // so that the labels show what this client last set and the next click turns them over from there.
+    void TakeOutputsSet(int channel, const sys_camera_set& block);
 
     // The recorder judges a click of the outputs against the block that it last told the click's
     // connection, which the client has only once that answer has come. So a click starts from the block

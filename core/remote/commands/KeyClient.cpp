@@ -190,14 +190,31 @@ void KeyClient::TakeOutputsRead(int channel, uint64_t mark) {
         unknownOutputs_.at(channel).reset();
 }
 
+void KeyClient::TakeLateClick(int channel, int32_t echo) {
+    const std::lock_guard lock(outputMutex_);
+    auto& unanswered = unansweredClicks_.at(channel);
+    const auto late = unanswered.find(echo);
+    if (late == unanswered.end())
+        return;
+    if (late->second == unknownMarks_.at(channel))
+        unknownOutputs_.at(channel).reset();
+    unanswered.erase(late);
+}
+
 // Clicks go at once, side by side: none waits for the answer of one before it.
 void KeyClient::ClickOutput(int channel, const OutputClickBlock& click, ClickDone done) {
     const uint64_t mark = OutputsReadMark(channel);
+    // Two clicks of one output may be out side by side, so each brings a value of its own.
+    const int32_t echo = control_.NextEcho();
     const auto ended = [=, this](const std::optional<OutputsAfter>& after, RequestEnd end) {
         if (end == RequestEnd::Unanswered) {
             const std::lock_guard lock(outputMutex_);
             unknownOutputs_.at(channel).set(size_t(click.output));
-            ++unknownMarks_.at(channel);
+            auto& unanswered = unansweredClicks_.at(channel);
+            constexpr size_t kMostKept = 16;  // those whose answers are lost for good
+            if (unanswered.size() >= kMostKept)
+                unanswered.erase(unanswered.begin());
+            unanswered[echo] = ++unknownMarks_.at(channel);
         } else if (after) {
             // It tells every output as it stands, unless a click sent since went unanswered.
             TakeOutputsRead(channel, mark);
@@ -205,8 +222,6 @@ void KeyClient::ClickOutput(int channel, const OutputClickBlock& click, ClickDon
         if (done)
             done(after, end);
     };
-    // Two clicks of one output may be out side by side, so each brings a value of its own.
-    const int32_t echo = control_.NextEcho();
     control_.AskTellingEnd<OutputsAfter>(
         Request(channel, Command::SetOutputClick, click, echo).Echoing(echo, click.output), ended, {}, true);
 }

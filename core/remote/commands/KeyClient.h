@@ -73,6 +73,9 @@ public:
     // The recorder has told the outputs' states again, in answer to a read asked at `mark`. A read asked
     // before a click went unanswered may tell the states from before that click, so it leaves them unknown.
     void TakeOutputsRead(int channel, uint64_t mark);
+    // The answer of a click that came after its wait, by the echo that it brings: it tells the states as they
+    // stand after that click, so it leaves none unknown where no click sent since went unanswered.
+    void TakeLateClick(int channel, int32_t echo);
 
     CameraFittings Fittings(int channel) const { return *fittings_.at(channel).Get(); }
     // They are asked as the channel's connection is made and as its camera comes on line. A recorder may
@@ -146,9 +149,11 @@ private:
     void SendOutputs(int channel, const sys_camera_set& block, OutputSet clicked, OutputEnd done,
                      std::function<bool()> mayGo = {});
 
-    mutable std::mutex outputMutex_;  // for unknownOutputs_ and unknownMarks_
+    mutable std::mutex outputMutex_;  // for unknownOutputs_, unknownMarks_ and unansweredClicks_
     std::array<OutputSet, kMaxChannels> unknownOutputs_;
     std::array<uint64_t, kMaxChannels> unknownMarks_{};  // counts the clicks that went unanswered
+    // Per channel, the clicks that went unanswered, by their echo, with the mark that each left.
+    std::array<std::map<int32_t, uint64_t>, kMaxChannels> unansweredClicks_;
 
     StepTimer repeats_;  // last, as its steps use the others
 };

@@ -133,9 +133,11 @@ void RemoteCamera::SetOutputStateFrom(const sys_camera_set& from, const sys_came
     }
     client_.keys.SetOutputState(
         channel_, settings, clicked,
-        [&control = client_.control, channel = channel_, done = std::move(done)](bool ok,
-                                                                                 VORN_NET::RequestEnd end) {
+        [&control = client_.control, &cameras = client_.cameras, channel = channel_, settings,
+         done = std::move(done)](bool ok, VORN_NET::RequestEnd end) {
             using enum VORN_NET::RequestEnd;
+            if (ok)
+                cameras.TakeOutputsSet(channel, settings);
             // A click that the rights allow, on a line that is up, is held back only by an overdue answer,
             // or by a read of the outputs on its way.
             const bool isHeldBack = end == NotSent && control.Allows(VORN_NET::Command::SetGPIO) &&

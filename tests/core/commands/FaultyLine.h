@@ -117,6 +117,13 @@ public:
         const std::scoped_lock lock(mutex_);
         isAsBefore_ = true;
     }
+    // From now on the recorder seems one that knows none of the project's own requests of the line and the
+    // outputs: the beats, the read of the outputs, the named click and the save of the mode alone never
+    // reach it, as it would ignore them as unknown.
+    void ActAsAnother() {
+        const std::scoped_lock lock(mutex_);
+        isAnother_ = true;
+    }
     // From now on every packet from the recorder reaches its client `lag` after it left, in order and
     // without piling up, as on a slow but sound line; zero ends it for what comes next.
     void Lag(std::chrono::milliseconds lag) {
@@ -191,6 +198,12 @@ private:
                     continue;
                 }
             }
+            if (isAnother_ && !link && packet.Class() == VORN_NET::PacketClass::Command) {
+                constexpr std::string_view kUnknown[] = {"GetLineBeat", "GetCameraSet_Output_State",
+                                                         "SetOutputClick", "SetOutputTiming"};
+                if (std::ranges::count(kUnknown, VORN_NET::ReadCommandName(packet.Payload())) > 0)
+                    continue;
+            }
             if (link && packet.Class() == VORN_NET::PacketClass::Command) {
                 const std::string name(VORN_NET::ReadCommandName(packet.Payload()));
                 if (auto lost = lost_.find(name); lost != lost_.end() && lost->second > 0) {
@@ -246,6 +259,7 @@ private:
     bool isFrozen_ = false;
     bool isRefusing_ = false;
     bool isAsBefore_ = false;
+    bool isAnother_ = false;
     std::chrono::milliseconds lag_{0};
     struct Late {
         std::chrono::steady_clock::time_point due;

@@ -2370,6 +2370,43 @@ TEST_F(KeyCommandsTest, AReadOnItsWayIsJoinedAndItsLateAnswerIsTaken) {
     line.Release();
 }
 
+// A click's own answer that comes after its wait tells the outputs as they stand after it: it clears the
+// "?" that the click left, with no read, unless a click sent after it is still without an answer.
+TEST_F(KeyCommandsTest, AClicksLateAnswerClearsWhatItLeftUnknownUnlessALaterClickIsUnanswered) {
+    FaultyLine line(recorder.port);
+    RecorderClient quick(1s);
+    recorder.Connect(quick, "guard", line.Port());
+    RemoteCamera camera(quick, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected() && camera.NamesClicks(); }));
+    line.Hold("AckCameraSet_Output_State");
+    line.Hold("AckOutputClick");
+    const auto click = [&](size_t output) {
+        std::optional<OutputOutcome::Kind> ended;
+        camera.ClickOutput(output, false, false, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+        EXPECT_TRUE(WaitFor([&] { return ended.has_value(); }, 5s));
+        return ended.value_or(OutputOutcome::NotSent);
+    };
+    const auto toldOn = [&](size_t output) {
+        sys_camera_set told;
+        OutputSet unknown;
+        return camera.GetToldOutputState(told, unknown) && told.OutputState[output];
+    };
+    ASSERT_EQ(click(0), OutputOutcome::NotConfirmed);
+    ASSERT_TRUE(camera.UnknownOutputs()[0]);
+    line.Release("AckOutputClick");
+    EXPECT_TRUE(WaitFor([&] { return toldOn(0) && camera.UnknownOutputs().none(); }, 3s));
+
+    line.Hold("AckOutputClick");
+    ASSERT_EQ(click(1), OutputOutcome::NotConfirmed);
+    line.Lose("AckOutputClick");
+    ASSERT_EQ(click(2), OutputOutcome::NotConfirmed);
+    ASSERT_TRUE(WaitFor([&] { return Relays().back().states[2]; }));
+    line.Release("AckOutputClick");
+    ASSERT_TRUE(WaitFor([&] { return toldOn(1); }, 3s));
+    EXPECT_EQ(camera.UnknownOutputs(), OutputSet(0b110));
+    line.Release();
+}
+
 // Another client's click reaches a client's labels as soon as the recorder's word can cross the line, with
 // no read of its own: its reads are held back here, and the line lags by seconds.
 TEST_F(KeyCommandsTest, AnotherClientsClickIsToldToEveryClientUnasked) {
@@ -2446,6 +2483,31 @@ TEST_F(KeyCommandsTest, OnlyARecorderThatSaysItTakesTheNamedClickGetsIt) {
     recorder.Connect(ours);
     EXPECT_TRUE(WaitFor([&] { return RemoteCamera(ours, kCamera).NamesClicks(); }));
     EXPECT_TRUE(ours.control.TakesOutputClicks(kControlLink));
+}
+
+// A recorder that answers neither the beats nor the read of the outputs is told only blocks, and the
+// client shows and turns over what it last set: each click switches the relay over, and the record that
+// the labels show follows it.
+TEST_F(KeyCommandsTest, ARecorderThatDoesNotTellTheOutputsHasEachClickTurnThemOverFromWhatTheClientSet) {
+    FaultyLine line(recorder.port);
+    line.ActAsAnother();
+    RecorderClient quiet(1s);
+    recorder.Connect(quiet, "guard", line.Port());
+    RemoteCamera camera(quiet, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected(); }));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            quiet.cameras.ReadOutputs(kCamera);
+            return !quiet.cameras.TellsOutputs(kCamera);
+        },
+        15s));
+    for (const bool on : {true, false, true}) {
+        SCOPED_TRACE(testing::Message() << "to " << on);
+        const size_t mark = Relays().size();
+        EXPECT_EQ(PanelClick(camera, 1), OutputOutcome::Switched);
+        EXPECT_TRUE(WaitFor([&] { return Relays().size() > mark && Relays().back().states[1] == on; }, 5s));
+        EXPECT_TRUE(WaitFor([&] { return quiet.cameras.Camera(kCamera)->OutputState[1] == on; }, 1s));
+    }
 }
 
 // A click that the recorder did not carry out, as it came too late, is known not to have been made: it

@@ -344,6 +344,87 @@ TEST_F(ControlPanelTest, AClickOnTheQuestionMarkOfAnUnansweredClickUndoesWhatTha
     EXPECT_EQ(shown.Word(), QString());
 }
 
+// A far end that takes whole blocks, as a recorder that names no clicks, and whose read behind a block can
+// be held, as on a slow line: a click waits for the read on its way, as the client's own does.
+struct BlockOutputs : CCameraImpl {
+    bool IsConnected() override { return true; }
+    int GetOutputCount() override { return sys_camera_set::kOutputCount; }
+    bool GetOutputState(sys_camera_set& settings) override {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return !holdsReads; });
+        settings.OutputMode = 0;
+        settings.OutputState = states;
+        settings.OutputStateUnknown = {};
+        return true;
+    }
+    void SetOutputStateFrom(const sys_camera_set&, const sys_camera_set& settings, OutputDone done) override {
+        {
+            const std::lock_guard lock(mutex);
+            sent.push_back(settings.OutputState);
+            states = settings.OutputState;
+            holdsReads = std::exchange(holdsNextReads, false);
+        }
+        QMetaObject::invokeMethod(
+            qApp,
+            [done] {
+                done({OutputOutcome::Switched, {}});
+            },
+            Qt::QueuedConnection);
+    }
+    void ReleaseReads() {
+        {
+            const std::lock_guard lock(mutex);
+            holdsReads = false;
+        }
+        released.notify_all();
+    }
+    std::vector<std::array<bool, 4>> Sent() {
+        const std::lock_guard lock(mutex);
+        return sent;
+    }
+
+    std::mutex mutex;
+    std::condition_variable released;
+    bool holdsReads = false;
+    bool holdsNextReads = false;  // from the next block on
+    std::array<bool, 4> states{};
+    std::vector<std::array<bool, 4>> sent;
+};
+
+// Over a recorder that takes blocks, the labels turn with the read behind a click. Clicks made before that
+// read has come find their output as the panel's own click left it, which is what they ask for: no change
+// made elsewhere, nothing is sent, and the labels turn. A change that somebody else made is told.
+TEST_F(ControlPanelTest, AClickBeforeTheReadBehindTheOneBeforeFindsNoChangeMadeElsewhere) {
+    recorder->Start();
+    ASSERT_TRUE(TheSite().Accounts().Login("admin", TestRecorder::kAdminPassword));
+    const auto camera = std::make_shared<BlockOutputs>();
+    ShownOutputs shown(TheSite(), camera);
+    ASSERT_TRUE(WaitFor([&] { return shown.panel.isVisible(); }));
+    ASSERT_EQ(shown.Label(1), "OFF");
+    camera->holdsNextReads = true;
+    Click(shown.panel, "BitBtnOutput1");
+    ASSERT_TRUE(WaitFor([&] { return camera->Sent().size() == 1; }));
+    EXPECT_EQ(shown.Label(1), "OFF");
+    Click(shown.panel, "BitBtnOutput1");
+    Click(shown.panel, "BitBtnOutput1");
+    camera->ReleaseReads();
+    ASSERT_TRUE(WaitFor([&] { return shown.Label(1) == "ON" || !shown.Word().isEmpty(); }));
+    EXPECT_EQ(shown.Word(), QString());
+    EXPECT_THAT(camera->Sent(), ElementsAre(ElementsAre(true, false, false, false)));
+    EXPECT_EQ(shown.Label(1), "ON");
+
+    {
+        const std::lock_guard lock(camera->mutex);
+        camera->states[0] = false;
+    }
+    Click(shown.panel, "BitBtnOutput1");
+    ASSERT_TRUE(WaitFor([&] { return !shown.Word().isEmpty(); }));
+    EXPECT_TRUE(shown.Word().contains("the outputs had been changed elsewhere"))
+        << shown.Word().toStdString();
+    EXPECT_EQ(camera->Sent().size(), 1u);
+    EXPECT_EQ(shown.Label(1), "OFF");
+}
+
 // A camera whose far end carries out clicks that name what they do, and tells the outputs after each.
 // Its reads can be held, as on a line whose answers are slow, and it may not know its outputs at first.
 struct NamedClicks : CCameraImpl {

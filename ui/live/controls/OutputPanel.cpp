@@ -123,6 +123,7 @@ void OutputPanel::Leave() {
         lookAgain_.stop();
     shown_.reset();
     clicksAwaited_ = {};
+    set_ = std::make_shared<OutputsSet>();
 }
 
 void OutputPanel::ReadStates() {
@@ -147,8 +148,10 @@ void OutputPanel::ReadStates() {
 }
 
 void OutputPanel::ShowStates(const Known& known) {
-    if (shownChannel_ != Channel())
+    if (shownChannel_ != Channel()) {
         asked_ = {};
+        set_ = std::make_shared<OutputsSet>();
+    }
     shown_ = known;
     shownChannel_ = Channel();
     const sys_camera_set& states = known.states;
@@ -235,20 +238,29 @@ void OutputPanel::Switch(size_t output) {
     };
     // The "?" that the recorder shows, for an output that the camera has not told, is clicked as its
     // button shows; the one that a click without an answer left the other way from what that click asked.
-    enum class Click { Unread, Changed, Sent };
+    // One that finds its output as the panel's own click before it left it, which the labels show only
+    // once the read behind that click has come, finds it as it asks: nothing is sent, and the labels turn.
+    enum class Click { Unread, Changed, AlreadySo, Sent };
     const auto askedOn = std::make_shared<std::optional<bool>>();
-    const auto click = [&camera = Camera(), shown = *shown_, output, ended, askedOn,
+    const auto click = [&camera = Camera(), shown = *shown_, output, ended, askedOn, set = set_,
                         wasAskedOn = asked_[output].value_or(true)]() mutable {
         Known now{shown.states, {}};
         if (!camera.GetOutputStateForClick(now.states, now.unknown))
             return std::pair(Click::Unread, now);
         const bool isUnknown = shown.unknown[output] || now.unknown[output];
+        // What the panel's own last click set, which no read has shown yet, is no change made elsewhere.
+        sys_camera_set own = shown.states;
+        if (const std::optional<bool> ownSet = set->at(output))
+            own.OutputState[output] = *ownSet;
         if (!isUnknown && Shown(now.states, output) != Shown(shown.states, output))
-            return std::pair(Click::Changed, now);
+            return std::pair(
+                Shown(now.states, output) == Shown(own, output) ? Click::AlreadySo : Click::Changed, now);
         sys_camera_set states = now.states;
         TurnOver(states, output, isUnknown, wasAskedOn);
-        if (!Triggers(states))
+        if (!Triggers(states)) {
             *askedOn = states.OutputState[output] != states.OutputIsNC[output];
+            set->at(output) = states.OutputState[output];
+        }
         camera.SetOutputStateFrom(now.states, states, [ended, &camera](const OutputOutcome& outcome) {
             QMetaObject::invokeMethod(qApp, std::bind(ended, outcome, camera.UnknownOutputs()),
                                       Qt::QueuedConnection);
@@ -267,6 +279,8 @@ void OutputPanel::Switch(size_t output) {
                 return Say(Translate("The states of the outputs cannot be read from the camera, so output %1 "
                                      "has not been switched.")
                                .arg(output + 1));
+            case Click::AlreadySo:
+                return ShowStates(done.second);
             case Click::Changed:
                 ShowStates(done.second);
                 return Say(Translate("Output %1 has not been switched: the outputs had been changed "

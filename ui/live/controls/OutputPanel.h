@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <mutex>
 
 #include "ui/live/controls/CameraPanel.h"
 #include "ui/widgets/Controls.h"
@@ -52,6 +53,10 @@ private:
     std::array<std::optional<bool>, sys_camera_set::kOutputCount> asked_{};
     // The panel's clicks of each output on its channel whose answers have yet to come.
     std::array<int, sys_camera_set::kOutputCount> clicksAwaited_{};
+    // The state that the panel's last block of each output on its channel set, as it went. Only its clicks,
+    // which run one after the other, touch it.
+    using OutputsSet = std::array<std::optional<bool>, sys_camera_set::kOutputCount>;
+    std::shared_ptr<OutputsSet> set_ = std::make_shared<OutputsSet>();
     QTimer lookAgain_;
     QTimer followTold_;
     uint32_t followedRound_ = 0;
