@@ -392,8 +392,9 @@ struct BlockOutputs : CCameraImpl {
 };
 
 // Over a recorder that takes blocks, the labels turn with the read behind a click. Clicks made before that
-// read has come find their output as the panel's own click left it, which is what they ask for: no change
-// made elsewhere, nothing is sent, and the labels turn. A change that somebody else made is told.
+// read has come find their output as the panel's own click left it: no change made elsewhere. As behind a
+// click that awaits its answer, each undoes what the one before asked for, as the hint says, so each turns
+// the relay over. A change that somebody else made is told.
 TEST_F(ControlPanelTest, AClickBeforeTheReadBehindTheOneBeforeFindsNoChangeMadeElsewhere) {
     recorder->Start();
     ASSERT_TRUE(TheSite().Accounts().Login("admin", TestRecorder::kAdminPassword));
@@ -405,13 +406,18 @@ TEST_F(ControlPanelTest, AClickBeforeTheReadBehindTheOneBeforeFindsNoChangeMadeE
     Click(shown.panel, "BitBtnOutput1");
     ASSERT_TRUE(WaitFor([&] { return camera->Sent().size() == 1; }));
     EXPECT_EQ(shown.Label(1), "OFF");
+    auto* label = Find<QWidget>(shown.panel, "LabelOutput1");
+    EXPECT_TRUE(WaitFor([&] { return label->toolTip().endsWith("A click switches it off."); }))
+        << label->toolTip().toStdString();
     Click(shown.panel, "BitBtnOutput1");
     Click(shown.panel, "BitBtnOutput1");
     camera->ReleaseReads();
-    ASSERT_TRUE(WaitFor([&] { return shown.Label(1) == "ON" || !shown.Word().isEmpty(); }));
+    ASSERT_TRUE(WaitFor([&] { return camera->Sent().size() == 3 || !shown.Word().isEmpty(); }));
     EXPECT_EQ(shown.Word(), QString());
-    EXPECT_THAT(camera->Sent(), ElementsAre(ElementsAre(true, false, false, false)));
-    EXPECT_EQ(shown.Label(1), "ON");
+    EXPECT_THAT(camera->Sent(),
+                ElementsAre(ElementsAre(true, false, false, false), ElementsAre(false, false, false, false),
+                            ElementsAre(true, false, false, false)));
+    EXPECT_TRUE(WaitFor([&] { return shown.Label(1) == "ON" && label->toolTip().isEmpty(); }));
 
     {
         const std::lock_guard lock(camera->mutex);
@@ -421,7 +427,7 @@ TEST_F(ControlPanelTest, AClickBeforeTheReadBehindTheOneBeforeFindsNoChangeMadeE
     ASSERT_TRUE(WaitFor([&] { return !shown.Word().isEmpty(); }));
     EXPECT_TRUE(shown.Word().contains("the outputs had been changed elsewhere"))
         << shown.Word().toStdString();
-    EXPECT_EQ(camera->Sent().size(), 1u);
+    EXPECT_EQ(camera->Sent().size(), 3u);
     EXPECT_EQ(shown.Label(1), "OFF");
 }
 

@@ -126,7 +126,7 @@ void OutputPanel::Leave() {
     set_ = std::make_shared<OutputsSet>();
 }
 
-void OutputPanel::ReadStates() {
+void OutputPanel::ReadStates(std::function<void()> beforeShown) {
     const auto read = [&camera = Camera(), known = Known{*Settings(), {}}]() mutable {
         return camera.GetConfirmedOutputState(known.states, known.unknown) ? std::optional(known)
                                                                            : std::nullopt;
@@ -137,8 +137,10 @@ void OutputPanel::ReadStates() {
     // anew, so that the keys come back with the next read. The answers of a channel left are dropped.
     // What a click left unknown is taken as it stands when the answer is shown, not as it stood when the
     // read ended: a click given up meanwhile, whose "?" is already shown, stays unknown.
-    reads_.Run(read, [this](const std::optional<Known>& known) {
+    reads_.Run(read, [this, beforeShown = std::move(beforeShown)](const std::optional<Known>& known) {
         readsUnderWay_ = std::max(readsUnderWay_ - 1, 0);
+        if (beforeShown)
+            beforeShown();
         if (known)
             ShowStates({known->states, Camera().UnknownOutputs()});
         if (!lookAgain_.isActive())
@@ -231,7 +233,11 @@ void OutputPanel::Switch(size_t output) {
                 marked.unknown |= unknown;
                 panel->ShowStates(marked);
             }
-            panel->ReadStates();
+            // The labels show the click's outcome with this read, and the hint goes with it.
+            panel->ReadStates([panel, channel, output] {
+                if (panel->Channel() == channel)
+                    panel->clicksAwaited_[output] = std::max(panel->clicksAwaited_[output] - 1, 0);
+            });
         }
         if (outcome.kind != OutputOutcome::Switched)
             panel->Tell(output, outcome, unknown);
@@ -239,8 +245,10 @@ void OutputPanel::Switch(size_t output) {
     // The "?" that the recorder shows, for an output that the camera has not told, is clicked as its
     // button shows; the one that a click without an answer left the other way from what that click asked.
     // One that finds its output as the panel's own click before it left it, which the labels show only
-    // once the read behind that click has come, finds it as it asks: nothing is sent, and the labels turn.
-    enum class Click { Unread, Changed, AlreadySo, Sent };
+    // once the read behind that click has come, finds no change made elsewhere: like a click behind an
+    // unanswered one, it undoes what that click asked for, as its hint says, so each click turns the
+    // relay over.
+    enum class Click { Unread, Changed, Sent };
     const auto askedOn = std::make_shared<std::optional<bool>>();
     const auto click = [&camera = Camera(), shown = *shown_, output, ended, askedOn, set = set_,
                         wasAskedOn = asked_[output].value_or(true)]() mutable {
@@ -252,9 +260,9 @@ void OutputPanel::Switch(size_t output) {
         sys_camera_set own = shown.states;
         if (const std::optional<bool> ownSet = set->at(output))
             own.OutputState[output] = *ownSet;
-        if (!isUnknown && Shown(now.states, output) != Shown(shown.states, output))
-            return std::pair(
-                Shown(now.states, output) == Shown(own, output) ? Click::AlreadySo : Click::Changed, now);
+        if (!isUnknown && Shown(now.states, output) != Shown(shown.states, output) &&
+            Shown(now.states, output) != Shown(own, output))
+            return std::pair(Click::Changed, now);
         sys_camera_set states = now.states;
         TurnOver(states, output, isUnknown, wasAskedOn);
         if (!Triggers(states)) {
@@ -270,6 +278,7 @@ void OutputPanel::Switch(size_t output) {
     clicks_.Run(click, [this, output, askedOn](const std::pair<Click, Known>& done) {
         if (done.first == Click::Sent) {
             asked_[output] = *askedOn;
+            ++clicksAwaited_[output];
             // Its hint says what the next click does.
             if (shown_ && shownChannel_ == Channel())
                 ShowStates(*shown_);
@@ -279,8 +288,6 @@ void OutputPanel::Switch(size_t output) {
                 return Say(Translate("The states of the outputs cannot be read from the camera, so output %1 "
                                      "has not been switched.")
                                .arg(output + 1));
-            case Click::AlreadySo:
-                return ShowStates(done.second);
             case Click::Changed:
                 ShowStates(done.second);
                 return Say(Translate("Output %1 has not been switched: the outputs had been changed "

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <mutex>
 
 #include "ui/live/controls/CameraPanel.h"
@@ -35,7 +36,7 @@ private:
     bool Fit() override;
     bool HasOutputs();
     void Leave() override;
-    void ReadStates();
+    void ReadStates(std::function<void()> beforeShown = {});
     void ShowStates(const Known& known);
     void Switch(size_t output);
     void Click(size_t output);
@@ -51,7 +52,8 @@ private:
     int shownChannel_ = -1;
     // Whether the panel's last click of each output on its channel asked for it on: a "?" is that click's.
     std::array<std::optional<bool>, sys_camera_set::kOutputCount> asked_{};
-    // The panel's clicks of each output on its channel whose answers have yet to come.
+    // The panel's clicks of each output on its channel whose answers have yet to come; over a far end that
+    // takes blocks, whose reads behind them have yet to come.
     std::array<int, sys_camera_set::kOutputCount> clicksAwaited_{};
     // The state that the panel's last block of each output on its channel set, as it went. Only its clicks,
     // which run one after the other, touch it.
