@@ -18,8 +18,9 @@ class Onvif : public testing::Test {
 protected:
     ~Onvif() override { Kill(); }
 
-    // A camera started again keeps its port; at the first start, a port that another program took after
-    // it was found free is given up for another.
+    // A camera started again under an open link keeps its port, which the link reaches; otherwise a port
+    // that another program took after it was found free, or since the camera before was killed, is given
+    // up for another.
     void Start(const QStringList& options = {}) {
         const auto start = [&] {
             camera.start(
@@ -29,7 +30,7 @@ protected:
                     options);
         };
         start();
-        for (int tries = 1; !hasStarted && tries < 5 && !camera.waitForReadyRead() &&
+        for (int tries = 1; (!hasStarted || !link) && tries < 5 && !camera.waitForReadyRead() &&
                             camera.readAllStandardError().contains("Address already in use");
              ++tries) {
             camera.waitForFinished();
