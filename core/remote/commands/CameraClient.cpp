@@ -226,7 +226,23 @@ private:
     const std::shared_ptr<Tally> tally_;
 };
 
-CameraClient::CameraClient(CClientControl& control) : control_(control) {
+// Its holds may end on the line's threads, and after the client has gone.
+struct CameraClient::ReadsHold::Owner {
+    std::mutex mutex;
+    CameraClient* client = nullptr;
+};
+
+void CameraClient::ReadsHold::End() {
+    if (isOver_.exchange(true))
+        return;
+    const std::lock_guard lock(owner_->mutex);
+    if (owner_->client)
+        owner_->client->EndHold(channel_, id_);
+}
+
+CameraClient::CameraClient(CClientControl& control)
+    : control_(control), holdsOwner_(std::make_shared<ReadsHold::Owner>()) {
+    holdsOwner_->client = this;
     for (auto& channel : channels_)
         channel.Set(ClientDefaults());
     Follow<GeneralBlock>();
@@ -252,6 +268,11 @@ CameraClient::CameraClient(CClientControl& control) : control_(control) {
             savesAwaitingTold_.at(loadedChannel_) == 0)
             ReadOutputs(loadedChannel_);
     });
+}
+
+CameraClient::~CameraClient() {
+    const std::lock_guard lock(holdsOwner_->mutex);
+    holdsOwner_->client = nullptr;
 }
 
 // The answer may come to a read that another window is waiting for: whoever asked, the record takes it.
@@ -385,19 +406,26 @@ void CameraClient::EndRead(int channel, uint64_t read, bool isAnswered) {
 }
 
 void CameraClient::ReadOutputs(int channel) {
+    AskOutputs(channel, Holds::Defer);
+}
+
+void CameraClient::AskOutputs(int channel, Holds holds) {
     if (!AnswersOutputs(channel) || IsReadOnItsWay(channel))
         return;
-    const uint64_t read = BeginAskingOutputs(channel);
-    control_.Ask<OutputStateBlock>({channel, Command::GetCameraSet_Output_State},
-                                   [this, channel, read, connection = control_.ChannelConnection(channel),
-                                    mark = keys_ ? keys_->OutputsReadMark(channel) : 0](const auto& held) {
-                                       EndRead(channel, read, held.has_value());
-                                       if (!held)
-                                           NoteUnanswered(channel, connection);
-                                       else if (keys_)
-                                           keys_->TakeOutputsRead(channel, mark);
-                                       NoteOutputsRead();
-                                   });
+    const std::optional<uint64_t> read = BeginAskingOutputs(channel, holds);
+    if (!read)
+        return;
+    control_.Ask<OutputStateBlock>(
+        {channel, Command::GetCameraSet_Output_State},
+        [this, channel, read = *read, connection = control_.ChannelConnection(channel),
+         mark = keys_ ? keys_->OutputsReadMark(channel) : 0](const auto& held) {
+            EndRead(channel, read, held.has_value());
+            if (!held)
+                NoteUnanswered(channel, connection);
+            else if (keys_)
+                keys_->TakeOutputsRead(channel, mark);
+            NoteOutputsRead();
+        });
     EndAskingOutputs(channel);
 }
 
@@ -423,7 +451,7 @@ std::optional<OutputStateBlock> CameraClient::WaitForOutputs(int channel) {
         return std::nullopt;
     }
     const uint64_t mark = keys_ ? keys_->OutputsReadMark(channel) : 0;
-    const uint64_t read = BeginAskingOutputs(channel);
+    const uint64_t read = *BeginAskingOutputs(channel, Holds::Wait);
     auto held = control_.Wait<OutputStateBlock>({channel, Command::GetCameraSet_Output_State});
     EndAskingOutputs(channel);
     EndRead(channel, read, held.has_value());
@@ -436,9 +464,16 @@ std::optional<OutputStateBlock> CameraClient::WaitForOutputs(int channel) {
 }
 
 // A click from the block before a read that is asked now would be judged against that read's answer.
-uint64_t CameraClient::BeginAskingOutputs(int channel) {
+std::optional<uint64_t> CameraClient::BeginAskingOutputs(int channel, Holds holds) {
     const uint64_t mark = keys_ ? keys_->OutputsReadMark(channel) : 0;
-    const std::lock_guard lock(toldMutex_);
+    std::unique_lock lock(toldMutex_);
+    if (holds == Holds::Defer && IsHeld(channel)) {
+        isReadHeld_.at(channel) = true;
+        return std::nullopt;
+    }
+    constexpr auto kLookAgain = 50ms;
+    while (holds == Holds::Wait && IsHeld(channel))
+        toldChanged_.wait_for(lock, kLookAgain);
     ++outputRounds_.at(channel);
     ++askingOutputs_.at(channel);
     auto& asked = askedReads_.at(channel);
@@ -448,6 +483,58 @@ uint64_t CameraClient::BeginAskingOutputs(int channel) {
     asked.push_back(
         {++lastRead_, control_.ChannelConnection(channel), mark, std::chrono::steady_clock::now()});
     return lastRead_;
+}
+
+std::shared_ptr<CameraClient::ReadsHold> CameraClient::HoldReads(
+    int channel, std::chrono::steady_clock::time_point until) {
+    // A read asked during a hold before, which has yet to go, goes first: the click waits for its answer.
+    bool isReadAsked = false;
+    {
+        const std::lock_guard lock(toldMutex_);
+        isReadAsked = !IsHeld(channel) && std::exchange(isReadHeld_.at(channel), false);
+    }
+    if (isReadAsked)
+        AskOutputs(channel, Holds::Pass);
+    uint64_t id = 0;
+    {
+        const std::lock_guard lock(toldMutex_);
+        id = ++lastHold_;
+        holds_.at(channel).emplace(id, until);
+    }
+    // A read asked during the hold goes once it is over, though nothing ended it.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    QMetaObject::invokeMethod(
+        this,
+        [this, channel, left] {
+            QTimer::singleShot(std::max(left, 0ms), this, [=, this] { AskHeldReads(channel); });
+        },
+        Qt::QueuedConnection);
+    return std::shared_ptr<ReadsHold>(new ReadsHold(holdsOwner_, channel, id));
+}
+
+bool CameraClient::IsHeld(int channel) {
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(holds_.at(channel), [&](const auto& hold) { return hold.second <= now; });
+    return !holds_.at(channel).empty();
+}
+
+void CameraClient::EndHold(int channel, uint64_t id) {
+    {
+        const std::lock_guard lock(toldMutex_);
+        holds_.at(channel).erase(id);
+    }
+    toldChanged_.notify_all();
+    QMetaObject::invokeMethod(
+        this, [this, channel] { AskHeldReads(channel); }, Qt::QueuedConnection);
+}
+
+void CameraClient::AskHeldReads(int channel) {
+    {
+        const std::lock_guard lock(toldMutex_);
+        if (IsHeld(channel) || !std::exchange(isReadHeld_.at(channel), false))
+            return;
+    }
+    ReadOutputs(channel);
 }
 
 void CameraClient::EndAskingOutputs(int channel) {
@@ -494,7 +581,7 @@ std::optional<CameraClient::ToldOutputs> CameraClient::WaitForTold(int channel,
             return told;
         if (!isAsked && IsToldNothing(channel)) {
             isAsked = true;
-            ReadOutputs(channel);
+            AskOutputs(channel, Holds::Pass);
             continue;
         }
         const auto now = std::chrono::steady_clock::now();
@@ -673,7 +760,7 @@ void CameraClient::LoadChannel(int channel, Done done) {
     reads.Read<GeneralBlock>();
     reads.Read<ScheduleBlock>();
     if (AnswersOutputs(channel)) {
-        BeginAskingOutputs(channel);
+        BeginAskingOutputs(channel, Holds::Pass);
         reads.ReadIfAnswered<OutputStateBlock>(Command::GetCameraSet_Output_State);
         EndAskingOutputs(channel);
     }
@@ -815,7 +902,7 @@ void CameraClient::StartSave(int channel) {
     reads.Read<MotionBlock>();
     reads.Read<PtzBlock>();
     if (!save.outputs && AnswersOutputs(channel)) {
-        BeginAskingOutputs(channel);
+        BeginAskingOutputs(channel, Holds::Pass);
         reads.ReadIfAnswered<OutputStateBlock>(Command::GetCameraSet_Output_State);
         EndAskingOutputs(channel);
     }

@@ -61,6 +61,7 @@ public:
     static constexpr auto kUnknownCameraKind = CameraKind(-1);
 
     explicit CameraClient(CClientControl& control);
+    ~CameraClient() override;
 
     // Without the right Setting they lack the camera's account and password.
     std::shared_ptr<const ChannelSettings> Channel(int channel) const { return channels_.at(channel).Get(); }
@@ -114,6 +115,30 @@ public:
     // Whether a click from `told` may still go: no read has been asked or answered on the channel since,
     // and its connection is the same. It takes no lock of the line's.
     bool IsStillTold(int channel, const ToldOutputs& told) const;
+    // A click's hold on the reads of a channel's outputs, taken before it waits for the block told and
+    // kept until its block goes out or can go no more, at most until `until`, the end of the click's wait.
+    // A read asked in between would be answered before the block reached the recorder, which would then
+    // judge the block against that answer, not against the block that the click started from, and so
+    // hold the click back. Reads asked during a hold wait, and go once it has ended. A read on its way as
+    // the hold is taken goes on, and the click waits for its answer. The hold ends at End, or as it is
+    // destroyed, on any thread; it takes no lock of the line's.
+    class ReadsHold {
+    public:
+        ReadsHold(const ReadsHold&) = delete;
+        ~ReadsHold() { End(); }
+        void End();
+
+    private:
+        friend class CameraClient;
+        struct Owner;
+        ReadsHold(std::shared_ptr<Owner> owner, int channel, uint64_t id)
+            : owner_(std::move(owner)), channel_(channel), id_(id) {}
+        const std::shared_ptr<Owner> owner_;
+        const int channel_;
+        const uint64_t id_;
+        std::atomic<bool> isOver_ = false;
+    };
+    std::shared_ptr<ReadsHold> HoldReads(int channel, std::chrono::steady_clock::time_point until);
     // Whether the record's outputs are those told on an earlier connection of the channel, and none has
     // been told on this one yet: since, another party may have changed them, or the recorder restarted.
     bool IsToldOnlyBefore(int channel) const;
@@ -190,7 +215,15 @@ private:
     // Around the asking of each read of the outputs, till it stands among the requests that await their
     // answers, and as each ends.
     // The first returns the read's number, for EndRead once its wait is over.
-    uint64_t BeginAskingOutputs(int channel);
+    // Where `waitsForHolds`, it waits while a click holds the channel's reads; else it asks nothing, but
+    // asks once the holds have ended, and returns nothing.
+    enum class Holds { Pass, Wait, Defer };
+    std::optional<uint64_t> BeginAskingOutputs(int channel, Holds holds);
+    void AskOutputs(int channel, Holds holds);
+    // With toldMutex_ held: drops the holds that are over.
+    bool IsHeld(int channel);
+    void EndHold(int channel, uint64_t id);
+    void AskHeldReads(int channel);
     void EndAskingOutputs(int channel);
     void EndRead(int channel, uint64_t read, bool isAnswered);
     void NoteOutputsRead();
@@ -244,6 +277,12 @@ private:
     std::array<ToldOutputs, kMaxChannels> latest_{};  // by any word of them, unasked too; its round is 0
     std::array<std::atomic<uint64_t>, kMaxChannels> outputRounds_{};
     std::array<int, kMaxChannels> askingOutputs_{};
+    // Per channel, the clicks' holds on the reads, by number, with their ends; and whether a read was
+    // asked while one stood.
+    std::shared_ptr<ReadsHold::Owner> holdsOwner_;
+    uint64_t lastHold_ = 0;
+    std::array<std::map<uint64_t, std::chrono::steady_clock::time_point>, kMaxChannels> holds_;
+    std::array<bool, kMaxChannels> isReadHeld_{};
     // Per channel, for each read of the outputs asked and not yet answered, in the order asked: its
     // connection and the clicks' mark (KeyClient::OutputsReadMark) as it was asked. The recorder answers
     // them in order, so each answer, late or not, is that of the oldest.

@@ -80,14 +80,26 @@ bool RemoteCamera::GetToldOutputState(sys_camera_set& settings, OutputSet& unkno
     return true;
 }
 
+// The click holds the reads back from before it waits until its block goes, so that the next read,
+// however soon it is asked, does not stand between the block told and the click.
 bool RemoteCamera::GetOutputStateForClick(sys_camera_set& settings, OutputSet& unknown) {
     FillFromRecord(settings);
     if (client_.cameras.TellsOutputs(channel_)) {
-        if (const auto told = client_.cameras.WaitForTold(channel_, client_.control.ClickWait()))
+        const auto wait = client_.control.ClickWait();
+        auto hold = client_.cameras.HoldReads(channel_, std::chrono::steady_clock::now() + wait);
+        if (const auto told = client_.cameras.WaitForTold(channel_, wait)) {
             Fill(settings, told->block);
+            const std::lock_guard lock(holdMutex_);
+            clickHold_ = std::move(hold);
+        }
     }
     unknown = client_.keys.UnknownOutputs(channel_);
     return true;
+}
+
+void RemoteCamera::ForgoOutputClick() {
+    const std::lock_guard lock(holdMutex_);
+    clickHold_.reset();
 }
 
 void RemoteCamera::SetOutputState(const sys_camera_set& settings, WriteDone done) {
@@ -110,6 +122,11 @@ void RemoteCamera::SetOutputStateTelling(const sys_camera_set& settings, OutputD
 void RemoteCamera::SetOutputStateFrom(const sys_camera_set& from, const sys_camera_set& settings,
                                       OutputDone done) {
     std::function<bool()> mayGo;
+    std::shared_ptr<VORN_NET::CameraClient::ReadsHold> hold;
+    {
+        const std::lock_guard lock(holdMutex_);
+        hold = std::exchange(clickHold_, nullptr);
+    }
     if (client_.cameras.TellsOutputs(channel_)) {
         const auto told = client_.cameras.Told(channel_);
         if (!told || !IsOf(told->block, from)) {
@@ -121,8 +138,12 @@ void RemoteCamera::SetOutputStateFrom(const sys_camera_set& from, const sys_came
                 Qt::QueuedConnection);
             return;
         }
-        mayGo = [&cameras = client_.cameras, channel = channel_, told = *told] {
-            return cameras.IsStillTold(channel, told);
+        // The reads held back go once the block has.
+        mayGo = [&cameras = client_.cameras, channel = channel_, told = *told, hold = std::move(hold)] {
+            const bool isStill = cameras.IsStillTold(channel, told);
+            if (hold)
+                hold->End();
+            return isStill;
         };
     }
     OutputSet clicked;

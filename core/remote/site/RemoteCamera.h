@@ -37,6 +37,7 @@ public:
     // and asks anew where one was lost; it makes no read of its own where none is on its way, which would
     // hold every click back by a round trip of the line.
     bool GetOutputStateForClick(sys_camera_set& settings, OutputSet& unknown) override;
+    void ForgoOutputClick() override;
     OutputSet UnknownOutputs() override { return client_.keys.UnknownOutputs(channel_); }
     bool GetToldOutputState(sys_camera_set& settings, OutputSet& unknown) override;
     // Grows with each answer that tells the outputs, and with each click that leaves one unknown.
@@ -74,6 +75,9 @@ private:
 
     VORN_NET::RecorderClient& client_;
     const int channel_;
+    // The hold on the reads of the click between GetOutputStateForClick and its block.
+    std::mutex holdMutex_;
+    std::shared_ptr<VORN_NET::CameraClient::ReadsHold> clickHold_;
 };
 
 // Behind the facades of a remote client's channels: the attached ones show another channel, the others

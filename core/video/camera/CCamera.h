@@ -82,6 +82,9 @@ public:
     bool GetOutputStateForClick(sys_camera_set& settings, OutputSet& unknown) {
         return Camera()->GetOutputStateForClick(settings, unknown);
     }
+    // A click whose states GetOutputStateForClick gave, and which sends nothing: what it held for its
+    // block is let go at once, not at the end of the click's wait.
+    void ForgoOutputClick() { Camera()->ForgoOutputClick(); }
     OutputSet UnknownOutputs() const { return Camera()->UnknownOutputs(); }
     // The same, as the far end told them last on its link of the moment, without a wait: false where it
     // has told nothing there, or where every read waits for the camera.

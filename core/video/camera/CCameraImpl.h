@@ -104,6 +104,7 @@ public:
     virtual bool GetOutputStateForClick(sys_camera_set& settings, OutputSet& unknown) {
         return GetConfirmedOutputState(settings, unknown);
     }
+    virtual void ForgoOutputClick() {}
     virtual OutputSet UnknownOutputs() { return {}; }
     virtual bool GetToldOutputState(sys_camera_set& /*settings*/, OutputSet& /*unknown*/) { return false; }
     virtual std::vector<detect_info> GetDetectInfo() { return {}; }

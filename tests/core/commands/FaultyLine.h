@@ -180,23 +180,23 @@ private:
                 return;
             const SPacket packet(prefix + from.Read(qsizetype(*size) - prefix.size()));
             const std::scoped_lock lock(mutex_);
-            if (isFrozen_) {
-                if (packet.Class() == VORN_NET::PacketClass::Command)
-                    ++frozenNames_[std::string(VORN_NET::ReadCommandName(packet.Payload()))];
-                frozen_.emplace_back(&to, packet.Wire());
-                continue;
-            }
+            auto wire = packet.Wire();
             if (isAsBefore_ && packet.Class() == VORN_NET::PacketClass::Command) {
                 const std::string name(VORN_NET::ReadCommandName(packet.Payload()));
                 if (!link && (name == "SetOutputClick" || name == "SetOutputTiming"))
                     continue;
+                // Its beats' answers come down the line as every other answer does, lag and all.
                 if (link && name == "AckLineBeat") {
                     const QByteArray payload = ToByteArray(packet.Payload());
                     constexpr int kFlagsSize = sizeof(int32_t);
-                    if (!to.Send(VORN_NET::TransportPacket(payload.left(payload.size() - kFlagsSize)).Wire()))
-                        return;
-                    continue;
+                    wire = VORN_NET::TransportPacket(payload.left(payload.size() - kFlagsSize)).Wire();
                 }
+            }
+            if (isFrozen_) {
+                if (packet.Class() == VORN_NET::PacketClass::Command)
+                    ++frozenNames_[std::string(VORN_NET::ReadCommandName(packet.Payload()))];
+                frozen_.emplace_back(&to, wire);
+                continue;
             }
             if (isAnother_ && !link && packet.Class() == VORN_NET::PacketClass::Command) {
                 constexpr std::string_view kUnknown[] = {"GetLineBeat", "GetCameraSet_Output_State",
@@ -212,16 +212,16 @@ private:
                     continue;
                 }
                 if (held_.contains(name)) {
-                    waiting_.push_back({link, packet.Wire(), name});
+                    waiting_.push_back({link, wire, name});
                     continue;
                 }
             }
             if (link && (lag_ > std::chrono::milliseconds(0) || !late_.empty())) {
-                late_.push_back({std::chrono::steady_clock::now() + lag_, &to, packet.Wire()});
+                late_.push_back({std::chrono::steady_clock::now() + lag_, &to, wire});
                 lateReady_.notify_all();
                 continue;
             }
-            if (!to.Send(packet.Wire()))
+            if (!to.Send(wire))
                 return;
         }
     }

@@ -741,6 +741,57 @@ TEST_F(KeyCommandsTest, AClickMadeWhileAReadsAnswerIsOnItsWayStartsFromThatAnswe
     EXPECT_EQ(heldAtRecorder(), (std::array{false, true, true, true}));
 }
 
+// A read asked once a click has taken the block told, as the panel's next read that goes as the answer
+// that the click waited for comes, would be answered before the click's block reached the recorder, which
+// would judge the block against that answer: it waits behind the block instead, whether it is asked
+// without a wait or waited for, and the click is made. Its answer tells the outputs as the click left them.
+// A click that sends nothing lets the reads go at once.
+TEST_F(KeyCommandsTest, AReadAskedAsAClickTakesTheBlockToldGoesBehindTheClick) {
+    FaultyLine line(recorder.port);
+    RecorderClient quick;
+    recorder.Connect(quick, "guard", line.Port());
+    RemoteCamera camera(quick, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected(); }));
+    sys_camera_set shown = *quick.cameras.Camera(kCamera);
+    for (const bool waits : {false, true}) {
+        SCOPED_TRACE(waits ? "a read waited for" : "a read without a wait");
+        // As the panel's read behind the click before.
+        ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(shown); }));
+        sys_camera_set from;
+        OutputSet unknown;
+        ASSERT_TRUE(OffThread([&] { return camera.GetOutputStateForClick(from, unknown); }));
+        const uint32_t news = quick.cameras.OutputsNews(kCamera);
+        line.Hold("AckCameraSet_Output_State");  // its answer would be on its way as the block goes
+        std::jthread panelRead;
+        if (waits)
+            panelRead = std::jthread([&camera, read = shown]() mutable { camera.GetOutputState(read); });
+        else
+            quick.cameras.ReadOutputs(kCamera);
+        (void)WaitFor([] { return false; }, 100ms);
+        sys_camera_set states = from;
+        states.OutputState[0] = !states.OutputState[0];
+        std::optional<OutputOutcome::Kind> ended;
+        const size_t mark = Relays().size();
+        camera.SetOutputStateFrom(from, states, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+        ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 10s));
+        EXPECT_EQ(*ended, OutputOutcome::Switched);
+        ASSERT_TRUE(WaitFor([&] { return RelaysSince(mark).size() == 1; }, 3s));
+        EXPECT_EQ(RelaysSince(mark).at(0)[0], states.OutputState[0]);
+        // The read went once the block had.
+        EXPECT_TRUE(WaitFor([&] { return line.Held() == 1; }, 3s));
+        line.Release();
+        EXPECT_TRUE(WaitFor([&] { return quick.cameras.OutputsNews(kCamera) != news; }, 3s));
+    }
+    // Forgone, the click holds nothing back: the read goes well within the click's wait.
+    sys_camera_set from;
+    OutputSet unknown;
+    ASSERT_TRUE(OffThread([&] { return camera.GetOutputStateForClick(from, unknown); }));
+    camera.ForgoOutputClick();
+    const uint32_t news = quick.cameras.OutputsNews(kCamera);
+    quick.cameras.ReadOutputs(kCamera);
+    EXPECT_TRUE(WaitFor([&] { return quick.cameras.OutputsNews(kCamera) != news; }, 1s));
+}
+
 // An I/O page saved on and off carries no states to a recorder that answers the beats, so it waits for no
 // read: one saved while a read's answer is on its way, or lost, is saved, and leaves alone the output that
 // another party latched meanwhile. A save in delay mode waits for none either.

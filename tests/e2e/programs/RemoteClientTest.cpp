@@ -2411,6 +2411,29 @@ TEST(RemoteClientTest, ARecorderFromBeforeTheNamedClickIsSwitchedAndSavedByBlock
         EXPECT_TRUE(switches(relay)) << onvif.heard.join('|').toStdString();
         EXPECT_TRUE(WaitFor([&] { return label() == after; }, 10s)) << label().toStdString();
     }
+    // At a lag of 2 s, clicks 4 s apart, behind the live window's reads every 2.5 s: each turns the relay
+    // over within the round trip and a second, and none is refused.
+    line.Lag(2s);
+    (void)WaitFor([] { return false; }, 5s);
+    for (const QString relay :
+         {"relay relayA active", "relay relayA inactive", "relay relayA active", "relay relayA inactive"}) {
+        const qsizetype mark = onvif.heard.size();
+        QElapsedTimer since;
+        since.start();
+        ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+        std::optional<qint64> switched;
+        while (since.elapsed() < 4000) {
+            if (!switched && onvif.heard.mid(mark).contains(relay))
+                switched = since.elapsed();
+            (void)WaitFor([] { return false; }, 20ms);
+        }
+        std::cout << relay.toStdString() << " at a lag of 2 s: " << switched.value_or(-1)
+                  << " ms after the click\n";
+        EXPECT_LT(switched.value_or(4000), 3000) << onvif.heard.mid(mark).join('|').toStdString();
+        EXPECT_FALSE(client.Ask("names").value_or("").contains("QMessageBox"))
+            << client.Ask("text QMessageBox").value_or("").toStdString();
+    }
+    EXPECT_TRUE(WaitFor([&] { return label() == "OFF"; }, 10s)) << label().toStdString();
     line.Lag(0ms);
     ASSERT_TRUE(remote.SaveIoPage({"click OutputRadio2"}, "client-io-delay-switch-on-an-older-recorder"));
     EXPECT_TRUE(WaitFor([&] {

@@ -261,8 +261,10 @@ void OutputPanel::Switch(size_t output) {
         if (const std::optional<bool> ownSet = set->at(output))
             own.OutputState[output] = *ownSet;
         if (!isUnknown && Shown(now.states, output) != Shown(shown.states, output) &&
-            Shown(now.states, output) != Shown(own, output))
+            Shown(now.states, output) != Shown(own, output)) {
+            camera.ForgoOutputClick();
             return std::pair(Click::Changed, now);
+        }
         sys_camera_set states = now.states;
         TurnOver(states, output, isUnknown, wasAskedOn);
         if (!Triggers(states)) {
