@@ -393,16 +393,25 @@ bool CameraClient::IsReadOnItsWay(int channel) const {
 // The answer's listener has taken the oldest read asked on its connection before the read's own wait is
 // told: a read that another's answer served, as one asked beside it, is answered too, and leaves no
 // entry that a later answer would be taken for.
-void CameraClient::EndRead(int channel, uint64_t read, bool isAnswered) {
-    const std::lock_guard lock(toldMutex_);
-    if (isAnswered) {
-        std::erase_if(askedReads_.at(channel), [&](const AskedRead& asked) { return asked.number == read; });
-        return;
+void CameraClient::EndRead(int channel, uint64_t read, bool isAnswered, ClientHandle connection,
+                           uint64_t mark) {
+    {
+        const std::lock_guard lock(toldMutex_);
+        if (isAnswered) {
+            std::erase_if(askedReads_.at(channel),
+                          [&](const AskedRead& asked) { return asked.number == read; });
+        } else {
+            for (AskedRead& asked : askedReads_.at(channel)) {
+                if (asked.number == read)
+                    asked.isAwaited = false;
+            }
+        }
     }
-    for (AskedRead& asked : askedReads_.at(channel)) {
-        if (asked.number == read)
-            asked.isAwaited = false;
-    }
+    if (!isAnswered)
+        NoteUnanswered(channel, connection);
+    else if (keys_)
+        keys_->TakeOutputsRead(channel, mark);
+    NoteOutputsRead();
 }
 
 void CameraClient::ReadOutputs(int channel) {
@@ -419,12 +428,7 @@ void CameraClient::AskOutputs(int channel, Holds holds) {
         {channel, Command::GetCameraSet_Output_State},
         [this, channel, read = *read, connection = control_.ChannelConnection(channel),
          mark = keys_ ? keys_->OutputsReadMark(channel) : 0](const auto& held) {
-            EndRead(channel, read, held.has_value());
-            if (!held)
-                NoteUnanswered(channel, connection);
-            else if (keys_)
-                keys_->TakeOutputsRead(channel, mark);
-            NoteOutputsRead();
+            EndRead(channel, read, held.has_value(), connection, mark);
         });
     EndAskingOutputs(channel);
 }
@@ -454,12 +458,7 @@ std::optional<OutputStateBlock> CameraClient::WaitForOutputs(int channel) {
     const uint64_t read = *BeginAskingOutputs(channel, Holds::Wait);
     auto held = control_.Wait<OutputStateBlock>({channel, Command::GetCameraSet_Output_State});
     EndAskingOutputs(channel);
-    EndRead(channel, read, held.has_value());
-    if (!held)
-        NoteUnanswered(channel, connection);
-    else if (keys_)
-        keys_->TakeOutputsRead(channel, mark);
-    NoteOutputsRead();
+    EndRead(channel, read, held.has_value(), connection, mark);
     return held;
 }
 

@@ -225,7 +225,9 @@ private:
     void EndHold(int channel, uint64_t id);
     void AskHeldReads(int channel);
     void EndAskingOutputs(int channel);
-    void EndRead(int channel, uint64_t read, bool isAnswered);
+    // With what the read's answer tells of the clicks before it (KeyClient::TakeOutputsRead), or of the
+    // recorder where none came.
+    void EndRead(int channel, uint64_t read, bool isAnswered, ClientHandle connection, uint64_t mark);
     void NoteOutputsRead();
     bool IsToldNothing(int channel);
     void FollowAllChannels();
