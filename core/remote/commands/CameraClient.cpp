@@ -758,8 +758,7 @@ void CameraClient::LoadChannel(int channel, Done done) {
     Answers reads(control_, channel, std::move(done));
     reads.Read<GeneralBlock>();
     reads.Read<ScheduleBlock>();
-    if (AnswersOutputs(channel)) {
-        BeginAskingOutputs(channel, Holds::Pass);
+    if (AnswersOutputs(channel) && BeginAskingOutputs(channel, Holds::Defer)) {
         reads.ReadIfAnswered<OutputStateBlock>(Command::GetCameraSet_Output_State);
         EndAskingOutputs(channel);
     }
@@ -900,8 +899,7 @@ void CameraClient::StartSave(int channel) {
     reads.Read<ScheduleBlock>();
     reads.Read<MotionBlock>();
     reads.Read<PtzBlock>();
-    if (!save.outputs && AnswersOutputs(channel)) {
-        BeginAskingOutputs(channel, Holds::Pass);
+    if (!save.outputs && AnswersOutputs(channel) && BeginAskingOutputs(channel, Holds::Defer)) {
         reads.ReadIfAnswered<OutputStateBlock>(Command::GetCameraSet_Output_State);
         EndAskingOutputs(channel);
     }

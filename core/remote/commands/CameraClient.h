@@ -143,7 +143,8 @@ public:
     // been told on this one yet: since, another party may have changed them, or the recorder restarted.
     bool IsToldOnlyBefore(int channel) const;
 
-    // The general block and the schedule, which the recorder keeps itself.
+    // The general block and the schedule, which the recorder keeps itself, and the outputs; those go once
+    // a click's hold on the channel's reads is over, as the poll's do, and the load waits not for them.
     void LoadChannel(int channel, Done done);
     // The recorder asks the camera for these two. The second brings all that a camera keeps and offers.
     void LoadPtz(int channel, Done done);
@@ -215,8 +216,8 @@ private:
     // Around the asking of each read of the outputs, till it stands among the requests that await their
     // answers, and as each ends.
     // The first returns the read's number, for EndRead once its wait is over.
-    // Where `waitsForHolds`, it waits while a click holds the channel's reads; else it asks nothing, but
-    // asks once the holds have ended, and returns nothing.
+    // While a click holds the channel's reads, Wait waits for the holds to end, and Defer asks nothing,
+    // returns nothing and has the read asked once they have ended; Pass asks at once, for the click's own.
     enum class Holds { Pass, Wait, Defer };
     std::optional<uint64_t> BeginAskingOutputs(int channel, Holds holds);
     void AskOutputs(int channel, Holds holds);

@@ -744,8 +744,8 @@ TEST_F(KeyCommandsTest, AClickMadeWhileAReadsAnswerIsOnItsWayStartsFromThatAnswe
 // A read asked once a click has taken the block told, as the panel's next read that goes as the answer
 // that the click waited for comes, would be answered before the click's block reached the recorder, which
 // would judge the block against that answer: it waits behind the block instead, whether it is asked
-// without a wait or waited for, and the click is made. Its answer tells the outputs as the click left them.
-// A click that sends nothing lets the reads go at once.
+// without a wait, waited for or asked with the set-up's load of the channel, and the click is made. Its
+// answer tells the outputs as the click left them. A click that sends nothing lets the reads go at once.
 TEST_F(KeyCommandsTest, AReadAskedAsAClickTakesTheBlockToldGoesBehindTheClick) {
     FaultyLine line(recorder.port);
     RecorderClient quick;
@@ -753,8 +753,11 @@ TEST_F(KeyCommandsTest, AReadAskedAsAClickTakesTheBlockToldGoesBehindTheClick) {
     RemoteCamera camera(quick, kCamera);
     ASSERT_TRUE(WaitFor([&] { return camera.IsConnected(); }));
     sys_camera_set shown = *quick.cameras.Camera(kCamera);
-    for (const bool waits : {false, true}) {
-        SCOPED_TRACE(waits ? "a read waited for" : "a read without a wait");
+    enum class Read { Unwaited, Waited, ByTheSetUp };
+    for (const auto& [read, name] :
+         {std::pair(Read::Unwaited, "a read without a wait"), std::pair(Read::Waited, "a read waited for"),
+          std::pair(Read::ByTheSetUp, "the set-up's load of the channel")}) {
+        SCOPED_TRACE(name);
         // As the panel's read behind the click before.
         ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(shown); }));
         sys_camera_set from;
@@ -763,10 +766,12 @@ TEST_F(KeyCommandsTest, AReadAskedAsAClickTakesTheBlockToldGoesBehindTheClick) {
         const uint32_t news = quick.cameras.OutputsNews(kCamera);
         line.Hold("AckCameraSet_Output_State");  // its answer would be on its way as the block goes
         std::jthread panelRead;
-        if (waits)
-            panelRead = std::jthread([&camera, read = shown]() mutable { camera.GetOutputState(read); });
-        else
+        if (read == Read::Waited)
+            panelRead = std::jthread([&camera, asked = shown]() mutable { camera.GetOutputState(asked); });
+        else if (read == Read::Unwaited)
             quick.cameras.ReadOutputs(kCamera);
+        else
+            quick.cameras.LoadChannel(kCamera, {});
         (void)WaitFor([] { return false; }, 100ms);
         sys_camera_set states = from;
         states.OutputState[0] = !states.OutputState[0];
