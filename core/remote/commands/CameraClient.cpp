@@ -316,8 +316,11 @@ void CameraClient::TakeOutputs(int channel, const OutputStateBlock& held, bool i
             {
                 const std::lock_guard lock(toldMutex_);
                 latest_.at(channel) = {held, connection};
-                if (!isNotice)
-                    told_.at(channel) = {held, connection, ++outputRounds_[channel]};
+                if (!isNotice) {
+                    told_.at(channel) = {held, connection, ++outputRounds_[channel],
+                                         ++answersTaken_[channel]};
+                    NoteShownBehindBlock(channel, told_.at(channel));
+                }
                 auto& asked = askedReads_.at(channel);
                 std::erase_if(asked, [&](const AskedRead& read) { return read.connection != connection; });
                 if (isRead && !asked.empty()) {
@@ -418,8 +421,8 @@ void CameraClient::ReadOutputs(int channel) {
     AskOutputs(channel, Holds::Defer);
 }
 
-void CameraClient::AskOutputs(int channel, Holds holds) {
-    if (!AnswersOutputs(channel) || IsReadOnItsWay(channel))
+void CameraClient::AskOutputs(int channel, Holds holds, bool joins) {
+    if (!AnswersOutputs(channel) || (joins && IsReadOnItsWay(channel)))
         return;
     const std::optional<uint64_t> read = BeginAskingOutputs(channel, holds);
     if (!read)
@@ -566,7 +569,44 @@ std::optional<CameraClient::ToldOutputs> CameraClient::Told(int channel) {
     const ToldOutputs& told = told_.at(channel);
     if (told.connection != connection || outputRounds_[channel] != round)
         return std::nullopt;
-    return ToldOutputs{told.block, connection, round};
+    return ToldOutputs{told.block, connection, round, told.answer};
+}
+
+std::optional<CameraClient::ToldOutputs> CameraClient::ToldForClick(int channel) {
+    auto told = Told(channel);
+    const std::lock_guard lock(toldMutex_);
+    return told && IsFresh(channel, *told) ? told : std::nullopt;
+}
+
+bool CameraClient::IsFresh(int channel, const ToldOutputs& told) const {
+    const BlockBehind& block = blocks_.at(channel);
+    return told.connection != block.connection || told.answer >= block.freshFrom;
+}
+
+// The recorder holds a switch once the camera has taken it, and the outputs that it switches stay so till
+// another switch: a read that tells them as the block asks was answered behind the switch, or found them
+// so already, as the block leaves them either way.
+void CameraClient::NoteShownBehindBlock(int channel, const ToldOutputs& told) {
+    BlockBehind& block = blocks_.at(channel);
+    if (!block.isOnItsWay || block.freshFrom != kAwaitingBlock || told.connection != block.connection)
+        return;
+    const std::array<bool, 4> unknown = told.block.Unknown();
+    for (size_t output = 0; output < block.turned.size(); ++output) {
+        if (block.turned[output] && (unknown[output] || told.block.states[output] != block.states[output]))
+            return;
+    }
+    block.freshFrom = told.answer;
+}
+
+bool CameraClient::NeedsReadBehindBlock(int channel) const {
+    const BlockBehind& block = blocks_.at(channel);
+    const ToldOutputs& told = told_.at(channel);
+    if (block.connection == 0 || block.connection != control_.ChannelConnection(channel) ||
+        told.connection != block.connection || told.answer >= block.freshFrom)
+        return false;
+    return std::ranges::none_of(askedReads_.at(channel), [&](const AskedRead& read) {
+        return read.isAwaited && read.connection == block.connection && read.number > block.lastReadBefore;
+    });
 }
 
 // A claim on an answer may end without a word, so the wait looks again now and then.
@@ -576,11 +616,17 @@ std::optional<CameraClient::ToldOutputs> CameraClient::WaitForTold(int channel,
     const auto until = std::chrono::steady_clock::now() + wait;
     bool isAsked = false;
     for (;;) {
-        if (auto told = Told(channel))
+        if (auto told = ToldForClick(channel))
             return told;
-        if (!isAsked && IsToldNothing(channel)) {
+        bool isBehindBlock = false;
+        {
+            const std::lock_guard lock(toldMutex_);
+            isBehindBlock = NeedsReadBehindBlock(channel);
+        }
+        if (!isAsked && (isBehindBlock || IsToldNothing(channel))) {
             isAsked = true;
-            AskOutputs(channel, Holds::Pass);
+            // One on its way behind a block was asked before it.
+            AskOutputs(channel, Holds::Pass, !isBehindBlock);
             continue;
         }
         const auto now = std::chrono::steady_clock::now();
@@ -607,6 +653,45 @@ bool CameraClient::IsToldNothing(int channel) {
 
 bool CameraClient::IsStillTold(int channel, const ToldOutputs& told) const {
     return outputRounds_.at(channel) == told.round && control_.ChannelConnection(channel) == told.connection;
+}
+
+bool CameraClient::MayBlockGo(int channel, const ToldOutputs& told, const std::array<bool, 4>& states,
+                              bool latches) {
+    const std::lock_guard lock(toldMutex_);
+    if (!IsStillTold(channel, told) || !IsFresh(channel, told))
+        return false;
+    std::array<bool, 4> turned{};
+    for (size_t output = 0; output < turned.size(); ++output)
+        turned[output] = states[output] != told.block.states[output];
+    if (latches && std::ranges::any_of(turned, std::identity()))
+        blocks_.at(channel) = {told.connection, true, kAwaitingBlock, lastRead_, turned, states};
+    return true;
+}
+
+// The recorder answers in order: once a block's answer has come, every read whose answer has yet to come
+// is answered behind the switch. Without an answer, those on their way may have been answered before it.
+void CameraClient::BlockEnded(int channel, bool isAnswered) {
+    bool isAsked = false;
+    ClientHandle connection = 0;
+    {
+        const std::lock_guard lock(toldMutex_);
+        BlockBehind& block = blocks_.at(channel);
+        if (!std::exchange(block.isOnItsWay, false) || block.freshFrom != kAwaitingBlock)
+            return;
+        connection = block.connection;
+        const auto isOnItsWay = [&](const AskedRead& read) { return read.connection == block.connection; };
+        const auto& asked = askedReads_.at(channel);
+        block.freshFrom = answersTaken_.at(channel) + 1 +
+                          (isAnswered ? 0 : uint64_t(std::ranges::count_if(asked, isOnItsWay)));
+        if (!isAnswered)
+            block.lastReadBefore = lastRead_;
+        isAsked = isAnswered && std::ranges::any_of(asked, [&](const AskedRead& read) {
+                      return read.isAwaited && isOnItsWay(read);
+                  });
+    }
+    toldChanged_.notify_all();
+    if (!isAsked && connection == control_.ChannelConnection(channel))
+        AskOutputs(channel, Holds::Pass, false);
 }
 
 bool CameraClient::IsToldOnlyBefore(int channel) const {

@@ -101,7 +101,8 @@ public:
     struct ToldOutputs {
         OutputStateBlock block;
         ClientHandle connection = 0;
-        uint64_t round = 0;  // of the reads asked and answered on the channel
+        uint64_t round = 0;   // of the reads asked and answered on the channel
+        uint64_t answer = 0;  // its number among the answers that told the channel's outputs
     };
     // Whether the recorder tells the channel's outputs on its connection of the moment: one that does
     // not leaves the record as this client last set it, and judges its clicks against what it holds.
@@ -109,12 +110,27 @@ public:
     // The block told, once every read asked on the channel's connection has been answered; nothing while
     // an answer is on its way, or was lost, or none has come on this connection.
     std::optional<ToldOutputs> Told(int channel);
-    // The same, waiting at most `wait` for the answers on their way, and asking anew where one was lost
-    // or none has come. Not on the GUI thread.
+    // The block told that a click on and off may start from: the recorder judges a block against the read
+    // that it answered last, which a block does not change, and a read's answer tells an output as it was
+    // until the camera has taken its switch, which the block's answer says. So behind a block on and off of
+    // this client's, only an answer that came after the block's own tells what the next block is judged
+    // against: the recorder answers in order, so it was read once the switch had been taken. Nothing while
+    // there is none.
+    std::optional<ToldOutputs> ToldForClick(int channel);
+    // The same, waiting at most `wait` for the answers on their way, and asking anew where one was lost,
+    // none has come, or none has been asked behind a block. Not on the GUI thread.
     std::optional<ToldOutputs> WaitForTold(int channel, std::chrono::milliseconds wait);
     // Whether a click from `told` may still go: no read has been asked or answered on the channel since,
     // and its connection is the same. It takes no lock of the line's.
     bool IsStillTold(int channel, const ToldOutputs& told) const;
+    // The same for a click's block of `states`, which goes where it may; one on and off (`latches`) is
+    // noted as on its way, so that no click starts from `told` behind it until an answer tells the outputs
+    // after it: one that tells every output that the block turns over as the block asks, or one that comes
+    // after the block's own. Its end is noted with BlockEnded: `isAnswered` where the recorder answered it,
+    // so that every answer after tells the outputs after it; else only the answers to reads asked from then
+    // on do. A read is asked behind it where none is on its way.
+    bool MayBlockGo(int channel, const ToldOutputs& told, const std::array<bool, 4>& states, bool latches);
+    void BlockEnded(int channel, bool isAnswered);
     // A click's hold on the reads of a channel's outputs, taken before it waits for the block told and
     // kept until its block goes out or can go no more, at most until `until`, the end of the click's wait.
     // A read asked in between would be answered before the block reached the recorder, which would then
@@ -220,7 +236,12 @@ private:
     // returns nothing and has the read asked once they have ended; Pass asks at once, for the click's own.
     enum class Holds { Pass, Wait, Defer };
     std::optional<uint64_t> BeginAskingOutputs(int channel, Holds holds);
-    void AskOutputs(int channel, Holds holds);
+    // Where `joins`, not while a read is on its way.
+    void AskOutputs(int channel, Holds holds, bool joins = true);
+    // With toldMutex_ held: whether a click may start from `told`, as far as the blocks go; and whether
+    // behind a block no read is on its way that was asked since the block went.
+    bool IsFresh(int channel, const ToldOutputs& told) const;
+    bool NeedsReadBehindBlock(int channel) const;
     // With toldMutex_ held: drops the holds that are over.
     bool IsHeld(int channel);
     void EndHold(int channel, uint64_t id);
@@ -279,6 +300,21 @@ private:
     std::array<ToldOutputs, kMaxChannels> told_{};
     std::array<ToldOutputs, kMaxChannels> latest_{};  // by any word of them, unasked too; its round is 0
     std::array<std::atomic<uint64_t>, kMaxChannels> outputRounds_{};
+    std::array<uint64_t, kMaxChannels> answersTaken_{};
+    // Per channel, the last block on and off that went, on its connection: the first answer that a click
+    // may start from (kAwaitingBlock while the block is on its way), and the last read asked before it.
+    static constexpr uint64_t kAwaitingBlock = UINT64_MAX;
+    struct BlockBehind {
+        ClientHandle connection = 0;
+        bool isOnItsWay = false;
+        uint64_t freshFrom = 0;
+        uint64_t lastReadBefore = 0;
+        std::array<bool, 4> turned{};  // the outputs that it turns over, to
+        std::array<bool, 4> states{};
+    };
+    // With toldMutex_ held: an answer taken while the block is on its way that tells the switch made.
+    void NoteShownBehindBlock(int channel, const ToldOutputs& told);
+    std::array<BlockBehind, kMaxChannels> blocks_{};
     std::array<int, kMaxChannels> askingOutputs_{};
     // Per channel, the clicks' holds on the reads, by number, with their ends; and whether a read was
     // asked while one stood.

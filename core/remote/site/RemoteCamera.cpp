@@ -82,12 +82,21 @@ bool RemoteCamera::GetToldOutputState(sys_camera_set& settings, OutputSet& unkno
 
 // The click holds the reads back from before it waits until its block goes, so that the next read,
 // however soon it is asked, does not stand between the block told and the click.
-bool RemoteCamera::GetOutputStateForClick(sys_camera_set& settings, OutputSet& unknown) {
-    FillFromRecord(settings);
-    if (client_.cameras.TellsOutputs(channel_)) {
-        const auto wait = client_.control.ClickWait();
-        auto hold = client_.cameras.HoldReads(channel_, std::chrono::steady_clock::now() + wait);
-        if (const auto told = client_.cameras.WaitForTold(channel_, wait)) {
+// Where the block that the recorder judges the click against does not come within the click's wait, the
+// caller's states stand: no change made elsewhere is known, and SetOutputStateFrom holds the click back.
+// A click that waited behind the one before waits only for what is left of its own wait.
+bool RemoteCamera::GetOutputStateForClick(sys_camera_set& settings, OutputSet& unknown, ClickedAt clickedAt) {
+    if (!client_.cameras.TellsOutputs(channel_)) {
+        FillFromRecord(settings);
+    } else {
+        const auto now = std::chrono::steady_clock::now();
+        const auto until =
+            (clickedAt == ClickedAt() ? now : std::min(clickedAt, now)) + client_.control.ClickWait();
+        auto hold = client_.cameras.HoldReads(channel_, until);
+        const auto left =
+            std::max(std::chrono::ceil<std::chrono::milliseconds>(until - now), std::chrono::milliseconds(0));
+        if (const auto told = client_.cameras.WaitForTold(channel_, left)) {
+            FillFromRecord(settings);
             Fill(settings, told->block);
             const std::lock_guard lock(holdMutex_);
             clickHold_ = std::move(hold);
@@ -111,7 +120,7 @@ void RemoteCamera::SetOutputState(const sys_camera_set& settings, WriteDone done
 
 void RemoteCamera::SetOutputStateTelling(const sys_camera_set& settings, OutputDone done) {
     sys_camera_set from = *client_.cameras.Camera(channel_);
-    if (const auto told = client_.cameras.Told(channel_))
+    if (const auto told = client_.cameras.ToldForClick(channel_))
         Fill(from, told->block);
     SetOutputStateFrom(from, settings, std::move(done));
 }
@@ -127,8 +136,11 @@ void RemoteCamera::SetOutputStateFrom(const sys_camera_set& from, const sys_came
         const std::lock_guard lock(holdMutex_);
         hold = std::exchange(clickHold_, nullptr);
     }
+    // A pulse is judged against no state, so only a block on and off stands before the next click's.
+    const bool latches = settings.OutputMode != optolink::Outputs::kTriggerMode;
+    const auto isNoted = std::make_shared<std::atomic<bool>>(false);
     if (client_.cameras.TellsOutputs(channel_)) {
-        const auto told = client_.cameras.Told(channel_);
+        const auto told = client_.cameras.ToldForClick(channel_);
         if (!told || !IsOf(told->block, from)) {
             QMetaObject::invokeMethod(
                 &client_.control,
@@ -139,8 +151,10 @@ void RemoteCamera::SetOutputStateFrom(const sys_camera_set& from, const sys_came
             return;
         }
         // The reads held back go once the block has.
-        mayGo = [&cameras = client_.cameras, channel = channel_, told = *told, hold = std::move(hold)] {
-            const bool isStill = cameras.IsStillTold(channel, told);
+        mayGo = [&cameras = client_.cameras, channel = channel_, told = *told, hold = std::move(hold),
+                 latches, isNoted, states = settings.OutputState] {
+            const bool isStill = cameras.MayBlockGo(channel, told, states, latches);
+            *isNoted = isStill && latches;
             if (hold)
                 hold->End();
             return isStill;
@@ -154,11 +168,13 @@ void RemoteCamera::SetOutputStateFrom(const sys_camera_set& from, const sys_came
     }
     client_.keys.SetOutputState(
         channel_, settings, clicked,
-        [&control = client_.control, &cameras = client_.cameras, channel = channel_, settings,
+        [&control = client_.control, &cameras = client_.cameras, channel = channel_, settings, isNoted,
          done = std::move(done)](bool ok, VORN_NET::RequestEnd end) {
             using enum VORN_NET::RequestEnd;
             if (ok)
                 cameras.TakeOutputsSet(channel, settings);
+            if (*isNoted)
+                cameras.BlockEnded(channel, end == Answered || end == NotCarriedOut);
             // A click that the rights allow, on a line that is up, is held back only by an overdue answer,
             // or by a read of the outputs on its way.
             const bool isHeldBack = end == NotSent && control.Allows(VORN_NET::Command::SetGPIO) &&

@@ -33,10 +33,13 @@ public:
     bool GetOutputState(sys_camera_set& settings) override;
     bool GetConfirmedOutputState(sys_camera_set& settings, OutputSet& unknown) override;
     // What the recorder last told, once no read of them is on its way: the recorder judges a click against
-    // what it last told this connection. A click waits for such an answer no longer than a click may wait,
-    // and asks anew where one was lost; it makes no read of its own where none is on its way, which would
-    // hold every click back by a round trip of the line.
-    bool GetOutputStateForClick(sys_camera_set& settings, OutputSet& unknown) override;
+    // what it last told this connection; behind a block on and off of this client's, only an answer that
+    // tells the outputs after it will do (CameraClient::ToldForClick). A click waits for such an answer no
+    // longer than a click may wait from `clickedAt`, and asks anew where one was lost, or where none has
+    // been asked behind the block; else it makes no read of its own, which would hold every click back by
+    // a round trip of the line.
+    bool GetOutputStateForClick(sys_camera_set& settings, OutputSet& unknown,
+                                ClickedAt clickedAt = {}) override;
     void ForgoOutputClick() override;
     OutputSet UnknownOutputs() override { return client_.keys.UnknownOutputs(channel_); }
     bool GetToldOutputState(sys_camera_set& settings, OutputSet& unknown) override;

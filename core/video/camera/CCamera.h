@@ -79,8 +79,9 @@ public:
     }
     // The same, for a click: where the far end judges each click against what it last told, that, once
     // no read of them is on its way, without a read of its own that would hold every click back.
-    bool GetOutputStateForClick(sys_camera_set& settings, OutputSet& unknown) {
-        return Camera()->GetOutputStateForClick(settings, unknown);
+    bool GetOutputStateForClick(sys_camera_set& settings, OutputSet& unknown,
+                                CCameraImpl::ClickedAt clickedAt = {}) {
+        return Camera()->GetOutputStateForClick(settings, unknown, clickedAt);
     }
     // A click whose states GetOutputStateForClick gave, and which sends nothing: what it held for its
     // block is let go at once, not at the end of the click's wait.

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <bitset>
+#include <chrono>
 #include <functional>
 #include <variant>
 
@@ -101,7 +102,10 @@ public:
         unknown = UnknownOutputs();
         return GetOutputState(settings);
     }
-    virtual bool GetOutputStateForClick(sys_camera_set& settings, OutputSet& unknown) {
+    // `clickedAt`: when the user clicked, which the click's wait counts from; none for now.
+    using ClickedAt = std::chrono::steady_clock::time_point;
+    virtual bool GetOutputStateForClick(sys_camera_set& settings, OutputSet& unknown,
+                                        ClickedAt /*clickedAt*/ = {}) {
         return GetConfirmedOutputState(settings, unknown);
     }
     virtual void ForgoOutputClick() {}

@@ -718,11 +718,24 @@ TEST_F(KeyCommandsTest, AClickMadeWhileAReadsAnswerIsOnItsWayStartsFromThatAnswe
     }
     ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(shown); }));
 
-    // An answer that does not come within the click's wait.
+    // An answer that does not come within the click's wait. The states that the click was made from
+    // stand, as no change made elsewhere is known.
     line.Hold("AckCameraSet_Output_State");
     ASSERT_EQ(Click(others, other, 2).states, (std::array{true, true, true, false}));
     quick.cameras.ReadOutputs(kCamera);
     ASSERT_TRUE(WaitFor([&] { return line.Held() >= 1; }));
+    sys_camera_set asShown = *quick.cameras.Camera(kCamera);
+    asShown.OutputState = {false, false, false, true};
+    OutputSet unknown;
+    ASSERT_TRUE(OffThread([&] { return camera.GetOutputStateForClick(asShown, unknown); }));
+    EXPECT_EQ(asShown.OutputState, (std::array{false, false, false, true}));
+    // A click that waited behind the one before waits only for what is left of its own wait.
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(OffThread([&] {
+        return camera.GetOutputStateForClick(asShown, unknown, std::chrono::steady_clock::now() - 10s);
+    }));
+    EXPECT_LT(took.elapsed(), 300);
     size_t mark = Relays().size();
     EXPECT_EQ(PanelClick(camera, 0), OutputOutcome::HeldBack);
     EXPECT_EQ(Relays().size(), mark);
@@ -795,6 +808,65 @@ TEST_F(KeyCommandsTest, AReadAskedAsAClickTakesTheBlockToldGoesBehindTheClick) {
     const uint32_t news = quick.cameras.OutputsNews(kCamera);
     quick.cameras.ReadOutputs(kCamera);
     EXPECT_TRUE(WaitFor([&] { return quick.cameras.OutputsNews(kCamera) != news; }, 1s));
+}
+
+// The recorder judges a block against the read that it answered last, which a block does not change, and
+// a read's answer tells an output as it was until the camera has taken its switch: a click behind a block
+// of its client's starts only from an answer that came after that block's, so that each click turns the
+// relay over, and none asks again for what the one before made. A read that went right behind the block,
+// answered before the camera took it, does not stand for one; on a slow line, a click made while the block
+// before is on its way goes once such an answer has come.
+TEST_F(KeyCommandsTest, AClickBehindABlockStartsFromAnAnswerThatCameAfterThatBlocks) {
+    FaultyLine line(recorder.port);
+    RecorderClient quick;
+    recorder.Connect(quick, "guard", line.Port());
+    RemoteCamera camera(quick, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected(); }));
+    sys_camera_set shown = *quick.cameras.Camera(kCamera);
+    ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(shown); }));
+    ASSERT_FALSE(shown.OutputState[0]);
+    constexpr std::array kOn{true, false, false, false};
+    constexpr std::array kOff{false, false, false, false};
+    const auto clickFrom = [&](const sys_camera_set& from, std::optional<OutputOutcome::Kind>& ended) {
+        sys_camera_set states = from;
+        states.OutputState[0] = !states.OutputState[0];
+        camera.SetOutputStateFrom(from, states, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+    };
+
+    // Each right behind the answer of the one before, with no read between.
+    size_t mark = Relays().size();
+    for (int click = 0; click < 3; ++click)
+        EXPECT_EQ(PanelClick(camera, 0), OutputOutcome::Switched);
+    EXPECT_EQ(RelaysSince(mark), (std::vector{kOn, kOff, kOn}));
+
+    // Behind a read that the click held back, which goes as its block does.
+    mark = Relays().size();
+    for (int click = 0; click < 2; ++click) {
+        sys_camera_set from;
+        OutputSet unknown;
+        ASSERT_TRUE(OffThread([&] { return camera.GetOutputStateForClick(from, unknown); }));
+        quick.cameras.ReadOutputs(kCamera);
+        std::optional<OutputOutcome::Kind> ended;
+        clickFrom(from, ended);
+        ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 10s));
+        EXPECT_EQ(*ended, OutputOutcome::Switched);
+    }
+    EXPECT_EQ(RelaysSince(mark), (std::vector{kOff, kOn}));
+
+    // On a slow line, the second made while the block of the first is on its way.
+    line.Lag(600ms);
+    (void)WaitFor([] { return false; }, 3s);  // the client's waits follow the line
+    mark = Relays().size();
+    sys_camera_set from;
+    OutputSet unknown;
+    ASSERT_TRUE(OffThread([&] { return camera.GetOutputStateForClick(from, unknown); }));
+    std::optional<OutputOutcome::Kind> first;
+    clickFrom(from, first);
+    (void)WaitFor([] { return false; }, 300ms);
+    EXPECT_FALSE(first.has_value());
+    EXPECT_EQ(PanelClick(camera, 0), OutputOutcome::Switched);
+    EXPECT_EQ(first, OutputOutcome::Switched);
+    EXPECT_EQ(RelaysSince(mark), (std::vector{kOff, kOn}));
 }
 
 // An I/O page saved on and off carries no states to a recorder that answers the beats, so it waits for no

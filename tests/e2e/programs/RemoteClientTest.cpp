@@ -2384,7 +2384,8 @@ TEST(RemoteClientTest, ARelaySwitchedByAnotherProgramShowsOnEveryClientWithinFiv
 // A recorder built before the named click and the save of the outputs' mode alone answers the line's
 // beats and ignores both: the client switches and saves its outputs by block, so that at a second's lag
 // each click switches its relay within the round trip and a second, and a save of delay mode is made,
-// said and then pulses.
+// said and then pulses. At a lag of 2 s, clicks faster than a block's answer and a read behind it each
+// turn the relay over, or are refused plainly.
 TEST(RemoteClientTest, ARecorderFromBeforeTheNamedClickIsSwitchedAndSavedByBlock) {
     OnvifCamera onvif;
     ClientOfARecorder remote;
@@ -2434,6 +2435,49 @@ TEST(RemoteClientTest, ARecorderFromBeforeTheNamedClickIsSwitchedAndSavedByBlock
             << client.Ask("text QMessageBox").value_or("").toStdString();
     }
     EXPECT_TRUE(WaitFor([&] { return label() == "OFF"; }, 10s)) << label().toStdString();
+    // Four clicks 1 s apart, faster than a block's answer and a read behind it: each turns the relay over
+    // within the round trip and a second, or is refused plainly within that; none switches nothing unsaid.
+    {
+        const qsizetype mark = onvif.heard.size();
+        QElapsedTimer since;
+        since.start();
+        int clicks = 0;
+        QStringList boxes;
+        std::vector<std::pair<qint64, QString>> switched;
+        qsizetype heard = mark;
+        while (since.elapsed() < 8000) {
+            if (clicks < 4 && since.elapsed() >= clicks * 1000) {
+                ++clicks;
+                ASSERT_TRUE(client.Do("click BitBtnOutput1"));
+            }
+            for (const QString& relay : onvif.heard.mid(heard).filter("relay relayA"))
+                switched.emplace_back(since.elapsed(), relay);
+            heard = onvif.heard.size();
+            if (client.Ask("names").value_or("").contains("QMessageBox")) {
+                boxes << client.Ask("text QMessageBox").value_or("");
+                (void)client.Do("key QMessageBox Return");
+            }
+            (void)WaitFor([] { return false; }, 20ms);
+        }
+        QStringList relays;
+        for (const auto& [at, relay] : switched) {
+            std::cout << relay.toStdString() << " " << at << " ms after the first of four clicks 1 s apart\n";
+            relays << relay;
+            EXPECT_LT(at, 6000) << relay.toStdString();
+        }
+        for (const QString& box : boxes) {
+            std::cout << "box: " << box.toStdString() << "\n";
+            EXPECT_TRUE(box.startsWith("Output 1 has not been switched: the click was not sent"))
+                << box.toStdString();
+        }
+        for (qsizetype at = 0; at < relays.size(); ++at)
+            EXPECT_EQ(relays[at], at % 2 == 0 ? "relay relayA active" : "relay relayA inactive")
+                << relays.join('|').toStdString();
+        EXPECT_EQ(relays.size() + boxes.size(), 4) << relays.join('|').toStdString();
+        EXPECT_GE(relays.size(), 2);
+        const QString after = relays.size() % 2 == 1 ? "ON" : "OFF";
+        EXPECT_TRUE(WaitFor([&] { return label() == after; }, 10s)) << label().toStdString();
+    }
     line.Lag(0ms);
     ASSERT_TRUE(remote.SaveIoPage({"click OutputRadio2"}, "client-io-delay-switch-on-an-older-recorder"));
     EXPECT_TRUE(WaitFor([&] {

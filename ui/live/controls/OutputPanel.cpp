@@ -251,9 +251,10 @@ void OutputPanel::Switch(size_t output) {
     enum class Click { Unread, Changed, Sent };
     const auto askedOn = std::make_shared<std::optional<bool>>();
     const auto click = [&camera = Camera(), shown = *shown_, output, ended, askedOn, set = set_,
-                        wasAskedOn = asked_[output].value_or(true)]() mutable {
+                        wasAskedOn = asked_[output].value_or(true),
+                        clickedAt = std::chrono::steady_clock::now()]() mutable {
         Known now{shown.states, {}};
-        if (!camera.GetOutputStateForClick(now.states, now.unknown))
+        if (!camera.GetOutputStateForClick(now.states, now.unknown, clickedAt))
             return std::pair(Click::Unread, now);
         const bool isUnknown = shown.unknown[output] || now.unknown[output];
         // What the panel's own last click set, which no read has shown yet, is no change made elsewhere.
