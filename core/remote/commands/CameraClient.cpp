@@ -656,27 +656,31 @@ bool CameraClient::IsStillTold(int channel, const ToldOutputs& told) const {
 }
 
 bool CameraClient::MayBlockGo(int channel, const ToldOutputs& told, const std::array<bool, 4>& states,
-                              bool latches) {
+                              bool latches, uint64_t& noted) {
+    noted = 0;
     const std::lock_guard lock(toldMutex_);
     if (!IsStillTold(channel, told) || !IsFresh(channel, told))
         return false;
     std::array<bool, 4> turned{};
     for (size_t output = 0; output < turned.size(); ++output)
         turned[output] = states[output] != told.block.states[output];
-    if (latches && std::ranges::any_of(turned, std::identity()))
-        blocks_.at(channel) = {told.connection, true, kAwaitingBlock, lastRead_, turned, states};
+    if (latches && std::ranges::any_of(turned, std::identity())) {
+        noted = ++lastBlock_;
+        blocks_.at(channel) = {noted, told.connection, true, kAwaitingBlock, lastRead_, turned, states};
+    }
     return true;
 }
 
 // The recorder answers in order: once a block's answer has come, every read whose answer has yet to come
 // is answered behind the switch. Without an answer, those on their way may have been answered before it.
-void CameraClient::BlockEnded(int channel, bool isAnswered) {
+void CameraClient::BlockEnded(int channel, uint64_t noted, bool isAnswered) {
     bool isAsked = false;
     ClientHandle connection = 0;
     {
         const std::lock_guard lock(toldMutex_);
         BlockBehind& block = blocks_.at(channel);
-        if (!std::exchange(block.isOnItsWay, false) || block.freshFrom != kAwaitingBlock)
+        if (block.number != noted || !std::exchange(block.isOnItsWay, false) ||
+            block.freshFrom != kAwaitingBlock)
             return;
         connection = block.connection;
         const auto isOnItsWay = [&](const AskedRead& read) { return read.connection == block.connection; };
