@@ -241,9 +241,9 @@ private:
     // Where `joins`, not while a read is on its way.
     void AskOutputs(int channel, Holds holds, bool joins = true);
     // With toldMutex_ held: whether a click may start from `told`, as far as the blocks go; and whether
-    // behind a block no read is on its way that was asked since the block went.
+    // behind a block no read is on its way on `connection`, the channel's, that was asked since it went.
     bool IsFresh(int channel, const ToldOutputs& told) const;
-    bool NeedsReadBehindBlock(int channel) const;
+    bool NeedsReadBehindBlock(int channel, ClientHandle connection) const;
     // With toldMutex_ held: drops the holds that are over.
     bool IsHeld(int channel);
     void EndHold(int channel, uint64_t id);
