@@ -598,11 +598,11 @@ void CameraClient::NoteShownBehindBlock(int channel, const ToldOutputs& told) {
     block.freshFrom = told.answer;
 }
 
-bool CameraClient::NeedsReadBehindBlock(int channel) const {
+bool CameraClient::NeedsReadBehindBlock(int channel, ClientHandle connection) const {
     const BlockBehind& block = blocks_.at(channel);
     const ToldOutputs& told = told_.at(channel);
-    if (block.connection == 0 || block.connection != control_.ChannelConnection(channel) ||
-        told.connection != block.connection || told.answer >= block.freshFrom)
+    if (block.connection == 0 || block.connection != connection || told.connection != block.connection ||
+        told.answer >= block.freshFrom)
         return false;
     return std::ranges::none_of(askedReads_.at(channel), [&](const AskedRead& read) {
         return read.isAwaited && read.connection == block.connection && read.number > block.lastReadBefore;
@@ -620,8 +620,9 @@ std::optional<CameraClient::ToldOutputs> CameraClient::WaitForTold(int channel,
             return told;
         bool isBehindBlock = false;
         {
+            const ClientHandle connection = control_.ChannelConnection(channel);
             const std::lock_guard lock(toldMutex_);
-            isBehindBlock = NeedsReadBehindBlock(channel);
+            isBehindBlock = NeedsReadBehindBlock(channel, connection);
         }
         if (!isAsked && (isBehindBlock || IsToldNothing(channel))) {
             isAsked = true;
@@ -656,27 +657,33 @@ bool CameraClient::IsStillTold(int channel, const ToldOutputs& told) const {
 }
 
 bool CameraClient::MayBlockGo(int channel, const ToldOutputs& told, const std::array<bool, 4>& states,
-                              bool latches) {
+                              bool latches, uint64_t& noted) {
+    noted = 0;
+    // Asked before toldMutex_ is taken, which the line's lock holds: it stays the last lock taken.
+    const bool isStill = IsStillTold(channel, told);
     const std::lock_guard lock(toldMutex_);
-    if (!IsStillTold(channel, told) || !IsFresh(channel, told))
+    if (!isStill || outputRounds_.at(channel) != told.round || !IsFresh(channel, told))
         return false;
     std::array<bool, 4> turned{};
     for (size_t output = 0; output < turned.size(); ++output)
         turned[output] = states[output] != told.block.states[output];
-    if (latches && std::ranges::any_of(turned, std::identity()))
-        blocks_.at(channel) = {told.connection, true, kAwaitingBlock, lastRead_, turned, states};
+    if (latches && std::ranges::any_of(turned, std::identity())) {
+        noted = ++lastBlock_;
+        blocks_.at(channel) = {noted, told.connection, true, kAwaitingBlock, lastRead_, turned, states};
+    }
     return true;
 }
 
 // The recorder answers in order: once a block's answer has come, every read whose answer has yet to come
 // is answered behind the switch. Without an answer, those on their way may have been answered before it.
-void CameraClient::BlockEnded(int channel, bool isAnswered) {
+void CameraClient::BlockEnded(int channel, uint64_t noted, bool isAnswered) {
     bool isAsked = false;
     ClientHandle connection = 0;
     {
         const std::lock_guard lock(toldMutex_);
         BlockBehind& block = blocks_.at(channel);
-        if (!std::exchange(block.isOnItsWay, false) || block.freshFrom != kAwaitingBlock)
+        if (block.number != noted || !std::exchange(block.isOnItsWay, false) ||
+            block.freshFrom != kAwaitingBlock)
             return;
         connection = block.connection;
         const auto isOnItsWay = [&](const AskedRead& read) { return read.connection == block.connection; };

@@ -126,11 +126,13 @@ public:
     // The same for a click's block of `states`, which goes where it may; one on and off (`latches`) is
     // noted as on its way, so that no click starts from `told` behind it until an answer tells the outputs
     // after it: one that tells every output that the block turns over as the block asks, or one that comes
-    // after the block's own. Its end is noted with BlockEnded: `isAnswered` where the recorder answered it,
-    // so that every answer after tells the outputs after it; else only the answers to reads asked from then
-    // on do. A read is asked behind it where none is on its way.
-    bool MayBlockGo(int channel, const ToldOutputs& told, const std::array<bool, 4>& states, bool latches);
-    void BlockEnded(int channel, bool isAnswered);
+    // after the block's own. `noted` is then its number, else 0. Its end is noted with BlockEnded:
+    // `isAnswered` where the recorder answered it, so that every answer after tells the outputs after it;
+    // else only the answers to reads asked from then on do. A read is asked behind it where none is on its
+    // way. The end of a block that another went behind leaves that one on its way.
+    bool MayBlockGo(int channel, const ToldOutputs& told, const std::array<bool, 4>& states, bool latches,
+                    uint64_t& noted);
+    void BlockEnded(int channel, uint64_t noted, bool isAnswered);
     // A click's hold on the reads of a channel's outputs, taken before it waits for the block told and
     // kept until its block goes out or can go no more, at most until `until`, the end of the click's wait.
     // A read asked in between would be answered before the block reached the recorder, which would then
@@ -239,9 +241,9 @@ private:
     // Where `joins`, not while a read is on its way.
     void AskOutputs(int channel, Holds holds, bool joins = true);
     // With toldMutex_ held: whether a click may start from `told`, as far as the blocks go; and whether
-    // behind a block no read is on its way that was asked since the block went.
+    // behind a block no read is on its way on `connection`, the channel's, that was asked since it went.
     bool IsFresh(int channel, const ToldOutputs& told) const;
-    bool NeedsReadBehindBlock(int channel) const;
+    bool NeedsReadBehindBlock(int channel, ClientHandle connection) const;
     // With toldMutex_ held: drops the holds that are over.
     bool IsHeld(int channel);
     void EndHold(int channel, uint64_t id);
@@ -305,6 +307,7 @@ private:
     // may start from (kAwaitingBlock while the block is on its way), and the last read asked before it.
     static constexpr uint64_t kAwaitingBlock = UINT64_MAX;
     struct BlockBehind {
+        uint64_t number = 0;
         ClientHandle connection = 0;
         bool isOnItsWay = false;
         uint64_t freshFrom = 0;
@@ -315,6 +318,7 @@ private:
     // With toldMutex_ held: an answer taken while the block is on its way that tells the switch made.
     void NoteShownBehindBlock(int channel, const ToldOutputs& told);
     std::array<BlockBehind, kMaxChannels> blocks_{};
+    uint64_t lastBlock_ = 0;
     std::array<int, kMaxChannels> askingOutputs_{};
     // Per channel, the clicks' holds on the reads, by number, with their ends; and whether a read was
     // asked while one stood.

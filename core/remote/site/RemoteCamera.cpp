@@ -138,7 +138,7 @@ void RemoteCamera::SetOutputStateFrom(const sys_camera_set& from, const sys_came
     }
     // A pulse is judged against no state, so only a block on and off stands before the next click's.
     const bool latches = settings.OutputMode != optolink::Outputs::kTriggerMode;
-    const auto isNoted = std::make_shared<std::atomic<bool>>(false);
+    const auto noted = std::make_shared<std::atomic<uint64_t>>(0);
     if (client_.cameras.TellsOutputs(channel_)) {
         const auto told = client_.cameras.ToldForClick(channel_);
         if (!told || !IsOf(told->block, from)) {
@@ -152,9 +152,10 @@ void RemoteCamera::SetOutputStateFrom(const sys_camera_set& from, const sys_came
         }
         // The reads held back go once the block has.
         mayGo = [&cameras = client_.cameras, channel = channel_, told = *told, hold = std::move(hold),
-                 latches, isNoted, states = settings.OutputState] {
-            const bool isStill = cameras.MayBlockGo(channel, told, states, latches);
-            *isNoted = isStill && latches;
+                 latches, noted, states = settings.OutputState] {
+            uint64_t number = 0;
+            const bool isStill = cameras.MayBlockGo(channel, told, states, latches, number);
+            *noted = number;
             if (hold)
                 hold->End();
             return isStill;
@@ -168,13 +169,13 @@ void RemoteCamera::SetOutputStateFrom(const sys_camera_set& from, const sys_came
     }
     client_.keys.SetOutputState(
         channel_, settings, clicked,
-        [&control = client_.control, &cameras = client_.cameras, channel = channel_, settings, isNoted,
+        [&control = client_.control, &cameras = client_.cameras, channel = channel_, settings, noted,
          done = std::move(done)](bool ok, VORN_NET::RequestEnd end) {
             using enum VORN_NET::RequestEnd;
             if (ok)
                 cameras.TakeOutputsSet(channel, settings);
-            if (*isNoted)
-                cameras.BlockEnded(channel, end == Answered || end == NotCarriedOut);
+            if (const uint64_t number = *noted)
+                cameras.BlockEnded(channel, number, end == Answered || end == NotCarriedOut);
             // A click that the rights allow, on a line that is up, is held back only by an overdue answer,
             // or by a read of the outputs on its way.
             const bool isHeldBack = end == NotSent && control.Allows(VORN_NET::Command::SetGPIO) &&

@@ -869,6 +869,49 @@ TEST_F(KeyCommandsTest, AClickBehindABlockStartsFromAnAnswerThatCameAfterThatBlo
     EXPECT_EQ(RelaysSince(mark), (std::vector{kOff, kOn}));
 }
 
+// A block on and off that went behind another, from an answer that showed the other's switch made, stays on
+// its way till its own end: the other's end, which comes later, does not let an answer that shows neither
+// block's switch be a start.
+TEST_F(KeyCommandsTest, TheEndOfABlockLeavesTheBlockBehindItOnItsWay) {
+    RecorderClient quick, other;
+    recorder.Connect(quick, "guard");
+    recorder.Connect(other);
+    RemoteCamera camera(quick, kCamera);
+    RemoteCamera others(other, kCamera);
+    ASSERT_TRUE(WaitFor([&] { return camera.IsConnected() && others.IsConnected(); }));
+    CameraClient& cameras = quick.cameras;
+    const auto read = [&] {
+        const uint32_t news = cameras.OutputsNews(kCamera);
+        cameras.ReadOutputs(kCamera);
+        EXPECT_TRUE(WaitFor([&] { return cameras.OutputsNews(kCamera) != news && cameras.Told(kCamera); }));
+    };
+    constexpr std::array kOn{true, false, false, false};
+    constexpr std::array kOff{false, false, false, false};
+    const auto before = OffThread([&] { return cameras.WaitForTold(kCamera, 5s); });
+    ASSERT_TRUE(before);
+    ASSERT_FALSE(before->block.states[0]);
+
+    // The first block asks for output 1 on, which another client has switched on meanwhile.
+    ASSERT_TRUE(Click(others, other, 0).states[0]);
+    ASSERT_TRUE(WaitFor([&] { return recorder.Store().Camera(kCamera)->OutputState[0]; }));
+    uint64_t first = 0;
+    ASSERT_TRUE(cameras.MayBlockGo(kCamera, *before, kOn, true, first));
+    read();
+    const auto shown = cameras.ToldForClick(kCamera);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(shown->block.states[0]);
+    // The second asks for it off, and has yet to reach the recorder as the first ends.
+    uint64_t second = 0;
+    ASSERT_TRUE(cameras.MayBlockGo(kCamera, *shown, kOff, true, second));
+    cameras.BlockEnded(kCamera, first, true);
+    read();
+    EXPECT_FALSE(cameras.ToldForClick(kCamera));
+    // Its own answer makes the next answer a start.
+    cameras.BlockEnded(kCamera, second, true);
+    read();
+    EXPECT_TRUE(cameras.ToldForClick(kCamera));
+}
+
 // An I/O page saved on and off carries no states to a recorder that answers the beats, so it waits for no
 // read: one saved while a read's answer is on its way, or lost, is saved, and leaves alone the output that
 // another party latched meanwhile. A save in delay mode waits for none either.
