@@ -100,6 +100,7 @@ bool RemoteCamera::GetOutputStateForClick(sys_camera_set& settings, OutputSet& u
             Fill(settings, told->block);
             const std::lock_guard lock(holdMutex_);
             clickHold_ = std::move(hold);
+            clickUntil_ = until;
         }
     }
     unknown = client_.keys.UnknownOutputs(channel_);
@@ -109,6 +110,7 @@ bool RemoteCamera::GetOutputStateForClick(sys_camera_set& settings, OutputSet& u
 void RemoteCamera::ForgoOutputClick() {
     const std::lock_guard lock(holdMutex_);
     clickHold_.reset();
+    clickUntil_.reset();
 }
 
 void RemoteCamera::SetOutputState(const sys_camera_set& settings, WriteDone done) {
@@ -132,9 +134,11 @@ void RemoteCamera::SetOutputStateFrom(const sys_camera_set& from, const sys_came
                                       OutputDone done) {
     std::function<bool()> mayGo;
     std::shared_ptr<VORN_NET::CameraClient::ReadsHold> hold;
+    std::optional<std::chrono::steady_clock::time_point> until;
     {
         const std::lock_guard lock(holdMutex_);
         hold = std::exchange(clickHold_, nullptr);
+        until = std::exchange(clickUntil_, std::nullopt);
     }
     // A pulse is judged against no state, so only a block on and off stands before the next click's.
     const bool latches = settings.OutputMode != optolink::Outputs::kTriggerMode;
@@ -150,11 +154,13 @@ void RemoteCamera::SetOutputStateFrom(const sys_camera_set& from, const sys_came
                 Qt::QueuedConnection);
             return;
         }
-        // The reads held back go once the block has.
+        // The reads held back go once the block has. A block held in the line, as behind a save's, goes
+        // no later than its click's wait from the click.
         mayGo = [&cameras = client_.cameras, channel = channel_, told = *told, hold = std::move(hold),
-                 latches, noted, states = settings.OutputState] {
+                 latches, noted, states = settings.OutputState, until] {
             uint64_t number = 0;
-            const bool isStill = cameras.MayBlockGo(channel, told, states, latches, number);
+            const bool isStill = (!until || std::chrono::steady_clock::now() < *until) &&
+                                 cameras.MayBlockGo(channel, told, states, latches, number);
             *noted = number;
             if (hold)
                 hold->End();

@@ -81,6 +81,7 @@ private:
     // The hold on the reads of the click between GetOutputStateForClick and its block.
     std::mutex holdMutex_;
     std::shared_ptr<VORN_NET::CameraClient::ReadsHold> clickHold_;
+    std::optional<std::chrono::steady_clock::time_point> clickUntil_;  // the end of its click's wait
 };
 
 // Behind the facades of a remote client's channels: the attached ones show another channel, the others

@@ -752,6 +752,22 @@ TEST_F(KeyCommandsTest, AClickMadeWhileAReadsAnswerIsOnItsWayStartsFromThatAnswe
     EXPECT_EQ(PanelClick(camera, 0), OutputOutcome::Switched);
     EXPECT_EQ(RelaysSince(mark), (std::vector{std::array{false, true, true, true}}));
     EXPECT_EQ(heldAtRecorder(), (std::array{false, true, true, true}));
+
+    // A click whose wait from the click is over as its block would go is not sent.
+    ASSERT_TRUE(OffThread([&] { return camera.GetOutputState(shown); }));
+    sys_camera_set from;
+    ASSERT_TRUE(OffThread([&] {
+        return camera.GetOutputStateForClick(from, unknown, std::chrono::steady_clock::now() - 10s);
+    }));
+    sys_camera_set states = from;
+    states.OutputState[0] = !states.OutputState[0];
+    std::optional<OutputOutcome::Kind> ended;
+    mark = Relays().size();
+    camera.SetOutputStateFrom(from, states, [&](const OutputOutcome& outcome) { ended = outcome.kind; });
+    ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 5s));
+    EXPECT_EQ(*ended, OutputOutcome::HeldBack);
+    (void)WaitFor([] { return false; }, 300ms);
+    EXPECT_EQ(Relays().size(), mark);
 }
 
 // A read asked once a click has taken the block told, as the panel's next read that goes as the answer
