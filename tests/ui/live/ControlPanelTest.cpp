@@ -358,18 +358,16 @@ struct BlockOutputs : CCameraImpl {
         return true;
     }
     void SetOutputStateFrom(const sys_camera_set&, const sys_camera_set& settings, OutputDone done) override {
+        OutputOutcome::Kind outcome = OutputOutcome::Switched;
         {
             const std::lock_guard lock(mutex);
-            sent.push_back(settings.OutputState);
-            states = settings.OutputState;
+            if (std::exchange(holdsNextBack, false))
+                outcome = OutputOutcome::HeldBack;
+            else
+                sent.push_back(settings.OutputState), states = settings.OutputState;
             holdsReads = std::exchange(holdsNextReads, false);
         }
-        QMetaObject::invokeMethod(
-            qApp,
-            [done] {
-                done({OutputOutcome::Switched, {}});
-            },
-            Qt::QueuedConnection);
+        done({outcome, {}});
     }
     void ReleaseReads() {
         {
@@ -387,6 +385,7 @@ struct BlockOutputs : CCameraImpl {
     std::condition_variable released;
     bool holdsReads = false;
     bool holdsNextReads = false;  // from the next block on
+    bool holdsNextBack = false;   // the next block is not sent
     std::array<bool, 4> states{};
     std::vector<std::array<bool, 4>> sent;
 };
@@ -429,6 +428,37 @@ TEST_F(ControlPanelTest, AClickBeforeTheReadBehindTheOneBeforeFindsNoChangeMadeE
         << shown.Word().toStdString();
     EXPECT_EQ(camera->Sent().size(), 3u);
     EXPECT_EQ(shown.Label(1), "OFF");
+}
+
+// A click that was not made leaves no mark of its own: where somebody else then switches the output to
+// what it asked for, before the labels show it, the next click finds the change made elsewhere and sends
+// nothing, rather than turn the output back against its label.
+TEST_F(ControlPanelTest, AClickNotMadeLeavesAChangeMadeElsewhereToBeTold) {
+    recorder->Start();
+    ASSERT_TRUE(TheSite().Accounts().Login("admin", TestRecorder::kAdminPassword));
+    const auto camera = std::make_shared<BlockOutputs>();
+    ShownOutputs shown(TheSite(), camera);
+    ASSERT_TRUE(WaitFor([&] { return shown.panel.isVisible(); }));
+    ASSERT_EQ(shown.Label(1), "OFF");
+    {
+        const std::lock_guard lock(camera->mutex);
+        camera->holdsNextBack = true;
+        camera->holdsNextReads = true;
+    }
+    Click(shown.panel, "BitBtnOutput1");
+    ASSERT_TRUE(WaitFor([&] { return shown.Word().contains("has not been switched"); }))
+        << shown.Word().toStdString();
+    {
+        const std::lock_guard lock(camera->mutex);
+        camera->states[0] = true;  // by another client
+    }
+    Click(shown.panel, "BitBtnOutput1");
+    camera->ReleaseReads();
+    ASSERT_TRUE(WaitFor([&] {
+        return shown.Word().contains("changed elsewhere") || !camera->Sent().empty();
+    })) << shown.Word().toStdString();
+    EXPECT_EQ(camera->Sent().size(), 0u);
+    EXPECT_TRUE(WaitFor([&] { return shown.Label(1) == "ON"; }));
 }
 
 // A camera whose far end carries out clicks that name what they do, and tells the outputs after each.

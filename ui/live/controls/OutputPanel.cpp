@@ -259,8 +259,11 @@ void OutputPanel::Switch(size_t output) {
         const bool isUnknown = shown.unknown[output] || now.unknown[output];
         // What the panel's own last click set, which no read has shown yet, is no change made elsewhere.
         sys_camera_set own = shown.states;
-        if (const std::optional<bool> ownSet = set->at(output))
-            own.OutputState[output] = *ownSet;
+        {
+            const std::lock_guard lock(set->mutex);
+            if (const std::optional<bool> ownSet = set->states[output])
+                own.OutputState[output] = *ownSet;
+        }
         if (!isUnknown && Shown(now.states, output) != Shown(shown.states, output) &&
             Shown(now.states, output) != Shown(own, output)) {
             camera.ForgoOutputClick();
@@ -268,11 +271,21 @@ void OutputPanel::Switch(size_t output) {
         }
         sys_camera_set states = now.states;
         TurnOver(states, output, isUnknown, wasAskedOn);
+        std::optional<bool> setBefore;
+        uint64_t number = 0;
         if (!Triggers(states)) {
             *askedOn = states.OutputState[output] != states.OutputIsNC[output];
-            set->at(output) = states.OutputState[output];
+            const std::lock_guard lock(set->mutex);
+            setBefore = std::exchange(set->states[output], states.OutputState[output]);
+            number = ++set->clicks[output];
         }
-        camera.SetOutputStateFrom(now.states, states, [ended, &camera](const OutputOutcome& outcome) {
+        camera.SetOutputStateFrom(now.states, states, [=, &camera](const OutputOutcome& outcome) {
+            if (number != 0 && outcome.kind != OutputOutcome::Switched &&
+                outcome.kind != OutputOutcome::NotConfirmed) {
+                const std::lock_guard lock(set->mutex);
+                if (set->clicks[output] == number)
+                    set->states[output] = setBefore;
+            }
             QMetaObject::invokeMethod(qApp, std::bind(ended, outcome, camera.UnknownOutputs()),
                                       Qt::QueuedConnection);
         });

@@ -55,9 +55,14 @@ private:
     // The panel's clicks of each output on its channel whose answers have yet to come; over a far end that
     // takes blocks, whose reads behind them have yet to come.
     std::array<int, sys_camera_set::kOutputCount> clicksAwaited_{};
-    // The state that the panel's last block of each output on its channel set, as it went. Only its clicks,
-    // which run one after the other, touch it.
-    using OutputsSet = std::array<std::optional<bool>, sys_camera_set::kOutputCount>;
+    // The state that the panel's last block of each output on its channel set, as it went, with the
+    // number of that click: a click that was not made gives back the state before it, unless another
+    // has gone since. Its clicks, which run one after the other, and their ends touch it.
+    struct OutputsSet {
+        std::mutex mutex;
+        std::array<std::optional<bool>, sys_camera_set::kOutputCount> states;
+        std::array<uint64_t, sys_camera_set::kOutputCount> clicks{};
+    };
     std::shared_ptr<OutputsSet> set_ = std::make_shared<OutputsSet>();
     QTimer lookAgain_;
     QTimer followTold_;
