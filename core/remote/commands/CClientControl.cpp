@@ -429,11 +429,12 @@ void CClientControl::SetConnected(bool connected) {
 void CClientControl::CountShownWait(Command command, int change) {
     if (std::ranges::count(kShownWaits, command) == 0)
         return;
+    // Each request that shows the wait shows it, as the user may have put it away while another waited.
     const auto count = [=, this] {
         const bool wasWaiting = shownWaits_ > 0;
         shownWaits_ += change;
-        if (wasWaiting != (shownWaits_ > 0))
-            emit WaitingChanged(!wasWaiting);
+        if (change > 0 || wasWaiting != (shownWaits_ > 0))
+            emit WaitingChanged(shownWaits_ > 0);
     };
     QMetaObject::invokeMethod(this, count, Qt::QueuedConnection);
 }

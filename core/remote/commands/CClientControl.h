@@ -202,7 +202,8 @@ signals:
     void Cleared();
     // The recorder has ended the login for good.
     void Dismissed(const QString& reason, const QString& caption);
-    // For the "Wait For Server Response" window: whether an answer that may take a while is awaited.
+    // For the "Wait For Server Response" window: whether an answer that may take a while is awaited; told
+    // again at each request that shows it.
     void WaitingChanged(bool waiting);
     void FileFailed(const QString& reason);
 

@@ -239,6 +239,23 @@ TEST_F(ClientControlTest, AnUnansweredRequestEndsAndItsLateAnswerGoesToNoOther) 
     }
 }
 
+// The box, put away by hand while an answer is awaited (as the login's refresh of the cameras is here),
+// comes back with the next request that shows it.
+TEST_F(ClientControlTest, EachRequestThatShowsTheWaitShowsItThoughAnotherStillWaits) {
+    Connect(4);
+    std::vector<bool> told;
+    QObject::connect(&client->control, &CClientControl::WaitingChanged,
+                     [&](bool waiting) { told.push_back(waiting); });
+    const auto shown = [&] { return std::ranges::count(told, true); };
+    for (const Request& request : kAnsweredRequests) {
+        const auto before = shown();
+        client->control.Ask<QString>(request, nullptr);
+        HearUpTo(request);
+        EXPECT_TRUE(WaitFor([&] { return shown() > before; }, 5s)) << request.Row().name;
+    }
+    EXPECT_EQ(std::ranges::count(told, false), 0);
+}
+
 TEST_F(ClientControlTest, ALostAnswerCostsOnlyItsOwnRequest) {
     for (const Request& request : kAnsweredRequests) {
         SCOPED_TRACE(request.Row().name);
